@@ -61,10 +61,9 @@ std::optional<QString> FakePrompts::InputText(const QString &prompt, const QStri
 {
     log << QStringLiteral("input %1: %2 [%3]%4").arg(caption, prompt, defaultText,
                                                      multiLine ? QStringLiteral(" multi") : QString());
-    if (inputs.empty())
+    const QString value = Next(inputs, QString());
+    if (value.isNull())
         return std::nullopt;
-    std::optional<QString> value = inputs.front();
-    inputs.pop_front();
     return value;
 }
 

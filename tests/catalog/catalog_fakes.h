@@ -19,7 +19,7 @@ public:
     // Scripted answers, used front first.
     std::deque<QString> passwords;             // fallback ""
     std::deque<Answer> answers;                // fallback: fallbackAnswer
-    std::deque<std::optional<QString>> inputs; // fallback: nothing (Cancel)
+    std::deque<QString> inputs;                // a null QString (and the fallback) is Cancel
     std::deque<int> confirms;                  // fallback 3 (Cancel)
     Answer fallbackAnswer = Answer::No;
 
