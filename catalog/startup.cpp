@@ -58,7 +58,7 @@ ProgramPaths InitPathsForThisProcess()
     const QString program = ProgramFolder();
     const bool portable = IsPortableInstall(program);
     const QVersionNumber version = QVersionNumber::fromString(QCoreApplication::applicationVersion());
-    return InitPaths(program, SettingsFolder(program, portable),
+    return InitPaths(program, SettingsFolder(program, portable), portable,
                      VersionText(version.majorVersion(), version.minorVersion(), version.microVersion()));
 }
 
