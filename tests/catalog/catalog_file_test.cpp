@@ -310,6 +310,37 @@ TEST_F(CatalogFileTest, RoundTrips)
     }
 }
 
+TEST_F(CatalogFileTest, WriterNeverWritesWhatTheReaderRefuses)
+{
+    CatalogRecord record = WorldRecord();
+    record.folders[1].files[0].date = std::nan("");
+    record.folders[1].files[1].thumbnailPosition = 1;
+    record.folders[1].files[1].thumbnailLength = 50; // past the 10-byte block
+    record.folders[1].files[2].thumbnailPosition = 1;
+    record.folders[1].files[2].thumbnailLength = 4; // inside: kept
+    const QString path = Path("sane.tmc");
+    ASSERT_TRUE(WriteCatalogFile(path, record, Put("t.bin", "0123456789"), false));
+    CatalogRecord back;
+    QString thumbs;
+    ASSERT_TRUE(ReadCatalogFile(path, back, thumbs, true));
+    EXPECT_EQ(back.folders[1].files[0].date, 0);
+    EXPECT_EQ(back.folders[1].files[1].thumbnailLength, 0);
+    EXPECT_EQ(back.folders[1].files[2].thumbnailLength, 4);
+
+    // A thumbnail data file that vanished costs the thumbnails only.
+    ASSERT_TRUE(WriteCatalogFile(path, record, Path("gone.bin"), false));
+    ASSERT_TRUE(ReadCatalogFile(path, back, thumbs, true));
+    EXPECT_EQ(back.folders[1].files[2].thumbnailLength, 0);
+
+    // Folders that are not a tree are refused, and the old file stays.
+    const QByteArray old = ReadAll(path);
+    record.folders[2].path = record.folders[1].path;
+    CatalogFileStatus status;
+    EXPECT_FALSE(WriteCatalogFile(path, record, QString(), false, &status));
+    EXPECT_EQ(status.error, CatalogFileError::CannotWrite);
+    EXPECT_EQ(ReadAll(path), old);
+}
+
 TEST_F(CatalogFileTest, DeleteFlagRemovesThumbnailsOnlyAfterSuccess)
 {
     const QString thumbs = Put("thumbs.bin", "JPG");
