@@ -9,8 +9,10 @@
 #include "platform/path_style.h"
 #include "platform/text_codec.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHash>
 #include <QSaveFile>
 #include <QSet>
@@ -647,6 +649,44 @@ bool CheckCatalogFile(const QString &path, bool showMessage, bool refusePassword
             return true;
         prompts.ShowMessage(MessageKind::Critical, QStringLiteral("Sorry, you have entered the wrong password."));
     }
+}
+
+QString ReadCatalogVolumeText(const QString &path)
+{
+    QByteArray magic;
+    int16_t version = 0;
+    CatalogHeader header;
+    if (!ReadCatalogTagAndHeader(path, magic, version, header))
+        return QString();
+    return header.volumeName + QStringLiteral(" <") + header.volumeLabel + QLatin1Char('>');
+}
+
+bool CheckCatalogVersion(const QString &path, const QString &displayName, Prompts &prompts)
+{
+    QByteArray magic;
+    int16_t version = 0;
+    CatalogHeader header;
+    const bool readable = ReadCatalogTagAndHeader(path, magic, version, header);
+    if (readable && magic == kCatalogMagic && version == kCatalogVersion)
+        return true;
+    if (QGuiApplication *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()); app && app->overrideCursor())
+        QGuiApplication::restoreOverrideCursor();
+    if (!readable || magic != kCatalogMagic) {
+        prompts.ShowMessage(MessageKind::Warning,
+                            QStringLiteral("Unable to open the ") + displayName + QStringLiteral(" catalog. \r\n")
+                                + QStringLiteral("It seems that the catalog is created with the previous version of Tamsorin.\r\n\r\n")
+                                + QStringLiteral("To convert previous catalog (ZKAT) to the current format (ZKAT2) :\r\n")
+                                + QStringLiteral("> Single catalog: use the Import feature from the File menu\r\n")
+                                + QStringLiteral("> Multiple catalogs: use the Catalog Migration Wizard from the Tools menu"));
+    } else if (version < 5) {
+        prompts.ShowMessage(MessageKind::Critical, QStringLiteral("Unable to set compatible version."));
+    } else {
+        prompts.ShowMessage(MessageKind::Critical,
+                            QStringLiteral("Unable to open the ") + displayName + QStringLiteral(" catalog. ")
+                                + QStringLiteral("It seems that the catalog is created with the next version of Tamsorin.\r\n\r\n")
+                                + QStringLiteral("Please update your Tamsorin program with the latest version."));
+    }
+    return false;
 }
 
 } // namespace tamso

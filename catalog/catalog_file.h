@@ -101,4 +101,14 @@ bool ReadCatalogTagAndHeader(const QString &path, QByteArray &magic, int16_t &ve
 bool CheckCatalogFile(const QString &path, bool showMessage, bool refusePassword, Prompts &prompts,
                       const QByteArray &cipherKey);
 
+// Volume name + " <" + volume label + ">" from the header ("" when the
+// header cannot be read).
+QString ReadCatalogVolumeText(const QString &path);
+
+// The header test in the wording of the earlier format generation: true
+// for version 4; otherwise the matching box ("previous version" for another
+// magic, "Unable to set compatible version." below 5, "next version" from
+// 5 on) and false.  The caller's wait cursor is dropped before a box.
+bool CheckCatalogVersion(const QString &path, const QString &displayName, Prompts &prompts);
+
 } // namespace tamso

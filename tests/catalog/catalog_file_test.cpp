@@ -420,6 +420,39 @@ TEST_F(CatalogFileTest, PasswordCheck)
     EXPECT_TRUE(prompts.log.isEmpty());
 }
 
+TEST_F(CatalogFileTest, HeaderOnlyReaders)
+{
+    EXPECT_EQ(ReadCatalogVolumeText(Put("h.tmc", CatalogFixture().File())), "Holiday <DISC01>");
+    EXPECT_EQ(ReadCatalogVolumeText(Path("missing.tmc")), "");
+
+    struct Case {
+        const char *name;
+        QByteArray magic;
+        int16_t version;
+        bool result;
+        const char *messageStart;
+    } cases[] = {
+        {"current", "ZKAT", 4, true, nullptr},
+        {"other magic", "zkat", 4, false, "message warning: Unable to open the Holiday catalog. \r\nIt seems that"},
+        {"older version", "ZKAT", 3, false, "message critical: Unable to set compatible version."},
+        {"newer version", "ZKAT", 5, false, "message critical: Unable to open the Holiday catalog. It seems that the "
+                                            "catalog is created with the next version"},
+    };
+    for (const Case &c : cases) {
+        CatalogFixture f;
+        f.magic = c.magic;
+        f.version = c.version;
+        FakePrompts prompts;
+        EXPECT_EQ(CheckCatalogVersion(Put("v.tmc", f.File()), "Holiday", prompts), c.result) << c.name;
+        if (c.messageStart) {
+            ASSERT_EQ(prompts.log.size(), 1) << c.name;
+            EXPECT_TRUE(prompts.log[0].startsWith(c.messageStart)) << c.name << prompts.log[0].toStdString();
+        } else {
+            EXPECT_TRUE(prompts.log.isEmpty()) << c.name;
+        }
+    }
+}
+
 TEST_F(CatalogFileTest, WrongFormatMessageOnlyWhenAsked)
 {
     CatalogFixture old;
