@@ -51,7 +51,8 @@ struct IniLine {
 
 class IniLines {
 public:
-    explicit IniLines(QByteArrayView text) : m_text(text) {}
+    // A UTF-8 byte-order mark left by an editor is not part of the first line.
+    explicit IniLines(QByteArrayView text) : m_text(text), m_pos(text.startsWith("\xEF\xBB\xBF") ? 3 : 0) {}
 
     bool Next(IniLine &line)
     {
@@ -94,7 +95,7 @@ private:
     }
 
     QByteArrayView m_text;
-    qsizetype m_pos = 0;
+    qsizetype m_pos;
 };
 
 bool HasLineBreak(QStringView text)

@@ -64,6 +64,7 @@ TEST(cRegINI, ReadsValuesAsTheProfileRoutinesDo)
         {"no length limit", "[A]\r\nk=" + long300.toUtf8() + "\r\n", u"A", u"k", long300},
         {"empty key never matches", "[A]\r\n=v\r\n", u"A", u"", std::nullopt},
         {"empty file", "", u"A", u"k", std::nullopt},
+        {"byte-order mark", "\xEF\xBB\xBF[A]\r\nk=v\r\n", u"A", u"k", QStringLiteral("v")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -102,6 +103,7 @@ TEST(cRegINI, WritesByteExact)
         {"UTF-8 out", "", u"A", u"Name", u"Caf\u00e9", "[A]\r\nName=Caf\xc3\xa9\r\n"},
         {"names trimmed", "", u" A ", u" k ", u"v", "[A]\r\nk=v\r\n"},
         {"value cut at NUL", "", u"A", u"k", QStringView(u"ab\0cd", 5), "[A]\r\nk=ab\r\n"},
+        {"byte-order mark kept", "\xEF\xBB\xBF[A]\nk=1\n", u"A", u"k", u"2", "\xEF\xBB\xBF[A]\nk=2\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
