@@ -1,6 +1,7 @@
 #include "common/cregini.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -167,6 +168,26 @@ TEST(cRegINI, FileRoundTrip)
     EXPECT_EQ(ReadAll(path), before);
     ini.SetAppName(QStringLiteral("General"));
     EXPECT_EQ(ini.GetINI(QStringLiteral("LastCatalog")), longPath);
+}
+
+TEST(cRegINI, ReplacingKeepsPermissionsAndLinks)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString target = dir.filePath(QStringLiteral("real.ini"));
+    const QString link = dir.filePath(QStringLiteral("tamso.ini"));
+    WriteAll(target, "[A]\r\nk=1\r\n");
+    const auto mode = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    ASSERT_TRUE(QFile::setPermissions(target, mode));
+    ASSERT_TRUE(QFile::link(target, link));
+
+    cRegINI ini;
+    ini.SetFileName(link);
+    ini.SetAppName(QStringLiteral("A"));
+    EXPECT_TRUE(ini.SetINI(QStringLiteral("k"), QStringLiteral("2")));
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), target) << "a linked settings file stays linked";
+    EXPECT_EQ(ReadAll(target), "[A]\r\nk=2\r\n");
+    EXPECT_EQ(QFile::permissions(target) & 0x7077, mode) << "owner, group and other bits kept";
 }
 
 TEST(cRegINI, FailedWritesSaySo)
