@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <locale.h>
+
 #include <archive.h>
 #include <archive_entry.h>
 
@@ -18,12 +20,16 @@ namespace {
 // long runs.
 constexpr size_t kReadBlock = 64 * 1024;
 
-QString Utf8OrLocal(const char *utf8, const char *local)
+// Names come in whichever form the archive's charset converts to without
+// loss in the current locale: UTF-8 first, then wide, then the raw bytes.
+QString EntryText(const char *utf8, const wchar_t *wide, const char *raw)
 {
-    if (utf8)
+    if (utf8 && *utf8)
         return QString::fromUtf8(utf8);
-    if (local)
-        return QString::fromLocal8Bit(local);
+    if (wide && *wide)
+        return QString::fromWCharArray(wide);
+    if (raw)
+        return QString::fromLocal8Bit(raw);
     return QString();
 }
 
@@ -74,6 +80,18 @@ QString MakeFolders(const QString &root, const QStringList &parts, qsizetype cou
     return QString();
 }
 
+// libarchive converts entry names through the locale's character set; in
+// the C locale names outside ASCII are lost.  Reading runs in a UTF-8 locale
+// of this thread only, whatever the process was started with.
+locale_t Utf8Locale()
+{
+    static const locale_t utf8 = [] {
+        locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+        return l ? l : newlocale(LC_CTYPE_MASK, "en_US.UTF-8", static_cast<locale_t>(nullptr));
+    }();
+    return utf8;
+}
+
 } // namespace
 
 QString RefusedEntryText(const QString &entry)
@@ -88,12 +106,18 @@ QString EncryptedEntryText(const QString &entry)
         + QStringLiteral("' is encrypted; encrypted entries of this archive kind cannot be extracted.");
 }
 
-LaArchive::LaArchive() = default;
+LaArchive::LaArchive()
+{
+    if (locale_t utf8 = Utf8Locale())
+        m_previousLocale = uselocale(utf8);
+}
 
 LaArchive::~LaArchive()
 {
     if (m_archive)
         archive_read_free(m_archive);
+    if (m_previousLocale)
+        uselocale(static_cast<locale_t>(m_previousLocale));
 }
 
 const char *LaArchive::PassphraseCallback(struct archive *, void *self)
@@ -141,7 +165,7 @@ LaArchive::Step LaArchive::Next(LaEntryInfo &info)
     if (r < ARCHIVE_WARN || !entry)
         return Step::Damaged;
     info = LaEntryInfo{};
-    info.libraryPath = Utf8OrLocal(archive_entry_pathname_utf8(entry), archive_entry_pathname(entry));
+    info.libraryPath = EntryText(archive_entry_pathname_utf8(entry), archive_entry_pathname_w(entry), archive_entry_pathname(entry));
     info.path = StoredEntryPath(info.libraryPath);
     info.sizeKnown = archive_entry_size_is_set(entry);
     info.size = info.sizeKnown ? archive_entry_size(entry) : 0;
@@ -152,9 +176,9 @@ LaArchive::Step LaArchive::Next(LaEntryInfo &info)
     info.isSymlink = type == AE_IFLNK;
     if (const char *hard = archive_entry_hardlink(entry)) {
         info.isHardlink = true;
-        info.linkTarget = Utf8OrLocal(archive_entry_hardlink_utf8(entry), hard);
+        info.linkTarget = EntryText(archive_entry_hardlink_utf8(entry), archive_entry_hardlink_w(entry), hard);
     } else if (info.isSymlink) {
-        info.linkTarget = Utf8OrLocal(archive_entry_symlink_utf8(entry), archive_entry_symlink(entry));
+        info.linkTarget = EntryText(archive_entry_symlink_utf8(entry), archive_entry_symlink_w(entry), archive_entry_symlink(entry));
     }
     info.encrypted = archive_entry_is_encrypted(entry);
     m_currentEntry = info.path;
@@ -339,7 +363,8 @@ ExtractReport RunExtraction(const ExtractPlan &plan)
                     why = QStringLiteral("The directory or file cannot be created.");
                 } else {
                     why = reader.CopyDataTo(out, info.sizeKnown ? info.size : 0);
-                    if (why.isEmpty() && info.mtime)
+                    // Buffered bytes written at close would move the time again.
+                    if (why.isEmpty() && info.mtime && out.flush())
                         out.setFileTime(QDateTime::fromSecsSinceEpoch(info.mtime), QFileDevice::FileModificationTime);
                     out.close();
                     // A half-written file must not pass for the entry.

@@ -74,6 +74,7 @@ public:
 private:
     static const char *PassphraseCallback(struct archive *, void *self);
 
+    void *m_previousLocale = nullptr;
     struct archive *m_archive = nullptr;
     std::vector<QByteArray> m_names;
     PasswordSource m_password;

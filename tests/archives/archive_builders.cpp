@@ -254,6 +254,70 @@ QByteArray BuildAce(const std::vector<BuildEntry> &entries, bool multiVolume)
     return out;
 }
 
+QByteArray BuildZip(const std::vector<BuildEntry> &entries)
+{
+    QByteArray out, central;
+    for (const BuildEntry &e : entries) {
+        const QByteArray data = e.linkTarget.isEmpty() ? e.data : e.linkTarget;
+        const uint64_t size = e.claimedSize ? e.claimedSize : static_cast<uint64_t>(data.size());
+        const bool wide = size > 0xFFFFFFFFull;
+        const uint32_t offset = static_cast<uint32_t>(out.size());
+        QByteArray extra;
+        if (wide) {
+            ByteWriter x(extra);
+            x.U16(0x0001);
+            x.U16(16);
+            x.U64(size);
+            x.U64(static_cast<uint64_t>(data.size()));
+        }
+        const uint32_t crc = e.claimedSize ? 0 : Crc32(data);
+        auto common = [&](ByteWriter &w) {
+            w.U16(wide ? 45 : 20);            // version needed
+            w.U16(0x0800);                    // UTF-8 names
+            w.U16(0);                         // stored
+            w.U16(static_cast<uint16_t>(e.dosDateTime & 0xFFFF));
+            w.U16(static_cast<uint16_t>(e.dosDateTime >> 16));
+            w.U32(crc);
+            w.U32(wide ? 0xFFFFFFFFu : static_cast<uint32_t>(data.size()));
+            w.U32(wide ? 0xFFFFFFFFu : static_cast<uint32_t>(size));
+            w.U16(static_cast<uint16_t>(e.name.size()));
+            w.U16(static_cast<uint16_t>(extra.size()));
+        };
+        ByteWriter local(out);
+        local.U32(0x04034b50);
+        common(local);
+        local.Bytes(e.name);
+        local.Bytes(extra);
+        out += data;
+        ByteWriter c(central);
+        c.U32(0x02014b50);
+        c.U16(0x0300 | 45);                   // made on Unix
+        common(c);
+        c.U16(0);                             // comment
+        c.U16(0);                             // disk
+        c.U16(0);                             // internal attributes
+        uint32_t mode = e.directory ? 0040755u : 0100644u;
+        if (!e.linkTarget.isEmpty())
+            mode = 0120777u;
+        c.U32((mode << 16) | (e.directory ? 0x10u : 0u));
+        c.U32(offset);
+        c.Bytes(e.name);
+        c.Bytes(extra);
+    }
+    const uint32_t centralOffset = static_cast<uint32_t>(out.size());
+    out += central;
+    ByteWriter end(out);
+    end.U32(0x06054b50);
+    end.U16(0);
+    end.U16(0);
+    end.U16(static_cast<uint16_t>(entries.size()));
+    end.U16(static_cast<uint16_t>(entries.size()));
+    end.U32(static_cast<uint32_t>(central.size()));
+    end.U32(centralOffset);
+    end.U16(0);
+    return out;
+}
+
 bool WriteFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);

@@ -19,7 +19,21 @@ struct BuildEntry {
     bool directory = false;
     bool encrypted = false;  // only the flag; the data stays plain
     uint64_t claimedSize = 0; // when non-zero, the size written into the header (listing only)
+    QByteArray linkTarget;   // ZIP: a Unix symbolic link to this target
 };
+
+inline BuildEntry Entry(const QByteArray &name, const QByteArray &data, uint32_t dosDateTime = 0)
+{
+    BuildEntry e;
+    e.name = name;
+    e.data = data;
+    e.dosDateTime = dosDateTime;
+    return e;
+}
+
+// ZIP with stored entries and a central directory; sizes above 4 GiB get
+// ZIP64 fields.  Names are stored as given (UTF-8 flag set).
+QByteArray BuildZip(const std::vector<BuildEntry> &entries);
 
 uint32_t Crc32(const QByteArray &bytes);
 uint32_t DosDateTime(int year, int month, int day, int hour, int minute, int second);

@@ -10,7 +10,15 @@
 #include <QTemporaryDir>
 
 #include <deque>
+#include <ostream>
 #include <vector>
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &s, std::ostream *os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
+QT_END_NAMESPACE
 
 namespace tamso::testing {
 
@@ -99,5 +107,5 @@ QStringList FilesBelow(const QString &root);
 #define SKIP_WITHOUT(tool)                                           \
     do {                                                             \
         if (!tamso::testing::HaveTool(tool))                         \
-            GTEST_SKIP() << "needs the program " << tool;            \
+            GTEST_SKIP() << "needs the program " << qPrintable(tool);            \
     } while (0)
