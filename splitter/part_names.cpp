@@ -1,5 +1,7 @@
 #include "splitter/part_names.h"
 
+#include "dupe/companion.h"
+
 namespace tamso::splitter {
 
 QString CombinePath(const QString &folder, const QString &name)
@@ -18,27 +20,13 @@ QString GetFileName(const QString &path)
     return slash < 0 ? p : p.mid(slash + 1);
 }
 
-QString GetParentFolder(const QString &path, bool trailingSlash)
-{
-    QString p = path;
-    if (p.endsWith(u'/'))
-        p.chop(1);
-    const qsizetype slash = p.lastIndexOf(u'/');
-    if (slash < 0)
-        return QString();
-    QString parent = p.left(slash);
-    if (trailingSlash)
-        parent.append(u'/');
-    return parent;
-}
-
 QString StripExtension(const QString &path)
 {
     const qsizetype dot = path.lastIndexOf(u'.');
     const qsizetype slash = path.lastIndexOf(u'/');
     if (dot >= 0 && slash < dot)
         return path.left(dot);
-    return GetParentFolder(path, false);
+    return companion::GetParentFolder(path, false);
 }
 
 QString PartPath(const QString &base, qint64 partNumber)

@@ -18,10 +18,6 @@ QString CombinePath(const QString &folder, const QString &name);
 // The last component of a path (one trailing "/" ignored).
 QString GetFileName(const QString &path);
 
-// The folder part of a path: one trailing "/" ignored, then the text before
-// the last "/" ("" when there is none), with a "/" appended when asked.
-QString GetParentFolder(const QString &path, bool trailingSlash);
-
 // The default destination for a file: the path without its extension (a
 // folder named after the file, beside it); for a name without an extension,
 // the file's own folder.

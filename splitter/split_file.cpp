@@ -1,5 +1,6 @@
 #include "splitter/split_file.h"
 
+#include "dupe/companion.h"
 #include "platform/chunk_copy.h"
 #include "splitter/join_batch_file.h"
 #include "splitter/part_names.h"
@@ -160,7 +161,7 @@ QString SplitConfirmationText(const QString &file, qint64 fileBytes, const QStri
     const qint64 count = fileBytes / partBytes + (fileBytes % partBytes != 0 ? 1 : 0);
     const QString bytes = QStringLiteral("  Bytes");
     return QStringLiteral("File name\t\t: ") + GetFileName(file) + u'\n' +
-           QStringLiteral("File path\t\t: ") + GetParentFolder(file, false) + u'\n' +
+           QStringLiteral("File path\t\t: ") + companion::GetParentFolder(file, false) + u'\n' +
            QStringLiteral("File size\t\t: ") + GroupedNumber(fileBytes) + bytes + u'\n' +
            u'\n' +
            QStringLiteral("Destination\t: ") + destination + u'\n' +

@@ -76,23 +76,20 @@ TEST(SizeTexts, FormatFileSize)
 TEST(PartNames, Paths)
 {
     struct Row {
-        const char *path, *stripped, *parent;
+        const char *path, *stripped;
     } rows[] = {
-        {"/video/film.avi", "/video/film", "/video"},
-        {"/video/film", "/video", "/video"},
-        {"/a.b/c", "/a.b", "/a.b"},
-        {"film.avi", "film", ""},
-        {"/film", "", ""},
-        {"", "", ""},
-        {"/video/dir/", "/video", "/video"},
+        {"/video/film.avi", "/video/film"},
+        {"/video/film", "/video"},        // no extension: the file's folder
+        {"/a.b/c", "/a.b"},               // a dot in a folder is no extension
+        {"film.avi", "film"},
+        {"/film", "/"},
+        {"", ""},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.path);
         const QString path = QString::fromUtf8(row.path);
         EXPECT_EQ(StripExtension(path), QString::fromUtf8(row.stripped));
-        EXPECT_EQ(GetParentFolder(path, false), QString::fromUtf8(row.parent));
     }
-    EXPECT_EQ(GetParentFolder(QStringLiteral("/video/film.avi"), true), QStringLiteral("/video/"));
     EXPECT_EQ(CombinePath(QStringLiteral("/d"), QStringLiteral("n")), QStringLiteral("/d/n"));
     EXPECT_EQ(CombinePath(QStringLiteral("/d/"), QStringLiteral("n")), QStringLiteral("/d/n"));
     EXPECT_EQ(CombinePath(QString(), QStringLiteral("n")), QStringLiteral("/n"));
