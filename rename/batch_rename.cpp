@@ -11,7 +11,13 @@
 
 #include <optional>
 
-namespace tamso {
+namespace renamers {
+
+using tamso::EntryIdentity;
+using tamso::ErrorNumberText;
+using tamso::NoReplaceResult;
+using tamso::NoReplaceStatus;
+using tamso::RenameNoReplace;
 
 namespace {
 
@@ -370,4 +376,4 @@ ItemResult RenameToFreeName(const QString &source, const QString &folder,
     return item;
 }
 
-} // namespace tamso
+} // namespace renamers

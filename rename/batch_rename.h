@@ -16,7 +16,7 @@
 
 #include <vector>
 
-namespace tamso {
+namespace renamers {
 
 struct RenameRequest {
     QString source; // the file's path now
@@ -80,4 +80,4 @@ QString DescribeClash(const BatchClash &clash, const std::vector<RenameRequest> 
 ItemResult RenameToFreeName(const QString &source, const QString &folder,
                             const QString &base, const QString &ext);
 
-} // namespace tamso
+} // namespace renamers

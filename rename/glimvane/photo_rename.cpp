@@ -171,7 +171,7 @@ void FindFiles(const QString &folder, const QString &pattern, bool includeSubFol
     }
 }
 
-std::optional<tamso::ItemResult> RenameByExifDate(const QString &path, const QString &templateText,
+std::optional<renamers::ItemResult> RenameByExifDate(const QString &path, const QString &templateText,
                                                   const ExifDateReader &reader)
 {
     ExifDateTags tags;
@@ -187,16 +187,16 @@ std::optional<tamso::ItemResult> RenameByExifDate(const QString &path, const QSt
     const std::optional<QDateTime> when = ParseExifDate(d);
     if (!when)
         return std::nullopt;
-    return tamso::RenameToFreeName(path, FolderOf(path), FormatTemplateDate(templateText, *when),
+    return renamers::RenameToFreeName(path, FolderOf(path), FormatTemplateDate(templateText, *when),
                                    QStringLiteral(".jpg"));
 }
 
-tamso::ItemResult RenameByFileDate(const QString &path, const QString &templateText)
+renamers::ItemResult RenameByFileDate(const QString &path, const QString &templateText)
 {
     const QFileInfo info(path);
     const QString ext = ExtensionOf(NameOf(path));
     // A name without extension ends at the date: Linux would keep a dot.
-    return tamso::RenameToFreeName(path, FolderOf(path),
+    return renamers::RenameToFreeName(path, FolderOf(path),
                                    FormatTemplateDate(templateText, info.lastModified().toLocalTime()),
                                    ext.isEmpty() ? QString() : u'.' + ext);
 }
@@ -214,7 +214,7 @@ RunResult RunPhotoRename(const QString &folder, const RunOptions &options, const
     result.found = static_cast<int>(found.size());
 
     for (const QString &path : std::as_const(found)) {
-        std::optional<tamso::ItemResult> item;
+        std::optional<renamers::ItemResult> item;
         const bool jpeg = options.type == FileType::Jpeg || ExtensionOf(NameOf(path)).toLower() == u"jpg";
         if (jpeg)
             item = RenameByExifDate(path, templateText, reader);
@@ -225,10 +225,10 @@ RunResult RunPhotoRename(const QString &folder, const RunOptions &options, const
             continue;
         }
         switch (item->outcome) {
-        case tamso::ItemOutcome::Done:
+        case renamers::ItemOutcome::Done:
             ++result.renamed;
             break;
-        case tamso::ItemOutcome::Unchanged:
+        case renamers::ItemOutcome::Unchanged:
             ++result.unchanged;
             break;
         default:

@@ -79,11 +79,11 @@ struct RunResult {
 
 // Renames one picture after its EXIF date.  nullopt when it has none (or
 // cannot be read); else the result of the rename.
-std::optional<tamso::ItemResult> RenameByExifDate(const QString &path, const QString &templateText,
+std::optional<renamers::ItemResult> RenameByExifDate(const QString &path, const QString &templateText,
                                                   const ExifDateReader &reader);
 // Renames one file after its last-modification time (local) and its own
 // extension.
-tamso::ItemResult RenameByFileDate(const QString &path, const QString &templateText);
+renamers::ItemResult RenameByFileDate(const QString &path, const QString &templateText);
 
 // The run over folder.
 RunResult RunPhotoRename(const QString &folder, const RunOptions &options, const ExifDateReader &reader,

@@ -145,21 +145,21 @@ QString FolderOf(const QString &path)
 
 } // namespace
 
-std::vector<tamso::RenameRequest> RenameRequests(const std::vector<RenameEntry> &entries)
+std::vector<renamers::RenameRequest> RenameRequests(const std::vector<RenameEntry> &entries)
 {
-    std::vector<tamso::RenameRequest> out;
+    std::vector<renamers::RenameRequest> out;
     out.reserve(entries.size());
     for (const RenameEntry &entry : entries)
         out.push_back({entry.key, FolderOf(entry.key) + entry.newName});
     return out;
 }
 
-std::vector<tamso::RenameRequest> CopyRequests(const std::vector<RenameEntry> &entries, const QString &destination)
+std::vector<renamers::RenameRequest> CopyRequests(const std::vector<RenameEntry> &entries, const QString &destination)
 {
     QString folder = destination.trimmed();
     if (!folder.endsWith(u'/'))
         folder.append(u'/');
-    std::vector<tamso::RenameRequest> out;
+    std::vector<renamers::RenameRequest> out;
     out.reserve(entries.size());
     for (const RenameEntry &entry : entries)
         out.push_back({entry.key, folder + entry.newName});

@@ -60,8 +60,8 @@ bool ComputePreview(std::vector<RenameEntry> &entries, const PreviewOptions &opt
 QString NameProblem(const QString &name);
 
 // The batch for a rename in place: each file to its folder + its new name.
-std::vector<tamso::RenameRequest> RenameRequests(const std::vector<RenameEntry> &entries);
+std::vector<renamers::RenameRequest> RenameRequests(const std::vector<RenameEntry> &entries);
 // The batch for a copy into destination (a folder path, with or without "/").
-std::vector<tamso::RenameRequest> CopyRequests(const std::vector<RenameEntry> &entries, const QString &destination);
+std::vector<renamers::RenameRequest> CopyRequests(const std::vector<RenameEntry> &entries, const QString &destination);
 
 } // namespace plivet

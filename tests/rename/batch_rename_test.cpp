@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
-using namespace tamso;
+using namespace renamers;
+using tamso::NoReplaceStatus;
+using tamso::RenameNoReplace;
 
 namespace {
 
