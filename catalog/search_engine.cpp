@@ -1,6 +1,7 @@
 #include "catalog/search_engine.h"
 
 #include "catalog/catalog_file.h"
+#include "catalog/ole_date.h"
 #include "common/size_text.h"
 
 #include <QDateTime>
@@ -20,16 +21,6 @@ double Linear(double oleDate)
 {
     const double day = std::trunc(oleDate);
     return day + std::fabs(oleDate - day);
-}
-
-QDateTime OleToLocal(double oleDate)
-{
-    if (!std::isfinite(oleDate))
-        return {};
-    const double day = std::trunc(oleDate);
-    const qint64 ms = std::llround(std::fabs(oleDate - day) * 86400000.0);
-    const QDate date = QDate(1899, 12, 30).addDays(static_cast<qint64>(day));
-    return QDateTime(date, QTime(0, 0).addMSecs(static_cast<int>(std::min<qint64>(ms, 86399999))));
 }
 
 QString LastComponent(const QString &folderPath)
@@ -58,7 +49,7 @@ QString FileNameOf(const QString &path)
 
 QString DateCell(double oleDate, const QLocale &locale)
 {
-    const QDateTime dt = OleToLocal(oleDate);
+    const QDateTime dt = DateTimeFromOleDate(oleDate);
     if (!dt.isValid())
         return QString();
     return locale.toString(dt.date(), QLocale::ShortFormat) + u' ' + locale.toString(dt.time(), QLocale::LongFormat);
