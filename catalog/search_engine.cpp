@@ -2,6 +2,7 @@
 
 #include "catalog/catalog_file.h"
 #include "catalog/ole_date.h"
+#include "common/path_helpers.h"
 #include "common/size_text.h"
 
 #include <QDateTime>
@@ -21,30 +22,6 @@ double Linear(double oleDate)
 {
     const double day = std::trunc(oleDate);
     return day + std::fabs(oleDate - day);
-}
-
-QString LastComponent(const QString &folderPath)
-{
-    QStringView path(folderPath);
-    if (path.size() > 1 && (path.endsWith(u'/') || path.endsWith(u'\\')))
-        path.chop(1);
-    const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
-    return (cut < 0 ? path : path.sliced(cut + 1)).toString();
-}
-
-QString ParentWithSeparator(const QString &folderPath)
-{
-    QStringView path(folderPath);
-    if (path.size() > 1 && (path.endsWith(u'/') || path.endsWith(u'\\')))
-        path.chop(1);
-    const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
-    return cut < 0 ? QString() : path.first(cut + 1).toString();
-}
-
-QString FileNameOf(const QString &path)
-{
-    const qsizetype cut = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
-    return cut < 0 ? path : path.mid(cut + 1);
 }
 
 QString DateCell(double oleDate, const QLocale &locale)
@@ -111,6 +88,7 @@ bool SearchRecord(const CatalogRecord &record, const QString &catalogPath, const
     p.SetFolderRange(lastFolder);
     p.SetFolder(0);
     const bool foldersPossible = request.size.kind == kFilterAny;
+    const PathStyle style = record.folders.empty() ? kNativePathStyle : DetectPathStyle(record.folders[0].path);
 
     auto baseRow = [&](bool isFolder) {
         SearchResultRow row;
@@ -128,13 +106,13 @@ bool SearchRecord(const CatalogRecord &record, const QString &catalogPath, const
         const FolderEntry &folder = record.folders[static_cast<std::size_t>(f)];
 
         if (foldersPossible && MatchDateFilter(request.date, folder.date)) {
-            const QString name = LastComponent(folder.path);
+            const QString name = GetFileName(folder.path, style);
             if ((request.inFolderName && matcher.Matches(name))
                 || (request.inComment && matcher.Matches(folder.comment))) {
                 SearchResultRow row = baseRow(true);
                 row.entryPath = folder.path;
                 row.name = name;
-                row.folderPath = ParentWithSeparator(folder.path);
+                row.folderPath = GetParentFolder(folder.path, true, style);
                 row.date = folder.date;
                 row.comment = folder.comment;
                 results.push_back(std::move(row));
@@ -210,7 +188,7 @@ QString SearchResultCell(const SearchResultRow &row, QStringView key, const QLoc
     if (is("path"))
         return row.folderPath;
     if (is("catalog"))
-        return FileNameOf(row.catalogPath);
+        return GetFileName(row.catalogPath, kNativePathStyle);
     if (is("volume"))
         return row.volumeName + QStringLiteral(" <") + row.volumeLabel + u'>';
     if (is("comment"))

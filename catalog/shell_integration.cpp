@@ -1,7 +1,7 @@
 #include "catalog/shell_integration.h"
 
 #include "platform/app_paths.h"
-#include "platform/desktop_entries.h"
+#include "platform/desktop_entry.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -124,7 +124,7 @@ bool RegisterFileType(const QString &progId, const QString &extension, const QSt
                      {QStringLiteral("X-Tamso-Extension"), extension}};
     if (!icon.isEmpty())
         keys.append({QStringLiteral("Icon"), icon});
-    ok = WriteDesktopEntry(desktop, keys) && ok;
+    ok = WriteDesktopEntryKeys(desktop, keys) && ok;
     return SetDefaultApplication(mime, desktop) && ok;
 }
 
@@ -145,7 +145,7 @@ bool AddShellVerb(const QString &shellClass, const QString &verb, const QString 
                            {QStringLiteral("MimeType"), MimeTypeForClass(shellClass) + u';'},
                            {QStringLiteral("NoDisplay"), QStringLiteral("true")},
                            {QStringLiteral("X-Tamso-Class"), shellClass}};
-    return WriteDesktopEntry(DesktopFileForVerb(Owner(shellClass), verb), keys);
+    return WriteDesktopEntryKeys(DesktopFileForVerb(Owner(shellClass), verb), keys);
 }
 
 void RemoveShellVerb(const QString &shellClass, const QString &verb)
@@ -166,7 +166,7 @@ bool AddFolderCatalogVerb(const QString &arguments)
 
 void NotifyAssociationsChanged()
 {
-    RefreshDesktopDatabases();
+    RefreshMimeDatabase();
 }
 
 } // namespace tamso
