@@ -9,8 +9,10 @@
 #include "platform/path_style.h"
 #include "platform/text_codec.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHash>
 #include <QSaveFile>
 #include <QSet>
@@ -149,6 +151,12 @@ bool ThumbnailInside(const FileEntry &file, int64_t thumbnailBytes)
     // A reader takes the picture and its trailing 0 byte: length + 1 bytes
     // starting at the 1-based position.
     return IsWhole(position) && position >= 1 && position + length <= static_cast<double>(thumbnailBytes);
+}
+
+// The reader refuses a date that is not an OLE date, so none is written.
+double WritableDate(double date)
+{
+    return IsValidOleDate(date) ? date : 0;
 }
 
 QString FolderKey(const QString &path, PathStyle style)
@@ -335,7 +343,7 @@ QString CatalogFormatMessage(const QString &path)
         + QStringLiteral("Good luck ... ^^");
 }
 
-QByteArray SerialiseCatalogRecord(const CatalogRecord &record)
+QByteArray SerialiseCatalogRecord(const CatalogRecord &record, int64_t thumbnailBytes)
 {
     const std::size_t folderCount = record.folders.size();
     const int64_t fileCount = CountFiles(record);
@@ -346,13 +354,13 @@ QByteArray SerialiseCatalogRecord(const CatalogRecord &record)
     WriteArrayHead(out, folderCount);
     for (const FolderEntry &folder : record.folders) {
         WriteText(out, bytes, folder.path);
-        out.F64(folder.date);
+        out.F64(WritableDate(folder.date));
         WriteText(out, bytes, folder.comment);
         WriteArrayHead(out, folder.files.size());
         for (const FileEntry &f : folder.files) {
             WriteText(out, bytes, f.name);
             WriteText(out, bytes, f.size);
-            out.F64(f.date);
+            out.F64(WritableDate(f.date));
             WriteText(out, bytes, f.comment);
             WriteText(out, bytes, f.pictureDate);
             WriteText(out, bytes, f.dimensions);
@@ -364,10 +372,13 @@ QByteArray SerialiseCatalogRecord(const CatalogRecord &record)
             for (const ArchiveEntry &e : f.archiveEntries) {
                 WriteText(out, bytes, e.path);
                 out.I64(BytesToCurrency(e.size));
-                out.F64(e.date);
+                out.F64(WritableDate(e.date));
             }
-            out.F64(f.thumbnailPosition);
-            out.F64(f.thumbnailLength);
+            // A pointer outside the thumbnail block written with it would
+            // make the whole catalog unreadable; drop just that thumbnail.
+            const bool keep = thumbnailBytes < 0 || ThumbnailInside(f, thumbnailBytes);
+            out.F64(keep ? f.thumbnailPosition : 0);
+            out.F64(keep ? f.thumbnailLength : 0);
         }
     }
     return bytes;
@@ -408,7 +419,7 @@ bool ReadCatalogTagAndHeader(const QString &path, QByteArray &magic, int16_t &ve
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray prefix = file.read(kMaxTagAndHeaderBytes);
+    const QByteArray prefix = file.read(std::min(file.size(), kMaxTagAndHeaderBytes));
     ByteCursor in(prefix);
     if (!ReadTag(in, magic, version))
         return false;
@@ -539,9 +550,15 @@ bool ReadCatalogFile(const QString &path, CatalogRecord &record, QString &thumbn
 bool WriteCatalogFile(const QString &path, const CatalogRecord &record, const QString &thumbnailDataPath,
                       bool deleteThumbnails, CatalogFileStatus *status)
 {
+    // Never write what the reader would refuse: the folders must form a tree.
+    if (!FoldersFormTree(record.folders))
+        return Fail(status, CatalogFileError::CannotWrite, QStringLiteral("The folder list of the catalog is not a tree"));
     QFile thumbnails;
     qint64 thumbnailBytes = 0;
-    if (!thumbnailDataPath.isEmpty()) {
+    // A thumbnail data file that has gone (a cleaned temporary folder) costs
+    // the thumbnails, not the catalog.
+    const bool haveThumbnails = !thumbnailDataPath.isEmpty() && QFile::exists(thumbnailDataPath);
+    if (haveThumbnails) {
         thumbnails.setFileName(thumbnailDataPath);
         if (!thumbnails.open(QIODevice::ReadOnly))
             return Fail(status, CatalogFileError::CannotWrite, thumbnails.errorString());
@@ -550,7 +567,7 @@ bool WriteCatalogFile(const QString &path, const CatalogRecord &record, const QS
             return Fail(status, CatalogFileError::CannotWrite, QStringLiteral("Thumbnail data too large"));
     }
 
-    QByteArray body = SerialiseCatalogRecord(record);
+    QByteArray body = SerialiseCatalogRecord(record, thumbnailBytes);
     const qsizetype expandedLength = body.size();
     if (expandedLength > std::numeric_limits<int32_t>::max())
         return Fail(status, CatalogFileError::CannotWrite, QStringLiteral("Catalog too large"));
@@ -571,7 +588,7 @@ bool WriteCatalogFile(const QString &path, const CatalogRecord &record, const QS
     QByteArray back;
     {
         ByteWriter out(back);
-        if (thumbnailDataPath.isEmpty()) {
+        if (!haveThumbnails) {
             out.I32(0);
             out.U16(0);
         } else {
@@ -602,7 +619,7 @@ bool WriteCatalogFile(const QString &path, const CatalogRecord &record, const QS
     if (!target.commit())
         return Fail(status, CatalogFileError::CannotWrite, target.errorString());
     thumbnails.close();
-    if (deleteThumbnails && !thumbnailDataPath.isEmpty())
+    if (deleteThumbnails && haveThumbnails)
         QFile::remove(thumbnailDataPath);
     return Succeed(status);
 }
@@ -632,6 +649,44 @@ bool CheckCatalogFile(const QString &path, bool showMessage, bool refusePassword
             return true;
         prompts.ShowMessage(MessageKind::Critical, QStringLiteral("Sorry, you have entered the wrong password."));
     }
+}
+
+QString ReadCatalogVolumeText(const QString &path)
+{
+    QByteArray magic;
+    int16_t version = 0;
+    CatalogHeader header;
+    if (!ReadCatalogTagAndHeader(path, magic, version, header))
+        return QString();
+    return header.volumeName + QStringLiteral(" <") + header.volumeLabel + QLatin1Char('>');
+}
+
+bool CheckCatalogVersion(const QString &path, const QString &displayName, Prompts &prompts)
+{
+    QByteArray magic;
+    int16_t version = 0;
+    CatalogHeader header;
+    const bool readable = ReadCatalogTagAndHeader(path, magic, version, header);
+    if (readable && magic == kCatalogMagic && version == kCatalogVersion)
+        return true;
+    if (QGuiApplication *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()); app && app->overrideCursor())
+        QGuiApplication::restoreOverrideCursor();
+    if (!readable || magic != kCatalogMagic) {
+        prompts.ShowMessage(MessageKind::Warning,
+                            QStringLiteral("Unable to open the ") + displayName + QStringLiteral(" catalog. \r\n")
+                                + QStringLiteral("It seems that the catalog is created with the previous version of Tamsorin.\r\n\r\n")
+                                + QStringLiteral("To convert previous catalog (ZKAT) to the current format (ZKAT2) :\r\n")
+                                + QStringLiteral("> Single catalog: use the Import feature from the File menu\r\n")
+                                + QStringLiteral("> Multiple catalogs: use the Catalog Migration Wizard from the Tools menu"));
+    } else if (version < 5) {
+        prompts.ShowMessage(MessageKind::Critical, QStringLiteral("Unable to set compatible version."));
+    } else {
+        prompts.ShowMessage(MessageKind::Critical,
+                            QStringLiteral("Unable to open the ") + displayName + QStringLiteral(" catalog. ")
+                                + QStringLiteral("It seems that the catalog is created with the next version of Tamsorin.\r\n\r\n")
+                                + QStringLiteral("Please update your Tamsorin program with the latest version."));
+    }
+    return false;
 }
 
 } // namespace tamso

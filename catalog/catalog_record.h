@@ -96,8 +96,4 @@ int64_t CountFiles(const CatalogRecord &record);
 // Sets fileCount and lastFolderIndex from the folder array.
 void UpdateHeaderCounts(CatalogRecord &record);
 
-// Empties the record to the closed state: an empty header and one empty
-// folder.
-void ResetToClosed(CatalogRecord &record);
-
 } // namespace tamso
