@@ -341,7 +341,6 @@ void frmMain::ClearResults()
 void frmMain::ClearResultsCommand()
 {
     results->Clear();
-    CheckMenu();
     UpdateStatus();
 }
 
@@ -434,7 +433,6 @@ void frmMain::NewSearch()
     setUpdatesEnabled(false);
     lvFolders->clear();
     ClearResults();
-    CheckMenu();
     UpdateStatus();
     setUpdatesEnabled(true);
     AddFolderCommand();
