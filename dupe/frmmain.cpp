@@ -225,14 +225,9 @@ void frmMain::SetupToolbar()
         a->setToolTip(QString::fromUtf8(b.tip));
         a->setObjectName(QString::fromUtf8(b.key));
         const auto command = b.command;
-        const bool needsClick = command == &frmMain::PropertiesCommand;
-        connect(a, &QAction::triggered, this, [this, command, needsClick] {
-            if (busy_)
-                return;
-            // The toolbar's Properties acts on the current item like the menu.
-            if (needsClick)
-                ClickedOnItem = CurrentRow() >= 0;
-            (this->*command)();
+        connect(a, &QAction::triggered, this, [this, command] {
+            if (!busy_)
+                (this->*command)();
         });
     }
 }
@@ -799,6 +794,18 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMain::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (isMinimized())
+        return;
+    // The first columns take what the window gives, beside the fixed ones.
+    lvFolders->setColumnWidth(0, std::max(TwipsToPixels(1000), lvFolders->width() - TwipsToPixels(880 + 1440)));
+    const int fixed = lvFiles->columnWidth(ResultModel::ColName) + lvFiles->columnWidth(ResultModel::ColSize) +
+                      lvFiles->columnWidth(ResultModel::ColDate) + TwipsToPixels(1450);
+    lvFiles->setColumnWidth(ResultModel::ColPath, std::max(TwipsToPixels(1000), lvFiles->width() - fixed));
 }
 
 void frmMain::closeEvent(QCloseEvent *event)
