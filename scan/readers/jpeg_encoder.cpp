@@ -196,20 +196,39 @@ void ComponentPlane(const QImage &rgb, int index, std::vector<float> &plane)
     }
 }
 
-// Box average of the full plane down to cw x ch (chroma subsampling).
-std::vector<float> Downsample(const std::vector<float> &plane, int width, int height, int cw, int ch)
+// Chroma subsampling: the mean of each fx x fy box of the full plane, the
+// last column and row repeated where the picture ends inside a box.  Decoders
+// put chroma sample i over full samples fx i .. fx i + fx - 1, so the boxes
+// must follow that grid rather than spread the picture evenly over cw x ch.
+// Ratios that are not whole numbers (which few decoders read) share the
+// picture out evenly instead.
+std::vector<float> Downsample(const std::vector<float> &plane, int width, int height, int cw, int ch, int fx, int fy)
 {
     std::vector<float> out(std::size_t(cw) * ch);
     for (int y = 0; y < ch; ++y) {
-        const int y0 = int(int64_t(y) * height / ch);
-        const int y1 = std::max(y0 + 1, int((int64_t(y + 1) * height + ch - 1) / ch));
+        int y0, y1;
+        if (fy > 0) {
+            y0 = y * fy;
+            y1 = y0 + fy;
+        } else {
+            y0 = int(int64_t(y) * height / ch);
+            y1 = std::max(y0 + 1, int((int64_t(y + 1) * height + ch - 1) / ch));
+        }
         for (int x = 0; x < cw; ++x) {
-            const int x0 = int(int64_t(x) * width / cw);
-            const int x1 = std::max(x0 + 1, int((int64_t(x + 1) * width + cw - 1) / cw));
+            int x0, x1;
+            if (fx > 0) {
+                x0 = x * fx;
+                x1 = x0 + fx;
+            } else {
+                x0 = int(int64_t(x) * width / cw);
+                x1 = std::max(x0 + 1, int((int64_t(x + 1) * width + cw - 1) / cw));
+            }
             double sum = 0;
-            for (int yy = y0; yy < y1; ++yy)
+            for (int yy = y0; yy < y1; ++yy) {
+                const float *row = plane.data() + std::size_t(std::min(yy, height - 1)) * width;
                 for (int xx = x0; xx < x1; ++xx)
-                    sum += plane[std::size_t(yy) * width + xx];
+                    sum += row[std::min(xx, width - 1)];
+            }
             out[std::size_t(y) * cw + x] = static_cast<float>(sum / ((y1 - y0) * (x1 - x0)));
         }
     }
@@ -323,7 +342,10 @@ int cJPG::SampleImage(const QImage &image, int width, int height, int left, int 
         comp.blockLines = ph / 8;
 
         ComponentPlane(rgb, i, full);
-        const std::vector<float> &samples = (cw == width && ch == height) ? full : Downsample(full, width, height, cw, ch);
+        const int fx = m_hMax % comp.h == 0 ? m_hMax / comp.h : 0;
+        const int fy = m_vMax % comp.v == 0 ? m_vMax / comp.v : 0;
+        const std::vector<float> &samples =
+            (cw == width && ch == height) ? full : Downsample(full, width, height, cw, ch, fx, fy);
         // Pad to whole blocks by repeating the last column and the last row.
         padded.resize(std::size_t(pw) * ph);
         for (int y = 0; y < ph; ++y) {
