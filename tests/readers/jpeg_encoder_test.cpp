@@ -307,3 +307,71 @@ TEST(JpegEncoder, SamplesAPartOfTheImage)
     ASSERT_EQ(decoded.size(), QSize(48, 40));
     EXPECT_GE(Psnr(source.copy(100, 30, 48, 40), decoded), 30);
 }
+
+TEST(JpegEncoder, HuffmanTablesStayWithin16Bits)
+{
+    struct Row {
+        const char *name;
+        std::array<uint32_t, 257> counts{};
+        int highest;
+    };
+    std::vector<Row> rows;
+    Row fibonacci{"Fibonacci counts over 30 symbols", {}, 255};
+    uint32_t a = 1, b = 1;
+    for (int s = 0; s < 30; ++s) {
+        fibonacci.counts[s] = a;
+        const uint32_t next = a + b;
+        a = b;
+        b = next;
+    }
+    rows.push_back(fibonacci);
+    Row one{"a single symbol", {}, 11};
+    one.counts[0] = 1000;
+    rows.push_back(one);
+    Row all{"every AC symbol once", {}, 255};
+    for (int s = 0; s < 256; ++s)
+        all.counts[s] = 1;
+    rows.push_back(all);
+    Row dc{"DC categories, skewed", {}, 11};
+    for (int s = 0; s < 12; ++s)
+        dc.counts[s] = 1u << (2 * s);
+    rows.push_back(dc);
+
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        cJPG::HuffmanTable table;
+        cJPG::BuildOptimalTable(row.counts, table);
+        ASSERT_TRUE(cJPG::BuildHuffmanCodes(table, row.highest));
+        int symbols = 0;
+        double kraft = 0;
+        for (int len = 1; len <= 16; ++len) {
+            symbols += table.bits[len - 1];
+            kraft += table.bits[len - 1] / std::pow(2.0, len);
+        }
+        int used = 0;
+        for (uint32_t c : row.counts)
+            used += c ? 1 : 0;
+        EXPECT_EQ(symbols, used);
+        EXPECT_LT(kraft, 1.0); // room is left: no code is all 1 bits
+        for (int s = 0; s < 256; ++s) {
+            EXPECT_EQ(table.length[s] > 0, row.counts[s] > 0) << s;
+            if (table.length[s]) {
+                EXPECT_NE(table.code[s], (1u << table.length[s]) - 1) << s;
+            }
+        }
+    }
+
+    // Tables that cannot be coded are refused.
+    cJPG::HuffmanTable bad;
+    bad.bits[0] = 3; // three codes of one bit
+    bad.values = {0, 1, 2};
+    EXPECT_FALSE(cJPG::BuildHuffmanCodes(bad, 255));
+    cJPG::HuffmanTable twice;
+    twice.bits[1] = 2;
+    twice.values = {5, 5};
+    EXPECT_FALSE(cJPG::BuildHuffmanCodes(twice, 255));
+    cJPG::HuffmanTable tooHigh;
+    tooHigh.bits[1] = 1;
+    tooHigh.values = {12};
+    EXPECT_FALSE(cJPG::BuildHuffmanCodes(tooHigh, 11));
+}
