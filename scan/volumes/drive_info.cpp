@@ -230,7 +230,10 @@ bool FindSourceDrive(const SourceDisk &disk, const VolumeList &volumes, DiskStat
     // The volume that holds the root folder where it was catalogued (only a
     // path of this system can lie on a mounted volume).
     const MountedVolume *holder = nullptr;
-    if (style == PathStyle::Posix && exists(disk.rootFolder)) {
+    QString root = disk.rootFolder;
+    if (root.size() > 1 && root.endsWith(u'/'))
+        root.chop(1);
+    if (style == PathStyle::Posix && exists(root)) {
         const QString probe = disk.rootFolder.endsWith(u'/') ? disk.rootFolder : disk.rootFolder + u'/';
         for (const MountedVolume &v : volumes) {
             if (probe.startsWith(v.drive.mountPoint)
