@@ -1,0 +1,103 @@
+// The catalog in memory: a header about the scanned disk and its folders,
+// each with its files, each file with its details and archive entries.
+//
+// The fields follow the catalog file field for field (catalog_file.h reads
+// and writes them), so a catalog read and written again loses nothing.
+// Texts are QString; the file's 16-bit byte lengths, OLE dates and currency
+// are converted only at the file boundary.  A catalog can hold a million
+// files, so the records stay plain values: no virtuals, no Widgets, and the
+// only heap blocks per file are its non-empty texts and its archive array.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace tamso {
+
+// Drive-type numbers as stored in the header.
+enum DriveTypeNumber : int32_t {
+    kDriveRemovable = 2,
+    kDriveFixed = 3,
+    kDriveNetwork = 4,
+    kDriveCdRom = 5,
+    kDriveRamDisk = 6,
+};
+
+// One entry inside an archive file.
+struct ArchiveEntry {
+    QString path;     // path inside the archive
+    int64_t size = 0; // bytes (the file stores it as currency, bytes x 10,000)
+    double date = 0;  // OLE automation date, local time; 0 = none
+
+    bool operator==(const ArchiveEntry &) const = default;
+};
+
+struct FileEntry {
+    QString name;        // file name without folder
+    QString size;        // size in bytes as a whole number with digit grouping
+    double date = 0;     // last-write time, OLE automation date (local)
+    QString comment;     // the user's comment
+    QString pictureDate; // date and time from the picture's EXIF data
+    QString dimensions;  // width + " x " + height, in pixels
+    QString duration;    // "hh:mm:ss"
+    QString title;       // tag title
+    QString artist;      // tag artist
+    QString album;       // tag album
+    std::vector<ArchiveEntry> archiveEntries; // empty when none
+    double thumbnailPosition = 0; // 1-based byte position in the thumbnail data file
+    double thumbnailLength = 0;   // bytes; 0 = no thumbnail
+
+    bool operator==(const FileEntry &) const = default;
+};
+
+struct FolderEntry {
+    QString path;    // full path, always ending with the catalog's separator
+    double date = 0; // last-write time (OLE date); 0 for the root
+    QString comment; // the user's comment
+    std::vector<FileEntry> files; // empty when the folder has none
+
+    bool operator==(const FolderEntry &) const = default;
+};
+
+struct CatalogHeader {
+    int32_t driveType = 0;  // see DriveTypeNumber
+    QString fileSystem;     // name of the file system
+    QString volumeLabel;    // label read from the disk
+    QString volumeName;     // the catalog's own name for the disk (tree root)
+    QString serialNumber;   // signed decimal text of the 32-bit serial; "" for network
+    QString diskSpace;      // size text of the whole disk
+    QString usedSpace;      // size text
+    QString freeSpace;      // size text
+    double fileCount = 0;   // number of FileEntry records in the catalog
+    double lastFolderIndex = 0; // index of the last FolderEntry (folders - 1)
+    QString description;    // the user's description
+    // The password as stored: the enciphered bytes (see password_cipher.h),
+    // kept as bytes because they need not be valid text.  Empty = none.
+    QByteArray password;
+
+    bool operator==(const CatalogHeader &) const = default;
+};
+
+struct CatalogRecord {
+    CatalogHeader header;
+    // Entry 0 is the scanned root; the others follow in depth-first
+    // pre-order.  A closed catalog holds one empty folder.
+    std::vector<FolderEntry> folders;
+
+    bool operator==(const CatalogRecord &) const = default;
+};
+
+// Counts the FileEntry records of every folder.
+int64_t CountFiles(const CatalogRecord &record);
+
+// Sets fileCount and lastFolderIndex from the folder array.
+void UpdateHeaderCounts(CatalogRecord &record);
+
+// Empties the record to the closed state: an empty header and one empty
+// folder.
+void ResetToClosed(CatalogRecord &record);
+
+} // namespace tamso
