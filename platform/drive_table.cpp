@@ -58,14 +58,14 @@ BlockDeviceFacts SysfsBlockFacts(const MountEntry &mount)
 int ClassifyMount(const MountEntry &mount, const BlockDeviceFacts &facts)
 {
     if (IsNetworkFileSystem(mount.fsType) || mount.source.startsWith(u"//"))
-        return kDriveNetwork;
+        return drive_types::kNetwork;
     if (mount.fsType == u"tmpfs" || mount.fsType == u"ramfs")
-        return kDriveRamDisk;
+        return drive_types::kRamDisk;
     if (facts.optical)
-        return kDriveCdrom;
+        return drive_types::kCdrom;
     if (facts.removable || facts.usb)
-        return kDriveRemovable;
-    return kDriveLocal;
+        return drive_types::kRemovable;
+    return drive_types::kLocal;
 }
 
 DriveTable BuildDriveTable(const QList<MountEntry> &mounts, const BlockFactsLookup &facts)

@@ -20,11 +20,11 @@ struct DriveTypeName {
 };
 
 constexpr std::array<DriveTypeName, 5> kDriveTypeNames = {{
-    {kDriveRemovable, "Removable Disk", "Removable Disk"},
-    {kDriveLocal, "Local Disk", "Local Disk"},
-    {kDriveNetwork, "Remote Disk", "Remote Disk"},
-    {kDriveCdrom, "CD/DVD", "CD Drive"},
-    {kDriveRamDisk, "RAM Disk", "RAM Disk"},
+    {drive_types::kRemovable, "Removable Disk", "Removable Disk"},
+    {drive_types::kLocal, "Local Disk", "Local Disk"},
+    {drive_types::kNetwork, "Remote Disk", "Remote Disk"},
+    {drive_types::kCdrom, "CD/DVD", "CD Drive"},
+    {drive_types::kRamDisk, "RAM Disk", "RAM Disk"},
 }};
 
 constexpr quint64 kKB = 1024;
@@ -42,7 +42,7 @@ bool IsNetworkPath(const QString &path)
 // label and serial already say which volume it is.
 bool TypesCompatible(int catalogType, int driveType)
 {
-    auto disk = [](int t) { return t == kDriveRemovable || t == kDriveLocal; };
+    auto disk = [](int t) { return t == drive_types::kRemovable || t == drive_types::kLocal; };
     return catalogType == driveType || (disk(catalogType) && disk(driveType));
 }
 
@@ -96,7 +96,7 @@ int GetPathDriveType(const QString &path, const DriveTable &drives)
     if (path.isEmpty())
         return 0;
     if (IsNetworkPath(path))
-        return kDriveNetwork;
+        return drive_types::kNetwork;
     if (DetectPathStyle(path) == PathStyle::Windows || !path.startsWith(u'/'))
         return 0;
     const DriveEntry *drive = DriveOfPath(drives, path);
@@ -199,6 +199,17 @@ QString DiskStatusTooltip(int status)
     }
 }
 
+SourceDisk SourceDiskOf(const CatalogRecord &record)
+{
+    SourceDisk disk;
+    if (!record.folders.empty())
+        disk.rootFolder = record.folders.front().path;
+    disk.driveType = record.header.driveType;
+    disk.volumeLabel = record.header.volumeLabel;
+    disk.serialText = record.header.serialNumber;
+    return disk;
+}
+
 bool FindSourceDrive(const SourceDisk &disk, const VolumeList &volumes, DiskStatusView *view,
                      bool showMessage, SourceDrive *drive, const PathExistsFn &pathExists)
 {
@@ -212,7 +223,7 @@ bool FindSourceDrive(const SourceDisk &disk, const VolumeList &volumes, DiskStat
         view->SetStatusText(QString::fromLatin1(kCheckingDiskStatusText));
         const MountedVolume *share = nullptr;
         for (const MountedVolume &v : volumes) {
-            if (v.drive.driveType == kDriveNetwork && SourceIsShare(v.drive.source, disk.rootFolder)) {
+            if (v.drive.driveType == drive_types::kNetwork && SourceIsShare(v.drive.source, disk.rootFolder)) {
                 share = &v;
                 break;
             }

@@ -138,9 +138,9 @@ TEST(DriveInfo, DiskSpaceTexts)
 TEST(DriveInfo, PathTypesAndVolumeInfo)
 {
     const VolumeList volumes = {
-        Volume("/", kDriveLocal, "", 0x0BADF00Du, "/dev/sda2"),
-        Volume("/media/anna/STICK/", kDriveRemovable, "STICK", 0xF234ABCDu, "/dev/sdb1"),
-        Volume("/mnt/nas/", kDriveNetwork, "", std::nullopt, "nas:/export"),
+        Volume("/", drive_types::kLocal, "", 0x0BADF00Du, "/dev/sda2"),
+        Volume("/media/anna/STICK/", drive_types::kRemovable, "STICK", 0xF234ABCDu, "/dev/sdb1"),
+        Volume("/mnt/nas/", drive_types::kNetwork, "", std::nullopt, "nas:/export"),
     };
     DriveTable drives;
     for (const MountedVolume &v : volumes)
@@ -150,11 +150,11 @@ TEST(DriveInfo, PathTypesAndVolumeInfo)
         int type;
     } rows[] = {
         {"", 0},
-        {"\\\\server\\share\\", kDriveNetwork},
+        {"\\\\server\\share\\", drive_types::kNetwork},
         {"E:\\Photos\\", 0},   // no drive letters here
-        {"/media/anna/STICK/dcim", kDriveRemovable},
-        {"/mnt/nas/x", kDriveNetwork},
-        {"/etc", kDriveLocal},
+        {"/media/anna/STICK/dcim", drive_types::kRemovable},
+        {"/mnt/nas/x", drive_types::kNetwork},
+        {"/etc", drive_types::kLocal},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.path);
@@ -196,15 +196,15 @@ TEST(DriveInfo, FindSourceDriveNeedsLabelAndSerial)
                                     "/media/anna/STICK/2019", "/mnt/nas/photos", "/tmp/work"};
     const PathExistsFn exists = [&](const QString &p) { return existing.contains(p); };
     const VolumeList volumes = {
-        Volume("/", kDriveLocal, "", 0x0BADF00Du, "/dev/sda2"),
-        Volume("/media/anna/CD_A/", kDriveCdrom, "HOLIDAY", 0x11112222u, "/dev/sr0"),
-        Volume("/media/anna/CD_B/", kDriveCdrom, "HOLIDAY", 0xF234ABCDu, "/dev/sr1"),
-        Volume("/media/anna/OTHER/", kDriveRemovable, "OTHER", 0x55556666u, "/dev/sdc1"),
-        Volume("/media/anna/PHOTOS/", kDriveRemovable, "PHOTOS", 0xF234ABCDu, "/dev/sdb1"),
-        Volume("/media/anna/STICK/", kDriveRemovable, "", 0x77778888u, "/dev/sdd1"),
-        Volume("/media/anna/STICK2/", kDriveRemovable, "", 0x9999AAAAu, "/dev/sde1"),
-        Volume("/mnt/nas/", kDriveNetwork, "", std::nullopt, "//nas/Photos"),
-        Volume("/tmp/", kDriveRamDisk, "", std::nullopt, "tmpfs"),
+        Volume("/", drive_types::kLocal, "", 0x0BADF00Du, "/dev/sda2"),
+        Volume("/media/anna/CD_A/", drive_types::kCdrom, "HOLIDAY", 0x11112222u, "/dev/sr0"),
+        Volume("/media/anna/CD_B/", drive_types::kCdrom, "HOLIDAY", 0xF234ABCDu, "/dev/sr1"),
+        Volume("/media/anna/OTHER/", drive_types::kRemovable, "OTHER", 0x55556666u, "/dev/sdc1"),
+        Volume("/media/anna/PHOTOS/", drive_types::kRemovable, "PHOTOS", 0xF234ABCDu, "/dev/sdb1"),
+        Volume("/media/anna/STICK/", drive_types::kRemovable, "", 0x77778888u, "/dev/sdd1"),
+        Volume("/media/anna/STICK2/", drive_types::kRemovable, "", 0x9999AAAAu, "/dev/sde1"),
+        Volume("/mnt/nas/", drive_types::kNetwork, "", std::nullopt, "//nas/Photos"),
+        Volume("/tmp/", drive_types::kRamDisk, "", std::nullopt, "tmpfs"),
     };
     struct Row {
         const char *name;
@@ -262,10 +262,17 @@ TEST(DriveInfo, FindSourceDriveNeedsLabelAndSerial)
 
 TEST(DriveInfo, FoundDiscGivesFilePathsOnItsMountPoint)
 {
-    const VolumeList volumes = {Volume("/media/anna/PHOTOS/", kDriveRemovable, "PHOTOS", 0xF234ABCDu)};
+    const VolumeList volumes = {Volume("/media/anna/PHOTOS/", drive_types::kRemovable, "PHOTOS", 0xF234ABCDu)};
     RecordingView view;
     SourceDrive drive;
-    const SourceDisk disk{"E:\\Photos\\", 2, "PHOTOS", kSerialF234};
+    CatalogRecord catalog;
+    catalog.header.driveType = 2;
+    catalog.header.volumeLabel = "PHOTOS";
+    catalog.header.volumeName = "My photos";   // the catalog's own name plays no part
+    catalog.header.serialNumber = kSerialF234;
+    catalog.folders.resize(1);
+    catalog.folders[0].path = "E:\\Photos\\";
+    const SourceDisk disk = SourceDiskOf(catalog);
     ASSERT_TRUE(FindSourceDrive(disk, volumes, &view, false, &drive, [](const QString &) { return false; }));
     EXPECT_EQ(RebasePath("E:\\Photos\\2019\\a.jpg", drive.volumeRoot, drive.mountPoint,
                          PathStyle::Windows),
@@ -274,7 +281,7 @@ TEST(DriveInfo, FoundDiscGivesFilePathsOnItsMountPoint)
 
 TEST(DriveInfo, StatusChecks)
 {
-    const VolumeList volumes = {Volume("/media/anna/PHOTOS/", kDriveRemovable, "PHOTOS", 0xF234ABCDu)};
+    const VolumeList volumes = {Volume("/media/anna/PHOTOS/", drive_types::kRemovable, "PHOTOS", 0xF234ABCDu)};
     const PathExistsFn none = [](const QString &) { return false; };
     const SourceDisk disk{"/media/anna/PHOTOS/", 2, "PHOTOS", kSerialF234};
     struct Row {

@@ -1,5 +1,7 @@
 #include "scan/volumes/tree_report.h"
 
+#include "common/message_sink.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -98,23 +100,38 @@ struct PhotoTree {
     }
 };
 
-TreeReportHeader PhotoHeader()
+CatalogRecord PhotoCatalog()
 {
-    TreeReportHeader h;
+    CatalogRecord r;
+    CatalogHeader &h = r.header;
     h.driveType = 2;
     h.volumeLabel = "PHOTOS";
-    h.serialText = "-231429171";
+    h.volumeName = "Family photos";   // the tree's name, not in the report
+    h.serialNumber = "-231429171";
     h.fileSystem = "FAT32";
-    h.rootPath = "E:\\Pictures\\Family Archive\\Holidays 2019\\Scanned Prints\\Album\\";
     h.diskSpace = "1.86 GB";
-    h.diskUsed = "1.20 GB";
-    h.diskFree = "0.66 GB";
-    h.folderCount = 9;
+    h.usedSpace = "1.20 GB";
+    h.freeSpace = "0.66 GB";
+    h.lastFolderIndex = 9;
     h.fileCount = 12345;
     h.description = "Holiday pictures of the whole family, scanned from the old prints in the attic "
                     "and sorted by month.";
-    return h;
+    r.folders.resize(1);
+    r.folders[0].path = "E:\\Pictures\\Family Archive\\Holidays 2019\\Scanned Prints\\Album\\";
+    return r;
 }
+
+TreeReportHeader PhotoHeader()
+{
+    return TreeReportHeaderOf(PhotoCatalog());
+}
+
+class RecordingSink : public MessageSink {
+public:
+    void ShowWarning(const QString &text) override { warnings << text; }
+    void ShowError(const QString &text) override { errors << text; }
+    QStringList warnings, errors;
+};
 
 QByteArray Golden(const char *name)
 {
@@ -219,19 +236,19 @@ TEST_F(TreeReport, SaveReplacesTheFileOrWarns)
     old.write(QByteArray(100000, 'x'));
     old.close();
 
-    QStringList warnings;
-    auto warn = [&](const QString &w) { warnings << w; };
-    ASSERT_TRUE(SaveTreeInfo(path, PhotoHeader(), photos.tree, kReportAllFolders, 3, "1.0", "d", warn));
+    RecordingSink sink;
+    ASSERT_TRUE(SaveTreeInfo(path, PhotoHeader(), photos.tree, kReportAllFolders, 3, "1.0", "d", &sink));
     QFile saved(path);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), BuildTreeReport(PhotoHeader(), photos.tree, kReportAllFolders, 3, "1.0", "d"));
-    EXPECT_TRUE(warnings.isEmpty());
+    EXPECT_TRUE(sink.warnings.isEmpty());
 
     EXPECT_FALSE(SaveTreeInfo(dir.filePath("missing/tree.txt"), PhotoHeader(), photos.tree,
-                              kReportAllFolders, 3, "1.0", "d", warn));
-    ASSERT_EQ(warnings.size(), 1);
-    EXPECT_TRUE(warnings[0].endsWith('.'));
-    EXPECT_GT(warnings[0].size(), 1);
+                              kReportAllFolders, 3, "1.0", "d", &sink));
+    ASSERT_EQ(sink.warnings.size(), 1);
+    EXPECT_TRUE(sink.warnings[0].endsWith('.'));
+    EXPECT_GT(sink.warnings[0].size(), 1);
+    EXPECT_TRUE(sink.errors.isEmpty());
 }
 
 TEST_F(TreeReport, ExpandAllNodesStopsWhenAsked)
@@ -251,26 +268,32 @@ TEST_F(TreeReport, ExpandAllNodesStopsWhenAsked)
 
 TEST(FindFolderPath, ExactFirstThenTheStylesCaseRule)
 {
-    const QStringList windows = {"C:\\", "C:\\photos\\", "C:\\Photos\\", "C:\\Music\\"};
-    const QStringList posix = {"/home/anna/", "/home/anna/photos/", "/home/anna/Photos/"};
+    auto catalog = [](QStringList paths) {
+        CatalogRecord r;
+        for (const QString &p : paths)
+            r.folders.push_back(FolderEntry{p, 0, {}, {}});
+        return r;
+    };
+    const CatalogRecord windows = catalog({"C:\\", "C:\\photos\\", "C:\\Photos\\", "C:\\Music\\"});
+    const CatalogRecord posix = catalog({"/home/anna/", "/home/anna/photos/", "/home/anna/Photos/"});
+    const CatalogRecord closed;
     struct Row {
         const char *typed;
-        const QStringList *folders;
-        PathStyle style;
+        const CatalogRecord *record;
         const char *found;
     } rows[] = {
-        {"c:\\music", &windows, PathStyle::Windows, "C:\\Music\\"},
-        {"C:\\Photos", &windows, PathStyle::Windows, "C:\\Photos\\"},
-        {"C:\\photos\\", &windows, PathStyle::Windows, "C:\\photos\\"},
-        {"c:\\PHOTOS", &windows, PathStyle::Windows, "C:\\photos\\"},
-        {"c:\\video", &windows, PathStyle::Windows, ""},
-        {"/home/anna/Photos", &posix, PathStyle::Posix, "/home/anna/Photos/"},
-        {"/home/anna/photos/", &posix, PathStyle::Posix, "/home/anna/photos/"},
-        {"/home/anna/PHOTOS", &posix, PathStyle::Posix, ""},
+        {"c:\\music", &windows, "C:\\Music\\"},
+        {"C:\\Photos", &windows, "C:\\Photos\\"},
+        {"C:\\photos\\", &windows, "C:\\photos\\"},
+        {"c:\\PHOTOS", &windows, "C:\\photos\\"},
+        {"c:\\video", &windows, ""},
+        {"/home/anna/Photos", &posix, "/home/anna/Photos/"},
+        {"/home/anna/photos/", &posix, "/home/anna/photos/"},
+        {"/home/anna/PHOTOS", &posix, ""},
+        {"/home/anna", &closed, ""},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.typed);
-        EXPECT_EQ(FindFolderPath(QString::fromUtf8(row.typed), *row.folders, row.style),
-                  QString::fromUtf8(row.found));
+        EXPECT_EQ(FindFolderPath(QString::fromUtf8(row.typed), *row.record), QString::fromUtf8(row.found));
     }
 }
