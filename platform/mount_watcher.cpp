@@ -60,11 +60,21 @@ void MountWatcher::OnTableMarked()
     drives_ = now;
     if (added.isEmpty() && removed.isEmpty())
         return;
+    cacheStale_ = true;
     for (const DriveEntry &d : removed)
         emit DriveRemoved(d);
     for (const DriveEntry &d : added)
         emit DriveArrived(d);
     emit DrivesChanged();
+}
+
+const VolumeList &MountWatcher::Volumes()
+{
+    if (cacheStale_) {
+        cache_.Update(drives_);
+        cacheStale_ = false;
+    }
+    return cache_.Volumes();
 }
 
 void VolumeCache::Update(const DriveTable &drives)

@@ -22,30 +22,6 @@ class QSocketNotifier;
 
 namespace tamso {
 
-class MountWatcher : public QObject {
-    Q_OBJECT
-public:
-    explicit MountWatcher(QObject *parent = nullptr);
-    ~MountWatcher() override;
-
-    // False when the mount table could not be opened for watching.
-    bool IsWatching() const { return fd_ >= 0; }
-    const DriveTable &Drives() const { return drives_; }
-
-signals:
-    void DrivesChanged();
-    void DriveArrived(const tamso::DriveEntry &drive);
-    void DriveRemoved(const tamso::DriveEntry &drive);
-
-private:
-    void OnTableMarked();
-    QByteArray ReadTable() const;
-
-    int fd_ = -1;
-    QSocketNotifier *notifier_ = nullptr;
-    DriveTable drives_;
-};
-
 struct MountedVolume {
     DriveEntry drive;
     VolumeInfo volume;
@@ -71,6 +47,36 @@ public:
 private:
     Reader reader_;
     VolumeList volumes_;
+};
+
+class MountWatcher : public QObject {
+    Q_OBJECT
+public:
+    explicit MountWatcher(QObject *parent = nullptr);
+    ~MountWatcher() override;
+
+    // False when the mount table could not be opened for watching.
+    bool IsWatching() const { return fd_ >= 0; }
+    const DriveTable &Drives() const { return drives_; }
+
+    // The volumes of the drives.  Devices are read only for drives that
+    // arrived since the last call, so a timer may call this freely.
+    const VolumeList &Volumes();
+
+signals:
+    void DrivesChanged();
+    void DriveArrived(const tamso::DriveEntry &drive);
+    void DriveRemoved(const tamso::DriveEntry &drive);
+
+private:
+    void OnTableMarked();
+    QByteArray ReadTable() const;
+
+    int fd_ = -1;
+    QSocketNotifier *notifier_ = nullptr;
+    DriveTable drives_;
+    VolumeCache cache_;
+    bool cacheStale_ = true;
 };
 
 } // namespace tamso

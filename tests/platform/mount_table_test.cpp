@@ -167,4 +167,5 @@ TEST(MountWatcher, WatchesThisSystemsTable)
     MountWatcher watcher;
     EXPECT_TRUE(watcher.IsWatching());
     EXPECT_NE(DriveOfPath(watcher.Drives(), QStringLiteral("/")), nullptr);
+    EXPECT_EQ(watcher.Volumes().size(), watcher.Drives().size());
 }
