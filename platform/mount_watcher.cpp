@@ -94,11 +94,11 @@ void VolumeCache::Update(const DriveTable &drives)
     volumes_ = std::move(next);
 }
 
-const MountedVolume *VolumeCache::VolumeOfPath(const QString &path) const
+const MountedVolume *VolumeOfPath(const VolumeList &volumes, const QString &path)
 {
     const QString probe = path.endsWith(u'/') ? path : path + u'/';
     const MountedVolume *best = nullptr;
-    for (const MountedVolume &v : volumes_) {
+    for (const MountedVolume &v : volumes) {
         if (probe.startsWith(v.drive.mountPoint)
             && (!best || v.drive.mountPoint.size() > best->drive.mountPoint.size()))
             best = &v;

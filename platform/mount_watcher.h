@@ -29,6 +29,10 @@ struct MountedVolume {
 
 using VolumeList = QList<MountedVolume>;
 
+// The volume whose mount point is the longest prefix of path (an absolute
+// POSIX path); nullptr when none holds it.
+const MountedVolume *VolumeOfPath(const VolumeList &volumes, const QString &path);
+
 class VolumeCache {
 public:
     using Reader = std::function<VolumeInfo(const DriveEntry &)>;
@@ -41,8 +45,7 @@ public:
 
     const VolumeList &Volumes() const { return volumes_; }
 
-    // The volume whose mount point is the longest prefix of path.
-    const MountedVolume *VolumeOfPath(const QString &path) const;
+    const MountedVolume *VolumeOfPath(const QString &path) const { return tamso::VolumeOfPath(volumes_, path); }
 
 private:
     Reader reader_;

@@ -119,13 +119,7 @@ bool GetVolumeInfo(const QString &path, const VolumeList &volumes, QString *labe
     }
     if (!path.startsWith(u'/'))
         return false;
-    const MountedVolume *found = nullptr;
-    for (const MountedVolume &v : volumes) {
-        const QString probe = path.endsWith(u'/') ? path : path + u'/';
-        if (probe.startsWith(v.drive.mountPoint)
-            && (!found || v.drive.mountPoint.size() > found->drive.mountPoint.size()))
-            found = &v;
-    }
+    const MountedVolume *found = VolumeOfPath(volumes, path);
     if (!found)
         return false;
     *label = TrimAtNul(found->volume.label);
@@ -244,14 +238,8 @@ bool FindSourceDrive(const SourceDisk &disk, const VolumeList &volumes, DiskStat
     QString root = disk.rootFolder;
     if (root.size() > 1 && root.endsWith(u'/'))
         root.chop(1);
-    if (style == PathStyle::Posix && exists(root)) {
-        const QString probe = disk.rootFolder.endsWith(u'/') ? disk.rootFolder : disk.rootFolder + u'/';
-        for (const MountedVolume &v : volumes) {
-            if (probe.startsWith(v.drive.mountPoint)
-                && (!holder || v.drive.mountPoint.size() > holder->drive.mountPoint.size()))
-                holder = &v;
-        }
-    }
+    if (style == PathStyle::Posix && exists(root))
+        holder = VolumeOfPath(volumes, root);
     auto matches = [&](const MountedVolume &v) {
         return TypesCompatible(disk.driveType, v.drive.driveType) && v.volume.label == disk.volumeLabel
                && SerialTextOf(v.volume) == disk.serialText;
