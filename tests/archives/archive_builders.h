@@ -57,6 +57,10 @@ QByteArray BuildRar5(const std::vector<BuildEntry> &entries);
 QByteArray BuildAce(const std::vector<BuildEntry> &entries, bool multiVolume = false);
 uint32_t AceCrc(const QByteArray &bytes);
 
+// Cabinet with one uncompressed folder (data checksums 0, which readers
+// accept); names as given, "\" between folders.
+QByteArray BuildCab(const std::vector<BuildEntry> &entries);
+
 bool WriteFile(const QString &path, const QByteArray &bytes);
 QByteArray ReadFile(const QString &path);
 
