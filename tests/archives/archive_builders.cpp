@@ -120,7 +120,9 @@ QByteArray BuildRar4(const Rar4Volume &volume)
         const BuildEntry &e = volume.entries[i];
         const bool split = volume.lastContinues && i + 1 == volume.entries.size();
         const bool continued = volume.firstContinued && i == 0;
-        const uint64_t size = e.claimedSize ? e.claimedSize : static_cast<uint64_t>(e.data.size());
+        uint64_t size = e.claimedSize ? e.claimedSize : static_cast<uint64_t>(e.data.size());
+        if ((split || continued) && volume.fullSizeOfSplit)
+            size = volume.fullSizeOfSplit; // every part names the whole file's size
         uint16_t flags = 0x8000;
         if (continued)
             flags |= 0x0001;

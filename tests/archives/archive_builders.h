@@ -46,6 +46,7 @@ struct Rar4Volume {
     bool lastContinues = false;   // the last entry goes on in the next volume
     bool firstContinued = false;  // the first entry began in the previous volume
     uint32_t fullCrcOfSplit = 0;  // CRC of the whole split file
+    uint64_t fullSizeOfSplit = 0; // unpacked size of the whole split file
 };
 QByteArray BuildRar4(const Rar4Volume &volume);
 QByteArray BuildRar4(const std::vector<BuildEntry> &entries);
