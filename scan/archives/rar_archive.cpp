@@ -386,24 +386,31 @@ ArchiveResult ExtractRar(const QString &archivePath, QString &destination, const
             return WriteDecision::Cancel;
         };
         plan.entryDone = [&] { ++finished; };
-        plan.onEntryProblem = [&](const LaEntryInfo &info, const QString &problem) {
-            if (problem == RefusedEntryText(info.path)) {
+        plan.onEntryProblem = [&](const LaEntryInfo &info, ProblemKind kind, const QString &problem) {
+            switch (kind) {
+            case ProblemKind::Refused:
                 refused << problem;
                 return true;
-            }
-            if (problem == EncryptedEntryText(info.path)) {
+            case ProblemKind::Encrypted:
                 endMessage = problem;
                 return false;
+            case ProblemKind::Create:
+                if (entry.isEmpty()
+                    && prompts.AskYesNo(GetRarErrorText(kRarECreate, info.path) + QStringLiteral("\n\nDo you want to continue with the next file?"))) {
+                    refused << problem;
+                    return true;
+                }
+                endMessage = GetRarErrorText(kRarECreate, info.path) + u'\n' + problem;
+                return false;
+            case ProblemKind::Data:
+                break;
             }
+            // Data that stops short in a volume set means the next volume.
             if (volumeSet) {
                 needVolume = true;
                 return false;
             }
-            if (!entry.isEmpty()) {
-                endMessage = GetRarErrorText(kRarBadData, info.path) + u'\n' + problem;
-                return false;
-            }
-            endMessage = GetRarErrorText(kRarBadData, archivePath) + u'\n' + problem;
+            endMessage = GetRarErrorText(kRarBadData, entry.isEmpty() ? archivePath : info.path) + u'\n' + problem;
             return false;
         };
         const ExtractReport report = RunExtraction(plan);

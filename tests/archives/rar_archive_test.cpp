@@ -245,3 +245,23 @@ TEST(RarArchive, VolumeNamesAndErrorTexts)
     EXPECT_EQ(GetRarErrorText(kRarBadData, QStringLiteral("x")), QStringLiteral("Error [x] : File CRC error."));
     EXPECT_EQ(GetRarErrorText(99, QStringLiteral("x")), QStringLiteral("Error [x] : unable to process rar file."));
 }
+
+TEST(RarArchive, AFileThatCannotBeMadeAsksWhetherToGoOn)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("a.rar"));
+    ASSERT_TRUE(WriteFile(path, BuildRar4({Entry("one.txt", "1"), Entry("two.txt", "2"), Entry("three.txt", "3")})));
+    for (const bool goOn : {true, false}) {
+        SCOPED_TRACE(goOn);
+        QTemporaryDir out;
+        QDir().mkpath(out.path() + QStringLiteral("/two.txt")); // a folder in the way
+        FakePrompts prompts;
+        prompts.yes = goOn;
+        QString dest = out.path();
+        EXPECT_FALSE(ExtractRar(path, dest, QString(), prompts).ok);
+        ASSERT_EQ(prompts.questions.size(), 1);
+        EXPECT_EQ(prompts.questions[0], QStringLiteral("Error [two.txt] : File create error.\n\nDo you want to continue with the next file?"));
+        EXPECT_EQ(QFileInfo::exists(dest + QStringLiteral("three.txt")), goOn);
+        EXPECT_TRUE(prompts.errors.value(0).contains(QStringLiteral("'two.txt'")));
+    }
+}
