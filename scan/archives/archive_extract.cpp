@@ -323,6 +323,12 @@ ExtractReport RunExtraction(const ExtractPlan &plan)
                     break;
                 continue;
             }
+            if (existing.isDir()) {
+                if (!problem(info, ProblemKind::Create, QStringLiteral("The entry '") + info.path
+                                 + QStringLiteral("' was not extracted: a folder of that name is in the way")))
+                    break;
+                continue;
+            }
             WriteDecision decision = WriteDecision::Write;
             if (plan.beforeWrite)
                 decision = plan.beforeWrite(info, target, existing.exists());
@@ -341,8 +347,6 @@ ExtractReport RunExtraction(const ExtractPlan &plan)
             }
             QString why = MakeFolders(root, parts, parts.size() - 1);
             ProblemKind kind = why == kThroughLink ? ProblemKind::Refused : ProblemKind::Create;
-            if (why.isEmpty() && existing.isDir())
-                why = QStringLiteral("a folder of that name is in the way");
             if (why.isEmpty() && info.isSymlink) {
                 if (!LinkStaysInside(parts, info.linkTarget)) {
                     why = kLinkOutside;
