@@ -31,6 +31,8 @@ struct ArchiveEntry {
     QString path;     // path inside the archive
     int64_t size = 0; // bytes (the file stores it as currency, bytes x 10,000)
     double date = 0;  // OLE automation date, local time; 0 = none
+
+    bool operator==(const ArchiveEntry &) const = default;
 };
 
 struct FileEntry {
@@ -47,6 +49,8 @@ struct FileEntry {
     std::vector<ArchiveEntry> archiveEntries; // empty when none
     double thumbnailPosition = 0; // 1-based byte position in the thumbnail data file
     double thumbnailLength = 0;   // bytes; 0 = no thumbnail
+
+    bool operator==(const FileEntry &) const = default;
 };
 
 struct FolderEntry {
@@ -54,6 +58,8 @@ struct FolderEntry {
     double date = 0; // last-write time (OLE date); 0 for the root
     QString comment; // the user's comment
     std::vector<FileEntry> files; // empty when the folder has none
+
+    bool operator==(const FolderEntry &) const = default;
 };
 
 struct CatalogHeader {
@@ -71,6 +77,8 @@ struct CatalogHeader {
     // The password as stored: the enciphered bytes (see password_cipher.h),
     // kept as bytes because they need not be valid text.  Empty = none.
     QByteArray password;
+
+    bool operator==(const CatalogHeader &) const = default;
 };
 
 struct CatalogRecord {
@@ -78,6 +86,8 @@ struct CatalogRecord {
     // Entry 0 is the scanned root; the others follow in depth-first
     // pre-order.  A closed catalog holds one empty folder.
     std::vector<FolderEntry> folders;
+
+    bool operator==(const CatalogRecord &) const = default;
 };
 
 // Counts the FileEntry records of every folder.

@@ -1,0 +1,100 @@
+// The catalog file (.tmc, format "ZKAT" version 4).
+//
+// Layout: the tag (text "ZKAT", i16 4), the header, the body (i32 L, then a
+// one-dimensional byte array holding the zlib stream of the serialised
+// record, L bytes expanded), and the thumbnail block (i32 flag -1/0, then a
+// byte array with the thumbnail data file's bytes).  The serialised record
+// is the header again followed by the folder array; on reading, the header
+// outside the body wins.  Texts are u16 byte lengths + bytes (UTF-8 written;
+// UTF-8 or Windows-1252 read), arrays are u16 dimensions (0 = empty) then
+// u32 count, i32 lower bound 0 and the elements; dates are OLE doubles;
+// archive sizes are currency (i64, value x 10,000).
+//
+// Catalogs are years of a user's work, so the reader trusts nothing: every
+// length and count is bounded by the bytes that remain before anything is
+// allocated, the zlib stream must expand to exactly its stored length, and
+// the folder array must be a proper tree whose size the header states.  The
+// writer never touches the old file until the new one is complete.
+#pragma once
+
+#include "catalog/catalog_record.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+namespace tamso {
+
+class Prompts;
+
+inline constexpr char kCatalogMagic[] = "ZKAT";
+inline constexpr int16_t kCatalogVersion = 4;
+
+// Smallest serialised size of each array element: bounds a count read from
+// the file before anything is allocated.
+inline constexpr std::size_t kMinFolderBytes = 14;
+inline constexpr std::size_t kMinFileBytes = 44;
+inline constexpr std::size_t kMinArchiveEntryBytes = 18;
+
+enum class CatalogFileError {
+    None,
+    CannotOpen,  // missing or unreadable file
+    WrongFormat, // tag or version not ZKAT 4, or the header cannot be read
+    Damaged,     // anything wrong past the tag
+    CannotWrite, // a file could not be written (message says why)
+};
+
+struct CatalogFileStatus {
+    CatalogFileError error = CatalogFileError::None;
+    QString message; // the text to show; "" when there is no error
+    bool ok() const { return error == CatalogFileError::None; }
+};
+
+// "The '<name>' catalog is damaged or corrupted."
+QString CatalogDamagedMessage(const QString &path);
+
+// The migration text shown for a file of the wrong format.
+QString CatalogFormatMessage(const QString &path);
+
+// Serialises record (header then folders) as it is stored inside the body.
+// The counts written are those of the folder array, so the header can never
+// disagree with it.
+QByteArray SerialiseCatalogRecord(const CatalogRecord &record);
+
+// Parses and validates a serialised record; thumbnailBytes is the size of
+// the thumbnail block that thumbnail positions must fall inside.  On failure
+// returns false and leaves record unspecified.
+bool ParseCatalogRecord(const QByteArray &bytes, int64_t thumbnailBytes, CatalogRecord &record);
+
+// Writes the catalog file: the whole file goes to a temporary file beside
+// path, which replaces path only when complete and flushed.  With
+// thumbnailDataPath set its bytes are stored as the thumbnail block; with
+// deleteThumbnails set that file is deleted after the catalog is safely
+// written.  Returns false with the reason when anything failed; the old
+// catalog and the thumbnail data file are then untouched.
+bool WriteCatalogFile(const QString &path, const CatalogRecord &record, const QString &thumbnailDataPath,
+                      bool deleteThumbnails, CatalogFileStatus *status = nullptr);
+
+// Reads and validates a catalog file.  Unless skipThumbnails is set, the
+// thumbnail block is copied to a new temporary file ("TMQ" prefix in the
+// private temporary folder) whose path goes to thumbnailDataPath; the
+// caller owns it.  On failure returns false with the reason; record and
+// thumbnailDataPath are left unchanged and no temporary file remains.
+bool ReadCatalogFile(const QString &path, CatalogRecord &record, QString &thumbnailDataPath,
+                     bool skipThumbnails, CatalogFileStatus *status = nullptr);
+
+// Reads only the tag and the header.  False when the file cannot be read,
+// is shorter than tag and header, or a text runs past its end; magic and
+// version are returned as found.
+bool ReadCatalogTagAndHeader(const QString &path, QByteArray &magic, int16_t &version, CatalogHeader &header);
+
+// True when path is a catalog of format ZKAT 4 and, when it has a password,
+// the user entered it.  showMessage shows the format message on a wrong
+// format; refusePassword refuses a catalog with a password without asking.
+// The password prompt repeats after each wrong entry until it is right or
+// empty (Cancel).
+bool CheckCatalogFile(const QString &path, bool showMessage, bool refusePassword, Prompts &prompts,
+                      const QByteArray &cipherKey);
+
+} // namespace tamso

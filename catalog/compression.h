@@ -1,0 +1,53 @@
+// zlib helpers for the catalog body and the older compressed-file form
+// (a little-endian i32 expanded length followed by a zlib stream).
+//
+// Every zlib result is checked.  Expanding never hands back partial data:
+// a damaged or truncated stream, or one whose expanded length differs from
+// the stored length, is an error and leaves the array empty.  The stored
+// length comes from a file, so it is bounded by what the compressed bytes
+// can possibly expand to before anything is allocated.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+namespace tamso {
+
+// zlib's own result codes (Z_OK is 0, errors are negative).
+inline constexpr int kZOk = 0;
+
+// The most a zlib stream can expand: deflate's best ratio is a little under
+// 1032:1, plus room for a stream of an empty input.
+inline constexpr int64_t kMaxInflateRatio = 1032;
+
+// Replaces bytes by their zlib stream at level (-1 = zlib's default).
+// Returns the code of compress2; on failure bytes are left unchanged.
+int CompressBytes(QByteArray &bytes, int level);
+
+// Replaces bytes (a zlib stream) by exactly expectedLength expanded bytes.
+// Returns Z_OK, or a negative zlib code: Z_DATA_ERROR for a damaged or
+// truncated stream, a length that is negative or more than the stream can
+// hold, or an expanded length other than expectedLength; Z_BUF_ERROR when
+// the stream expands to more than expectedLength; Z_MEM_ERROR when memory
+// runs out.  On any failure bytes is emptied.
+int UncompressBytes(QByteArray &bytes, int64_t expectedLength);
+
+// True when the two bytes opening data can start a zlib stream (deflate,
+// window size within limits, header check bits right).
+bool LooksLikeZlibHeader(const QByteArray &data);
+
+// Writes the compressed-file form of source to target.  Returns the zlib
+// code, or Z_ERRNO when a file cannot be read or written (target untouched).
+int CompressFile(const QString &source, const QString &target, int level);
+
+// Expands a file of the compressed-file form into target.  Returns Z_OK or
+// the error of UncompressBytes; Z_ERRNO when a file cannot be read or
+// written.  On any failure target is not created or changed.
+int UncompressFile(const QString &source, const QString &target);
+
+// A short description of a zlib code for messages.
+QString CompressionErrorText(int code);
+
+} // namespace tamso

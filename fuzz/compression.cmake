@@ -1,0 +1,1 @@
+tamso_add_fuzzer(compression LIBS tamso_catalog LABELS catalog)

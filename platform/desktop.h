@@ -1,0 +1,72 @@
+// Handing files to the user's desktop: open with the default program, choose
+// a program, show a folder or an item in the file manager, show properties.
+//
+// Programs are always started with an argument list, never through a shell
+// line, so a file name with quotes, "$" or a newline stays one argument.
+// Everything goes through the Desktop interface: the programs use the system
+// one, tests install a RecordingDesktop so that no test ever starts a
+// program.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace tamso {
+
+enum class OpenResult {
+    Opened,
+    NoAssociation, // no program is registered for the file's type
+    Failed
+};
+
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+    // The file or folder with its default program.
+    virtual OpenResult Open(const QString &path) = 0;
+    // The desktop's chooser of programs for the file.
+    virtual bool OpenWith(const QString &path) = 0;
+    // The file in the user's text editor (the default program for plain text).
+    virtual bool OpenInTextEditor(const QString &path) = 0;
+    // A file-manager window on the folder.
+    virtual bool ShowFolder(const QString &folder) = 0;
+    // The file manager's properties of the item.
+    virtual bool ShowProperties(const QString &path) = 0;
+};
+
+// The desktop the programs use; the system one unless a test replaced it.
+Desktop &CurrentDesktop();
+// Installs a replacement (not owned); nullptr brings back the system one.
+void SetDesktop(Desktop *desktop);
+
+// Records every request as "<Request> <path>" and starts nothing.
+class RecordingDesktop : public Desktop {
+public:
+    OpenResult Open(const QString &path) override
+    {
+        calls << QStringLiteral("Open ") + path;
+        return openResult;
+    }
+    bool OpenWith(const QString &path) override { return Record(QStringLiteral("OpenWith "), path); }
+    bool OpenInTextEditor(const QString &path) override { return Record(QStringLiteral("OpenInTextEditor "), path); }
+    bool ShowFolder(const QString &folder) override { return Record(QStringLiteral("ShowFolder "), folder); }
+    bool ShowProperties(const QString &path) override { return Record(QStringLiteral("ShowProperties "), path); }
+
+    QStringList calls;
+    OpenResult openResult = OpenResult::Opened;
+    bool result = true;
+
+private:
+    bool Record(const QString &request, const QString &path)
+    {
+        calls << request + path;
+        return result;
+    }
+};
+
+// Splits the Exec value of a desktop entry into an argument list with the
+// file put in place of its field code (%f, %F, %u or %U; appended when the
+// line has none).  Other field codes are dropped; "%%" is a percent sign.
+QStringList ExpandDesktopExec(const QString &exec, const QString &file);
+
+} // namespace tamso

@@ -1,0 +1,412 @@
+#include "catalog/catalog_file.h"
+
+#include "catalog/password_cipher.h"
+#include "tests/catalog/catalog_fakes.h"
+#include "tests/catalog/catalog_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace tamso {
+namespace {
+
+using testing::CatalogFixture;
+using testing::FakePrompts;
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+QByteArray FromHex(const char *hex)
+{
+    return QByteArray::fromHex(QByteArray(hex).replace(' ', ""));
+}
+
+QByteArray Inflate(const QByteArray &stream, qsizetype length)
+{
+    QByteArray out(length, '\0');
+    uLongf n = static_cast<uLongf>(length);
+    EXPECT_EQ(uncompress(reinterpret_cast<Bytef *>(out.data()), &n,
+                         reinterpret_cast<const Bytef *>(stream.constData()), stream.size()),
+              Z_OK);
+    return out;
+}
+
+class CatalogFileTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString Path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
+    QString Put(const char *name, const QByteArray &bytes)
+    {
+        const QString path = Path(name);
+        WriteAll(path, bytes);
+        return path;
+    }
+};
+
+TEST_F(CatalogFileTest, ReadsHandAssembledCatalog)
+{
+    const QString path = Put("holiday.tmc", CatalogFixture().File());
+    // The start of the file, byte by byte: tag, drive type 5, "CDFS", "DISC01".
+    EXPECT_TRUE(ReadAll(path).startsWith(FromHex("0400 5A4B4154 0400 05000000 0400 43444653 0600 444953433031")));
+
+    CatalogRecord record;
+    QString thumbnails;
+    CatalogFileStatus status;
+    ASSERT_TRUE(ReadCatalogFile(path, record, thumbnails, false, &status)) << status.message.toStdString();
+    EXPECT_EQ(record, CatalogFixture::Expected());
+    EXPECT_EQ(ReadAll(thumbnails), QByteArray("JPG\0ABC\0", 8));
+    QFile::remove(thumbnails);
+
+    // Skipping thumbnails leaves the path alone and makes no file.
+    QString untouched = "unchanged";
+    ASSERT_TRUE(ReadCatalogFile(path, record, untouched, true));
+    EXPECT_EQ(untouched, "unchanged");
+}
+
+TEST_F(CatalogFileTest, OuterHeaderWinsOverTheOneInsideTheBody)
+{
+    CatalogFixture fixture;
+    fixture.innerLabel = "INSIDE";
+    CatalogRecord record;
+    QString thumbnails;
+    ASSERT_TRUE(ReadCatalogFile(Put("c.tmc", fixture.File()), record, thumbnails, true));
+    EXPECT_EQ(record.header.volumeLabel, "DISC01");
+}
+
+TEST_F(CatalogFileTest, WriterOutputMatchesTheLayout)
+{
+    CatalogFixture fixture;
+    fixture.rootComment = "caf\xC3\xA9 comment"; // what we write: UTF-8
+    CatalogFixture::Offsets at;
+    const QByteArray expected = fixture.File(&at);
+    const QString thumbs = Put("thumbs.bin", fixture.thumbnails);
+
+    const QString path = Path("written.tmc");
+    CatalogFileStatus status;
+    ASSERT_TRUE(WriteCatalogFile(path, CatalogFixture::Expected(), thumbs, false, &status))
+        << status.message.toStdString();
+    const QByteArray written = ReadAll(path);
+
+    // Deflate output may differ between zlib versions, so compare around the
+    // stream and the stream inflated.
+    const qsizetype streamLength = written.size() - (expected.size() - (at.thumbnails - at.stream));
+    EXPECT_EQ(written.left(at.stream - 4), expected.left(at.stream - 4)); // up to the compressed length
+    EXPECT_EQ(written.right(at.end - at.thumbnails), expected.right(at.end - at.thumbnails));
+    EXPECT_EQ(Inflate(written.mid(at.stream, streamLength), fixture.Body().size()), fixture.Body());
+    EXPECT_TRUE(QFile::exists(thumbs)); // delete flag not set
+}
+
+TEST_F(CatalogFileTest, EmptyPartsAreTwoZeroBytes)
+{
+    CatalogRecord record;
+    record.folders.resize(1);
+    record.folders[0].path = "/home/anna/";
+    const QString path = Path("empty.tmc");
+    ASSERT_TRUE(WriteCatalogFile(path, record, QString(), false));
+    const QByteArray bytes = ReadAll(path);
+    // No thumbnails: flag 0 and an array of 0 dimensions end the file.
+    EXPECT_TRUE(bytes.endsWith(FromHex("00000000 0000")));
+    // No password: the header (drive type, nine empty texts, two counts)
+    // ends with a zero length.
+    EXPECT_EQ(bytes.mid(8, 4 + 7 * 2 + 16 + 2 * 2), FromHex("00000000 0000 0000 0000 0000 0000 0000 0000")
+                  + FromHex("0000000000000000 0000000000000000 0000 0000"));
+    CatalogRecord back;
+    QString thumbs;
+    ASSERT_TRUE(ReadCatalogFile(path, back, thumbs, false));
+    EXPECT_EQ(ReadAll(thumbs), QByteArray());
+    EXPECT_EQ(back.folders, record.folders);
+    QFile::remove(thumbs);
+}
+
+struct Rejection {
+    const char *name;
+    std::function<void(CatalogFixture &)> damage;
+    bool passesCheck;         // CheckCatalogFile only sees tag and header
+    CatalogFileError readError;
+};
+
+TEST_F(CatalogFileTest, RejectsEveryDamage)
+{
+    using E = CatalogFileError;
+    const Rejection cases[] = {
+        // Texts and arrays that run past their bytes.
+        {"header text past the end", [](auto &f) { f.outerLabelLength = 0xFFFF; }, false, E::Damaged},
+        {"body text past the end", [](auto &f) { f.rootFileNameLength = 0xFFFF; }, true, E::Damaged},
+        // Lengths of the blocks.
+        {"negative expanded length", [](auto &f) { f.expandedLength = -1; }, true, E::Damaged},
+        {"huge expanded length", [](auto &f) { f.expandedLength = 0x7FFFFFFF; }, true, E::Damaged},
+        {"compressed length past the end", [](auto &f) { f.compressedLength = 0xFFFFFFF0; }, true, E::Damaged},
+        {"thumbnail length past the end", [](auto &f) { f.thumbnailCount = 9; }, true, E::Damaged},
+        // zlib result and length.
+        {"corrupt zlib stream", [](auto &f) { f.flipStreamByte = true; }, true, E::Damaged},
+        {"expanded length one short", [](auto &f) { f.expandedLengthDelta = -1; }, true, E::Damaged},
+        {"expanded length one long", [](auto &f) { f.expandedLengthDelta = 1; }, true, E::Damaged},
+        // Array dimensions and bounds.
+        {"body of no dimensions", [](auto &f) { f.bodyDims = 0; }, true, E::Damaged},
+        {"body lower bound 1", [](auto &f) { f.bodyLowerBound = 1; }, true, E::Damaged},
+        {"folders of two dimensions", [](auto &f) { f.folderDims = 2; }, true, E::Damaged},
+        {"folders lower bound 1", [](auto &f) { f.folderLowerBound = 1; }, true, E::Damaged},
+        {"thumbnails of two dimensions", [](auto &f) { f.thumbnailDims = 2; }, true, E::Damaged},
+        // Counts bounded by what remains.
+        {"huge folder count", [](auto &f) { f.folderCount = 0xFFFFFFFF; }, true, E::Damaged},
+        {"huge file count", [](auto &f) { f.rootFileCount = 0x10000000; }, true, E::Damaged},
+        {"huge archive count", [](auto &f) { f.archiveCount = 0x7FFFFFFF; }, true, E::Damaged},
+        // Folders and the header's count of them.
+        {"no folders", [](auto &f) { f.folderDims = 0; }, true, E::Damaged},
+        {"last folder index too high", [](auto &f) { f.outerLastFolderIndex = 5; }, true, E::Damaged},
+        {"last folder index too low", [](auto &f) { f.outerLastFolderIndex = 1; }, true, E::Damaged},
+        {"negative last folder index", [](auto &f) { f.outerLastFolderIndex = -1; }, true, E::Damaged},
+        {"fractional last folder index", [](auto &f) { f.outerLastFolderIndex = 1.5; }, true, E::Damaged},
+        {"last folder index not a number", [](auto &f) { f.outerLastFolderIndex = NAN; }, true, E::Damaged},
+        {"file count not a number", [](auto &f) { f.outerFileCount = INFINITY; }, true, E::Damaged},
+        // The folder tree.
+        {"path without separator", [](auto &f) { f.paths[1] = "D:\\sub"; }, true, E::Damaged},
+        {"duplicate path", [](auto &f) { f.paths[2] = "D:\\SUB\\"; }, true, E::Damaged},
+        {"child before its parent", [](auto &f) { std::swap(f.paths[1], f.paths[2]); }, true, E::Damaged},
+        {"folder outside the root", [](auto &f) { f.paths[2] = "E:\\other\\"; }, true, E::Damaged},
+        // Thumbnails inside their block.
+        {"thumbnail position 0", [](auto &f) { f.thumbnailPosition = 0; }, true, E::Damaged},
+        {"thumbnail past the block", [](auto &f) { f.thumbnailPosition = 6; }, true, E::Damaged},
+        {"negative thumbnail length", [](auto &f) { f.thumbnailLength = -3; }, true, E::Damaged},
+        {"fractional thumbnail length", [](auto &f) { f.thumbnailLength = 2.5; }, true, E::Damaged},
+        {"thumbnail without a block", [](auto &f) { f.thumbnailDims = 0; f.thumbnails.clear(); }, true, E::Damaged},
+        // Dates.
+        {"date not a number", [](auto &f) { f.firstFileDate = NAN; }, true, E::Damaged},
+        {"date beyond year 9999", [](auto &f) { f.firstFileDate = 1e300; }, true, E::Damaged},
+        // Tag.
+        {"magic in lower case", [](auto &f) { f.magic = "zkat"; }, false, E::WrongFormat},
+        {"version 3", [](auto &f) { f.version = 3; }, false, E::WrongFormat},
+        {"version 5", [](auto &f) { f.version = 5; }, false, E::WrongFormat},
+    };
+    for (const Rejection &c : cases) {
+        CatalogFixture fixture;
+        c.damage(fixture);
+        const QString path = Put("damaged.tmc", fixture.File());
+        FakePrompts prompts;
+        EXPECT_EQ(CheckCatalogFile(path, false, false, prompts, kDefaultCipherKey), c.passesCheck) << c.name;
+        EXPECT_TRUE(prompts.log.isEmpty()) << c.name;
+
+        CatalogRecord record = CatalogFixture::Expected();
+        record.header.description = "before";
+        QString thumbnails = "before";
+        CatalogFileStatus status;
+        EXPECT_FALSE(ReadCatalogFile(path, record, thumbnails, false, &status)) << c.name;
+        EXPECT_EQ(status.error, c.readError) << c.name;
+        const QString message = c.readError == E::Damaged ? QStringLiteral("The 'damaged.tmc' catalog is damaged or corrupted.")
+                                                           : CatalogFormatMessage(path);
+        EXPECT_EQ(status.message, message) << c.name;
+        EXPECT_EQ(record.header.description, "before") << c.name;
+        EXPECT_EQ(thumbnails, "before") << c.name;
+    }
+}
+
+TEST_F(CatalogFileTest, RejectsTruncationInEveryRegion)
+{
+    CatalogFixture::Offsets at;
+    const QByteArray whole = CatalogFixture().File(&at);
+    struct Cut {
+        const char *name;
+        qsizetype size;
+        bool passesCheck;
+        CatalogFileError readError;
+    } cuts[] = {
+        {"empty file", 0, false, CatalogFileError::WrongFormat},
+        {"inside the tag", 5, false, CatalogFileError::WrongFormat},
+        {"inside the header", at.header + 20, false, CatalogFileError::Damaged},
+        {"inside the body length", at.body + 2, true, CatalogFileError::Damaged},
+        {"inside the zlib stream", at.stream + 10, true, CatalogFileError::Damaged},
+        {"before the thumbnail block", at.thumbnails, true, CatalogFileError::Damaged},
+        {"inside the thumbnail count", at.thumbnails + 8, true, CatalogFileError::Damaged},
+        {"inside the thumbnail bytes", at.end - 1, true, CatalogFileError::Damaged},
+    };
+    for (const Cut &c : cuts) {
+        const QString path = Put("cut.tmc", whole.left(c.size));
+        FakePrompts prompts;
+        EXPECT_EQ(CheckCatalogFile(path, false, false, prompts, kDefaultCipherKey), c.passesCheck) << c.name;
+        CatalogRecord record;
+        QString thumbnails;
+        CatalogFileStatus status;
+        EXPECT_FALSE(ReadCatalogFile(path, record, thumbnails, false, &status)) << c.name;
+        EXPECT_EQ(status.error, c.readError) << c.name;
+    }
+    CatalogRecord record;
+    QString thumbnails;
+    CatalogFileStatus status;
+    EXPECT_FALSE(ReadCatalogFile(Path("missing.tmc"), record, thumbnails, false, &status));
+    EXPECT_EQ(status.error, CatalogFileError::CannotOpen);
+    // No temporary thumbnail file is left behind by any failure.
+    EXPECT_TRUE(thumbnails.isEmpty());
+}
+
+CatalogRecord WorldRecord()
+{
+    CatalogRecord r;
+    r.header.driveType = kDriveFixed;
+    r.header.volumeLabel = QStringLiteral("Фото");
+    r.header.volumeName = QStringLiteral("写真 2019");
+    r.header.description = QString(70000, QChar(u'é')); // longer than a length field holds
+    r.folders.resize(3);
+    r.folders[0].path = "/media/anna/PHOTOS/";
+    r.folders[1].path = QStringLiteral("/media/anna/PHOTOS/Москва/");
+    r.folders[1].date = -1.25; // before 1899-12-30
+    r.folders[2].path = QStringLiteral("/media/anna/PHOTOS/Москва/東京/");
+    FileEntry f;
+    f.name = QStringLiteral("Красная площадь 東京タワー.jpg");
+    f.size = "1.234.567";
+    f.date = 43831.999988426;
+    for (int i = 0; i < 5; ++i)
+        r.folders[1].files.push_back(f);
+    f.archiveEntries = {ArchiveEntry{QStringLiteral("внутри/файл.txt"), 123456789012, 40000.5}, ArchiveEntry{}};
+    r.folders[2].files.push_back(f);
+    return r;
+}
+
+TEST_F(CatalogFileTest, RoundTrips)
+{
+    struct Case {
+        const char *name;
+        CatalogRecord record;
+        std::optional<QByteArray> thumbnails; // nothing: no thumbnail data file
+    } cases[] = {
+        {"names in Cyrillic and Japanese, no thumbnails", WorldRecord(), std::nullopt},
+        {"empty thumbnail data file", WorldRecord(), QByteArray()},
+        {"thumbnail data", WorldRecord(), QByteArray(100000, 'j')},
+    };
+    for (Case &c : cases) {
+        QString thumbsIn;
+        if (c.thumbnails)
+            thumbsIn = Put("thumbs-in.bin", *c.thumbnails);
+        const QString path = Path("world.tmc");
+        ASSERT_TRUE(WriteCatalogFile(path, c.record, thumbsIn, false)) << c.name;
+        CatalogRecord back;
+        QString thumbsOut;
+        ASSERT_TRUE(ReadCatalogFile(path, back, thumbsOut, false)) << c.name;
+        UpdateHeaderCounts(c.record);
+        // The description was cut to the longest text a length can state.
+        c.record.header.description.truncate(65535 / 2);
+        EXPECT_EQ(back, c.record) << c.name;
+        EXPECT_EQ(ReadAll(thumbsOut), c.thumbnails.value_or(QByteArray())) << c.name;
+        QFile::remove(thumbsOut);
+    }
+}
+
+TEST_F(CatalogFileTest, DeleteFlagRemovesThumbnailsOnlyAfterSuccess)
+{
+    const QString thumbs = Put("thumbs.bin", "JPG");
+    CatalogRecord record = WorldRecord();
+    ASSERT_FALSE(WriteCatalogFile(Path("no-such-folder/x.tmc"), record, thumbs, true));
+    EXPECT_TRUE(QFile::exists(thumbs));
+    ASSERT_TRUE(WriteCatalogFile(Path("x.tmc"), record, thumbs, true));
+    EXPECT_FALSE(QFile::exists(thumbs));
+}
+
+TEST_F(CatalogFileTest, FailedWriteLeavesOldCatalogIntact)
+{
+    const QString path = Path("old.tmc");
+    ASSERT_TRUE(WriteCatalogFile(path, WorldRecord(), QString(), false));
+    const QByteArray old = ReadAll(path);
+    const QString thumbs = Put("big-thumbs.bin", QByteArray(2 << 20, 'x'));
+
+    // A child process whose file size limit stops the write half way.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{1 << 20, 1 << 20};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        CatalogFileStatus status;
+        const bool ok = WriteCatalogFile(path, WorldRecord(), thumbs, true, &status);
+        _exit(!ok && status.error == CatalogFileError::CannotWrite && !status.message.isEmpty() ? 0 : 1);
+    }
+    int wstatus = 0;
+    ASSERT_EQ(waitpid(child, &wstatus, 0), child);
+    ASSERT_TRUE(WIFEXITED(wstatus));
+    EXPECT_EQ(WEXITSTATUS(wstatus), 0) << "the failed write was not reported";
+    EXPECT_EQ(ReadAll(path), old);
+    EXPECT_TRUE(QFile::exists(thumbs));
+    // Nothing is left beside the catalog.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+}
+
+TEST_F(CatalogFileTest, PasswordCheck)
+{
+    const QByteArray key(kDefaultCipherKey);
+    CatalogFixture locked;
+    locked.outerPassword = EncipherPassword("Secret", key);
+    const QString path = Put("locked.tmc", locked.File());
+    const QString prompt = "Please enter the password to open the 'locked.tmc' catalog.";
+    const QString wrong = "Sorry, you have entered the wrong password.";
+
+    struct Case {
+        const char *name;
+        bool refuse;
+        QStringList typed;
+        bool result;
+        int prompts;
+        int wrongMessages;
+    } cases[] = {
+        {"right at once", false, {"Secret"}, true, 1, 0},
+        {"wrong then right", false, {"nope", "secret", "Secret"}, true, 3, 2},
+        {"cancel", false, {""}, false, 1, 0},
+        {"wrong then cancel", false, {"x", ""}, false, 2, 1},
+        {"refused without asking", true, {"Secret"}, false, 0, 0},
+    };
+    for (const Case &c : cases) {
+        FakePrompts prompts;
+        for (const QString &t : c.typed)
+            prompts.passwords.push_back(t);
+        EXPECT_EQ(CheckCatalogFile(path, true, c.refuse, prompts, key), c.result) << c.name;
+        EXPECT_EQ(prompts.passwordPrompts.size(), c.prompts) << c.name;
+        if (c.prompts) {
+            EXPECT_EQ(prompts.passwordPrompts.front(), prompt) << c.name;
+        }
+        EXPECT_EQ(prompts.messages.count(wrong), c.wrongMessages) << c.name;
+    }
+
+    // No password: true without a prompt, whatever the refuse flag.
+    FakePrompts prompts;
+    EXPECT_TRUE(CheckCatalogFile(Put("open.tmc", CatalogFixture().File()), true, true, prompts, key));
+    EXPECT_TRUE(prompts.log.isEmpty());
+}
+
+TEST_F(CatalogFileTest, WrongFormatMessageOnlyWhenAsked)
+{
+    CatalogFixture old;
+    old.version = 3;
+    const QString path = Put("old.tmc", old.File());
+    FakePrompts quiet;
+    EXPECT_FALSE(CheckCatalogFile(path, false, false, quiet, kDefaultCipherKey));
+    EXPECT_TRUE(quiet.log.isEmpty());
+    FakePrompts loud;
+    EXPECT_FALSE(CheckCatalogFile(path, true, false, loud, kDefaultCipherKey));
+    ASSERT_EQ(loud.log.size(), 1);
+    EXPECT_EQ(loud.log.front(),
+              "message critical: Unable to open the 'old.tmc' catalog.\r\n\r\n"
+              "Try to convert the catalog to the current format (ZKAT4) :\r\n\r\n"
+              " Single catalog\t: File - Import\r\n"
+              " Multiple catalogs\t: Tools - Catalog Migration Wizard\r\n\r\n"
+              "Good luck ... ^^");
+}
+
+} // namespace
+} // namespace tamso

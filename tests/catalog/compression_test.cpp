@@ -1,0 +1,123 @@
+#include "catalog/compression.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+namespace tamso {
+namespace {
+
+QByteArray Compressed(const QByteArray &plain)
+{
+    QByteArray bytes = plain;
+    EXPECT_EQ(CompressBytes(bytes, -1), Z_OK);
+    return bytes;
+}
+
+QByteArray RandomBytes(qsizetype n)
+{
+    QByteArray bytes(n, Qt::Uninitialized);
+    QRandomGenerator gen(42);
+    for (char &c : bytes)
+        c = static_cast<char>(gen.bounded(256));
+    return bytes;
+}
+
+TEST(Compression, RoundTripsAnyBytes)
+{
+    const QByteArray cases[] = {QByteArray(), QByteArray("x"), RandomBytes(64 * 1024), QByteArray(1 << 20, '\0')};
+    for (const QByteArray &plain : cases) {
+        QByteArray bytes = Compressed(plain);
+        ASSERT_EQ(UncompressBytes(bytes, plain.size()), Z_OK) << plain.size();
+        EXPECT_EQ(bytes, plain);
+    }
+}
+
+TEST(Compression, DamagedBodiesNeverGivePartialData)
+{
+    const QByteArray plain = RandomBytes(5000) + QByteArray(20000, 'a');
+    const QByteArray good = Compressed(plain);
+    QByteArray flipped = good;
+    flipped[good.size() / 2] = static_cast<char>(flipped[good.size() / 2] ^ 0x55);
+    QByteArray badChecksum = good;
+    badChecksum[good.size() - 1] = static_cast<char>(badChecksum[good.size() - 1] ^ 1);
+
+    struct Case {
+        const char *name;
+        QByteArray stream;
+        int64_t length;
+        int code;
+    } cases[] = {
+        {"stored length one short", good, plain.size() - 1, Z_BUF_ERROR},
+        {"stored length one long", good, plain.size() + 1, Z_DATA_ERROR},
+        {"stored length zero", good, 0, Z_BUF_ERROR},
+        {"negative length", good, -1, Z_DATA_ERROR},
+        {"length beyond any expansion", good, int64_t(good.size()) * 2000, Z_DATA_ERROR},
+        {"huge length from a few bytes", good.left(10), 0x7FFFFFFF, Z_DATA_ERROR},
+        {"truncated stream", good.left(good.size() - 10), plain.size(), Z_DATA_ERROR},
+        {"stream without its checksum", good.left(good.size() - 4), plain.size(), Z_DATA_ERROR},
+        {"flipped byte inside", flipped, plain.size(), Z_DATA_ERROR},
+        {"wrong checksum", badChecksum, plain.size(), Z_DATA_ERROR},
+        {"not a zlib header", QByteArray("\x04\x00ZKAT\x04\x00", 8), 1000, Z_DATA_ERROR},
+        {"empty input", QByteArray(), 0, Z_DATA_ERROR},
+    };
+    for (const Case &c : cases) {
+        QByteArray bytes = c.stream;
+        EXPECT_EQ(UncompressBytes(bytes, c.length), c.code) << c.name;
+        EXPECT_TRUE(bytes.isEmpty()) << c.name;
+    }
+}
+
+TEST(Compression, FileFormRoundTripsAndRefusesDamage)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath("plain.bin");
+    const QString packed = dir.filePath("packed.bin");
+    const QString target = dir.filePath("out.bin");
+    const QByteArray plain = RandomBytes(3000) + QByteArray(3000, 'z');
+    {
+        QFile f(source);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(plain);
+    }
+    ASSERT_EQ(CompressFile(source, packed, -1), Z_OK);
+    ASSERT_EQ(UncompressFile(packed, target), Z_OK);
+    QFile out(target);
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(out.readAll(), plain);
+    out.close();
+
+    QFile in(packed);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray whole = in.readAll();
+    in.close();
+    // A current catalog handed to the older-format reader: its first four
+    // bytes read as a length of over a gigabyte.
+    const QByteArray catalogStart("\x04\x00ZKAT\x04\x00\x00\x00\x00\x00", 12);
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        int code;
+    } cases[] = {
+        {"truncated", whole.left(whole.size() - 7), Z_DATA_ERROR},
+        {"shorter than the length", whole.left(3), Z_DATA_ERROR},
+        {"catalog of the current format", catalogStart, Z_DATA_ERROR},
+    };
+    for (const Case &c : cases) {
+        const QString damaged = dir.filePath("damaged.bin");
+        const QString never = dir.filePath("never.bin");
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        EXPECT_EQ(UncompressFile(damaged, never), c.code) << c.name;
+        EXPECT_FALSE(QFile::exists(never)) << c.name;
+    }
+    EXPECT_EQ(UncompressFile(dir.filePath("missing.bin"), target), Z_ERRNO);
+}
+
+} // namespace
+} // namespace tamso

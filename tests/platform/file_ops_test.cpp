@@ -1,0 +1,181 @@
+#include "platform/file_ops.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <deque>
+
+using namespace tamso;
+
+namespace {
+
+void Write(const QString &path, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+QByteArray Read(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+class ScriptedPrompt : public FileOpsPrompt {
+public:
+    ClashAnswer AskClash(const QString &, const QString &target) override
+    {
+        asked << target;
+        if (answers.empty())
+            return ClashAnswer::Cancel;
+        const ClashAnswer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    std::deque<ClashAnswer> answers;
+    QStringList asked;
+};
+
+struct ClashRow {
+    const char *name;
+    std::deque<ClashAnswer> answers;
+    bool withPrompt;
+    QByteArray expectedTarget; // content of b/x after the move
+    bool sourceStays;
+    ItemOutcome outcome;
+};
+
+} // namespace
+
+// A move onto an existing name must ask, and do exactly what was answered.
+TEST(FileOps, MoveClashIsAskedNeverReplacedSilently)
+{
+    const ClashRow rows[] = {
+        {"replace", {ClashAnswer::Replace}, true, "new", false, ItemOutcome::Done},
+        {"skip", {ClashAnswer::Skip}, true, "old", true, ItemOutcome::Skipped},
+        {"cancel", {ClashAnswer::Cancel}, true, "old", true, ItemOutcome::Cancelled},
+        {"no prompt skips", {}, false, "old", true, ItemOutcome::Skipped},
+    };
+    for (const ClashRow &row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir dir;
+        const QString a = dir.path() + "/a/x", b = dir.path() + "/b/x";
+        Write(a, "new");
+        Write(b, "old");
+        ScriptedPrompt prompt;
+        prompt.answers = row.answers;
+        FileOps ops(row.withPrompt ? &prompt : nullptr);
+        const FileOpsResult r = ops.Move({a}, {b});
+        ASSERT_EQ(r.items.size(), 1u);
+        EXPECT_EQ(r.items[0].outcome, row.outcome);
+        EXPECT_EQ(Read(b), row.expectedTarget);
+        EXPECT_EQ(QFileInfo::exists(a), row.sourceStays);
+        EXPECT_EQ(prompt.asked.size(), row.withPrompt ? 1 : 0);
+    }
+}
+
+TEST(FileOps, CopyBatchGivesPerItemResultsAndKeepsSources)
+{
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    Write(d + "/s/one", "1");
+    Write(d + "/s/two", "2");
+    Write(d + "/t/two", "old two");
+    Write(d + "/s/sub/deep", "deep");
+    ScriptedPrompt prompt;
+    prompt.answers = {ClashAnswer::SkipAll};
+    FileOps ops(&prompt);
+    const FileOpsResult r = ops.Copy({d + "/s/one", d + "/s/two", d + "/s/missing", d + "/s/sub"},
+                                     {d + "/t/one", d + "/t/two", d + "/t/missing", d + "/t/sub"});
+    ASSERT_EQ(r.items.size(), 4u);
+    EXPECT_EQ(r.items[0].outcome, ItemOutcome::Done);
+    EXPECT_EQ(r.items[1].outcome, ItemOutcome::Skipped);
+    EXPECT_EQ(r.items[2].outcome, ItemOutcome::Failed);
+    EXPECT_FALSE(r.items[2].error.isEmpty());
+    EXPECT_EQ(r.items[3].outcome, ItemOutcome::Done);
+    EXPECT_FALSE(r.AllDone());
+    EXPECT_EQ(Read(d + "/t/one"), "1");
+    EXPECT_EQ(Read(d + "/t/two"), "old two");
+    EXPECT_EQ(Read(d + "/t/sub/deep"), "deep");
+    EXPECT_EQ(Read(d + "/s/one"), "1");
+    // No staging leftovers beside the targets.
+    EXPECT_EQ(QDir(d + "/t").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 3);
+}
+
+TEST(FileOps, CopyKeepsModeAndTimeAndRefusesFifos)
+{
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    Write(d + "/f", "data");
+    ASSERT_EQ(chmod(QFile::encodeName(d + "/f").constData(), 0640), 0);
+    ASSERT_EQ(mkfifo(QFile::encodeName(d + "/fifo").constData(), 0600), 0);
+    FileOps ops;
+    const FileOpsResult r = ops.Copy({d + "/f", d + "/fifo"}, {d + "/g", d + "/fifo2"});
+    EXPECT_EQ(r.items[0].outcome, ItemOutcome::Done);
+    EXPECT_EQ(r.items[1].outcome, ItemOutcome::Failed);
+    EXPECT_FALSE(QFileInfo::exists(d + "/fifo2"));
+    struct stat a, b;
+    ASSERT_EQ(stat(QFile::encodeName(d + "/f").constData(), &a), 0);
+    ASSERT_EQ(stat(QFile::encodeName(d + "/g").constData(), &b), 0);
+    EXPECT_EQ(b.st_mode & 07777, 0640u);
+    EXPECT_EQ(a.st_mtim.tv_sec, b.st_mtim.tv_sec);
+}
+
+TEST(FileOps, MoveOntoItselfFailsAndLeavesTheFile)
+{
+    QTemporaryDir dir;
+    const QString f = dir.path() + "/f";
+    Write(f, "keep");
+    ScriptedPrompt prompt;
+    FileOps ops(&prompt);
+    const FileOpsResult r = ops.Move({f}, {dir.path() + "/./f"});
+    EXPECT_EQ(r.items[0].outcome, ItemOutcome::Failed);
+    EXPECT_TRUE(prompt.asked.isEmpty());
+    EXPECT_EQ(Read(f), "keep");
+}
+
+TEST(FileOps, ProgressCanStopTheBatch)
+{
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    Write(d + "/1", "1");
+    Write(d + "/2", "2");
+    FileOps ops;
+    ops.SetProgress([](int index, const QString &) { return index < 1; });
+    const FileOpsResult r = ops.Delete({d + "/1", d + "/2"}, DeleteMode::Permanently);
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_EQ(r.items[0].outcome, ItemOutcome::Done);
+    EXPECT_EQ(r.items[1].outcome, ItemOutcome::Cancelled);
+    EXPECT_TRUE(QFileInfo::exists(d + "/2"));
+}
+
+TEST(FileOps, DeleteToTrashOrPermanently)
+{
+    QTemporaryDir dir;
+    const QString d = dir.path();
+    qputenv("XDG_DATA_HOME", (d + "/data").toUtf8());
+    QDir().mkpath(d + "/data");
+    Write(d + "/trash-me", "t");
+    Write(d + "/folder/inner", "i");
+    Write(d + "/gone", "g");
+    FileOps ops;
+    const FileOpsResult trashed = ops.Delete({d + "/trash-me", d + "/nothing"}, DeleteMode::ToTrash);
+    EXPECT_EQ(trashed.items[0].outcome, ItemOutcome::Done);
+    EXPECT_EQ(trashed.items[1].outcome, ItemOutcome::Failed);
+    EXPECT_FALSE(QFileInfo::exists(d + "/trash-me"));
+    EXPECT_EQ(Read(d + "/data/Trash/files/trash-me"), "t");
+    EXPECT_TRUE(QFileInfo::exists(d + "/data/Trash/info/trash-me.trashinfo"));
+
+    const FileOpsResult removed = ops.Delete({d + "/folder", d + "/gone"}, DeleteMode::Permanently);
+    EXPECT_TRUE(removed.AllDone());
+    EXPECT_FALSE(QFileInfo::exists(d + "/folder"));
+    EXPECT_FALSE(QFileInfo::exists(d + "/data/Trash/files/gone"));
+}
