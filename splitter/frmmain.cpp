@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFrame>
@@ -153,6 +154,16 @@ void frmMain::CreateControls()
     cmdAbout = Place(new QPushButton(QStringLiteral("About"), client), 3885, 4305, 1140, 330);
     lblProgress = Place(new QLabel(QStringLiteral("Progress"), client), 210, 4095, 3480, 225);
 
+    // The places are those of a narrower font; a caption that does not fit
+    // grows to the right rather than being cut (labels draw no background).
+    for (QWidget *w : {static_cast<QWidget *>(Label1[0]), static_cast<QWidget *>(Label1[1]),
+                       static_cast<QWidget *>(Label1[2]), static_cast<QWidget *>(Label1[3]),
+                       static_cast<QWidget *>(Label1[4]), static_cast<QWidget *>(lblOtherSize),
+                       static_cast<QWidget *>(chkDelete), static_cast<QWidget *>(chkExplore)}) {
+        if (w->sizeHint().width() > w->width())
+            w->resize(w->sizeHint().width(), w->height());
+    }
+
     QWidget *order[] = {txtFile, cmdBrowseFile, txtDest, cmdBrowseDest, Combo1, txtSize,
                         Combo2, chkDelete, chkExplore, cmdOK, cmdClose, cmdAbout};
     for (size_t i = 0; i + 1 < std::size(order); ++i)
@@ -186,6 +197,8 @@ void frmMain::FillSizeLists()
     for (const PartSizePreset &preset : kPartSizePresets)
         Combo1->addItem(QString::fromUtf16(preset.itemText));
     Combo1->addItem(QString::fromUtf16(kOtherSizeText));
+    // The list opens wide enough for its longest item.
+    Combo1->view()->setMinimumWidth(Combo1->view()->sizeHintForColumn(0) + 2 * Combo1->view()->frameWidth());
     Combo2->addItems({QStringLiteral("Bytes"), QStringLiteral("KB"), QStringLiteral("MB")});
     Combo2->setCurrentIndex(kUnitKB);
     Combo1->setCurrentIndex(0);
