@@ -24,15 +24,15 @@ QString IconName(QMessageBox::Icon icon)
 
 QStringList NameFiltersFromBars(const QString &filter)
 {
-    const QStringList pieces = filter.split(u'|');
+    const QStringList fields = filter.split(u'|');
     QStringList filters;
-    for (qsizetype i = 0; i + 1 < pieces.size(); i += 2) {
+    for (qsizetype i = 0; i + 1 < fields.size(); i += 2) {
         // "*.*" means every file on Windows; Qt's "*" also takes names
         // without a dot.
-        QString patterns = pieces[i + 1];
+        QString patterns = fields[i + 1];
         patterns.replace(QStringLiteral("*.*"), QStringLiteral("*"));
         patterns.replace(u';', u' ');
-        filters << pieces[i] + QStringLiteral(" (") + patterns + u')';
+        filters << fields[i] + QStringLiteral(" (") + patterns + u')';
     }
     return filters;
 }
