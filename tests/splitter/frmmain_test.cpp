@@ -136,6 +136,33 @@ TEST_F(frmMainTest, OtherSizeBoxTakesOnlyNumbers)
     EXPECT_FALSE(window.lblOtherSize->isEnabled());
 }
 
+TEST_F(frmMainTest, BrowseButtonsFillTheBoxes)
+{
+    const QString bare = MakeFile(QStringLiteral("README"), 10);
+    companion::ScriptedCompanionPrompts folders;
+    companion::SetPrompts(&folders);
+    frmMain window(prompts);
+
+    // A name without an extension: the destination is the file's folder.
+    prompts.files = {bare};
+    window.cmdBrowseFile->click();
+    EXPECT_EQ(prompts.fileDialogs, QStringList{QStringLiteral("Select File All Files (*.*)|*.*")});
+    EXPECT_EQ(window.txtFile->text(), bare);
+    EXPECT_EQ(window.txtDest->text(), dir.path());
+    window.cmdBrowseFile->click();  // Cancel keeps both boxes
+    EXPECT_EQ(window.txtFile->text(), bare);
+
+    folders.folders = {QStringLiteral("/media/stick")};
+    window.cmdBrowseDest->click();
+    ASSERT_FALSE(folders.asked.isEmpty());
+    EXPECT_EQ(folders.asked[0], QStringLiteral("ChooseFolder Select the folder where you want to save the "
+                                               "splitted files to. ") + dir.path());
+    EXPECT_EQ(window.txtDest->text(), QStringLiteral("/media/stick"));
+    window.cmdBrowseDest->click();  // Cancel
+    EXPECT_EQ(window.txtDest->text(), QStringLiteral("/media/stick"));
+    companion::SetPrompts(nullptr);
+}
+
 TEST_F(frmMainTest, OkRefusesBeforeSplitting)
 {
     const QString file = MakeFile(QStringLiteral("film.avi"), 5000);
