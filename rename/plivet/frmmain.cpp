@@ -1,0 +1,706 @@
+#include "rename/plivet/frmmain.h"
+
+#include "rename/settings_ini.h"
+#include "dupe/companion_shell.h"
+#include "dupe/frmabout.h"
+#include "platform/twips.h"
+#include "rename/plivet/frmhelp.h"
+#include "rename/rename_prompts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+
+namespace plivet {
+
+using renamers::Prompts;
+using tamso::TwipsToPixels;
+
+namespace {
+
+constexpr int kKeyRole = Qt::UserRole;
+constexpr int kTagRole = Qt::UserRole + 1;
+
+// Client sizes in twips: narrow and wide, rename and copy mode.
+constexpr int kNarrowWidth = 6225;
+constexpr int kWideWidth = 8880;
+constexpr int kRenameHeight = 4875;
+constexpr int kCopyHeight = 5475;
+
+// The most lines of a problem list shown in one message.
+constexpr int kShownProblems = 10;
+
+void Place(QWidget *w, int left, int top, int width, int height)
+{
+    w->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
+}
+
+QString JoinProblems(const QStringList &lines)
+{
+    QStringList shown = lines.mid(0, kShownProblems);
+    if (lines.size() > kShownProblems)
+        shown << QStringLiteral("...");
+    return shown.join(u'\n');
+}
+
+} // namespace
+
+void OnTopCheckBox::nextCheckState()
+{
+    setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+}
+
+void SetFormOnTop(QWidget *window, bool onTop)
+{
+    if (window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop)
+        return;
+    const bool visible = window->isVisible();
+    window->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    if (visible)
+        window->show(); // changing the flag hides the window
+}
+
+frmMain::frmMain(const QString &iniPath, QWidget *parent)
+    : QMainWindow(parent), m_iniPath(iniPath)
+{
+    setWindowTitle(QStringLiteral("Zandrel Advanced Rename"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    BuildControls();
+    ResizeForMode();
+    tamso::companion::ToggleToolbarFlat(Toolbar1);
+}
+
+void frmMain::BuildControls()
+{
+    auto *client = new QWidget(this);
+    setCentralWidget(client);
+
+    const char *captions[5] = {"Files to Rename:", "Template:", "Start at:", "Options:", "Save in:"};
+    const int places[5][4] = {{210, 210, 1380, 225}, {105, 3045, 720, 195}, {105, 3465, 930, 195},
+                              {105, 3885, 720, 195}, {105, 4935, 720, 195}};
+    for (int i = 0; i < 5; ++i) {
+        Label1[i] = new QLabel(QString::fromLatin1(captions[i]), client);
+        Place(Label1[i], places[i][0], places[i][1], places[i][2], places[i][3]);
+    }
+
+    Toolbar1 = new QToolBar(client);
+    Place(Toolbar1, 3675, 210, 2460, 390);
+    struct Button {
+        const char *key;
+        const char *tip;
+        QStyle::StandardPixmap icon;
+    };
+    const Button buttons[] = {
+        {"add", " Add Files ", QStyle::SP_FileDialogNewFolder},
+        {"remove", " Remove Selected File ", QStyle::SP_DialogDiscardButton},
+        {"clear", " Remove All Files ", QStyle::SP_TrashIcon},
+        {"up", " Move Up ", QStyle::SP_ArrowUp},
+        {"down", " Move Down ", QStyle::SP_ArrowDown},
+        {"preview", " Image Preview ", QStyle::SP_FileDialogContentsView},
+    };
+    for (const Button &b : buttons) {
+        QAction *action = Toolbar1->addAction(style()->standardIcon(b.icon), QString());
+        action->setObjectName(QString::fromLatin1(b.key));
+        action->setToolTip(QString::fromLatin1(b.tip));
+        const QString key = QString::fromLatin1(b.key);
+        if (key == u"preview")
+            action->setCheckable(true);
+        connect(action, &QAction::triggered, this, [this, key] { ButtonClick(key); });
+    }
+
+    ListView1 = new QTreeWidget(client);
+    Place(ListView1, 105, 630, 6000, 2220);
+    ListView1->setHeaderLabels({QStringLiteral("Previous Name"), QStringLiteral("New Name")});
+    ListView1->setRootIsDecorated(false);
+    ListView1->setSelectionBehavior(QAbstractItemView::SelectRows); // full-row selection
+    ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
+    ListView1->header()->resizeSection(0, TwipsToPixels(2900));
+    ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    ListView1->viewport()->setAcceptDrops(true);
+    ListView1->viewport()->installEventFilter(this);
+    connect(ListView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { ShowPicture(item); });
+    connect(ListView1, &QWidget::customContextMenuRequested, this, &frmMain::ShowListMenu);
+
+    txtTemplate = new QLineEdit(QStringLiteral("File_###"), client);
+    Place(txtTemplate, 1050, 3045, 3585, 285);
+    txtTemplate->installEventFilter(this);
+
+    cmdRename = new QPushButton(QStringLiteral("Rename"), client);
+    Place(cmdRename, 4935, 3045, 1170, 345);
+    cmdRename->setDefault(true);
+    connect(cmdRename, &QPushButton::clicked, this, &frmMain::cmdRename_Click);
+
+    txtStart = new QLineEdit(QStringLiteral("0"), client);
+    Place(txtStart, 1050, 3465, 750, 285);
+    txtStart->setMaxLength(5);
+    txtStart->installEventFilter(this);
+
+    cmdPreview = new QPushButton(QStringLiteral("Preview"), client);
+    Place(cmdPreview, 3465, 3465, 1170, 345);
+    connect(cmdPreview, &QPushButton::clicked, this, &frmMain::cmdPreview_Click);
+
+    cmdClose = new QPushButton(QStringLiteral("Close"), client);
+    Place(cmdClose, 4935, 3465, 1170, 345);
+    connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
+
+    chkForce = new QCheckBox(QStringLiteral("Force lower case filename"), client);
+    Place(chkForce, 1050, 3885, 2325, 225);
+
+    cmdHelp = new QPushButton(QStringLiteral("Help"), client);
+    Place(cmdHelp, 4935, 3885, 1170, 345);
+    connect(cmdHelp, &QPushButton::clicked, this, [this] {
+        frmHelp help(this, chkOnTop->checkState() == Qt::Checked);
+        help.exec();
+    });
+
+    chkRemove = new QCheckBox(QStringLiteral("Remove original extension"), client);
+    Place(chkRemove, 1050, 4200, 2325, 225);
+    connect(chkRemove, &QCheckBox::clicked, this, &frmMain::chkRemove_Click);
+
+    chkCopy = new QCheckBox(QStringLiteral("Copy files instead of rename"), client);
+    Place(chkCopy, 1050, 4515, 2535, 225);
+    connect(chkCopy, &QCheckBox::clicked, this, [this](bool checked) { SetCopyMode(checked); });
+
+    txtDest = new QLineEdit(client);
+    Place(txtDest, 1050, 4935, 3690, 285);
+    txtDest->setEnabled(false);
+    txtDest->installEventFilter(this);
+
+    cmdBrowse = new QPushButton(QStringLiteral("Browse"), client);
+    Place(cmdBrowse, 4935, 4935, 1170, 345);
+    cmdBrowse->setEnabled(false);
+    connect(cmdBrowse, &QPushButton::clicked, this, &frmMain::cmdBrowse_Click);
+
+    Frame1 = new QGroupBox(QStringLiteral("Image Preview"), client);
+    Place(Frame1, 6300, 630, 2430, 2220);
+    Image1 = new QLabel(Frame1);
+    Place(Image1, 210, 315, 2010, 1695);
+    Image1->setScaledContents(true); // the picture is stretched to the frame
+
+    chkOnTop = new OnTopCheckBox(QStringLiteral("Always on Top"), client);
+    Place(chkOnTop, 6720, 210, 1380, 225);
+    chkOnTop->setCheckState(Qt::PartiallyChecked); // the design value
+    connect(chkOnTop, &QCheckBox::stateChanged, this,
+            [this](int state) { SetFormOnTop(this, state == Qt::Checked); });
+
+    Image2 = new QLabel(QStringLiteral("Tamsorin"), client);
+    Place(Image2, 6930, 3255, 1080, 210);
+    Image2->setAlignment(Qt::AlignCenter);
+
+    lblAbout = new QLabel(client);
+    Place(lblAbout, 6300, 3675, 2430, 855);
+    lblAbout->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    lblAbout->setText(QStringList{QString::fromLatin1(tamso::companion::kAboutAuthor),
+                                  QString::fromLatin1(tamso::companion::kAboutHomepage),
+                                  QString::fromLatin1(tamso::companion::kAboutEmail)}
+                          .join(u'\n'));
+
+    mnuPopList = new QMenu(QStringLiteral("Pop List"), this);
+    mnuPopListProperties = mnuPopList->addAction(QStringLiteral("Properties"));
+    connect(mnuPopListProperties, &QAction::triggered, this, [this] {
+        if (QTreeWidgetItem *item = ListView1->currentItem(); item && item->isSelected())
+            tamso::companion::ShowFileProperties(nullptr, item->data(0, kKeyRole).toString());
+    });
+}
+
+QAction *frmMain::ToolbarButton(const QString &key) const
+{
+    return Toolbar1->findChild<QAction *>(key);
+}
+
+void frmMain::ResizeForMode()
+{
+    setFixedSize(TwipsToPixels(m_wide ? kWideWidth : kNarrowWidth),
+                 TwipsToPixels(chkCopy->isChecked() ? kCopyHeight : kRenameHeight));
+}
+
+// --- Settings ---------------------------------------------------------------
+
+void frmMain::LoadSettings()
+{
+    renamers::SettingsIni ini;
+    ini.SetFileName(m_iniPath);
+    ini.SetAppName(QStringLiteral("Settings"));
+
+    // Positions are stored in twips, as the window was laid out.
+    const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    const int outerWidth = tamso::PixelsToTwips(frameGeometry().width());
+    const int outerHeight = tamso::PixelsToTwips(frameGeometry().height());
+    const auto centred = [](int screenTwips, int windowTwips) {
+        return QString::number(qRound((screenTwips - windowTwips) / 2.0));
+    };
+    bool ok = false;
+    const int left = ini.GetINI(QStringLiteral("Left"), centred(tamso::PixelsToTwips(screen.width()), outerWidth)).toInt(&ok);
+    if (ok)
+        move(TwipsToPixels(left), y());
+    const int top = ini.GetINI(QStringLiteral("Top"), centred(tamso::PixelsToTwips(screen.height()), outerHeight)).toInt(&ok);
+    if (ok)
+        move(x(), TwipsToPixels(top));
+
+    txtTemplate->setText(ini.GetINI(QStringLiteral("Template"), QStringLiteral("File [###] (*)")));
+    txtDest->setText(ini.GetINI(QStringLiteral("SaveIn"), QString()));
+
+    const int onTop = ini.GetINI(QStringLiteral("OnTop"), QStringLiteral("1")).toInt(&ok);
+    if (ok && onTop >= 0 && onTop <= 2) {
+        const Qt::CheckState state = static_cast<Qt::CheckState>(onTop);
+        if (state != chkOnTop->checkState())
+            chkOnTop->setCheckState(state); // runs the Click handling
+    }
+}
+
+void frmMain::SaveSettings()
+{
+    renamers::SettingsIni ini;
+    ini.SetFileName(m_iniPath);
+    ini.SetAppName(QStringLiteral("Settings"));
+    // Each key stands alone: a failed write loses that key only.
+    ini.SetINI(QStringLiteral("OnTop"), QString::number(static_cast<int>(chkOnTop->checkState())));
+    ini.SetINI(QStringLiteral("Left"), QString::number(tamso::PixelsToTwips(x())));
+    ini.SetINI(QStringLiteral("Top"), QString::number(tamso::PixelsToTwips(y())));
+    ini.SetINI(QStringLiteral("Template"), txtTemplate->text());
+    ini.SetINI(QStringLiteral("SaveIn"), txtDest->text());
+}
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    if (!m_settingsSaved) {
+        m_settingsSaved = true;
+        SaveSettings();
+    }
+    event->accept();
+}
+
+// --- The list -------------------------------------------------------------------
+
+std::vector<RenameEntry> frmMain::Entries() const
+{
+    std::vector<RenameEntry> out;
+    out.reserve(static_cast<std::size_t>(ListView1->topLevelItemCount()));
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *item = ListView1->topLevelItem(i);
+        out.push_back({item->data(0, kKeyRole).toString(), item->text(0), item->data(0, kTagRole).toString(),
+                       item->text(1)});
+    }
+    return out;
+}
+
+void frmMain::AddEntry(const QString &path)
+{
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i) {
+        if (ListView1->topLevelItem(i)->data(0, kKeyRole).toString() == path)
+            return; // keys are unique: a listed file stays as it is
+    }
+    auto *item = new QTreeWidgetItem(ListView1, {GetFileName(path), QString()});
+    item->setData(0, kKeyRole, path);
+    item->setData(0, kTagRole, GetExtension(path));
+}
+
+bool frmMain::ShowPreview(QString *error)
+{
+    std::vector<RenameEntry> entries = Entries();
+    const PreviewOptions options{txtTemplate->text(), txtStart->text(), chkRemove->isChecked(),
+                                 chkForce->isChecked()};
+    if (!ComputePreview(entries, options)) {
+        if (error)
+            *error = QStringLiteral("Overflow");
+        return false;
+    }
+    for (int i = 0; i < ListView1->topLevelItemCount(); ++i)
+        ListView1->topLevelItem(i)->setText(1, entries[static_cast<std::size_t>(i)].newName);
+    return true;
+}
+
+void frmMain::SetBusy(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+    update();
+}
+
+void frmMain::AddFiles()
+{
+    SetBusy(true);
+    const QStringList paths = Prompts().ChooseFiles(this, QStringLiteral("Select Files"),
+                                                    QStringLiteral("All Files (*.*)|*.*"), QString());
+    if (!paths.isEmpty()) {
+        for (const QString &path : paths)
+            AddEntry(path);
+        QString error;
+        if (!ShowPreview(&error))
+            Prompts().Show(this, QMessageBox::Critical, error);
+    }
+    Image1->clear();
+    SetBusy(false);
+}
+
+void frmMain::DropPaths(const QStringList &paths)
+{
+    SetBusy(true);
+    bool anyFile = false;
+    for (const QString &path : paths) {
+        if (path.isEmpty() || QFileInfo(path).isDir())
+            continue;
+        anyFile = true;
+        AddEntry(path);
+    }
+    if (anyFile)
+        ShowPreview(nullptr); // errors of a drop are ignored
+    SetBusy(false);
+}
+
+void frmMain::RemoveSelectedFile()
+{
+    QTreeWidgetItem *item = ListView1->currentItem();
+    if (ListView1->topLevelItemCount() == 0 || !item || !item->isSelected())
+        return;
+    Image1->clear();
+    delete item;
+    ListView1->setFocus();
+}
+
+void frmMain::RemoveAllFiles()
+{
+    if (ListView1->topLevelItemCount() == 0)
+        return;
+    if (Prompts().Ask(this, QMessageBox::Question, QStringLiteral("Remove all files from the list?"),
+                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return;
+    Image1->clear();
+    ListView1->clear();
+}
+
+void frmMain::MoveItemUp()
+{
+    QTreeWidgetItem *item = ListView1->currentItem();
+    if (!item || !item->isSelected())
+        return;
+    const int row = ListView1->indexOfTopLevelItem(item);
+    if (row <= 0)
+        return;
+    ListView1->takeTopLevelItem(row);
+    ListView1->insertTopLevelItem(row - 1, item);
+    ListView1->setCurrentItem(item);
+}
+
+void frmMain::MoveItemDown()
+{
+    QTreeWidgetItem *item = ListView1->currentItem();
+    if (!item || !item->isSelected())
+        return;
+    const int row = ListView1->indexOfTopLevelItem(item);
+    if (row < 0 || row >= ListView1->topLevelItemCount() - 1)
+        return;
+    ListView1->takeTopLevelItem(row);
+    ListView1->insertTopLevelItem(row + 1, item);
+    ListView1->setCurrentItem(item);
+}
+
+void frmMain::ShowPicture(QTreeWidgetItem *item)
+{
+    Image1->clear();
+    if (!item)
+        return;
+    QImageReader reader(item->data(0, kKeyRole).toString());
+    reader.setAutoTransform(true);
+    // Decode a large photo straight at the frame's size.
+    const QSize full = reader.size();
+    if (full.isValid() && (full.width() > 2 * Image1->width() || full.height() > 2 * Image1->height()))
+        reader.setScaledSize(full.scaled(Image1->size() * 2, Qt::KeepAspectRatio));
+    const QImage image = reader.read();
+    if (!image.isNull())
+        Image1->setPixmap(QPixmap::fromImage(image));
+}
+
+void frmMain::ShowListMenu(const QPoint &position)
+{
+    mnuPopListProperties->setEnabled(ListView1->itemAt(position) != nullptr);
+    mnuPopList->popup(ListView1->viewport()->mapToGlobal(position));
+}
+
+// --- Commands -------------------------------------------------------------------
+
+void frmMain::ButtonClick(const QString &key)
+{
+    if (key == u"add") {
+        AddFiles();
+    } else if (key == u"remove") {
+        RemoveSelectedFile();
+    } else if (key == u"clear") {
+        RemoveAllFiles();
+    } else if (key == u"up") {
+        MoveItemUp();
+    } else if (key == u"down") {
+        MoveItemDown();
+    } else if (key == u"preview") {
+        m_wide = ToolbarButton(key)->isChecked();
+        ResizeForMode();
+    }
+}
+
+void frmMain::cmdRename_Click()
+{
+    if (ListView1->topLevelItemCount() == 0)
+        return;
+    if (cmdRename->text() == u"Rename") {
+        RenameFiles();
+    } else if (!txtDest->text().isEmpty()) {
+        CopyFilesToFolder();
+    } else {
+        Prompts().Show(this, QMessageBox::Warning, QStringLiteral("Please specify copy destination."));
+        txtDest->setFocus();
+    }
+}
+
+void frmMain::cmdPreview_Click()
+{
+    if (ListView1->topLevelItemCount() == 0)
+        return;
+    SetBusy(true);
+    QString error;
+    const bool ok = ShowPreview(&error);
+    SetBusy(false);
+    if (!ok)
+        Prompts().Show(this, QMessageBox::Critical, error + u'.');
+}
+
+void frmMain::cmdBrowse_Click()
+{
+    const QString folder = Prompts().ChooseFolder(
+        this, QStringLiteral("Select folder where you want to copy the files to."), txtDest->text());
+    if (!folder.isEmpty())
+        txtDest->setText(folder);
+    txtDest->setFocus();
+}
+
+void frmMain::chkRemove_Click()
+{
+    if (chkRemove->isChecked()) {
+        chkForce->setChecked(false);
+        chkForce->setEnabled(false);
+    } else {
+        chkForce->setEnabled(true);
+    }
+}
+
+void frmMain::SetCopyMode(bool copy)
+{
+    chkCopy->setChecked(copy);
+    cmdRename->setText(copy ? QStringLiteral("Copy") : QStringLiteral("Rename"));
+    cmdBrowse->setEnabled(copy);
+    txtDest->setEnabled(copy);
+    ResizeForMode();
+    if (copy)
+        txtDest->setFocus();
+}
+
+// --- Runs -------------------------------------------------------------------------
+
+void frmMain::ReportRun(const renamers::BatchResult &result, const std::vector<renamers::RenameRequest> &requests,
+                        const QString &verb)
+{
+    QStringList lines;
+    if (result.refused()) {
+        for (const renamers::BatchClash &clash : result.clashes)
+            lines << renamers::DescribeClash(clash, requests);
+        Prompts().Show(this, QMessageBox::Warning,
+                       QStringLiteral("No file was %1:\n").arg(verb) + JoinProblems(lines));
+        return;
+    }
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        if (result.items[i].outcome == renamers::ItemOutcome::Failed)
+            lines << GetFileName(requests[i].source) + QStringLiteral(": ") + result.items[i].message;
+    }
+    Prompts().Show(this, QMessageBox::Warning,
+                   QStringLiteral("%1 of %2 files could not be %3:\n")
+                           .arg(result.failed)
+                           .arg(requests.size())
+                           .arg(verb)
+                       + JoinProblems(lines));
+}
+
+void frmMain::RenameFiles()
+{
+    const int n = ListView1->topLevelItemCount();
+    if (Prompts().Ask(this, QMessageBox::Question,
+                      QStringLiteral("Are you sure you want to rename %1 files?").arg(n),
+                      QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+        return;
+
+    SetBusy(true);
+    QString error;
+    if (!ShowPreview(&error)) {
+        Prompts().Show(this, QMessageBox::Critical, error + u'.');
+        SetBusy(false);
+        activateWindow();
+        return;
+    }
+    const std::vector<RenameEntry> entries = Entries();
+    QStringList problems;
+    for (const RenameEntry &entry : entries) {
+        if (const QString problem = NameProblem(entry.newName); !problem.isEmpty())
+            problems << entry.text + QStringLiteral(": ") + problem;
+    }
+    if (!problems.isEmpty()) {
+        Prompts().Show(this, QMessageBox::Warning, QStringLiteral("No file was renamed:\n") + JoinProblems(problems));
+        SetBusy(false);
+        activateWindow();
+        return;
+    }
+
+    const std::vector<renamers::RenameRequest> requests = RenameRequests(entries);
+    const renamers::BatchResult result = renamers::RunRenameBatch(requests);
+    if (!result.refused() && result.failed == 0) {
+        Image1->clear();
+        ListView1->clear();
+    } else {
+        // The renamed files leave the list; what failed stays, under the
+        // name it has now, so that the list never points at a file that
+        // is gone.
+        if (!result.refused()) {
+            for (int i = n - 1; i >= 0; --i) {
+                const renamers::ItemResult &item = result.items[static_cast<std::size_t>(i)];
+                QTreeWidgetItem *row = ListView1->topLevelItem(i);
+                if (item.outcome != renamers::ItemOutcome::Failed) {
+                    delete row;
+                } else if (item.path != row->data(0, kKeyRole).toString()) {
+                    row->setData(0, kKeyRole, item.path);
+                    row->setText(0, GetFileName(item.path));
+                }
+            }
+            Image1->clear();
+        }
+        ReportRun(result, requests, QStringLiteral("renamed"));
+    }
+    SetBusy(false);
+    activateWindow();
+}
+
+void frmMain::CopyFilesToFolder()
+{
+    const int n = ListView1->topLevelItemCount();
+    const QString destination = txtDest->text().trimmed();
+    if (Prompts().Ask(this, QMessageBox::Information,
+                      QStringLiteral("This will copy %1 files to the '%2' folder.").arg(n).arg(destination),
+                      QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) != QMessageBox::Ok)
+        return;
+
+    SetBusy(true);
+    QString error;
+    if (!ShowPreview(&error)) {
+        Prompts().Show(this, QMessageBox::Critical, error + u'.');
+        SetBusy(false);
+        activateWindow();
+        return;
+    }
+    const std::vector<RenameEntry> entries = Entries();
+    QStringList problems;
+    for (const RenameEntry &entry : entries) {
+        if (const QString problem = NameProblem(entry.newName); !problem.isEmpty())
+            problems << entry.text + QStringLiteral(": ") + problem;
+    }
+    if (!problems.isEmpty()) {
+        Prompts().Show(this, QMessageBox::Warning, QStringLiteral("No file was copied:\n") + JoinProblems(problems));
+        SetBusy(false);
+        activateWindow();
+        return;
+    }
+    const std::vector<renamers::RenameRequest> requests = CopyRequests(entries, destination);
+    const renamers::BatchResult result = renamers::RunCopyBatch(requests);
+    if (!result.refused() && result.failed == 0) {
+        Image1->clear();
+        ListView1->clear();
+    } else {
+        ReportRun(result, requests, QStringLiteral("copied"));
+    }
+    SetBusy(false);
+    activateWindow();
+}
+
+// --- Keys, focus and drops ----------------------------------------------------------
+
+bool frmMain::FilterStartKey(QKeyEvent *key)
+{
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        cmdRename->click(); // the default button
+        return true;
+    }
+    if (key->key() == Qt::Key_Backspace)
+        return false;
+    const QString text = key->text();
+    if (text.isEmpty() || key->key() == Qt::Key_Delete)
+        return false; // arrows and the like produce no character
+    const QChar c = text[0];
+    return !(text.size() == 1 && ((c >= u'0' && c <= u'9') || c == u'.'));
+}
+
+bool frmMain::FilterTemplateKey(QKeyEvent *key)
+{
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        cmdRename->click();
+        return true;
+    }
+    static const QString forbidden = QStringLiteral("\"/:<>?\\|");
+    const QString text = key->text();
+    if (text.size() != 1 || !forbidden.contains(text[0]))
+        return false;
+    Prompts().Show(this, QMessageBox::Warning,
+                   QStringLiteral("Template cannot contain any of the following characters:\n/ \\ : ? \" < > |"));
+    return true;
+}
+
+bool frmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (watched == txtStart)
+            return FilterStartKey(key);
+        if (watched == txtTemplate)
+            return FilterTemplateKey(key);
+    }
+    if (watched == txtDest && event->type() == QEvent::FocusIn)
+        QTimer::singleShot(0, txtDest, &QLineEdit::selectAll);
+    if (watched == ListView1->viewport()) {
+        if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) {
+            auto *drag = static_cast<QDropEvent *>(event);
+            if (drag->mimeData()->hasUrls()) {
+                drag->acceptProposedAction();
+                return true;
+            }
+        } else if (event->type() == QEvent::Drop) {
+            auto *drop = static_cast<QDropEvent *>(event);
+            QStringList paths;
+            for (const QUrl &url : drop->mimeData()->urls()) {
+                if (url.isLocalFile())
+                    paths << url.toLocalFile();
+            }
+            drop->acceptProposedAction();
+            if (!paths.isEmpty())
+                DropPaths(paths);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+} // namespace plivet

@@ -1,0 +1,245 @@
+#include "rename/glimvane/photo_rename.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace glimvane;
+
+namespace {
+
+const QDateTime kShot(QDate(2008, 2, 23), QTime(16, 55, 4));
+
+// Builds a tree in a temporary folder; files hold their own relative path.
+class Tree {
+public:
+    Tree() { EXPECT_TRUE(m_dir.isValid()); }
+    QString root() const { return m_dir.path() + u'/'; }
+    void add(const QString &rel, const QDateTime &mtime = kShot)
+    {
+        const QString p = root() + rel;
+        QDir().mkpath(p.section(u'/', 0, -2));
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(rel.toUtf8());
+        f.flush(); // a later flush would stamp the time again
+        f.setFileTime(mtime, QFileDevice::FileModificationTime);
+    }
+    // relative path -> content (the original relative path)
+    QMap<QString, QString> listing() const
+    {
+        QMap<QString, QString> out;
+        Walk(root(), QString(), out);
+        return out;
+    }
+
+private:
+    static void Walk(const QString &abs, const QString &rel, QMap<QString, QString> &out)
+    {
+        const QDir dir(abs);
+        for (const QFileInfo &fi : dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            if (fi.isSymLink())
+                continue;
+            if (fi.isDir()) {
+                Walk(fi.filePath() + u'/', rel + fi.fileName() + u'/', out);
+            } else {
+                QFile f(fi.filePath());
+                if (f.open(QIODevice::ReadOnly))
+                    out.insert(rel + fi.fileName(), QString::fromUtf8(f.readAll()));
+            }
+        }
+    }
+    QTemporaryDir m_dir;
+};
+
+// Tags keyed by the file's original name (its content), as a real reader
+// would find them inside the file.
+struct FakeExif {
+    QMap<QString, ExifDateTags> tags;
+    QStringList unreadable;
+    ExifDateReader reader() const
+    {
+        return [this](const QString &path, ExifDateTags &out) {
+            QFile f(path);
+            if (!f.open(QIODevice::ReadOnly))
+                return false;
+            const QString original = QString::fromUtf8(f.readAll()).section(u'/', -1);
+            if (unreadable.contains(original))
+                return false;
+            out = tags.value(original);
+            return true;
+        };
+    }
+};
+
+} // namespace
+
+TEST(PhotoRename, TemplatesFormatTheDate)
+{
+    const QString expected[] = {
+        "080223-165504",   "080223_165504",     "080223 165504",     "20080223-165504",     "20080223_165504",
+        "20080223 165504", "08-02-23_16-55-04", "08-02-23 16-55-04", "2008-02-23_16-55-04", "2008-02-23 16-55-04",
+    };
+    for (std::size_t i = 0; i < kDateTemplates.size(); ++i)
+        EXPECT_EQ(FormatTemplateDate(kDateTemplates[i], kShot), expected[i]) << kDateTemplates[i];
+    EXPECT_EQ(FormatTemplateDate("YYYY-MM-DD hh-mm-ss", QDateTime(QDate(2008, 3, 4), QTime(13, 5, 9))),
+              QStringLiteral("2008-03-04 13-05-09"));
+}
+
+TEST(PhotoRename, ExifDateTexts)
+{
+    struct Row {
+        QString text;
+        std::optional<QDateTime> expected;
+    };
+    const Row rows[] = {
+        {"2008:02:23 16:55:04", kShot},
+        {"2008:02:23", std::nullopt},               // no blank: no time part
+        {"0000:00:00 00:00:00", std::nullopt},      // cameras without a clock
+        {"    :  :     :  :  ", std::nullopt},      // blank-filled
+        {"2008:13:01 10:00:00", std::nullopt},
+        {"2008:02:23 25:00:00", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.text.toStdString());
+        EXPECT_EQ(ParseExifDate(row.text), row.expected);
+    }
+}
+
+TEST(PhotoRename, SearchSkipsHiddenFilesSymlinksAndSpecialFiles)
+{
+    Tree tree;
+    tree.add("b.jpg");
+    tree.add("A.JPG");
+    tree.add("c.jpeg");
+    tree.add("notes.txt");
+    tree.add(".hidden.jpg");
+    tree.add(".cache/in-hidden.jpg");
+    tree.add("sub/z.jpg");
+    ASSERT_EQ(mkfifo(QFile::encodeName(tree.root() + "pipe.jpg").constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(tree.root() + "sub", tree.root() + "linked"));
+    ASSERT_TRUE(QFile::link(tree.root() + "b.jpg", tree.root() + "link.jpg"));
+
+    QStringList found;
+    FindFiles(tree.root(), "*.jpg", false, found);
+    EXPECT_EQ(found, (QStringList{tree.root() + "A.JPG", tree.root() + "b.jpg"}));
+
+    found.clear();
+    FindFiles(tree.root(), "*.*", true, found);
+    // A folder's own files come first, then its subfolders' in name order.
+    EXPECT_EQ(found, (QStringList{tree.root() + "A.JPG", tree.root() + "b.jpg", tree.root() + "c.jpeg",
+                                  tree.root() + "notes.txt", tree.root() + ".cache/in-hidden.jpg",
+                                  tree.root() + "sub/z.jpg"}));
+
+    EXPECT_TRUE(FileExists(tree.root()));
+    EXPECT_TRUE(FileExists("/"));
+    EXPECT_FALSE(FileExists(tree.root() + "nothing"));
+    EXPECT_FALSE(FileExists(QString()));
+    EXPECT_TRUE(IsFolder(tree.root() + "sub"));
+    EXPECT_FALSE(IsFolder(tree.root() + "b.jpg"));
+}
+
+TEST(PhotoRename, RunTable)
+{
+    const QDateTime fileDate(QDate(2010, 1, 2), QTime(3, 4, 5));
+    FakeExif exif;
+    exif.tags["IMG_1.JPG"] = {"2008:02:23 16:55:04", "", ""};
+    exif.tags["both.jpg"] = {"2009:01:01 00:00:00", "", "2008:02:23 16:55:04"};
+    exif.tags["digitized.jpg"] = {"", "2007:05:06 07:08:09", "2001:01:01 01:01:01"};
+    exif.tags["original.jpg"] = {"", "", "2006:01:02 03:04:05"};
+    exif.tags["burst1.jpg"] = {"2008:02:23 16:55:04", "", ""};
+    exif.tags["burst2.jpg"] = {"2008:02:23 16:55:04", "", ""};
+    exif.tags["nodate.jpg"] = {};
+    exif.tags["noblank.jpg"] = {"2008:02:23", "", ""};
+    exif.unreadable << "IMG_2.JPG";
+
+    struct Row {
+        const char *name;
+        QStringList files;
+        RunOptions options;
+        QMap<QString, QString> expected; // new relative name -> original
+        int renamed;
+    };
+    const Row rows[] = {
+        {"EXIF date, lower-case .jpg, template 0", {"IMG_1.JPG"}, {0, FileType::Jpeg, false, false},
+         {{"080223-165504.jpg", "IMG_1.JPG"}}, 1},
+        {"template 9", {"IMG_1.JPG"}, {9, FileType::Jpeg, false, false},
+         {{"2008-02-23 16-55-04.jpg", "IMG_1.JPG"}}, 1},
+        {"tag 306 wins over 36867", {"both.jpg"}, {0, FileType::Jpeg, false, false},
+         {{"090101-000000.jpg", "both.jpg"}}, 1},
+        {"then 36868", {"digitized.jpg"}, {0, FileType::Jpeg, false, false},
+         {{"070506-070809.jpg", "digitized.jpg"}}, 1},
+        {"then 36867", {"original.jpg"}, {0, FileType::Jpeg, false, false},
+         {{"060102-030405.jpg", "original.jpg"}}, 1},
+        {"same second: both files kept", {"burst1.jpg", "burst2.jpg"}, {0, FileType::Jpeg, false, false},
+         {{"080223-165504.jpg", "burst1.jpg"}, {"080223-165504-1.jpg", "burst2.jpg"}}, 2},
+        {"no EXIF date keeps its name", {"nodate.jpg", "noblank.jpg", "IMG_2.JPG"},
+         {0, FileType::Jpeg, false, false},
+         {{"nodate.jpg", "nodate.jpg"}, {"noblank.jpg", "noblank.jpg"}, {"IMG_2.JPG", "IMG_2.JPG"}}, 0},
+        {"forced: file date and own extension", {"IMG_2.JPG"}, {0, FileType::Jpeg, false, true},
+         {{"100102-030405.JPG", "IMG_2.JPG"}}, 1},
+        {"all files without force: only .jpg", {"IMG_1.JPG", "c.jpeg", "t.txt"}, {0, FileType::AllFiles, false, false},
+         {{"080223-165504.jpg", "IMG_1.JPG"}, {"c.jpeg", "c.jpeg"}, {"t.txt", "t.txt"}}, 1},
+        {"all files forced; no extension, no dot", {"c.jpeg", "README"}, {0, FileType::AllFiles, false, true},
+         {{"100102-030405.jpeg", "c.jpeg"}, {"100102-030405", "README"}}, 2},
+        {"hidden files stay, hidden folders are searched", {".h.jpg", ".cache/IMG_1.JPG"},
+         {0, FileType::Jpeg, true, false},
+         {{".h.jpg", ".h.jpg"}, {".cache/080223-165504.jpg", ".cache/IMG_1.JPG"}}, 1},
+        {"subfolders only when asked", {"sub/IMG_1.JPG"}, {0, FileType::Jpeg, false, false},
+         {{"sub/IMG_1.JPG", "sub/IMG_1.JPG"}}, 0},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Tree tree;
+        for (const QString &f : row.files)
+            tree.add(f, fileDate);
+        const RunResult result = RunPhotoRename(tree.root(), row.options, exif.reader());
+        EXPECT_EQ(tree.listing(), row.expected);
+        EXPECT_EQ(result.renamed, row.renamed);
+        EXPECT_TRUE(result.failures.isEmpty());
+    }
+}
+
+TEST(PhotoRename, SecondRunChangesNothing)
+{
+    FakeExif exif;
+    exif.tags["a.jpg"] = {"2008:02:23 16:55:04", "", ""};
+    exif.tags["b.jpg"] = {"2008:02:23 16:55:04", "", ""};
+    Tree tree;
+    tree.add("a.jpg");
+    tree.add("b.jpg");
+    EXPECT_EQ(RunPhotoRename(tree.root(), {}, exif.reader()).renamed, 2);
+    const auto after = tree.listing();
+    const RunResult again = RunPhotoRename(tree.root(), {}, exif.reader());
+    EXPECT_EQ(again.renamed, 0);
+    EXPECT_EQ(again.unchanged, 2);
+    EXPECT_EQ(tree.listing(), after);
+}
+
+TEST(PhotoRename, ClosingMessage)
+{
+    struct Row {
+        const char *name;
+        RunResult result;
+        QString starts;
+        bool warning;
+    };
+    const Row rows[] = {
+        {"nothing found", {0, 0, 0, 0, {}}, "There are no files to rename.", true},
+        {"renamed", {3, 2, 0, 1, {}}, "The rename process is completed.", false},
+        {"nothing renamed", {3, 0, 1, 2, {}}, "No file was renamed.", true},
+        {"some failed", {2, 1, 0, 0, {"x.jpg: Permission denied"}}, "The rename process is completed.\n\n1 file",
+         true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const RunMessage m = MessageFor(row.result);
+        EXPECT_TRUE(m.text.startsWith(row.starts)) << m.text.toStdString();
+        EXPECT_EQ(m.warning, row.warning);
+    }
+}
