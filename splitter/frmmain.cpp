@@ -422,7 +422,6 @@ void frmMain::cmdOK_Click()
 void frmMain::cmdAbout_Click()
 {
     companion::frmAbout about(this, QString::fromUtf16(kProgramTitle), QStringLiteral(TAMSO_VERSION), 2100, 1575);
-    about.Label1->setAttribute(Qt::WA_TranslucentBackground);
     about.exec();
 }
 
