@@ -302,6 +302,14 @@ void frmMain::changeEvent(QEvent *event)
     QMainWindow::changeEvent(event);
 }
 
+void frmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // The first activation comes with the first showing; applied once the
+    // show has finished, since a flag change re-creates the window.
+    QMetaObject::invokeMethod(this, [this] { SetFormOnTop(this, chkOnTop->isChecked()); }, Qt::QueuedConnection);
+}
+
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == txtFolder) {

@@ -243,3 +243,41 @@ TEST(PhotoRename, ClosingMessage)
         EXPECT_EQ(m.warning, row.warning);
     }
 }
+
+#include "exif_jpeg.h"
+#include "rename/glimvane/exif_dates.h"
+
+TEST(PhotoRename, RealPicturesTaggedByExiftool)
+{
+    if (!renamers_test::HaveExiftool())
+        GTEST_SKIP() << "exiftool is not installed";
+    if (!HasExifReader())
+        GTEST_SKIP() << "built without the EXIF reader";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = dir.path() + u'/';
+    struct Photo {
+        QString name;
+        QStringList tags;
+    };
+    const Photo photos[] = {
+        {"IMG_1.JPG", {"ModifyDate=2008:02:23 16:55:04"}},
+        {"edited.jpg", {"ModifyDate=2009:01:01 00:00:00", "DateTimeOriginal=2008:02:23 16:55:05"}},
+        {"scan.jpg", {"CreateDate=2007:05:06 07:08:09", "DateTimeOriginal=2001:01:01 01:01:01"}},
+        {"orig.jpg", {"DateTimeOriginal=2006:01:02 03:04:05", "ExifByteOrder=Big-endian"}},
+        {"burst1.jpg", {"DateTimeOriginal=2005:05:05 05:05:05"}},
+        {"burst2.jpg", {"DateTimeOriginal=2005:05:05 05:05:05"}},
+        {"plain.jpg", {}},
+    };
+    for (const Photo &p : photos)
+        ASSERT_TRUE(renamers_test::MakeJpeg(root + p.name, p.tags)) << p.name.toStdString();
+
+    const RunResult result = RunPhotoRename(root, {9, FileType::Jpeg, false, false}, MakeExifDateReader());
+    EXPECT_EQ(result.found, 7);
+    EXPECT_EQ(result.renamed, 6);
+    EXPECT_EQ(result.skipped, 1);
+    EXPECT_EQ(QDir(root).entryList(QDir::Files, QDir::Name),
+              (QStringList{"2005-05-05 05-05-05-1.jpg", "2005-05-05 05-05-05.jpg", "2006-01-02 03-04-05.jpg",
+                           "2007-05-06 07-08-09.jpg", "2008-02-23 16-55-04.jpg", "2009-01-01 00-00-00.jpg",
+                           "plain.jpg"}));
+}
