@@ -31,14 +31,16 @@ QString KindName(MessageKind kind)
     return QString();
 }
 
-void FakePrompts::ShowMessage(MessageKind kind, const QString &text)
+void FakePrompts::ShowMessage(MessageKind kind, const QString &text, const QString &title)
 {
+    titles << title;
     log << QStringLiteral("message %1: %2").arg(KindName(kind), text);
     messages << text;
 }
 
-Answer FakePrompts::AskYesNo(MessageKind kind, const QString &text)
+Answer FakePrompts::AskYesNo(MessageKind kind, const QString &text, const QString &title)
 {
+    titles << title;
     log << QStringLiteral("yesno %1: %2").arg(KindName(kind), text);
     return Next(answers, fallbackAnswer);
 }
@@ -71,6 +73,142 @@ int FakePrompts::ConfirmDialog(const QString &message)
 {
     log << QStringLiteral("confirm: %1").arg(message);
     return Next(confirms, 3);
+}
+
+void FakeMainWindow::SetStatusText(int panel, const QString &text)
+{
+    log << QStringLiteral("status %1: %2").arg(panel).arg(text);
+    if (panel >= 1 && panel <= 6)
+        status[panel] = text;
+}
+
+void FakeMainWindow::SetStatusPanelsVisible(bool v)
+{
+    log << QStringLiteral("panels %1").arg(int(v));
+    panelsVisible = v;
+}
+
+void FakeMainWindow::ShowProgress(bool show)
+{
+    log << QStringLiteral("progress %1").arg(int(show));
+    progressShown = show;
+}
+
+void FakeMainWindow::SetProgressMax(double max)
+{
+    log << QStringLiteral("progress max %1").arg(max);
+}
+
+void FakeMainWindow::SetProgressValue(double value)
+{
+    log << QStringLiteral("progress value %1").arg(value);
+}
+
+void FakeMainWindow::SetCaption(const QString &c)
+{
+    log << QStringLiteral("caption %1").arg(c);
+    caption = c;
+}
+
+void FakeMainWindow::Show()
+{
+    log << QStringLiteral("show");
+    visible = true;
+}
+
+void FakeMainWindow::Refresh()
+{
+    log << QStringLiteral("refresh");
+}
+
+void FakeMainWindow::CatalogLoaded(bool l)
+{
+    log << QStringLiteral("loaded %1").arg(int(l));
+    loaded = l;
+}
+
+void FakeMainWindow::CatalogChanged(bool c)
+{
+    log << QStringLiteral("changed %1").arg(int(c));
+    changed = c;
+}
+
+bool FakeMainWindow::SaveConfirmed()
+{
+    log << QStringLiteral("save confirmed?");
+    ++saveConfirmedCalls;
+    return saveConfirmedAnswer;
+}
+
+void FakeMainWindow::ClearCatalogView()
+{
+    log << QStringLiteral("clear view");
+    treeNodes = 0;
+    listItems = 0;
+}
+
+void FakeMainWindow::ShowDiskStatusIdle()
+{
+    log << QStringLiteral("disk idle");
+}
+
+void FakeMainWindow::SetDiscTimerEnabled(bool enabled)
+{
+    log << QStringLiteral("timer %1").arg(int(enabled));
+    discTimer = enabled;
+}
+
+void FakeSearchWindow::Show()
+{
+    log << QStringLiteral("show");
+    shown = true;
+}
+
+void FakeSearchWindow::SetProgressMax(double max)
+{
+    log << QStringLiteral("progress max %1").arg(max);
+}
+
+void FakeSearchWindow::SetProgressValue(double value)
+{
+    log << QStringLiteral("progress value %1").arg(value);
+}
+
+void FakeSearchWindow::SetStatusText(const QString &text)
+{
+    log << QStringLiteral("status %1").arg(text);
+}
+
+void FakeProgressWindow::Show()
+{
+    log << QStringLiteral("show");
+    shown = true;
+}
+
+void FakeProgressWindow::Hide()
+{
+    log << QStringLiteral("hide");
+    shown = false;
+}
+
+void FakeProgressWindow::SetPhase(const QString &text)
+{
+    log << QStringLiteral("phase %1").arg(text);
+}
+
+void FakeProgressWindow::SetItem(const QString &text)
+{
+    log << QStringLiteral("item %1").arg(text);
+}
+
+void FakeProgressWindow::SetProgressMax(double max)
+{
+    log << QStringLiteral("progress max %1").arg(max);
+}
+
+void FakeProgressWindow::SetProgressValue(double value)
+{
+    log << QStringLiteral("progress value %1").arg(value);
 }
 
 } // namespace tamso::testing

@@ -28,13 +28,74 @@ public:
     QStringList messages;        // texts of ShowMessage boxes
     QStringList passwordPrompts; // descriptions of the password prompts
 
-    void ShowMessage(MessageKind kind, const QString &text) override;
-    Answer AskYesNo(MessageKind kind, const QString &text) override;
+    QStringList titles; // titles given to ShowMessage and AskYesNo ("" = program title)
+
+    void ShowMessage(MessageKind kind, const QString &text, const QString &title = QString()) override;
+    Answer AskYesNo(MessageKind kind, const QString &text, const QString &title = QString()) override;
     Answer AskYesNoCancel(MessageKind kind, const QString &text) override;
     QString AskCatalogPassword(const QString &description) override;
     std::optional<QString> InputText(const QString &prompt, const QString &caption, const QString &defaultText,
                                      bool multiLine) override;
     int ConfirmDialog(const QString &message) override;
+};
+
+// A main window that logs every call ("status 1: Ready", "loaded 0", ...)
+// and keeps the state a test asks about.
+class FakeMainWindow : public MainWindow {
+public:
+    QStringList log;
+    QString status[7];
+    QString caption;
+    bool panelsVisible = true;
+    bool progressShown = false;
+    bool visible = false;
+    bool loaded = false;
+    bool changed = false;
+    bool discTimer = true;
+    int treeNodes = 0;
+    int listItems = 0;
+    int saveConfirmedCalls = 0;
+    bool saveConfirmedAnswer = true;
+
+    void SetStatusText(int panel, const QString &text) override;
+    void SetStatusPanelsVisible(bool visible) override;
+    void ShowProgress(bool show) override;
+    void SetProgressMax(double max) override;
+    void SetProgressValue(double value) override;
+    void SetCaption(const QString &caption) override;
+    void Show() override;
+    bool IsVisible() const override { return visible; }
+    void Refresh() override;
+    void CatalogLoaded(bool loaded) override;
+    void CatalogChanged(bool changed) override;
+    bool SaveConfirmed() override;
+    int TreeNodeCount() const override { return treeNodes; }
+    int ListItemCount() const override { return listItems; }
+    void ClearCatalogView() override;
+    void ShowDiskStatusIdle() override;
+    void SetDiscTimerEnabled(bool enabled) override;
+};
+
+class FakeSearchWindow : public SearchWindow {
+public:
+    QStringList log;
+    bool shown = false;
+    void Show() override;
+    void SetProgressMax(double max) override;
+    void SetProgressValue(double value) override;
+    void SetStatusText(const QString &text) override;
+};
+
+class FakeProgressWindow : public ProgressWindow {
+public:
+    QStringList log;
+    bool shown = false;
+    void Show() override;
+    void Hide() override;
+    void SetPhase(const QString &text) override;
+    void SetItem(const QString &text) override;
+    void SetProgressMax(double max) override;
+    void SetProgressValue(double value) override;
 };
 
 QString KindName(MessageKind kind);

@@ -1,0 +1,524 @@
+#include "dupe/dupe_search.h"
+
+#include "dupe/companion.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
+
+namespace tamso::dupe {
+
+namespace {
+
+constexpr qint64 kBlock = 1 << 20;
+constexpr int kLabelWidth = 57;
+
+QString Shortened(const QString &path)
+{
+    return path.size() > kLabelWidth ? companion::CompactPath(path, kLabelWidth, false) : path;
+}
+
+struct Entry {
+    QString name;
+    struct stat st;
+};
+
+// Listings are sorted so that a walk is repeatable: the file system's own
+// order (hash order on ext4) would make "the first file of a group", the one
+// Select > Duplicated Files keeps, arbitrary.
+bool EntryLess(const Entry &a, const Entry &b)
+{
+    const int c = a.name.compare(b.name, Qt::CaseInsensitive);
+    return c != 0 ? c < 0 : a.name.compare(b.name, Qt::CaseSensitive) < 0;
+}
+
+struct PairHash {
+    size_t operator()(const std::pair<dev_t, ino_t> &p) const
+    {
+        return std::hash<uint64_t>()(uint64_t(p.first) * 0x9E3779B97F4A7C15ull ^ uint64_t(p.second));
+    }
+};
+
+} // namespace
+
+// --- Reading -----------------------------------------------------------------
+
+int PosixContentReader::Open(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    return fd;
+}
+
+qint64 PosixContentReader::Read(int handle, char *buffer, qint64 size)
+{
+    for (;;) {
+        const ssize_t n = ::read(handle, buffer, size_t(size));
+        if (n >= 0 || errno != EINTR)
+            return n;
+    }
+}
+
+void PosixContentReader::Close(int handle)
+{
+    ::close(handle);
+}
+
+namespace {
+
+// Fills up to size bytes; fewer only at the end of the file.  -1 on error.
+qint64 ReadFull(ContentReader &reader, int handle, char *buffer, qint64 size)
+{
+    qint64 got = 0;
+    while (got < size) {
+        const qint64 n = reader.Read(handle, buffer + got, size - got);
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        got += n;
+    }
+    return got;
+}
+
+} // namespace
+
+// --- Search ------------------------------------------------------------------
+
+DuplicateSearch::DuplicateSearch(SearchOptions options, SearchProgress *progress, ContentReader *reader)
+    : options_(options), progress_(progress), reader_(reader ? reader : &posixReader_)
+{
+    sinceYield_.start();
+}
+
+bool DuplicateSearch::ForceYield()
+{
+    if (progress_) {
+        if (currentFile_ >= 0 && currentFile_ < int(files_.size())) {
+            const FoundFile &f = files_[size_t(currentFile_)];
+            state_.folder = Shortened(f.Path);
+            state_.file = f.Name;
+        }
+        if (progress_->Yield(state_))
+            stopped_ = true;
+    }
+    sinceYield_.restart();
+    return stopped_;
+}
+
+bool DuplicateSearch::Poll()
+{
+    if (stopped_)
+        return true;
+    if (sinceYield_.elapsed() < kYieldIntervalMs)
+        return false;
+    return ForceYield();
+}
+
+bool DuplicateSearch::Run(const QStringList &folders, const QString &firstFolderLabel)
+{
+    files_.clear();
+    groups_.clear();
+    unreadable_.clear();
+    stopped_ = false;
+    currentFile_ = -1;
+    state_ = {};
+    state_.status = QStringLiteral("Scanning...");
+    state_.folder = firstFolderLabel;
+    ForceYield();
+    for (const QString &folder : folders) {
+        if (stopped_)
+            break;
+        FindAllFiles(folder);
+    }
+    if (stopped_)
+        return false;
+    state_.status = QStringLiteral("Comparing...");
+    state_.value = 0;
+    state_.maximum = FoundFileCount();
+    ForceYield();
+    FindDuplicates();
+    return !stopped_;
+}
+
+void DuplicateSearch::FindAllFiles(const QString &folder)
+{
+    QString path = folder;
+    if (!path.endsWith(u'/'))
+        path += u'/';
+    // Folders already entered in this walk: a bind mount or similar alias of
+    // an ancestor must not send the walk round in circles.
+    std::vector<std::pair<dev_t, ino_t>> visited;
+    Walk(path, QFile::encodeName(path).toStdString(), visited);
+}
+
+void DuplicateSearch::Walk(const QString &folder, const std::string &native,
+                           std::vector<std::pair<dev_t, ino_t>> &visited)
+{
+    const int dirfd = ::open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirfd < 0)
+        return; // a folder that cannot be listed contributes nothing
+    struct stat self;
+    if (fstat(dirfd, &self) != 0 ||
+        std::find(visited.begin(), visited.end(), std::make_pair(self.st_dev, self.st_ino)) != visited.end()) {
+        ::close(dirfd);
+        return;
+    }
+    visited.emplace_back(self.st_dev, self.st_ino);
+    DIR *dir = fdopendir(dirfd);
+    if (!dir) {
+        ::close(dirfd);
+        return;
+    }
+    std::vector<Entry> subfolders, files;
+    while (dirent *e = readdir(dir)) {
+        if (Poll())
+            break;
+        const char *name = e->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+            continue;
+        if (name[0] == '.' && !options_.searchHidden)
+            continue; // a leading dot hides a file or folder
+        Entry entry;
+        if (fstatat(dirfd, name, &entry.st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISLNK(entry.st.st_mode)) {
+            // A link to a file counts as that file (its identity is the
+            // target's, so the target is never its duplicate); a link to a
+            // folder is not followed.
+            if (fstatat(dirfd, name, &entry.st, 0) != 0 || !S_ISREG(entry.st.st_mode))
+                continue;
+        }
+        if (S_ISDIR(entry.st.st_mode)) {
+            entry.name = QFile::decodeName(name);
+            subfolders.push_back(std::move(entry));
+        } else if (S_ISREG(entry.st.st_mode)) {
+            entry.name = QFile::decodeName(name);
+            files.push_back(std::move(entry));
+        }
+    }
+    closedir(dir); // also closes dirfd
+    if (stopped_)
+        return;
+    std::sort(files.begin(), files.end(), EntryLess);
+    std::sort(subfolders.begin(), subfolders.end(), EntryLess);
+    files_.reserve(files_.size() + files.size());
+    for (Entry &entry : files) {
+        FoundFile f;
+        f.Name = std::move(entry.name);
+        f.Path = folder; // shared, not copied
+        f.Size = entry.st.st_size;
+        f.Date = qint64(entry.st.st_mtim.tv_sec) * 1000 + entry.st.st_mtim.tv_nsec / 1000000;
+        f.Device = entry.st.st_dev;
+        f.Inode = entry.st.st_ino;
+        files_.push_back(std::move(f));
+    }
+    for (const Entry &sub : subfolders) {
+        if (Poll())
+            return;
+        const QString subPath = folder + sub.name;
+        state_.folder = Shortened(subPath);
+        Walk(subPath + u'/', native + QFile::encodeName(sub.name).toStdString() + '/', visited);
+        if (stopped_)
+            return;
+    }
+}
+
+void DuplicateSearch::FindDuplicates()
+{
+    groups_.clear();
+    unreadable_.clear();
+    MarkSameFiles();
+    if (options_.mode == SearchMode::ByContent)
+        GroupByContent();
+    else
+        GroupByName();
+    currentFile_ = -1;
+}
+
+void DuplicateSearch::MarkSameFiles()
+{
+    std::unordered_map<std::pair<dev_t, ino_t>, int, PairHash> seen;
+    seen.reserve(files_.size());
+    for (FoundFile &f : files_)
+        if (!seen.emplace(std::make_pair(f.Device, f.Inode), 0).second)
+            f.Matched = true;
+}
+
+void DuplicateSearch::GroupByName()
+{
+    const bool withSize = options_.mode == SearchMode::ByNameAndSize;
+    struct Key {
+        QString name;
+        qint64 size;
+        bool operator==(const Key &o) const { return size == o.size && name == o.name; }
+    };
+    struct KeyHash {
+        size_t operator()(const Key &k) const { return qHash(k.name) ^ std::hash<qint64>()(k.size); }
+    };
+    std::unordered_map<Key, int, KeyHash> classes;
+    classes.reserve(files_.size());
+    std::vector<int> classOf(files_.size(), -1);
+    std::vector<int> counts;
+    for (size_t i = 0; i < files_.size(); ++i) {
+        if (files_[i].Matched)
+            continue;
+        const Key key{files_[i].Name, withSize ? files_[i].Size : 0};
+        auto [it, added] = classes.emplace(key, int(counts.size()));
+        if (added)
+            counts.push_back(0);
+        classOf[i] = it->second;
+        ++counts[size_t(it->second)];
+    }
+    for (size_t i = 0; i < classOf.size(); ++i)
+        if (classOf[i] >= 0 && counts[size_t(classOf[i])] < 2)
+            classOf[i] = -1;
+    EmitGroups(classOf, int(counts.size()));
+}
+
+void DuplicateSearch::EmitGroups(const std::vector<int> &classOf, int classCount)
+{
+    // Members of each class in walking order; a group is listed when its
+    // leading file comes up, as the pairwise comparison would list it.
+    std::vector<std::vector<int>> members(static_cast<size_t>(classCount));
+    for (size_t i = 0; i < classOf.size(); ++i)
+        if (classOf[i] >= 0)
+            members[size_t(classOf[i])].push_back(int(i));
+    for (size_t i = 0; i < classOf.size(); ++i) {
+        currentFile_ = int(i);
+        state_.value = int(i);
+        if (Poll())
+            return;
+        const int c = classOf[i];
+        if (c >= 0 && members[size_t(c)].size() >= 2 && members[size_t(c)].front() == int(i))
+            groups_.push_back(std::move(members[size_t(c)]));
+    }
+}
+
+void DuplicateSearch::GroupByContent()
+{
+    // Only files that share their size with another file are ever read.
+    std::unordered_map<qint64, int> bucketOfSize;
+    std::vector<std::vector<int>> buckets;
+    bucketOfSize.reserve(files_.size());
+    for (size_t i = 0; i < files_.size(); ++i) {
+        if (files_[i].Matched)
+            continue;
+        auto [it, added] = bucketOfSize.emplace(files_[i].Size, int(buckets.size()));
+        if (added)
+            buckets.emplace_back();
+        buckets[size_t(it->second)].push_back(int(i));
+    }
+    std::vector<int> classOf(files_.size(), -1);
+    std::vector<std::vector<int>> members;
+    std::vector<bool> resolved(buckets.size(), false);
+    int nextClass = 0;
+    for (size_t i = 0; i < files_.size(); ++i) {
+        currentFile_ = int(i);
+        state_.value = int(i);
+        if (Poll())
+            return;
+        if (files_[i].Matched)
+            continue;
+        const int b = bucketOfSize[files_[i].Size];
+        if (buckets[size_t(b)].size() < 2)
+            continue;
+        if (!resolved[size_t(b)]) {
+            // The whole bucket is settled when its first file comes up, so
+            // every group of it is complete before its leading file is listed.
+            resolved[size_t(b)] = true;
+            const int before = nextClass;
+            ResolveSizeBucket(buckets[size_t(b)], classOf, nextClass);
+            if (stopped_)
+                return;
+            members.resize(size_t(nextClass));
+            for (int m : buckets[size_t(b)])
+                if (classOf[size_t(m)] >= before)
+                    members[size_t(classOf[size_t(m)])].push_back(m);
+        }
+        const int c = classOf[i];
+        if (c >= 0 && members[size_t(c)].size() >= 2 && members[size_t(c)].front() == int(i))
+            groups_.push_back(std::move(members[size_t(c)]));
+    }
+}
+
+void DuplicateSearch::ResolveSizeBucket(const std::vector<int> &bucket, std::vector<int> &classOf, int &nextClass)
+{
+    const qint64 size = files_[size_t(bucket.front())].Size;
+    if (size == 0) {
+        // Empty files are all alike; each must still be openable.
+        const int c = nextClass++;
+        for (int m : bucket) {
+            const int h = reader_->Open(files_[size_t(m)].FullPath());
+            if (h < 0) {
+                unreadable_.push_back(m);
+                continue;
+            }
+            reader_->Close(h);
+            classOf[size_t(m)] = c;
+        }
+        return;
+    }
+    if (bucket.size() == 2) {
+        // Two candidates: one comparison reads each once; a checksum would
+        // only add a pass.
+        switch (CompareContents(bucket[0], bucket[1])) {
+        case Compare::Equal:
+            classOf[size_t(bucket[0])] = classOf[size_t(bucket[1])] = nextClass++;
+            break;
+        case Compare::FirstFailed:
+            unreadable_.push_back(bucket[0]);
+            break;
+        case Compare::SecondFailed:
+            unreadable_.push_back(bucket[1]);
+            break;
+        case Compare::Different:
+            break;
+        }
+        return;
+    }
+    // Several candidates: checksums split them, bytes confirm.
+    std::unordered_map<uint32_t, std::vector<int>> byCrc;
+    std::vector<uint32_t> order;
+    for (int m : bucket) {
+        const std::optional<uint32_t> crc = Checksum(m);
+        if (stopped_)
+            return;
+        if (!crc) {
+            unreadable_.push_back(m);
+            continue;
+        }
+        auto [it, added] = byCrc.try_emplace(*crc);
+        if (added)
+            order.push_back(*crc);
+        it->second.push_back(m);
+    }
+    for (uint32_t crc : order) {
+        const std::vector<int> &same = byCrc[crc];
+        if (same.size() < 2)
+            continue;
+        std::vector<int> representatives;
+        for (int m : same) {
+            bool placed = false, failed = false;
+            for (int r : representatives) {
+                const Compare result = CompareContents(r, m);
+                if (stopped_)
+                    return;
+                if (result == Compare::Equal) {
+                    classOf[size_t(m)] = classOf[size_t(r)];
+                    placed = true;
+                    break;
+                }
+                if (result == Compare::SecondFailed) {
+                    failed = true;
+                    break;
+                }
+            }
+            if (failed) {
+                unreadable_.push_back(m);
+            } else if (!placed) {
+                classOf[size_t(m)] = nextClass++;
+                representatives.push_back(m);
+            }
+        }
+    }
+}
+
+std::optional<uint32_t> DuplicateSearch::Checksum(int index)
+{
+    const FoundFile &f = files_[size_t(index)];
+    const int h = reader_->Open(f.FullPath());
+    if (h < 0)
+        return std::nullopt;
+    bufferA_.resize(size_t(kBlock));
+    crc_.Clear();
+    qint64 left = f.Size;
+    bool ok = true;
+    while (left > 0) {
+        const qint64 n = ReadFull(*reader_, h, bufferA_.data(), std::min(left, kBlock));
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        if (n == 0)
+            break;
+        crc_.AddBytes(bufferA_.data(), size_t(n));
+        left -= n;
+        if (left > 0 && Poll()) {
+            ok = false;
+            break;
+        }
+    }
+    reader_->Close(h);
+    if (!ok)
+        return std::nullopt;
+    // A file that shrank since the walk: the missing bytes count as zeros.
+    if (left > 0) {
+        std::fill(bufferA_.begin(), bufferA_.end(), 0);
+        for (; left > 0; left -= std::min(left, kBlock))
+            crc_.AddBytes(bufferA_.data(), size_t(std::min(left, kBlock)));
+    }
+    const char zero = 0;
+    crc_.AddBytes(&zero, 1);
+    return uint32_t(crc_.Value());
+}
+
+DuplicateSearch::Compare DuplicateSearch::CompareContents(int a, int b)
+{
+    const FoundFile &fa = files_[size_t(a)];
+    const FoundFile &fb = files_[size_t(b)];
+    const int ha = reader_->Open(fa.FullPath());
+    if (ha < 0)
+        return Compare::FirstFailed;
+    const int hb = reader_->Open(fb.FullPath());
+    if (hb < 0) {
+        reader_->Close(ha);
+        return Compare::SecondFailed;
+    }
+    bufferA_.resize(size_t(kBlock));
+    bufferB_.resize(size_t(kBlock));
+    Compare result = Compare::Equal;
+    qint64 left = fa.Size;
+    while (left > 0) {
+        const qint64 want = std::min(left, kBlock);
+        const qint64 na = ReadFull(*reader_, ha, bufferA_.data(), want);
+        if (na < 0) {
+            result = Compare::FirstFailed;
+            break;
+        }
+        const qint64 nb = ReadFull(*reader_, hb, bufferB_.data(), want);
+        if (nb < 0) {
+            result = Compare::SecondFailed;
+            break;
+        }
+        // A file that changed length since the walk is not a duplicate.
+        if (na != want || nb != want || std::memcmp(bufferA_.data(), bufferB_.data(), size_t(want)) != 0) {
+            result = Compare::Different;
+            break;
+        }
+        left -= want;
+        if (left > 0 && Poll()) {
+            result = Compare::Different;
+            break;
+        }
+    }
+    reader_->Close(ha);
+    reader_->Close(hb);
+    return result;
+}
+
+} // namespace tamso::dupe

@@ -1,0 +1,150 @@
+// The duplicate search: walk the listed folders into one table of files,
+// then put the files into groups of duplicates, by name (optionally name and
+// size) or by content.
+//
+// The groups and their order are those of comparing every file with every
+// later one: a group is led by the first file of it in walking order, its
+// members follow in walking order, and groups come in the order of their
+// leading files.  The comparison itself works by grouping (by name, or by
+// size, then checksum, then the bytes themselves), so it stays near linear.
+//
+// What counts as a duplicate:
+// - names compare exactly, case included (A.txt and a.txt are two files);
+// - by content, two files are duplicates only when their bytes are equal; the
+//   checksum only narrows the candidates, so a checksum collision never makes
+//   a group, and a file that cannot be read is never a duplicate;
+// - the same file reached twice (an overlapping folder, a hard link, a link
+//   to a file) is the same device and inode and is counted once;
+// - only regular files are listed; FIFOs, sockets and devices are never
+//   opened; links to folders are not followed.
+//
+// No widgets here: the progress window is reached through SearchProgress,
+// which is called about every 30 ms with the current state and answers
+// whether the user asked to stop.
+#pragma once
+
+#include "dupe/ccrc.h"
+
+#include <QElapsedTimer>
+#include <QString>
+#include <QStringList>
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tamso::dupe {
+
+struct FoundFile {
+    QString Name;
+    QString Path;  // the folder, always with a trailing "/" (shared by its files)
+    qint64 Size = 0;
+    qint64 Date = 0; // last write, milliseconds since 1970 UTC
+    bool Matched = false; // the same file as an earlier record
+    dev_t Device = 0;
+    ino_t Inode = 0;
+
+    QString FullPath() const { return Path + Name; }
+};
+
+enum class SearchMode { ByContent, ByName, ByNameAndSize };
+
+struct SearchOptions {
+    SearchMode mode = SearchMode::ByContent;
+    bool searchHidden = false;
+};
+
+struct SearchState {
+    QString status; // "Scanning...", "Comparing..."
+    QString folder; // already shortened for the label
+    QString file;
+    int value = 0;
+    int maximum = 0;
+};
+
+class SearchProgress {
+public:
+    virtual ~SearchProgress() = default;
+    // Shows state and lets the interface run; true when the user asked to stop.
+    virtual bool Yield(const SearchState &state) = 0;
+};
+
+// Where file contents come from.  The search reads only through this, so
+// tests can make a file unreadable (root reads anything) or count opens.
+class ContentReader {
+public:
+    virtual ~ContentReader() = default;
+    // A handle >= 0, or -1 when the file cannot be opened for reading.
+    virtual int Open(const QString &path) = 0;
+    // Bytes read (0 at the end), or -1 on a read error.
+    virtual qint64 Read(int handle, char *buffer, qint64 size) = 0;
+    virtual void Close(int handle) = 0;
+};
+
+// Regular files through open/read; anything else fails to open.
+class PosixContentReader : public ContentReader {
+public:
+    int Open(const QString &path) override;
+    qint64 Read(int handle, char *buffer, qint64 size) override;
+    void Close(int handle) override;
+};
+
+class DuplicateSearch {
+public:
+    explicit DuplicateSearch(SearchOptions options, SearchProgress *progress = nullptr,
+                             ContentReader *reader = nullptr);
+
+    // Walks every folder (first to last) and then groups the files.  False
+    // when the user stopped it; the groups found until then are kept.
+    bool Run(const QStringList &folders, const QString &firstFolderLabel = QString());
+
+    // Appends a record for every regular file below folder: a folder's files
+    // (by name) before its subfolders (by name, depth first).
+    void FindAllFiles(const QString &folder);
+    // Groups the files of the table.
+    void FindDuplicates();
+
+    const std::vector<FoundFile> &FoundFiles() const { return files_; }
+    int FoundFileCount() const { return int(files_.size()); }
+    // Each group: indices into FoundFiles, the leading file first.
+    const std::vector<std::vector<int>> &Groups() const { return groups_; }
+    // Files whose content could not be read; they are in no group.
+    const std::vector<int> &Unreadable() const { return unreadable_; }
+    bool Stopped() const { return stopped_; }
+
+    // How long the search may run between two yields.
+    static constexpr qint64 kYieldIntervalMs = 30;
+
+private:
+    enum class Compare { Equal, Different, FirstFailed, SecondFailed };
+
+    void Walk(const QString &folder, const std::string &native, std::vector<std::pair<dev_t, ino_t>> &visited);
+    void MarkSameFiles();
+    void GroupByName();
+    void GroupByContent();
+    void ResolveSizeBucket(const std::vector<int> &members, std::vector<int> &classOf, int &nextClass);
+    std::optional<uint32_t> Checksum(int index);
+    Compare CompareContents(int a, int b);
+    void EmitGroups(const std::vector<int> &classOf, int classCount);
+
+    bool Poll(); // yields when the interval has passed; true to stop
+    bool ForceYield();
+
+    SearchOptions options_;
+    SearchProgress *progress_;
+    PosixContentReader posixReader_;
+    ContentReader *reader_;
+    cCRC crc_;
+    std::vector<FoundFile> files_;
+    std::vector<std::vector<int>> groups_;
+    std::vector<int> unreadable_;
+    std::vector<char> bufferA_, bufferB_;
+    QElapsedTimer sinceYield_;
+    SearchState state_;
+    int currentFile_ = -1;
+    bool stopped_ = false;
+};
+
+} // namespace tamso::dupe

@@ -1,0 +1,1 @@
+tamso_add_fuzzer(cregini LIBS tamso_common LABELS common)

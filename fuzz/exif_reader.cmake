@@ -1,0 +1,1 @@
+tamso_add_fuzzer(exif_reader LIBS tamso_readers LABELS readers)

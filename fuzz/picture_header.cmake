@@ -1,0 +1,1 @@
+tamso_add_fuzzer(picture_header LIBS tamso_readers LABELS readers)

@@ -1,0 +1,120 @@
+#include "platform/drive_table.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <array>
+
+namespace tamso {
+
+namespace {
+
+constexpr std::array<const char *, 20> kNetworkTypes = {
+    "nfs",        "nfs4",       "cifs",         "smb3",         "smbfs",
+    "sshfs",      "fuse.sshfs", "9p",           "afs",          "ceph",
+    "glusterfs",  "fuse.glusterfs", "fuse.rclone", "fuse.s3fs", "davfs",
+    "fuse.davfs2", "ncpfs",     "coda",         "fuse.curlftpfs", "lustre",
+};
+
+// SCSI CD-ROM devices (/dev/sr*) have this block major number.
+constexpr int kScsiCdromMajor = 11;
+
+QByteArray ReadSysfsValue(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.read(64).trimmed();
+}
+
+} // namespace
+
+bool IsNetworkFileSystem(const QString &fsType)
+{
+    return std::any_of(kNetworkTypes.begin(), kNetworkTypes.end(),
+                       [&](const char *t) { return fsType == QLatin1String(t); });
+}
+
+BlockDeviceFacts SysfsBlockFacts(const MountEntry &mount)
+{
+    BlockDeviceFacts facts;
+    if (mount.major == 0)
+        return facts;   // not a block device (network, tmpfs, fuse)
+    const QString link = QStringLiteral("/sys/dev/block/%1:%2").arg(mount.major).arg(mount.minor);
+    QString device = QFileInfo(link).canonicalFilePath();
+    if (device.isEmpty())
+        return facts;
+    // A partition's flags live on its disk, one folder up.
+    if (QFileInfo::exists(device + QStringLiteral("/partition")))
+        device = QFileInfo(device).path();
+    facts.optical = mount.major == kScsiCdromMajor || QFileInfo(device).fileName().startsWith(u"sr");
+    facts.removable = ReadSysfsValue(device + QStringLiteral("/removable")) == "1";
+    facts.usb = device.contains(QStringLiteral("/usb"));
+    return facts;
+}
+
+int ClassifyMount(const MountEntry &mount, const BlockDeviceFacts &facts)
+{
+    if (IsNetworkFileSystem(mount.fsType) || mount.source.startsWith(u"//"))
+        return kDriveNetwork;
+    if (mount.fsType == u"tmpfs" || mount.fsType == u"ramfs")
+        return kDriveRamDisk;
+    if (facts.optical)
+        return kDriveCdrom;
+    if (facts.removable || facts.usb)
+        return kDriveRemovable;
+    return kDriveLocal;
+}
+
+DriveTable BuildDriveTable(const QList<MountEntry> &mounts, const BlockFactsLookup &facts)
+{
+    DriveTable table;
+    table.reserve(mounts.size());
+    for (const MountEntry &m : mounts) {
+        DriveEntry d;
+        d.mountPoint = m.mountPoint;
+        d.driveType = ClassifyMount(m, facts ? facts(m) : BlockDeviceFacts{});
+        d.fsType = m.fsType;
+        d.source = m.source;
+        d.major = m.major;
+        d.minor = m.minor;
+        table.append(std::move(d));
+    }
+    std::sort(table.begin(), table.end(),
+              [](const DriveEntry &a, const DriveEntry &b) { return a.mountPoint < b.mountPoint; });
+    return table;
+}
+
+DriveTable ReadDriveTable()
+{
+    return BuildDriveTable(ReadMountTable(), SysfsBlockFacts);
+}
+
+const DriveEntry *DriveOfPath(const DriveTable &table, const QString &path)
+{
+    const QString probe = path.endsWith(u'/') ? path : path + u'/';
+    const DriveEntry *best = nullptr;
+    for (const DriveEntry &d : table) {
+        if (probe.startsWith(d.mountPoint) && (!best || d.mountPoint.size() > best->mountPoint.size()))
+            best = &d;
+    }
+    return best;
+}
+
+DriveTable DrivesAdded(const DriveTable &before, const DriveTable &after)
+{
+    DriveTable added;
+    for (const DriveEntry &d : after) {
+        const bool known = std::any_of(before.begin(), before.end(), [&](const DriveEntry &o) {
+            return o.mountPoint == d.mountPoint && o.source == d.source && o.major == d.major
+                   && o.minor == d.minor;
+        });
+        if (!known)
+            added.append(d);
+    }
+    return added;
+}
+
+} // namespace tamso

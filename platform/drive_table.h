@@ -1,0 +1,69 @@
+// The drives of this system: mounted volumes with the drive-type numbers that
+// catalogs store in their header.
+//
+// Types: 5 CD/DVD (an optical device), 2 removable (the block device's
+// removable flag, or a USB disk), 4 network (NFS, SMB, SSHFS, 9p and other
+// network file systems), 6 RAM disk (tmpfs, ramfs), 3 local otherwise.  The
+// facts about a block device come from sysfs; tests pass their own.
+#pragma once
+
+#include "platform/mount_table.h"
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+namespace tamso {
+
+enum DriveTypeNumber : int {
+    kDriveUnknown = 0,
+    kDriveRemovable = 2,
+    kDriveLocal = 3,
+    kDriveNetwork = 4,
+    kDriveCdrom = 5,
+    kDriveRamDisk = 6,
+};
+
+struct BlockDeviceFacts {
+    bool optical = false;    // a CD/DVD/BD drive
+    bool removable = false;  // the disk says its medium can be removed
+    bool usb = false;        // the disk hangs on a USB bus
+};
+
+// Looks up the facts of the block device of a mount (by major:minor).
+using BlockFactsLookup = std::function<BlockDeviceFacts(const MountEntry &)>;
+
+// The facts from /sys/dev/block/<major>:<minor>; all false when unknown.
+BlockDeviceFacts SysfsBlockFacts(const MountEntry &mount);
+
+struct DriveEntry {
+    QString mountPoint;   // with a trailing "/"
+    int driveType = kDriveLocal;
+    QString fsType;       // the kernel's name of the mounted file system
+    QString source;       // device or network source of the mount
+    int major = 0;
+    int minor = 0;
+};
+
+using DriveTable = QList<DriveEntry>;
+
+bool IsNetworkFileSystem(const QString &fsType);
+
+// The drive type of one mount.
+int ClassifyMount(const MountEntry &mount, const BlockDeviceFacts &facts);
+
+// The drives of a mount table, sorted by mount point.
+DriveTable BuildDriveTable(const QList<MountEntry> &mounts, const BlockFactsLookup &facts);
+
+// BuildDriveTable of the system's mount table with the sysfs facts.
+DriveTable ReadDriveTable();
+
+// The drive whose mount point is the longest prefix of path (an absolute
+// POSIX path); nullptr when none holds it.
+const DriveEntry *DriveOfPath(const DriveTable &table, const QString &path);
+
+// The drives in "after" whose mount point or device is not in "before".
+DriveTable DrivesAdded(const DriveTable &before, const DriveTable &after);
+
+} // namespace tamso

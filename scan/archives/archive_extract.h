@@ -1,0 +1,129 @@
+// libarchive behind the ZIP, 7-Zip, RAR and cabinet readers: one walk over
+// the entries for listing, and one extraction that never writes outside its
+// destination folder.
+//
+// Extraction writes each file itself instead of handing entries to
+// libarchive's disk writer, because the checks must hold whatever folder
+// the user picked (that folder may itself lie behind a link): every entry
+// name is split into components and refused when it is absolute, has a
+// drive prefix or a ".." component; no component below the destination may
+// be a link; a link entry is made only when its target, read from the
+// link's own folder, stays inside the destination.  Refused entries are
+// named in the report.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QFile;
+struct archive;
+
+namespace tamso {
+
+struct LaEntryInfo {
+    QString path;           // stored form, "\" between folders
+    QString libraryPath;    // as libarchive gives it ("/")
+    int64_t size = 0;
+    bool sizeKnown = false;
+    double date = 0;        // OLE date, local time; 0 when none
+    int64_t mtime = 0;      // seconds since 1970, for the written file
+    bool isDir = false;
+    bool isSymlink = false;
+    bool isHardlink = false;
+    QString linkTarget;     // symbolic or hard link target as stored
+    bool encrypted = false;
+};
+
+// One open archive (or one volume set) read entry after entry.
+class LaArchive {
+public:
+    LaArchive();
+    ~LaArchive();
+    LaArchive(const LaArchive &) = delete;
+    LaArchive &operator=(const LaArchive &) = delete;
+
+    // Asked when an encrypted entry that the format can decrypt needs a
+    // password; "" = none.  Asked again after a wrong one.
+    using PasswordSource = std::function<QString(const QString &entry)>;
+
+    bool Open(const QStringList &volumes, PasswordSource password = {});
+
+    enum class Step { Entry, End, Damaged };
+    Step Next(LaEntryInfo &info);
+
+    // Skips the current entry's data; false when that fails (damage or a
+    // missing volume).
+    bool SkipData();
+
+    // True when the current entry is encrypted and this format cannot
+    // decrypt it (RAR and 7-Zip in this libarchive).
+    bool CannotDecrypt(const LaEntryInfo &info) const;
+
+    // Writes the current entry's data to an open file; "" or the reason.
+    QString CopyDataTo(QFile &out, int64_t expectedSize);
+
+    QString Error() const;
+    bool IsRar() const;
+
+private:
+    static const char *PassphraseCallback(struct archive *, void *self);
+
+    void *m_previousLocale = nullptr;
+    struct archive *m_archive = nullptr;
+    std::vector<QByteArray> m_names;
+    PasswordSource m_password;
+    QString m_currentEntry;
+    QByteArray m_passphrase;
+    int m_passwordAsks = 0;
+};
+
+enum class WriteDecision { Write, Skip, Cancel };
+
+// How one extraction run treats entries; unset hooks take the defaults
+// (every entry wanted, existing files replaced, errors end the run).
+struct ExtractPlan {
+    QStringList volumes;
+    QString destination; // folder on disk
+    std::function<bool(const LaEntryInfo &)> wanted;
+    bool stopAfterFirstWanted = false;
+    LaArchive::PasswordSource password;
+    // Before a file is written; exists tells whether the target is there.
+    std::function<WriteDecision(const LaEntryInfo &, const QString &target, bool exists)> beforeWrite;
+    // Relative target below the destination in place of the entry's own
+    // path (an output name given by the caller); must itself be safe.
+    std::function<QString(const LaEntryInfo &)> targetName;
+    std::function<void(const QString &target)> afterWrite;
+    // A wanted entry failed (damage, encryption, refusal); true goes on with
+    // the next entry.
+    std::function<bool(const LaEntryInfo &, const QString &problem)> onEntryProblem;
+    // Called once for every wanted entry that is finished with (written,
+    // skipped, or refused and passed over).
+    std::function<void()> entryDone;
+    std::function<bool()> stop;
+};
+
+struct ExtractReport {
+    bool opened = false;
+    int written = 0;        // files, folders and links made
+    int wantedSeen = 0;
+    int skipped = 0;        // wanted but skipped on request
+    bool cancelled = false; // Cancel in a question, or the stop request
+    bool damaged = false;   // the walk ended on an error
+    QStringList problems;   // one line per refused or failed entry
+    QString damage;         // libarchive's text for the walk's end
+    bool lastOk = false;    // the last wanted entry was written or skipped cleanly
+};
+
+ExtractReport RunExtraction(const ExtractPlan &plan);
+
+// The text for a refused entry.
+QString RefusedEntryText(const QString &entry);
+QString EncryptedEntryText(const QString &entry);
+
+} // namespace tamso

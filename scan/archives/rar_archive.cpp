@@ -1,0 +1,340 @@
+#include "scan/archives/rar_archive.h"
+
+#include "scan/archives/archive_extract.h"
+#include "scan/archives/zip7_archive.h"
+
+#include "common/byte_cursor.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace tamso {
+
+namespace {
+
+// A user who keeps pointing at files that do not help is asked again, but
+// not for ever.
+constexpr int kMaxVolumeQuestions = 64;
+
+const QString &DownloadAgainText()
+{
+    static const QString text = QStringLiteral("If you download this file, try downloading the file again.");
+    return text;
+}
+
+QString OpenFailedListText(const QString &path)
+{
+    return QStringLiteral("Unable to open the '") + path
+        + QStringLiteral("' file : it does not appear to be a valid rar archive.\n\n") + DownloadAgainText();
+}
+
+QString OpenFailedExtractText()
+{
+    return QStringLiteral("Unable to open file: it does not appear to be a valid rar archive.\n\n") + DownloadAgainText();
+}
+
+// The path of the volume after the last one we have, in its folder.
+QString ExpectedNextVolume(const QStringList &volumes)
+{
+    const QFileInfo last(volumes.last());
+    return last.dir().filePath(NextRarVolumeName(last.fileName()));
+}
+
+uint64_t ReadVint(ByteCursor &in)
+{
+    uint64_t value = 0;
+    for (int shift = 0; shift < 64; shift += 7) {
+        const uint8_t byte = in.U8();
+        value |= static_cast<uint64_t>(byte & 0x7F) << shift;
+        if (!(byte & 0x80))
+            return value;
+    }
+    in.Fail();
+    return 0;
+}
+
+} // namespace
+
+QString GetRarErrorText(int code, const QString &name)
+{
+    QString text;
+    switch (code) {
+    case kRarNoMemory: text = QStringLiteral("Not enough memory to initialize data structures"); break;
+    case kRarBadData: text = QStringLiteral("File CRC error"); break;
+    case kRarBadArchive: text = QStringLiteral("File is not valid RAR archive"); break;
+    case kRarUnknownFormat: text = QStringLiteral("Unrecognize comment format"); break;
+    case kRarEOpen: text = QStringLiteral("Volume open error"); break;
+    case kRarECreate: text = QStringLiteral("File create error"); break;
+    case kRarEClose: text = QStringLiteral("File close error"); break;
+    case kRarERead: text = QStringLiteral("File read error"); break;
+    case kRarEWrite: text = QStringLiteral("File write error"); break;
+    case kRarSmallBuf: text = QStringLiteral("Buffer too small, comments not completely read"); break;
+    default: text = QStringLiteral("unable to process rar file"); break;
+    }
+    return QStringLiteral("Error [") + name + QStringLiteral("] : ") + text + u'.';
+}
+
+QString NextRarVolumeName(const QString &volume)
+{
+    const QFileInfo info(volume);
+    const QString name = info.fileName();
+    // "name.part1.rar" -> "name.part2.rar", keeping the number's width.
+    static const QRegularExpression partStyle(QStringLiteral("^(.*\\.part)(\\d+)(\\.rar)$"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const auto part = partStyle.match(name);
+    QString next;
+    if (part.hasMatch()) {
+        const QString digits = part.captured(2);
+        const QString number = QString::number(digits.toLongLong() + 1);
+        next = part.captured(1) + number.rightJustified(digits.size(), u'0') + part.captured(3);
+    } else {
+        // "name.rar" -> "name.r00" -> "name.r01" ... "name.r99" -> "name.s00".
+        static const QRegularExpression oldStyle(QStringLiteral("^(.*\\.)([a-z])(\\d\\d)$"),
+                                                 QRegularExpression::CaseInsensitiveOption);
+        const auto old = oldStyle.match(name);
+        if (old.hasMatch() && !name.endsWith(QStringLiteral(".rar"), Qt::CaseInsensitive)) {
+            int number = old.captured(3).toInt() + 1;
+            QChar letter = old.captured(2)[0];
+            if (number > 99) {
+                number = 0;
+                letter = QChar(letter.unicode() + 1);
+            }
+            next = old.captured(1) + letter + QString::number(number).rightJustified(2, u'0');
+        } else {
+            const qsizetype dot = name.lastIndexOf(u'.');
+            const bool upper = dot >= 0 && name.mid(dot + 1) == name.mid(dot + 1).toUpper() && name.mid(dot + 1) != name.mid(dot + 1).toLower();
+            next = (dot < 0 ? name : name.left(dot)) + (upper ? QStringLiteral(".R00") : QStringLiteral(".r00"));
+        }
+    }
+    return volume.left(volume.size() - name.size()) + next;
+}
+
+QStringList FindRarVolumes(const QString &firstVolume)
+{
+    QStringList volumes{firstVolume};
+    if (!IsRarVolume(firstVolume))
+        return volumes;
+    for (;;) {
+        const QString next = ExpectedNextVolume(volumes);
+        if (volumes.size() > 999 || !QFileInfo(next).isFile())
+            break;
+        volumes << next;
+    }
+    return volumes;
+}
+
+bool IsRarVolume(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(64);
+    ByteCursor in(head);
+    const std::string_view marker = in.Bytes(7);
+    if (marker == std::string_view("Rar!\x1A\x07\x00", 7)) {
+        // RAR 4: main header = CRC16, type 0x73, flags (bit 0: volume).
+        in.Skip(2);
+        const uint8_t type = in.U8();
+        const uint16_t flags = in.U16();
+        return in.ok() && type == 0x73 && (flags & 0x0001);
+    }
+    if (marker == std::string_view("Rar!\x1A\x07\x01", 7) && in.U8() == 0) {
+        // RAR 5: CRC32, size, type 1, header flags, [extra size], [data size],
+        // archive flags (bit 0: volume).
+        in.Skip(4);
+        ReadVint(in);
+        const uint64_t type = ReadVint(in);
+        const uint64_t headerFlags = ReadVint(in);
+        if (headerFlags & 0x0001)
+            ReadVint(in);
+        if (headerFlags & 0x0002)
+            ReadVint(in);
+        const uint64_t archiveFlags = ReadVint(in);
+        return in.ok() && type == 1 && (archiveFlags & 0x0001);
+    }
+    return false;
+}
+
+ArchiveResult ListRar(const QString &path, ArchiveEntrySink &sink, ArchivePrompts &prompts)
+{
+    ArchiveResult result;
+    QStringList volumes = FindRarVolumes(path);
+    {
+        LaArchive probe;
+        if (!probe.Open({path})) {
+            result.complete = false;
+            result.message = OpenFailedListText(path);
+            prompts.ShowError(result.message);
+            return result;
+        }
+    }
+    const bool view = !sink.IntoCatalog();
+    if (view)
+        sink.BeginArchiveView();
+    const bool volumeSet = IsRarVolume(path);
+    int emitted = 0;
+    int questions = 0;
+    for (;;) {
+        LaArchive reader;
+        bool failed = !reader.Open(volumes);
+        QString prev;
+        int seen = 0;
+        LaEntryInfo info;
+        while (!failed) {
+            const LaArchive::Step step = reader.Next(info);
+            if (step == LaArchive::Step::End)
+                break;
+            if (step == LaArchive::Step::Damaged) {
+                failed = true;
+                break;
+            }
+            // A header that repeats the name before it is a file continued
+            // from the previous volume.
+            if (info.path == prev)
+                break;
+            if (info.size > 0 && !info.isDir) {
+                if (seen >= emitted) {
+                    sink.AddArchiveEntry(info.path, info.size, info.date);
+                    ++emitted;
+                }
+                ++seen;
+            }
+            prev = info.path;
+            if (!reader.SkipData())
+                failed = true;
+        }
+        if (!failed)
+            break;
+        if (volumeSet && questions < kMaxVolumeQuestions) {
+            ++questions;
+            const QString answer = prompts.AskNextVolume(ExpectedNextVolume(volumes));
+            if (answer.isEmpty()) {
+                // Cancel ends the listing without a box, but it is not whole.
+                result.complete = false;
+                result.message = GetRarErrorText(kRarEOpen, path);
+                break;
+            }
+            volumes << answer;
+            continue;
+        }
+        result.complete = false;
+        result.message = IncompleteListingText(path, reader.Error());
+        prompts.ShowError(result.message);
+        break;
+    }
+    result.ok = true;
+    if (view)
+        sink.EndArchiveView(path);
+    return result;
+}
+
+ArchiveResult ExtractRar(const QString &archivePath, QString &destination, const QString &entry,
+                         ArchivePrompts &prompts)
+{
+    ArchiveResult result;
+    destination = AddTrailingSlash(destination);
+    QStringList volumes = FindRarVolumes(archivePath);
+    {
+        LaArchive probe;
+        if (!probe.Open({archivePath})) {
+            result.complete = false;
+            result.message = OpenFailedExtractText();
+            prompts.ShowError(result.message);
+            return result;
+        }
+    }
+    const bool volumeSet = IsRarVolume(archivePath);
+    const QString wantedPath = StoredEntryPath(entry);
+    bool replaceAll = false;
+    int done = 0;       // wanted entries finished in earlier passes
+    int questions = 0;
+    QStringList refused;
+    QString endMessage;
+
+    for (;;) {
+        int wantedIndex = 0;
+        int finished = 0;
+        bool needVolume = false;
+        ExtractPlan plan;
+        plan.volumes = volumes;
+        plan.destination = destination;
+        plan.stopAfterFirstWanted = !entry.isEmpty();
+        plan.stop = [&] { return prompts.StopRequested(); };
+        plan.wanted = [&](const LaEntryInfo &info) {
+            if (!entry.isEmpty() && info.path != wantedPath)
+                return false;
+            if (wantedIndex++ < done)
+                return false;
+            if (!entry.isEmpty() || info.size > 0)
+                prompts.SetStatus(QStringLiteral("Extracting ") + GetEntryName(info.path));
+            return true;
+        };
+        plan.beforeWrite = [&](const LaEntryInfo &info, const QString &, bool exists) {
+            if (!exists || replaceAll || (entry.isEmpty() && info.size == 0))
+                return WriteDecision::Write;
+            const QString question = QStringLiteral("This folder already contains a file named '")
+                + GetEntryName(info.path) + QStringLiteral("'.\n\nDo you want to replace the existing file?");
+            switch (prompts.ConfirmReplace(question)) {
+            case ReplaceAnswer::Yes: return WriteDecision::Write;
+            case ReplaceAnswer::YesToAll: replaceAll = true; return WriteDecision::Write;
+            case ReplaceAnswer::No: return WriteDecision::Skip;
+            case ReplaceAnswer::Cancel: break;
+            }
+            return WriteDecision::Cancel;
+        };
+        plan.entryDone = [&] { ++finished; };
+        plan.onEntryProblem = [&](const LaEntryInfo &info, const QString &problem) {
+            if (problem == RefusedEntryText(info.path)) {
+                refused << problem;
+                return true;
+            }
+            if (problem == EncryptedEntryText(info.path)) {
+                endMessage = problem;
+                return false;
+            }
+            if (volumeSet) {
+                needVolume = true;
+                return false;
+            }
+            if (!entry.isEmpty()) {
+                endMessage = GetRarErrorText(kRarBadData, info.path) + u'\n' + problem;
+                return false;
+            }
+            endMessage = GetRarErrorText(kRarBadData, archivePath) + u'\n' + problem;
+            return false;
+        };
+        const ExtractReport report = RunExtraction(plan);
+        done += finished;
+        if (report.damaged && volumeSet)
+            needVolume = true;
+        if (needVolume && questions < kMaxVolumeQuestions) {
+            ++questions;
+            const QString answer = prompts.AskNextVolume(ExpectedNextVolume(volumes));
+            if (!answer.isEmpty()) {
+                volumes << answer;
+                continue;
+            }
+            endMessage = GetRarErrorText(kRarEOpen, archivePath);
+        } else if (report.damaged && endMessage.isEmpty()) {
+            endMessage = IncompleteListingText(archivePath, report.damage);
+        }
+        result.ok = report.lastOk && !report.cancelled && endMessage.isEmpty() && refused.isEmpty();
+        if (!entry.isEmpty() && report.wantedSeen == 0 && done == 0 && endMessage.isEmpty())
+            endMessage = QStringLiteral("The entry '") + entry + QStringLiteral("' is not in the archive.");
+        break;
+    }
+    QStringList lines = refused;
+    if (!endMessage.isEmpty())
+        lines << endMessage;
+    if (!lines.isEmpty()) {
+        result.ok = false;
+        result.complete = false;
+        result.message = lines.join(u'\n');
+        prompts.ShowError(result.message);
+    }
+    return result;
+}
+
+} // namespace tamso

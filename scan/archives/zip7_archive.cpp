@@ -1,0 +1,100 @@
+#include "scan/archives/zip7_archive.h"
+
+#include "scan/archives/archive_extract.h"
+
+#include <QDir>
+
+namespace tamso {
+
+QString NotAnArchiveText(const QString &path, const QString &kindWord)
+{
+    return QStringLiteral("Unable to open the '") + path + QStringLiteral("' file : it does not appear to be a valid ")
+        + (kindWord.isEmpty() ? QString() : kindWord + u' ') + QStringLiteral("archive.\n\n")
+        + QStringLiteral("If you download this file, try downloading the file again.");
+}
+
+ArchiveResult List7Zip(const QString &path, ArchiveEntrySink &sink, ArchivePrompts &prompts)
+{
+    ArchiveResult result;
+    LaArchive reader;
+    const bool view = !sink.IntoCatalog();
+    if (!reader.Open({path}, [&](const QString &entry) { return prompts.AskArchivePassword(path, entry); })) {
+        result.complete = false;
+        result.message = NotAnArchiveText(path, QString());
+        if (view) {
+            prompts.ShowError(result.message);
+            sink.EndArchiveView(path);
+            return result;
+        }
+        // A scan goes on quietly past files that only look like archives.
+        result.ok = true;
+        return result;
+    }
+    bool begun = false;
+    LaEntryInfo info;
+    for (;;) {
+        const LaArchive::Step step = reader.Next(info);
+        if (step == LaArchive::Step::End)
+            break;
+        if (step == LaArchive::Step::Damaged) {
+            result.complete = false;
+            result.message = IncompleteListingText(path, reader.Error());
+            prompts.ShowError(result.message);
+            break;
+        }
+        if (view && !begun) {
+            sink.BeginArchiveView();
+            begun = true;
+        }
+        sink.AddArchiveEntry(info.path, info.size, info.date);
+    }
+    result.ok = true;
+    if (view)
+        sink.EndArchiveView(path);
+    return result;
+}
+
+ArchiveResult Extract7Zip(const QString &archivePath, QString &destination, const QString &entry,
+                          ArchivePrompts &prompts)
+{
+    ArchiveResult result;
+    {
+        LaArchive probe;
+        if (!probe.Open({archivePath})) {
+            result.complete = false;
+            result.message = NotAnArchiveText(archivePath, QString());
+            return result;
+        }
+    }
+    QDir().mkpath(destination);
+    destination = AddTrailingSlash(destination);
+
+    const QString wantedPath = StoredEntryPath(entry);
+    ExtractPlan plan;
+    plan.volumes = {archivePath};
+    plan.destination = destination;
+    if (!entry.isEmpty()) {
+        plan.wanted = [&](const LaEntryInfo &info) {
+            return info.path == wantedPath || info.path.startsWith(wantedPath + u'\\');
+        };
+    }
+    plan.password = [&](const QString &name) { return prompts.AskArchivePassword(archivePath, name); };
+    plan.onEntryProblem = [](const LaEntryInfo &, const QString &) { return true; };
+    plan.stop = [&] { return prompts.StopRequested(); };
+    const ExtractReport report = RunExtraction(plan);
+
+    QStringList lines = report.problems;
+    if (report.damaged)
+        lines << IncompleteListingText(archivePath, report.damage);
+    if (!entry.isEmpty() && report.wantedSeen == 0 && !report.damaged)
+        lines << QStringLiteral("The entry '") + entry + QStringLiteral("' is not in the archive.");
+    result.ok = lines.isEmpty() && !report.cancelled;
+    result.complete = result.ok;
+    if (!lines.isEmpty()) {
+        result.message = lines.join(u'\n');
+        prompts.ShowError(result.message);
+    }
+    return result;
+}
+
+} // namespace tamso

@@ -1,0 +1,27 @@
+// ZIP and 7-Zip archives: listing into the catalog or the archive view, and
+// extraction of all entries or one.
+#pragma once
+
+#include "scan/archives/archive_front.h"
+
+namespace tamso {
+
+// Lists every entry, folders included.  In the view a file that is no
+// readable archive gives the "Unable to open" box and false; during a scan
+// it gives true with nothing listed (result.complete is false).  A listing
+// cut short by damage keeps the entries read so far and reports the damage
+// through prompts (collected during a scan).
+ArchiveResult List7Zip(const QString &path, ArchiveEntrySink &sink, ArchivePrompts &prompts);
+
+// Extracts entry ("" for all; a folder entry brings what lies below it)
+// into destination, which is created when missing and gets its trailing
+// "/" in the caller's variable too.  Existing files are replaced.  Encrypted
+// ZIP entries ask for the password; refused and failed entries are named in
+// one error box.  True when every wanted entry was written.
+ArchiveResult Extract7Zip(const QString &archivePath, QString &destination, const QString &entry,
+                          ArchivePrompts &prompts);
+
+// The box text for a file that is no readable archive.
+QString NotAnArchiveText(const QString &path, const QString &kindWord);
+
+} // namespace tamso

@@ -1,0 +1,227 @@
+#include "scan/volumes/tree_report.h"
+
+#include "scan/volumes/drive_info.h"
+
+#include <QLocale>
+#include <QSaveFile>
+
+namespace tamso {
+
+namespace {
+
+constexpr int kLabelColumn = 5;
+constexpr int kValueColumn = 35;
+constexpr int kRootPathWidth = 45;
+constexpr int kDescriptionWidth = 75;
+constexpr int kRuleWidth = 80;
+
+struct ListedNode {
+    int depth;   // 1 for a child of the start node
+    QString text;
+    QString fullPath;
+};
+
+// Breaks text at delimiter into lines of at most width characters; a word
+// longer than width stands alone.  Every line but the last of an input line
+// keeps its trailing delimiter, which suits paths broken at their separator.
+// False (lines untouched) when the text fits.
+bool WrapText(const QString &text, QChar delimiter, int width, QStringList *lines)
+{
+    if (width >= text.size())
+        return false;
+    lines->clear();
+    for (const QString &inputLine : text.split(QStringLiteral("\r\n"))) {
+        QString current;
+        bool holdsWord = false;
+        for (const QString &word : inputLine.split(delimiter)) {
+            const QString candidate = current + word + delimiter;
+            if (candidate.size() - 1 > width && holdsWord) {
+                lines->append(current);
+                current = word + delimiter;
+            } else {
+                current = candidate;
+            }
+            holdsWord = true;
+        }
+        if (current.endsWith(delimiter))
+            current.chop(1);
+        lines->append(current);
+    }
+    return true;
+}
+
+QString FullPathOf(const FolderTree &tree, FolderTree::Node node)
+{
+    QStringList parts;
+    for (FolderTree::Node n = node; n; n = tree.Parent(n))
+        parts.prepend(tree.Text(n));
+    return parts.join(u'\\');
+}
+
+// The tree order: each child followed at once by its own descendants.  The
+// depth comes from the walk itself, so a folder named like one of its
+// ancestors (or a name holding "\") cannot confuse it.
+void Collect(const FolderTree &tree, FolderTree::Node node, const QString &nodePath, int depth,
+             int scope, const std::function<void()> &pump, QList<ListedNode> *out)
+{
+    const FolderTree::Node first = tree.FirstChild(node);
+    if (!first || tree.Text(first).isEmpty())
+        return;   // no children, or only the placeholder of an unfilled node
+    if (scope == kReportSelectedVisible && node != tree.FirstNode() && !tree.IsExpanded(node))
+        return;
+    for (FolderTree::Node child = first; child; child = tree.NextSibling(child)) {
+        if (child != first && pump)
+            pump();
+        const QString text = tree.Text(child);
+        const QString path = nodePath + u'\\' + text;
+        out->append({depth + 1, text, path});
+        Collect(tree, child, path, depth + 1, scope, pump, out);
+    }
+}
+
+FolderTree::Node StartNode(const FolderTree &tree, int scope)
+{
+    return scope == kReportAllFolders ? tree.FirstNode() : tree.SelectedNode();
+}
+
+QString Column(int column, const QString &text)
+{
+    return QString(column - 1, u' ') + text;
+}
+
+QString SummaryLine(const char *label, const QString &value)
+{
+    QString line = Column(kLabelColumn, QString::fromLatin1(label));
+    line = line.leftJustified(kValueColumn - 1, u' ');
+    return line + value;
+}
+
+// "##,##": digit grouping, and nothing at all for zero.
+QString CountText(qint64 n)
+{
+    return n == 0 ? QString() : QLocale().toString(n);
+}
+
+} // namespace
+
+void CollectNodePaths(const FolderTree &tree, FolderTree::Node node, QStringList *paths, int *count,
+                      int scope, const std::function<void()> &pump)
+{
+    if (!node)
+        return;
+    QList<ListedNode> listed;
+    Collect(tree, node, FullPathOf(tree, node), 0, scope, pump, &listed);
+    for (const ListedNode &n : listed)
+        paths->append(n.fullPath);
+    *count += int(listed.size());
+}
+
+QByteArray BuildTreeReport(const TreeReportHeader &header, const FolderTree &tree, int scope,
+                           int indent, const QString &versionText, const QString &dateText)
+{
+    QStringList lines;
+    const QString rule(kRuleWidth, u'-');
+    lines << QString() << QStringLiteral("<<< Summary >>>") << rule << QString();
+
+    lines << SummaryLine("Disk Type:", GetDriveTypeName(header.driveType));
+    lines << SummaryLine("Volume Name:", header.volumeLabel);
+    lines << SummaryLine("Serial Number:", FormatSerialNumber(header.serialText));
+    lines << SummaryLine("File System:", header.fileSystem);
+    QStringList rootLines;
+    const QChar separator = Separator(DetectPathStyle(header.rootPath));
+    if (header.rootPath.size() > kRootPathWidth
+        && WrapText(header.rootPath, separator, kRootPathWidth, &rootLines)) {
+        lines << SummaryLine("Root Path:", rootLines.value(0));
+        for (qsizetype i = 1; i < rootLines.size(); ++i)
+            lines << Column(kValueColumn, rootLines[i]);
+    } else {
+        lines << SummaryLine("Root Path:", header.rootPath);
+    }
+    lines << SummaryLine("Disk Space:", header.diskSpace);
+    lines << SummaryLine("Disk Used:", header.diskUsed);
+    lines << SummaryLine("Disk Free:", header.diskFree);
+    lines << SummaryLine("Number of Folders:", CountText(header.folderCount));
+    lines << SummaryLine("Number of Files:", CountText(header.fileCount));
+    lines << QString() << QString();
+
+    if (!header.description.trimmed().isEmpty()) {
+        lines << QString() << QStringLiteral("<<< Disk Description >>>") << rule << QString();
+        QStringList descriptionLines;
+        if (!WrapText(header.description, u' ', kDescriptionWidth, &descriptionLines))
+            descriptionLines = QStringList{header.description};
+        for (const QString &line : descriptionLines)
+            lines << Column(kLabelColumn, line);
+        lines << QString() << QString();
+    }
+
+    lines << QString() << QStringLiteral("<<< Directory Structure >>>") << rule << QString();
+    const FolderTree::Node start = StartNode(tree, scope);
+    if (start) {
+        // The start node's own text: a root text such as "DATA (\\)" must not
+        // be cut at its backslashes.
+        lines << Column(kLabelColumn, tree.Text(start));
+        QList<ListedNode> listed;
+        Collect(tree, start, FullPathOf(tree, start), 0, scope, {}, &listed);
+        const int blanks = qBound(0, indent, 99);
+        for (const ListedNode &n : listed)
+            lines << Column(kLabelColumn, QString(n.depth * blanks, u' ') + n.text);
+    }
+
+    lines << QString() << QString() << rule;
+    lines << QStringLiteral("*** Generated by Tamsorin ") + versionText + QStringLiteral(" on ") + dateText
+                 + QStringLiteral(" ***");
+    lines << QString();
+
+    QByteArray out;
+    for (const QString &line : lines) {
+        out += line.toUtf8();
+        out += "\r\n";
+    }
+    return out;
+}
+
+bool SaveTreeInfo(const QString &path, const TreeReportHeader &header, const FolderTree &tree,
+                  int scope, int indent, const QString &versionText, const QString &dateText,
+                  const std::function<void(const QString &)> &warn)
+{
+    QSaveFile file(path);
+    const QByteArray text = BuildTreeReport(header, tree, scope, indent, versionText, dateText);
+    if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit())
+        return true;
+    if (warn)
+        warn(file.errorString() + u'.');
+    return false;
+}
+
+void ExpandAllNodes(FolderTree &tree, FolderTree::Node node, bool expand,
+                    const std::function<bool()> &stopRequested)
+{
+    const FolderTree::Node first = node ? tree.FirstChild(node) : 0;
+    if (!first)
+        return;
+    tree.SetExpanded(node, expand);
+    for (FolderTree::Node child = first; child; child = tree.NextSibling(child)) {
+        if (stopRequested && stopRequested())
+            return;
+        ExpandAllNodes(tree, child, expand, stopRequested);
+    }
+}
+
+QString FindFolderPath(const QString &path, const QStringList &folderPaths, PathStyle style)
+{
+    const QChar separator = Separator(style);
+    const QString wanted = path.endsWith(separator) ? path : path + separator;
+    for (const QString &folder : folderPaths) {
+        if (folder == wanted)
+            return folder;
+    }
+    if (PathCase(style) == Qt::CaseInsensitive) {
+        for (const QString &folder : folderPaths) {
+            if (folder.compare(wanted, Qt::CaseInsensitive) == 0)
+                return folder;
+        }
+    }
+    return QString();
+}
+
+} // namespace tamso

@@ -1,0 +1,116 @@
+#include "scan/volumes/window_helpers.h"
+
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QTreeWidget>
+#include <QVariant>
+
+namespace tamso {
+
+namespace {
+
+// Where the limits a window had before it was fixed are kept.
+constexpr char kSavedMinimum[] = "tamsoResizableMinimum";
+constexpr char kSavedMaximum[] = "tamsoResizableMaximum";
+
+} // namespace
+
+void SetResizable(QWidget *window, bool resizable)
+{
+    if (!window)
+        return;
+    const bool fixedByUs = window->property(kSavedMinimum).isValid();
+    if (!resizable) {
+        if (fixedByUs)
+            return;
+        window->setProperty(kSavedMinimum, window->minimumSize());
+        window->setProperty(kSavedMaximum, window->maximumSize());
+        window->setFixedSize(window->size());
+    } else if (fixedByUs) {
+        window->setMinimumSize(window->property(kSavedMinimum).toSize());
+        window->setMaximumSize(window->property(kSavedMaximum).toSize());
+        window->setProperty(kSavedMinimum, QVariant());
+        window->setProperty(kSavedMaximum, QVariant());
+    }
+}
+
+void SelectAllText(QWidget *edit)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(edit))
+        line->selectAll();
+    else if (auto *combo = qobject_cast<QComboBox *>(edit)) {
+        if (combo->lineEdit())
+            combo->lineEdit()->selectAll();
+    } else if (auto *plain = qobject_cast<QPlainTextEdit *>(edit))
+        plain->selectAll();
+    else if (auto *rich = qobject_cast<QTextEdit *>(edit))
+        rich->selectAll();
+    else if (auto *spin = qobject_cast<QAbstractSpinBox *>(edit))
+        spin->selectAll();
+}
+
+void ClearTreeFast(QTreeWidget *tree)
+{
+    // One model reset instead of a removal notice per item.
+    if (tree)
+        tree->clear();
+}
+
+FolderTree::Node TreeWidgetFolderTree::FirstNode() const
+{
+    return NodeOf(tree_->topLevelItem(0));
+}
+
+FolderTree::Node TreeWidgetFolderTree::SelectedNode() const
+{
+    return NodeOf(tree_->currentItem());
+}
+
+FolderTree::Node TreeWidgetFolderTree::Parent(Node node) const
+{
+    return NodeOf(ItemOf(node)->parent());
+}
+
+FolderTree::Node TreeWidgetFolderTree::FirstChild(Node node) const
+{
+    QTreeWidgetItem *item = ItemOf(node);
+    return item->childCount() ? NodeOf(item->child(0)) : 0;
+}
+
+FolderTree::Node TreeWidgetFolderTree::NextSibling(Node node) const
+{
+    QTreeWidgetItem *item = ItemOf(node);
+    QTreeWidgetItem *parent = item->parent();
+    auto childAt = [&](int i) { return parent ? parent->child(i) : tree_->topLevelItem(i); };
+    // Walks go from one sibling to the next, so the last answer usually
+    // gives the index at once; finding it again would make a wide folder
+    // cost the square of its width.
+    int index = lastSiblingIndex_;
+    if (index < 0 || childAt(index) != item)
+        index = parent ? parent->indexOfChild(item) : tree_->indexOfTopLevelItem(item);
+    const int count = parent ? parent->childCount() : tree_->topLevelItemCount();
+    if (index < 0 || index + 1 >= count)
+        return 0;
+    lastSiblingIndex_ = index + 1;
+    return NodeOf(childAt(index + 1));
+}
+
+QString TreeWidgetFolderTree::Text(Node node) const
+{
+    return ItemOf(node)->text(0);
+}
+
+bool TreeWidgetFolderTree::IsExpanded(Node node) const
+{
+    return ItemOf(node)->isExpanded();
+}
+
+void TreeWidgetFolderTree::SetExpanded(Node node, bool expanded)
+{
+    ItemOf(node)->setExpanded(expanded);
+}
+
+} // namespace tamso

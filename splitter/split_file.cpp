@@ -1,0 +1,216 @@
+#include "splitter/split_file.h"
+
+#include "dupe/companion.h"
+#include "platform/chunk_copy.h"
+#include "splitter/join_batch_file.h"
+#include "splitter/part_names.h"
+#include "splitter/size_texts.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <optional>
+
+namespace tamso::splitter {
+
+namespace {
+
+const QString kStoppedByUser = QStringLiteral("The splitting was stopped by the user.");
+
+// One run after the confirmation.  Holds the open files so that every way
+// out closes each once and can clean up the part being written.
+class SplitRun {
+public:
+    SplitRun(const QString &source, const QString &base, qint64 partBytes, qint64 chunkBytes,
+             bool deleteAfterJoin, SplitHost &host)
+        : source_(source), base_(base), partBytes_(partBytes), deleteAfterJoin_(deleteAfterJoin),
+          host_(host), copier_(chunkBytes)
+    {
+    }
+
+    // "" on success, else the description of what stopped the run.
+    QString Run(const QString &destination);
+
+    // Removes the part that was being written when the run ended early.
+    void DiscardUnfinishedPart();
+
+private:
+    QString Fail(int error) { return SystemErrorText(error); }
+    QString OpenNextPart();
+    QString ClosePart();
+
+    QString source_;
+    QString base_;
+    qint64 partBytes_;
+    bool deleteAfterJoin_;
+    SplitHost &host_;
+    ChunkCopier copier_;
+
+    FileHandle in_;
+    FileHandle part_;
+    qint64 parts_ = 0;        // parts opened so far
+    qint64 inPart_ = 0;       // bytes in the part being written
+    bool partFinished_ = true;  // the current part holds all it should
+};
+
+QString SplitRun::OpenNextPart()
+{
+    int error = 0;
+    const QString path = PartPath(base_, parts_ + 1);
+    if (const QString closing = ClosePart(); !closing.isEmpty())
+        return closing;
+    part_ = FileHandle::CreateReplacing(path, error);
+    if (!part_.IsOpen())
+        return Fail(error);
+    ++parts_;
+    inPart_ = 0;
+    partFinished_ = false;
+    return QString();
+}
+
+QString SplitRun::ClosePart()
+{
+    if (!part_.IsOpen())
+        return QString();
+    const int error = part_.Close();
+    if (error != 0) {
+        partFinished_ = false;
+        return Fail(error);
+    }
+    return QString();
+}
+
+QString SplitRun::Run(const QString &destination)
+{
+    if (const int error = MakeFolderPath(destination); error != 0)
+        return Fail(error);
+    // A batch file left by an earlier split of the same name would describe
+    // parts this run is replacing; until this run writes its own, none may
+    // be there.
+    if (const int error = RemoveFileIfPresent(BatchPath(base_)); error != 0)
+        return Fail(error);
+
+    int error = 0;
+    in_ = FileHandle::OpenForReading(source_, error);
+    if (!in_.IsOpen())
+        return Fail(error);
+
+    qint64 total = 0;
+    for (;;) {
+        const bool newPart = parts_ == 0 || inPart_ == partBytes_;
+        if (newPart) {
+            // A new part is begun only for bytes that exist, so a file that
+            // ends on a part boundary gets no empty last part.
+            const qint64 length = in_.CurrentSize(error);
+            if (length < 0)
+                return Fail(error);
+            if (length <= total)
+                break;
+        }
+        host_.ReportProgress(total);
+        if (host_.StopRequested())
+            return kStoppedByUser;
+        if (newPart) {
+            if (const QString failure = OpenNextPart(); !failure.isEmpty())
+                return failure;
+        }
+        const qint64 copied = copier_.Copy(in_, total, part_, partBytes_ - inPart_, error);
+        if (copied < 0)
+            return Fail(error);
+        if (copied == 0) {
+            // The file ended sooner than its length said (it shrank while
+            // being read); an empty part just begun is not a part.
+            if (inPart_ == 0) {
+                part_.Close();
+                RemoveFileIfPresent(PartPath(base_, parts_));
+                --parts_;
+                partFinished_ = true;
+            }
+            break;
+        }
+        inPart_ += copied;
+        if (inPart_ == partBytes_)
+            partFinished_ = true;
+    }
+    // The end of the file finishes the last part, however long it is.
+    partFinished_ = true;
+    in_.Close();
+    if (const QString closing = ClosePart(); !closing.isEmpty())
+        return closing;
+
+    if (const QString failure =
+            JoinBatchFile(BatchPath(base_), GetFileName(source_), parts_, total, deleteAfterJoin_);
+        !failure.isEmpty())
+        return failure;
+    return QString();
+}
+
+void SplitRun::DiscardUnfinishedPart()
+{
+    in_.Close();
+    part_.Close();
+    if (parts_ > 0 && !partFinished_)
+        RemoveFileIfPresent(PartPath(base_, parts_));
+}
+
+} // namespace
+
+QString SplitConfirmationText(const QString &file, qint64 fileBytes, const QString &destination,
+                              qint64 partBytes)
+{
+    const qint64 count = fileBytes / partBytes + (fileBytes % partBytes != 0 ? 1 : 0);
+    const QString bytes = QStringLiteral("  Bytes");
+    return QStringLiteral("File name\t\t: ") + GetFileName(file) + u'\n' +
+           QStringLiteral("File path\t\t: ") + companion::GetParentFolder(file, false) + u'\n' +
+           QStringLiteral("File size\t\t: ") + GroupedNumber(fileBytes) + bytes + u'\n' +
+           u'\n' +
+           QStringLiteral("Destination\t: ") + destination + u'\n' +
+           QStringLiteral("Split size\t\t: ") + GroupedNumber(partBytes) + bytes + u'\n' +
+           QStringLiteral("Split count\t: ") + GroupedNumber(count) + u'\n' +
+           u'\n' +
+           QStringLiteral("Continue with splitting?");
+}
+
+bool SplitFile(const QString &file, qint64 partBytes, QString &destination,
+               bool deleteAfterJoin, SplitHost &host, qint64 chunkBytes)
+{
+    // A relative path would otherwise be taken from the root ("" + "/" +
+    // name) by CombinePath.
+    const QString source = QFileInfo(file).absoluteFilePath();
+    const QString name = GetFileName(source);
+    const qint64 length = QFileInfo(source).size();
+    if (partBytes <= 0 || length < partBytes) {
+        host.ShowWarning(QStringLiteral("File '") + name +
+                         QStringLiteral("' is smaller than selected split size."));
+        return false;
+    }
+    if (!NameFitsJoinBatch(name)) {
+        host.ShowWarning(QStringLiteral("File '") + name +
+                         QStringLiteral("' cannot be joined by a batch file: its name holds a "
+                                        "character that Windows does not allow in file names."));
+        return false;
+    }
+    if (!host.ConfirmSplit(SplitConfirmationText(source, length, destination, partBytes)))
+        return false;
+
+    host.SetBusy(true);
+    host.SetProgressMaximum(length + 1);
+
+    if (destination.size() > 1 && destination.endsWith(u'/'))
+        destination.chop(1);
+    const QString folder = destination.isEmpty() ? QString() : QDir(destination).absolutePath();
+    SplitRun run(source, CombinePath(folder, name), partBytes, chunkBytes, deleteAfterJoin, host);
+    const QString failure = run.Run(folder.isEmpty() ? QStringLiteral("/") : folder);
+    if (!failure.isEmpty()) {
+        run.DiscardUnfinishedPart();
+        host.ShowFailure(QStringLiteral("Unable to split file ") + file + QStringLiteral(".\n\n") +
+                         failure);
+        host.SetBusy(false);
+        return false;
+    }
+    host.ReportProgress(length + 1);
+    host.SetBusy(false);
+    return true;
+}
+
+} // namespace tamso::splitter

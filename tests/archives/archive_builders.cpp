@@ -1,0 +1,333 @@
+#include "archive_builders.h"
+
+#include "common/byte_cursor.h"
+
+#include <QFile>
+
+#include <array>
+
+namespace tamso::testing {
+
+namespace {
+
+const std::array<uint32_t, 256> &CrcTable()
+{
+    static const std::array<uint32_t, 256> table = [] {
+        std::array<uint32_t, 256> t{};
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t c = i;
+            for (int k = 0; k < 8; ++k)
+                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[i] = c;
+        }
+        return t;
+    }();
+    return table;
+}
+
+uint32_t CrcRegister(const QByteArray &bytes, uint32_t crc)
+{
+    for (char ch : bytes)
+        crc = CrcTable()[(crc ^ static_cast<unsigned char>(ch)) & 0xFF] ^ (crc >> 8);
+    return crc;
+}
+
+void Vint(QByteArray &out, uint64_t value)
+{
+    do {
+        unsigned char byte = value & 0x7F;
+        value >>= 7;
+        if (value)
+            byte |= 0x80;
+        out.append(static_cast<char>(byte));
+    } while (value);
+}
+
+// A RAR 4 block: CRC16 over everything from the type on.
+QByteArray Rar4Block(uint8_t type, uint16_t flags, const QByteArray &body)
+{
+    QByteArray rest;
+    ByteWriter w(rest);
+    w.U8(type);
+    w.U16(flags);
+    w.U16(static_cast<uint16_t>(7 + body.size()));
+    w.Bytes(body);
+    QByteArray block;
+    ByteWriter b(block);
+    b.U16(static_cast<uint16_t>(Crc32(rest) & 0xFFFF));
+    b.Bytes(rest);
+    return block;
+}
+
+// A RAR 5 header: CRC32 over the size field and the header.
+QByteArray Rar5Block(const QByteArray &header)
+{
+    QByteArray sized;
+    Vint(sized, static_cast<uint64_t>(header.size()));
+    sized += header;
+    QByteArray block;
+    ByteWriter b(block);
+    b.U32(Crc32(sized));
+    b.Bytes(sized);
+    return block;
+}
+
+QByteArray AceBlock(uint8_t type, uint16_t flags, const QByteArray &body)
+{
+    QByteArray rest;
+    ByteWriter w(rest);
+    w.U8(type);
+    w.U16(flags);
+    w.Bytes(body);
+    QByteArray block;
+    ByteWriter b(block);
+    b.U16(static_cast<uint16_t>(AceCrc(rest) & 0xFFFF));
+    b.U16(static_cast<uint16_t>(rest.size()));
+    b.Bytes(rest);
+    return block;
+}
+
+} // namespace
+
+uint32_t Crc32(const QByteArray &bytes)
+{
+    return CrcRegister(bytes, 0xFFFFFFFFu) ^ 0xFFFFFFFFu;
+}
+
+uint32_t AceCrc(const QByteArray &bytes)
+{
+    return CrcRegister(bytes, 0xFFFFFFFFu);
+}
+
+uint32_t DosDateTime(int year, int month, int day, int hour, int minute, int second)
+{
+    const uint32_t date = static_cast<uint32_t>(((year - 1980) << 9) | (month << 5) | day);
+    const uint32_t time = static_cast<uint32_t>((hour << 11) | (minute << 5) | (second / 2));
+    return (date << 16) | time;
+}
+
+QByteArray BuildRar4(const Rar4Volume &volume)
+{
+    QByteArray out("Rar!\x1A\x07\x00", 7);
+    uint16_t mainFlags = 0;
+    if (volume.volume >= 0) {
+        mainFlags |= 0x0001 | 0x0010; // volume, new numbering
+        if (volume.volume == 0)
+            mainFlags |= 0x0100;      // first volume
+    }
+    out += Rar4Block(0x73, mainFlags, QByteArray(6, '\0'));
+    for (size_t i = 0; i < volume.entries.size(); ++i) {
+        const BuildEntry &e = volume.entries[i];
+        const bool split = volume.lastContinues && i + 1 == volume.entries.size();
+        const bool continued = volume.firstContinued && i == 0;
+        const uint64_t size = e.claimedSize ? e.claimedSize : static_cast<uint64_t>(e.data.size());
+        uint16_t flags = 0x8000;
+        if (continued)
+            flags |= 0x0001;
+        if (split)
+            flags |= 0x0002;
+        if (e.encrypted)
+            flags |= 0x0004;
+        if (e.directory)
+            flags |= 0x00E0;
+        const bool large = size > 0xFFFFFFFFull;
+        if (large)
+            flags |= 0x0100;
+        QByteArray body;
+        ByteWriter w(body);
+        w.U32(static_cast<uint32_t>(e.data.size()));
+        w.U32(static_cast<uint32_t>(size & 0xFFFFFFFF));
+        w.U8(2); // Windows
+        w.U32(split ? Crc32(e.data) : (continued ? volume.fullCrcOfSplit : Crc32(e.data)));
+        w.U32(e.dosDateTime);
+        w.U8(20);
+        w.U8(0x30); // stored
+        w.U16(static_cast<uint16_t>(e.name.size()));
+        w.U32(e.directory ? 0x10 : 0x20);
+        if (large) {
+            w.U32(0);
+            w.U32(static_cast<uint32_t>(size >> 32));
+        }
+        w.Bytes(e.name);
+        out += Rar4Block(0x74, flags, body);
+        out += e.data;
+    }
+    out += Rar4Block(0x7B, volume.lastContinues ? 0x0001 : 0x0000, QByteArray());
+    return out;
+}
+
+QByteArray BuildRar4(const std::vector<BuildEntry> &entries)
+{
+    Rar4Volume v;
+    v.entries = entries;
+    return BuildRar4(v);
+}
+
+QByteArray BuildRar5(const std::vector<BuildEntry> &entries)
+{
+    QByteArray out("Rar!\x1A\x07\x01\x00", 8);
+    {
+        QByteArray main;
+        Vint(main, 1); // main header
+        Vint(main, 0); // header flags
+        Vint(main, 0); // archive flags
+        out += Rar5Block(main);
+    }
+    for (const BuildEntry &e : entries) {
+        QByteArray h;
+        Vint(h, 2);                        // file header
+        Vint(h, 0x0002);                   // data area present
+        Vint(h, static_cast<uint64_t>(e.data.size()));
+        Vint(h, (e.directory ? 0x0001 : 0) | 0x0002 | 0x0004); // dir, mtime, crc
+        Vint(h, e.claimedSize ? e.claimedSize : static_cast<uint64_t>(e.data.size()));
+        Vint(h, e.directory ? 0x10 : 0x20);
+        // Unix time from the DOS fields, read as UTC so tests stay fixed.
+        const uint32_t d = e.dosDateTime;
+        struct tm t {};
+        t.tm_year = static_cast<int>((d >> 25) + 80);
+        t.tm_mon = static_cast<int>(((d >> 21) & 0x0F) - 1);
+        t.tm_mday = static_cast<int>((d >> 16) & 0x1F);
+        t.tm_hour = static_cast<int>((d >> 11) & 0x1F);
+        t.tm_min = static_cast<int>((d >> 5) & 0x3F);
+        t.tm_sec = static_cast<int>((d & 0x1F) * 2);
+        ByteWriter w(h);
+        w.U32(static_cast<uint32_t>(timegm(&t)));
+        w.U32(Crc32(e.data));
+        Vint(h, 0);                        // stored, version 0
+        Vint(h, 0);                        // Windows
+        Vint(h, static_cast<uint64_t>(e.name.size()));
+        h += e.name;
+        out += Rar5Block(h);
+        out += e.data;
+    }
+    QByteArray end;
+    Vint(end, 5);
+    Vint(end, 0);
+    Vint(end, 0);
+    out += Rar5Block(end);
+    return out;
+}
+
+QByteArray BuildAce(const std::vector<BuildEntry> &entries, bool multiVolume)
+{
+    QByteArray main;
+    {
+        ByteWriter w(main);
+        w.Bytes(std::string_view("**ACE**"));
+        w.U8(10);  // version needed
+        w.U8(10);  // version made by
+        w.U8(2);   // Windows
+        w.U8(0);   // volume
+        w.U32(DosDateTime(2001, 2, 3, 4, 5, 6));
+        w.Bytes(QByteArray(8, '\0'));
+    }
+    QByteArray out = AceBlock(0, multiVolume ? 0x0800 : 0, main);
+    for (const BuildEntry &e : entries) {
+        const uint64_t size = e.claimedSize ? e.claimedSize : static_cast<uint64_t>(e.data.size());
+        const bool wide = size > 0xFFFFFFFFull;
+        QByteArray body;
+        ByteWriter w(body);
+        if (wide) {
+            w.U64(static_cast<uint64_t>(e.data.size()));
+            w.U64(size);
+        } else {
+            w.U32(static_cast<uint32_t>(e.data.size()));
+            w.U32(static_cast<uint32_t>(size));
+        }
+        w.U32(e.dosDateTime);
+        w.U32(e.directory ? 0x10 : 0x20);
+        w.U32(AceCrc(e.data));
+        w.U8(0);  // stored
+        w.U8(0);
+        w.U16(0);
+        w.U16(0);
+        w.U16(static_cast<uint16_t>(e.name.size()));
+        w.Bytes(e.name);
+        uint16_t flags = 0x0001;
+        if (wide)
+            flags |= 0x0004;
+        if (e.encrypted)
+            flags |= 0x4000;
+        out += AceBlock(wide ? 3 : 1, flags, body);
+        out += e.data;
+    }
+    return out;
+}
+
+QByteArray BuildZip(const std::vector<BuildEntry> &entries)
+{
+    QByteArray out, central;
+    for (const BuildEntry &e : entries) {
+        const QByteArray data = e.linkTarget.isEmpty() ? e.data : e.linkTarget;
+        const uint64_t size = e.claimedSize ? e.claimedSize : static_cast<uint64_t>(data.size());
+        const bool wide = size > 0xFFFFFFFFull;
+        const uint32_t offset = static_cast<uint32_t>(out.size());
+        QByteArray extra;
+        if (wide) {
+            ByteWriter x(extra);
+            x.U16(0x0001);
+            x.U16(16);
+            x.U64(size);
+            x.U64(static_cast<uint64_t>(data.size()));
+        }
+        const uint32_t crc = e.claimedSize ? 0 : Crc32(data);
+        auto common = [&](ByteWriter &w) {
+            w.U16(wide ? 45 : 20);            // version needed
+            w.U16(0x0800);                    // UTF-8 names
+            w.U16(0);                         // stored
+            w.U16(static_cast<uint16_t>(e.dosDateTime & 0xFFFF));
+            w.U16(static_cast<uint16_t>(e.dosDateTime >> 16));
+            w.U32(crc);
+            w.U32(wide ? 0xFFFFFFFFu : static_cast<uint32_t>(data.size()));
+            w.U32(wide ? 0xFFFFFFFFu : static_cast<uint32_t>(size));
+            w.U16(static_cast<uint16_t>(e.name.size()));
+            w.U16(static_cast<uint16_t>(extra.size()));
+        };
+        ByteWriter local(out);
+        local.U32(0x04034b50);
+        common(local);
+        local.Bytes(e.name);
+        local.Bytes(extra);
+        out += data;
+        ByteWriter c(central);
+        c.U32(0x02014b50);
+        c.U16(0x0300 | 45);                   // made on Unix
+        common(c);
+        c.U16(0);                             // comment
+        c.U16(0);                             // disk
+        c.U16(0);                             // internal attributes
+        uint32_t mode = e.directory ? 0040755u : 0100644u;
+        if (!e.linkTarget.isEmpty())
+            mode = 0120777u;
+        c.U32((mode << 16) | (e.directory ? 0x10u : 0u));
+        c.U32(offset);
+        c.Bytes(e.name);
+        c.Bytes(extra);
+    }
+    const uint32_t centralOffset = static_cast<uint32_t>(out.size());
+    out += central;
+    ByteWriter end(out);
+    end.U32(0x06054b50);
+    end.U16(0);
+    end.U16(0);
+    end.U16(static_cast<uint16_t>(entries.size()));
+    end.U16(static_cast<uint16_t>(entries.size()));
+    end.U32(static_cast<uint32_t>(central.size()));
+    end.U32(centralOffset);
+    end.U16(0);
+    return out;
+}
+
+bool WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+QByteArray ReadFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace tamso::testing

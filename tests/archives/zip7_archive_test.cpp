@@ -1,0 +1,227 @@
+#include "scan/archives/zip7_archive.h"
+
+#include "archive_builders.h"
+#include "archive_test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace tamso;
+using namespace tamso::testing;
+
+namespace {
+
+const QString kNonAscii = QString::fromUtf8("\xc3\xbcn\xc3\xaf");     // "ünï"
+const QString kNonAsciiFile = QString::fromUtf8("\xc3\x9f.txt");      // "ß.txt"
+
+std::vector<ArchiveEntry> Sorted(std::vector<ArchiveEntry> rows)
+{
+    std::sort(rows.begin(), rows.end(), [](const ArchiveEntry &a, const ArchiveEntry &b) { return a.path < b.path; });
+    return rows;
+}
+
+void ExpectRows(const std::vector<ArchiveEntry> &actual, const std::vector<ArchiveEntry> &expected)
+{
+    const auto a = Sorted(actual);
+    const auto e = Sorted(expected);
+    ASSERT_EQ(a.size(), e.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        SCOPED_TRACE(e[i].path.toStdString());
+        EXPECT_EQ(a[i].path, e[i].path);
+        EXPECT_EQ(a[i].size, e[i].size);
+        EXPECT_NEAR(a[i].date, e[i].date, 1e-6);
+    }
+}
+
+// A tree with a folder, a non-ASCII folder and name, and fixed dates; the
+// archive of it is made by the real tool.
+class Zip7Test : public ::testing::TestWithParam<const char *> {
+protected:
+    void SetUp() override
+    {
+        UseUtc();
+        ASSERT_TRUE(dir.isValid());
+        src = dir.filePath(QStringLiteral("src"));
+        MakeTree(src, {{QStringLiteral("docs/a.txt"), "hello world"},
+                       {QStringLiteral("b.bin"), QByteArray(3000, 'b')},
+                       {kNonAscii + u'/' + kNonAsciiFile, "ss"}});
+        for (const QString &p : {QStringLiteral("docs/a.txt"), QStringLiteral("b.bin"), kNonAscii + u'/' + kNonAsciiFile,
+                                 QStringLiteral("docs"), kNonAscii})
+            ASSERT_TRUE(RunTool(src, QStringLiteral("touch"), {QStringLiteral("-d"), QStringLiteral("2019-07-04 13:45:58"), p}));
+    }
+
+    // Makes the archive with the tool under test; "" when it is missing.
+    QString MakeArchive()
+    {
+        const QString tool = QString::fromUtf8(GetParam());
+        if (!HaveTool(tool))
+            return QString();
+        const QString out = dir.filePath(tool == u"zip" ? QStringLiteral("tree.zip") : QStringLiteral("tree.7z"));
+        const QStringList items{QStringLiteral("docs/"), QStringLiteral("docs/a.txt"), QStringLiteral("b.bin"),
+                                kNonAscii + u'/', kNonAscii + u'/' + kNonAsciiFile};
+        const bool made = tool == u"zip"
+            ? RunTool(src, tool, QStringList{QStringLiteral("-q"), QStringLiteral("-X"), out} + items)
+            : RunTool(src, tool, {QStringLiteral("a"), QStringLiteral("-bd"), out, QStringLiteral("docs"), QStringLiteral("b.bin"), kNonAscii});
+        return made ? out : QString();
+    }
+
+    std::vector<ArchiveEntry> Expected() const
+    {
+        const double date = Ole(2019, 7, 4, 13, 45, 58);
+        return {{QStringLiteral("b.bin"), 3000, date},
+                {QStringLiteral("docs"), 0, date},
+                {QStringLiteral("docs\\a.txt"), 11, date},
+                {kNonAscii, 0, date},
+                {kNonAscii + u'\\' + kNonAsciiFile, 2, date}};
+    }
+
+    QTemporaryDir dir;
+    QString src;
+};
+
+} // namespace
+
+TEST_P(Zip7Test, ListingIntoTheViewAndTheCatalogMatchesTheTree)
+{
+    const QString archive = MakeArchive();
+    if (archive.isEmpty())
+        GTEST_SKIP() << "needs " << GetParam();
+    FakePrompts prompts;
+    RecordingView view;
+    const ArchiveResult shown = List7Zip(archive, view, prompts);
+    EXPECT_TRUE(shown.ok);
+    EXPECT_TRUE(shown.complete);
+    EXPECT_EQ(view.begun, 1);
+    EXPECT_EQ(view.ended, 1);
+    EXPECT_EQ(view.endedWith, archive);
+    ExpectRows(view.rows, Expected());
+
+    FileEntry file;
+    CatalogEntrySink sink(file.archiveEntries);
+    EXPECT_TRUE(List7Zip(archive, sink, prompts).ok);
+    ExpectRows(file.archiveEntries, Expected());
+    EXPECT_TRUE(prompts.errors.isEmpty()) << prompts.errors.join(u'\n').toStdString();
+}
+
+TEST_P(Zip7Test, ExtractionOfAllOfOneAndOfAFolderReproducesTheBytes)
+{
+    const QString archive = MakeArchive();
+    if (archive.isEmpty())
+        GTEST_SKIP() << "needs " << GetParam();
+    FakePrompts prompts;
+
+    QString all = dir.filePath(QStringLiteral("all"));
+    ASSERT_TRUE(Extract7Zip(archive, all, QString(), prompts).ok) << prompts.errors.join(u'\n').toStdString();
+    EXPECT_TRUE(all.endsWith(u'/')) << "the caller's folder gets its separator";
+    EXPECT_EQ(FilesBelow(all), FilesBelow(src));
+    for (const QString &f : FilesBelow(src))
+        EXPECT_EQ(ReadFile(all + f), ReadFile(src + u'/' + f)) << f.toStdString();
+
+    QString one = dir.filePath(QStringLiteral("one"));
+    ASSERT_TRUE(Extract7Zip(archive, one, QStringLiteral("docs\\a.txt"), prompts).ok);
+    EXPECT_EQ(FilesBelow(one), QStringList{QStringLiteral("docs/a.txt")});
+    EXPECT_EQ(ReadFile(one + QStringLiteral("docs/a.txt")), QByteArray("hello world"));
+    EXPECT_EQ(QFileInfo(one + QStringLiteral("docs/a.txt")).lastModified().toSecsSinceEpoch(),
+              QDateTime(QDate(2019, 7, 4), QTime(13, 45, 58), Qt::UTC).toSecsSinceEpoch());
+
+    QString folder = dir.filePath(QStringLiteral("folder"));
+    ASSERT_TRUE(Extract7Zip(archive, folder, kNonAscii, prompts).ok);
+    EXPECT_EQ(FilesBelow(folder), QStringList{kNonAscii + u'/' + kNonAsciiFile});
+
+    QString none = dir.filePath(QStringLiteral("none"));
+    EXPECT_FALSE(Extract7Zip(archive, none, QStringLiteral("missing.txt"), prompts).ok);
+    EXPECT_TRUE(prompts.errors.last().contains(QStringLiteral("missing.txt")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, Zip7Test, ::testing::Values("zip", "7z"));
+
+TEST(Zip7Archive, SizesAbove4GiBAreKept)
+{
+    UseUtc();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.zip"));
+    BuildEntry big = Entry("big.iso", {}, DosDateTime(2020, 1, 2, 3, 4, 6));
+    big.claimedSize = 5'000'000'000ULL;
+    BuildEntry exact = Entry("exact4g.bin", {}, DosDateTime(2020, 1, 2, 3, 4, 6));
+    exact.claimedSize = 4'294'967'296ULL; // would read as 0 in 32 bits
+    ASSERT_TRUE(WriteFile(path, BuildZip({big, exact})));
+    FakePrompts prompts;
+    FileEntry file;
+    CatalogEntrySink sink(file.archiveEntries);
+    EXPECT_TRUE(List7Zip(path, sink, prompts).ok);
+    const double date = Ole(2020, 1, 2, 3, 4, 6);
+    ExpectRows(file.archiveEntries, {{QStringLiteral("big.iso"), 5'000'000'000LL, date},
+                                     {QStringLiteral("exact4g.bin"), 4'294'967'296LL, date}});
+}
+
+TEST(Zip7Archive, NotAnArchiveGivesTheBoxInTheViewAndNothingInAScan)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("fake.zip"));
+    ASSERT_TRUE(WriteFile(path, "this is plain text, not an archive"));
+    FakePrompts prompts;
+    RecordingView view;
+    const ArchiveResult shown = List7Zip(path, view, prompts);
+    EXPECT_FALSE(shown.ok);
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(prompts.errors[0].startsWith(QStringLiteral("Unable to open the '") + path + u'\''));
+    EXPECT_EQ(view.begun, 0);
+    EXPECT_EQ(view.ended, 1) << "the view is ended although it was not begun";
+
+    FakePrompts quiet;
+    FileEntry file;
+    CatalogEntrySink sink(file.archiveEntries);
+    const ArchiveResult scanned = List7Zip(path, sink, quiet);
+    EXPECT_TRUE(scanned.ok);
+    EXPECT_FALSE(scanned.complete);
+    EXPECT_TRUE(quiet.errors.isEmpty());
+    EXPECT_TRUE(file.archiveEntries.empty());
+}
+
+TEST(Zip7Archive, EncryptedZipEntryAsksForThePasswordUntilItFits)
+{
+    SKIP_WITHOUT(QStringLiteral("zip"));
+    QTemporaryDir dir;
+    MakeTree(dir.path(), {{QStringLiteral("secret.txt"), "the plans"}});
+    ASSERT_TRUE(RunTool(dir.path(), QStringLiteral("zip"),
+                        {QStringLiteral("-q"), QStringLiteral("-P"), QStringLiteral("opensesame"), QStringLiteral("enc.zip"), QStringLiteral("secret.txt")}));
+    const QString archive = dir.filePath(QStringLiteral("enc.zip"));
+
+    FakePrompts prompts;
+    prompts.passwords = {QStringLiteral("wrong"), QStringLiteral("opensesame")};
+    QString out = dir.filePath(QStringLiteral("out"));
+    EXPECT_TRUE(Extract7Zip(archive, out, QString(), prompts).ok) << prompts.errors.join(u'\n').toStdString();
+    EXPECT_GE(prompts.passwordAsked.size(), 2);
+    EXPECT_EQ(prompts.passwordAsked[0], QStringLiteral("secret.txt"));
+    EXPECT_EQ(ReadFile(out + QStringLiteral("secret.txt")), QByteArray("the plans"));
+
+    FakePrompts cancel; // answers "" (Cancel)
+    QString none = dir.filePath(QStringLiteral("none"));
+    EXPECT_FALSE(Extract7Zip(archive, none, QString(), cancel).ok);
+    ASSERT_FALSE(cancel.errors.isEmpty());
+    EXPECT_TRUE(cancel.errors[0].contains(QStringLiteral("secret.txt")));
+    EXPECT_TRUE(FilesBelow(none).isEmpty()) << "no half-written file is left";
+}
+
+TEST(Zip7Archive, Encrypted7ZipEntryEndsWithAMessageNamingIt)
+{
+    SKIP_WITHOUT(QStringLiteral("7z"));
+    QTemporaryDir dir;
+    MakeTree(dir.path(), {{QStringLiteral("secret.txt"), "the plans"}});
+    ASSERT_TRUE(RunTool(dir.path(), QStringLiteral("7z"),
+                        {QStringLiteral("a"), QStringLiteral("-bd"), QStringLiteral("-psecret"), QStringLiteral("enc.7z"), QStringLiteral("secret.txt")}));
+    FakePrompts prompts;
+    RecordingView view;
+    EXPECT_TRUE(List7Zip(dir.filePath(QStringLiteral("enc.7z")), view, prompts).ok) << "names are readable";
+    ASSERT_EQ(view.rows.size(), 1u);
+    QString out = dir.filePath(QStringLiteral("out"));
+    EXPECT_FALSE(Extract7Zip(dir.filePath(QStringLiteral("enc.7z")), out, QString(), prompts).ok);
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_EQ(prompts.errors[0], QStringLiteral("The entry 'secret.txt' is encrypted; encrypted entries of this archive kind cannot be extracted."));
+    EXPECT_TRUE(FilesBelow(out).isEmpty());
+}

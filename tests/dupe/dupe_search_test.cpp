@@ -1,0 +1,268 @@
+#include "dupe/dupe_search.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <set>
+
+using namespace tamso::dupe;
+
+namespace {
+
+void Write(const QString &path, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+// Groups as paths relative to root, "|" between members.
+QStringList GroupsOf(const DuplicateSearch &search, const QString &root)
+{
+    QStringList out;
+    for (const auto &group : search.Groups()) {
+        QStringList members;
+        for (int i : group)
+            members << search.FoundFiles()[size_t(i)].FullPath().mid(root.size() + 1);
+        out << members.join(u'|');
+    }
+    return out;
+}
+
+// Fails to open any file whose name starts with "bad", counts every open.
+class TestReader : public PosixContentReader {
+public:
+    int Open(const QString &path) override
+    {
+        opened << QFileInfo(path).fileName();
+        if (QFileInfo(path).fileName().startsWith("bad"))
+            return -1;
+        return PosixContentReader::Open(path);
+    }
+    QStringList opened;
+};
+
+class StopAt : public SearchProgress {
+public:
+    explicit StopAt(QString status) : status_(std::move(status)) {}
+    bool Yield(const SearchState &state) override
+    {
+        statuses << state.status;
+        return state.status == status_;
+    }
+    QStringList statuses;
+
+private:
+    QString status_;
+};
+
+} // namespace
+
+// The fixture tree, in walking order (files by name before subfolders):
+//   d1/.hid "same", d1/a.txt "same", d1/b.bin "0123456789", d1/e1 "",
+//   d1/sub/A.txt "diff", d1/sub/a.txt "same", d1/sub/c.bin "0123456789",
+//   d2/a.txt "other content!", d2/b.bin "9876543210", d2/e2 "",
+//   d2/.hdir/a.txt "same"
+TEST(DuplicateSearch, GroupsAndOrderPerModeAndOption)
+{
+    QTemporaryDir dir;
+    const QString r = dir.path();
+    Write(r + "/d1/.hid", "same");
+    Write(r + "/d1/a.txt", "same");
+    Write(r + "/d1/b.bin", "0123456789");
+    Write(r + "/d1/e1", "");
+    Write(r + "/d1/sub/A.txt", "diff");
+    Write(r + "/d1/sub/a.txt", "same");
+    Write(r + "/d1/sub/c.bin", "0123456789");
+    Write(r + "/d2/a.txt", "other content!");
+    Write(r + "/d2/b.bin", "9876543210");
+    Write(r + "/d2/e2", "");
+    Write(r + "/d2/.hdir/a.txt", "same");
+
+    struct Row {
+        const char *name;
+        SearchMode mode;
+        bool hidden;
+        QStringList folders;
+        QStringList expected;
+    } rows[] = {
+        {"content", SearchMode::ByContent, false, {"d1", "d2"},
+         {"d1/a.txt|d1/sub/a.txt", "d1/b.bin|d1/sub/c.bin", "d1/e1|d2/e2"}},
+        {"content, hidden", SearchMode::ByContent, true, {"d1", "d2"},
+         {"d1/.hid|d1/a.txt|d1/sub/a.txt|d2/.hdir/a.txt", "d1/b.bin|d1/sub/c.bin", "d1/e1|d2/e2"}},
+        {"content, folder order decides the leader", SearchMode::ByContent, false, {"d2", "d1"},
+         {"d2/e2|d1/e1", "d1/a.txt|d1/sub/a.txt", "d1/b.bin|d1/sub/c.bin"}},
+        // Names compare with their case: d1/sub/A.txt stays alone.
+        {"name", SearchMode::ByName, false, {"d1", "d2"}, {"d1/a.txt|d1/sub/a.txt|d2/a.txt", "d1/b.bin|d2/b.bin"}},
+        {"name, hidden", SearchMode::ByName, true, {"d1", "d2"},
+         {"d1/a.txt|d1/sub/a.txt|d2/a.txt|d2/.hdir/a.txt", "d1/b.bin|d2/b.bin"}},
+        {"name and size", SearchMode::ByNameAndSize, false, {"d1", "d2"}, {"d1/a.txt|d1/sub/a.txt", "d1/b.bin|d2/b.bin"}},
+        // A folder listed with its own subfolder: each file counts once.
+        {"overlapping folders", SearchMode::ByContent, false, {"d1/sub", "d1"},
+         {"d1/sub/a.txt|d1/a.txt", "d1/sub/c.bin|d1/b.bin"}},
+        {"overlapping folders by name", SearchMode::ByName, false, {"d1", "d1/sub"}, {"d1/a.txt|d1/sub/a.txt"}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QStringList folders;
+        for (const QString &f : row.folders)
+            folders << r + '/' + f;
+        DuplicateSearch search({row.mode, row.hidden});
+        EXPECT_TRUE(search.Run(folders));
+        EXPECT_EQ(GroupsOf(search, r), row.expected);
+    }
+}
+
+TEST(DuplicateSearch, UnreadableFilesAreNeverDuplicates)
+{
+    QTemporaryDir dir;
+    const QString r = dir.path();
+    // Pairs (compared directly) and a trio (checksums first).
+    Write(r + "/bad1", "12345");
+    Write(r + "/bad2", "12345");
+    Write(r + "/good6a", "123456");
+    Write(r + "/bad6", "123456");
+    Write(r + "/bad7", "1234567");
+    Write(r + "/good7a", "1234567");
+    Write(r + "/good7b", "1234567");
+    TestReader reader;
+    DuplicateSearch search({SearchMode::ByContent, false}, nullptr, &reader);
+    ASSERT_TRUE(search.Run({r}));
+    EXPECT_EQ(GroupsOf(search, r), QStringList{"good7a|good7b"});
+    std::set<QString> unreadable;
+    for (int i : search.Unreadable())
+        unreadable.insert(search.FoundFiles()[size_t(i)].Name);
+    EXPECT_TRUE(unreadable.count("bad1") || unreadable.count("bad2"));
+    EXPECT_TRUE(unreadable.count("bad6") && unreadable.count("bad7"));
+}
+
+TEST(DuplicateSearch, UniqueSizesAreNeverRead)
+{
+    QTemporaryDir dir;
+    Write(dir.path() + "/one", "1");
+    Write(dir.path() + "/two", "22");
+    Write(dir.path() + "/pair1", "xyz");
+    Write(dir.path() + "/pair2", "xyz");
+    TestReader reader;
+    DuplicateSearch search({SearchMode::ByContent, false}, nullptr, &reader);
+    ASSERT_TRUE(search.Run({dir.path()}));
+    EXPECT_EQ(GroupsOf(search, dir.path()), QStringList{"pair1|pair2"});
+    reader.opened.sort();
+    EXPECT_EQ(reader.opened, (QStringList{"pair1", "pair2"}));
+}
+
+namespace {
+
+// Appends four bytes to `prefix` so that its CRC-32 register ends where
+// `target`'s does: the register is shifted out completely by four bytes, so
+// the table indices that produce the target can be found backwards.
+QByteArray ForgeCrc(const QByteArray &prefix, const QByteArray &target)
+{
+    std::array<uint32_t, 256> table{};
+    for (uint32_t i = 0; i < 256; ++i) {
+        uint32_t c = i;
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
+        table[i] = c;
+    }
+    uint32_t want = Crc32Update(0xFFFFFFFFu, reinterpret_cast<const uint8_t *>(target.data()), size_t(target.size()));
+    std::array<uint8_t, 4> index{};
+    for (int k = 3; k >= 0; --k) {
+        for (uint32_t i = 0; i < 256; ++i) {
+            if ((table[i] >> 24) == (want >> 24)) {
+                index[size_t(k)] = uint8_t(i);
+                want = (want ^ table[i]) << 8;
+                break;
+            }
+        }
+    }
+    uint32_t reg = Crc32Update(0xFFFFFFFFu, reinterpret_cast<const uint8_t *>(prefix.data()), size_t(prefix.size()));
+    QByteArray out = prefix;
+    for (int k = 0; k < 4; ++k) {
+        const uint8_t b = uint8_t((reg & 0xFF) ^ index[size_t(k)]);
+        out.append(char(b));
+        reg = (reg >> 8) ^ table[index[size_t(k)]];
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(DuplicateSearch, ChecksumCollisionIsNotAGroup)
+{
+    const QByteArray a = "The original file, 24 b.";
+    const QByteArray b = ForgeCrc("A different file, 24", a);
+    ASSERT_EQ(a.size(), b.size());
+    ASSERT_NE(a, b);
+    // Three of a size go through checksums, two are compared directly.
+    QTemporaryDir dir;
+    Write(dir.path() + "/three/a", a);
+    Write(dir.path() + "/three/b", b);
+    Write(dir.path() + "/three/c", "A third file of 24 bytes");
+    Write(dir.path() + "/two/a", a);
+    Write(dir.path() + "/two/b", b);
+    cCRC crc;
+    ASSERT_EQ(crc.CalculateFiles(dir.path() + "/two/a", a.size()), crc.CalculateFiles(dir.path() + "/two/b", b.size()));
+    for (const char *sub : {"/three", "/two"}) {
+        SCOPED_TRACE(sub);
+        DuplicateSearch search({SearchMode::ByContent, false});
+        ASSERT_TRUE(search.Run({dir.path() + sub}));
+        EXPECT_TRUE(search.Groups().empty());
+    }
+}
+
+TEST(DuplicateSearch, SameFileThroughLinksIsNeverItsOwnDuplicate)
+{
+    QTemporaryDir dir;
+    const QString r = dir.path();
+    Write(r + "/real/f", "content");
+    Write(r + "/real/only", "unique!");
+    Write(r + "/z/copy", "content");
+    ASSERT_EQ(link(QFile::encodeName(r + "/real/only").constData(), QFile::encodeName(r + "/real/hard").constData()), 0);
+    ASSERT_EQ(symlink("real", QFile::encodeName(r + "/linked").constData()), 0);
+    ASSERT_EQ(symlink("only", QFile::encodeName(r + "/real/soft").constData()), 0);
+    ASSERT_EQ(mkfifo(QFile::encodeName(r + "/real/fifo").constData(), 0600), 0);
+    ASSERT_EQ(mkfifo(QFile::encodeName(r + "/z/fifo").constData(), 0600), 0);
+    for (SearchMode mode : {SearchMode::ByContent, SearchMode::ByNameAndSize}) {
+        DuplicateSearch search({mode, false});
+        ASSERT_TRUE(search.Run({r, r + "/linked"}));
+        const QStringList expected =
+            mode == SearchMode::ByContent ? QStringList{"real/f|z/copy"} : QStringList{};
+        EXPECT_EQ(GroupsOf(search, r), expected);
+        // The walk of r did not enter the linked folder: its four files come
+        // only from listing it, as the same files again.  FIFOs are never listed.
+        int throughLink = 0;
+        for (const FoundFile &f : search.FoundFiles()) {
+            if (f.Path == r + "/linked/") {
+                ++throughLink;
+                EXPECT_TRUE(f.Matched) << f.Name.toStdString();
+            }
+            EXPECT_NE(f.Name, "fifo");
+        }
+        EXPECT_EQ(throughLink, 4);
+    }
+}
+
+TEST(DuplicateSearch, StopKeepsWhatWasFound)
+{
+    QTemporaryDir dir;
+    Write(dir.path() + "/a/x", "1");
+    Write(dir.path() + "/b/x", "1");
+    for (const char *status : {"Scanning...", "Comparing..."}) {
+        SCOPED_TRACE(status);
+        StopAt progress(status);
+        DuplicateSearch search({SearchMode::ByContent, false}, &progress);
+        EXPECT_FALSE(search.Run({dir.path()}));
+        EXPECT_TRUE(search.Groups().empty());
+        EXPECT_EQ(progress.statuses.front(), "Scanning...");
+        EXPECT_TRUE(search.Stopped());
+    }
+}
