@@ -4,7 +4,7 @@
 #include "dupe/frmabout.h"
 #include "platform/twips.h"
 #include "rename/rename_prompts.h"
-#include "rename/settings_ini.h"
+#include "common/cregini.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -186,7 +186,7 @@ void frmMain::ShowSample()
 
 void frmMain::LoadSettings()
 {
-    renamers::SettingsIni ini;
+    tamso::cRegINI ini;
     ini.SetFileName(m_iniPath);
     ini.SetAppName(QStringLiteral("Settings"));
 
@@ -208,7 +208,7 @@ void frmMain::LoadSettings()
 
 void frmMain::SaveSettings()
 {
-    renamers::SettingsIni ini;
+    tamso::cRegINI ini;
     ini.SetFileName(m_iniPath);
     ini.SetAppName(QStringLiteral("Settings"));
     ini.SetINI(QStringLiteral("Path"), txtFolder->text());

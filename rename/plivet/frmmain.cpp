@@ -1,6 +1,6 @@
 #include "rename/plivet/frmmain.h"
 
-#include "rename/settings_ini.h"
+#include "common/cregini.h"
 #include "dupe/companion_shell.h"
 #include "dupe/frmabout.h"
 #include "platform/twips.h"
@@ -245,7 +245,7 @@ void frmMain::ResizeForMode()
 
 void frmMain::LoadSettings()
 {
-    renamers::SettingsIni ini;
+    tamso::cRegINI ini;
     ini.SetFileName(m_iniPath);
     ini.SetAppName(QStringLiteral("Settings"));
 
@@ -277,7 +277,7 @@ void frmMain::LoadSettings()
 
 void frmMain::SaveSettings()
 {
-    renamers::SettingsIni ini;
+    tamso::cRegINI ini;
     ini.SetFileName(m_iniPath);
     ini.SetAppName(QStringLiteral("Settings"));
     // Each key stands alone: a failed write loses that key only.

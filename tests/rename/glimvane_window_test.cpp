@@ -174,8 +174,6 @@ TEST_F(GlimvaneWindow, RunRenamesTaggedPictures)
 {
     if (!renamers_test::HaveExiftool())
         GTEST_SKIP() << "exiftool is not installed";
-    if (!HasExifReader())
-        GTEST_SKIP() << "built without the EXIF reader";
     QDir().mkpath(root() + "shots/sub");
     ASSERT_TRUE(renamers_test::MakeJpeg(root() + "shots/IMG_1.JPG", {"ModifyDate=2008:02:23 16:55:04"}));
     ASSERT_TRUE(renamers_test::MakeJpeg(root() + "shots/sub/IMG_2.JPG", {"DateTimeOriginal=2008:02:23 16:55:04"}));

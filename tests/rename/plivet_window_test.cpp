@@ -88,10 +88,7 @@ TEST_F(PlivetWindow, FirstStartDefaultsAndSettingsRoundTrip)
     // Written in a fixed order, positions in twips.
     const qsizetype onTop = text.indexOf("OnTop=0"), left = text.indexOf("Left=2250"), top = text.indexOf("Top=1350"),
                     templ = text.indexOf("Template=Trip ##"), saveIn = text.indexOf("SaveIn=/media/out");
-    EXPECT_TRUE(onTop >= 0 && left >= 0 && top >= 0 && templ >= 0 && saveIn >= 0) << text.toStdString();
-#if __has_include("common/cregini.h")
-    EXPECT_TRUE(onTop < left && left < top && top < templ && templ < saveIn) << text.toStdString();
-#endif
+    EXPECT_TRUE(onTop >= 0 && onTop < left && left < top && top < templ && templ < saveIn) << text.toStdString();
 
     frmMain again(ini());
     again.LoadSettings();
