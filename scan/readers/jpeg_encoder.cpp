@@ -745,9 +745,9 @@ QByteArray cJPG::Encode()
             const int diff = block[0] - predictor[c];
             predictor[c] = block[0];
             const int size = Category(diff);
-            bits.Put(dc.code[size], dc.length[size]);
-            if (size)
-                bits.Put(static_cast<uint32_t>(diff < 0 ? diff - 1 : diff), size);
+            // A code and its extra bits go out together (at most 16 + 11 bits).
+            const uint32_t extra = static_cast<uint32_t>(diff < 0 ? diff - 1 : diff) & ((1u << size) - 1);
+            bits.Put((uint32_t(dc.code[size]) << size) | extra, dc.length[size] + size);
             int last = 0;
             for (uint64_t mask = NonZeroMask(block); mask; mask &= mask - 1) {
                 const int k = std::countr_zero(mask);
@@ -760,8 +760,8 @@ QByteArray cJPG::Encode()
                 }
                 const int s = Category(value);
                 const int symbol = (run << 4) | s;
-                bits.Put(ac.code[symbol], ac.length[symbol]);
-                bits.Put(static_cast<uint32_t>(value < 0 ? value - 1 : value), s);
+                const uint32_t acExtra = static_cast<uint32_t>(value < 0 ? value - 1 : value) & ((1u << s) - 1);
+                bits.Put((uint32_t(ac.code[symbol]) << s) | acExtra, ac.length[symbol] + s);
             }
             if (last < 63)
                 bits.Put(ac.code[0], ac.length[0]);
