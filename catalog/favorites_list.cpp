@@ -40,7 +40,11 @@ bool ReadFavoritesFile(const QString &path, FavoritesList &list)
     QFile file(path);
     if (!file.exists() || !file.open(QIODevice::ReadOnly) || file.size() > kMaxFavoritesFileBytes)
         return false;
-    const QByteArray bytes = file.readAll();
+    return ParseFavoritesList(file.readAll(), list);
+}
+
+bool ParseFavoritesList(const QByteArray &bytes, FavoritesList &list)
+{
     ByteCursor in(bytes);
     QByteArray magic;
     int16_t version = 0;
@@ -79,10 +83,10 @@ bool WriteFavoritesFile(const QString &path, const FavoritesList &list, QString 
     QByteArray bytes;
     ByteWriter out(bytes);
     WriteFormatTag(out, kFavoritesMagic, kFavoritesVersion);
-    WriteArrayHead(out, static_cast<uint32_t>(sorted.folders.size()));
+    WriteArrayHead(out, sorted.folders.size());
     for (const FavoritesFolder &folder : sorted.folders) {
         WriteRecordText(out, folder.key);
-        WriteArrayHead(out, static_cast<uint32_t>(folder.items.size()));
+        WriteArrayHead(out, folder.items.size());
         for (const FavoritesItem &item : folder.items) {
             WriteRecordText(out, item.path);
             out.I16(item.reserved);

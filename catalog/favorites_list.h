@@ -8,6 +8,7 @@
 // stands later in the array is still shown in its place.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -45,6 +46,8 @@ struct FavoritesLocation {
 // not exist, is not "TMF" version 2 (magic compared without regard to
 // case), or is damaged anywhere.
 bool ReadFavoritesFile(const QString &path, FavoritesList &list);
+// The same over the bytes of a file.
+bool ParseFavoritesList(const QByteArray &bytes, FavoritesList &list);
 
 // Writes the list: root first with the key "Favorites\", the other folders
 // in key order (without regard to case), so every folder follows its

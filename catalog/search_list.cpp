@@ -22,7 +22,11 @@ SearchListRead ReadSearchListFile(const QString &path, QStringList &paths)
         return SearchListRead::Missing;
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxSearchListBytes)
         return SearchListRead::Foreign;
-    const QByteArray bytes = file.readAll();
+    return ParseSearchList(file.readAll(), paths);
+}
+
+SearchListRead ParseSearchList(const QByteArray &bytes, QStringList &paths)
+{
     ByteCursor in(bytes);
     QByteArray magic;
     int16_t version = 0;
@@ -58,7 +62,7 @@ bool WriteSearchListFile(const QString &path, const QStringList &paths, QString 
     QByteArray bytes;
     ByteWriter out(bytes);
     WriteFormatTag(out, kSearchListMagic, kSearchListVersion);
-    WriteArrayHead(out, static_cast<uint32_t>(paths.size()));
+    WriteArrayHead(out, static_cast<std::size_t>(paths.size()));
     for (const QString &p : paths)
         WriteRecordText(out, p);
     QSaveFile file(path);

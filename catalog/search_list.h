@@ -6,6 +6,7 @@
 // header; CatalogListRow reads them.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +28,8 @@ enum class SearchListRead {
 };
 
 SearchListRead ReadSearchListFile(const QString &path, QStringList &paths);
+// The same over the bytes of a file.
+SearchListRead ParseSearchList(const QByteArray &bytes, QStringList &paths);
 
 // Writes the list; an empty list is refused with its message.  The old file
 // is replaced only by a complete new one.

@@ -4,7 +4,7 @@
 #include "dupe/frmabout.h"
 #include "platform/twips.h"
 #include "rename/rename_prompts.h"
-#include "rename/settings_ini.h"
+#include "common/cregini.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -186,7 +186,7 @@ void frmMain::ShowSample()
 
 void frmMain::LoadSettings()
 {
-    renamers::SettingsIni ini;
+    tamso::cRegINI ini;
     ini.SetFileName(m_iniPath);
     ini.SetAppName(QStringLiteral("Settings"));
 
@@ -208,7 +208,7 @@ void frmMain::LoadSettings()
 
 void frmMain::SaveSettings()
 {
-    renamers::SettingsIni ini;
+    tamso::cRegINI ini;
     ini.SetFileName(m_iniPath);
     ini.SetAppName(QStringLiteral("Settings"));
     ini.SetINI(QStringLiteral("Path"), txtFolder->text());
@@ -300,6 +300,14 @@ void frmMain::changeEvent(QEvent *event)
     if (event->type() == QEvent::ActivationChange && isActiveWindow())
         SetFormOnTop(this, chkOnTop->isChecked());
     QMainWindow::changeEvent(event);
+}
+
+void frmMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    // The first activation comes with the first showing; applied once the
+    // show has finished, since a flag change re-creates the window.
+    QMetaObject::invokeMethod(this, [this] { SetFormOnTop(this, chkOnTop->isChecked()); }, Qt::QueuedConnection);
 }
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)

@@ -1,6 +1,6 @@
 #include "rename/plivet/frmmain.h"
 
-#include "rename/settings_ini.h"
+#include "common/cregini.h"
 #include "dupe/companion_shell.h"
 #include "dupe/frmabout.h"
 #include "platform/twips.h"
@@ -42,6 +42,17 @@ constexpr int kNarrowWidth = 6225;
 constexpr int kWideWidth = 8880;
 constexpr int kRenameHeight = 4875;
 constexpr int kCopyHeight = 5475;
+
+// The stored values of "Always on Top": 0 unchecked, 1 checked, 2 grayed.
+Qt::CheckState StateOfValue(int value)
+{
+    return value == 1 ? Qt::Checked : value == 2 ? Qt::PartiallyChecked : Qt::Unchecked;
+}
+
+int ValueOfState(Qt::CheckState state)
+{
+    return state == Qt::Checked ? 1 : state == Qt::PartiallyChecked ? 2 : 0;
+}
 
 // The most lines of a problem list shown in one message.
 constexpr int kShownProblems = 10;
@@ -234,7 +245,7 @@ void frmMain::ResizeForMode()
 
 void frmMain::LoadSettings()
 {
-    renamers::SettingsIni ini;
+    tamso::cRegINI ini;
     ini.SetFileName(m_iniPath);
     ini.SetAppName(QStringLiteral("Settings"));
 
@@ -258,7 +269,7 @@ void frmMain::LoadSettings()
 
     const int onTop = ini.GetINI(QStringLiteral("OnTop"), QStringLiteral("1")).toInt(&ok);
     if (ok && onTop >= 0 && onTop <= 2) {
-        const Qt::CheckState state = static_cast<Qt::CheckState>(onTop);
+        const Qt::CheckState state = StateOfValue(onTop);
         if (state != chkOnTop->checkState())
             chkOnTop->setCheckState(state); // runs the Click handling
     }
@@ -266,11 +277,11 @@ void frmMain::LoadSettings()
 
 void frmMain::SaveSettings()
 {
-    renamers::SettingsIni ini;
+    tamso::cRegINI ini;
     ini.SetFileName(m_iniPath);
     ini.SetAppName(QStringLiteral("Settings"));
     // Each key stands alone: a failed write loses that key only.
-    ini.SetINI(QStringLiteral("OnTop"), QString::number(static_cast<int>(chkOnTop->checkState())));
+    ini.SetINI(QStringLiteral("OnTop"), QString::number(ValueOfState(chkOnTop->checkState())));
     ini.SetINI(QStringLiteral("Left"), QString::number(tamso::PixelsToTwips(x())));
     ini.SetINI(QStringLiteral("Top"), QString::number(tamso::PixelsToTwips(y())));
     ini.SetINI(QStringLiteral("Template"), txtTemplate->text());

@@ -93,8 +93,9 @@ TEST(FavoritesList, RejectedFilesLeaveTheListAlone)
         FavoritesList list;
         list.folders.push_back({QStringLiteral("Favorites\\"), {{QStringLiteral("/keep.tmc"), 0}}, 0});
         EXPECT_EQ(ReadFavoritesFile(path, list), row.loads);
-        if (!row.loads)
+        if (!row.loads) {
             EXPECT_EQ(FolderCatalogs(list, 0), QStringList{QStringLiteral("/keep.tmc")});
+        }
     }
     FavoritesList list;
     EXPECT_FALSE(ReadFavoritesFile(dir.path() + QStringLiteral("/missing.tmf"), list));

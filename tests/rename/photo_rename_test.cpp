@@ -243,3 +243,108 @@ TEST(PhotoRename, ClosingMessage)
         EXPECT_EQ(m.warning, row.warning);
     }
 }
+
+#include "exif_jpeg.h"
+#include "rename/glimvane/exif_dates.h"
+
+TEST(PhotoRename, RealPicturesTaggedByExiftool)
+{
+    if (!renamers_test::HaveExiftool())
+        GTEST_SKIP() << "exiftool is not installed";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString root = dir.path() + u'/';
+    struct Photo {
+        QString name;
+        QStringList tags;
+    };
+    const Photo photos[] = {
+        {"IMG_1.JPG", {"ModifyDate=2008:02:23 16:55:04"}},
+        {"edited.jpg", {"ModifyDate=2009:01:01 00:00:00", "DateTimeOriginal=2008:02:23 16:55:05"}},
+        {"scan.jpg", {"CreateDate=2007:05:06 07:08:09", "DateTimeOriginal=2001:01:01 01:01:01"}},
+        {"orig.jpg", {"DateTimeOriginal=2006:01:02 03:04:05", "ExifByteOrder=Big-endian"}},
+        {"burst1.jpg", {"DateTimeOriginal=2005:05:05 05:05:05"}},
+        {"burst2.jpg", {"DateTimeOriginal=2005:05:05 05:05:05"}},
+        {"plain.jpg", {}},
+    };
+    for (const Photo &p : photos)
+        ASSERT_TRUE(renamers_test::MakeJpeg(root + p.name, p.tags)) << p.name.toStdString();
+
+    const RunResult result = RunPhotoRename(root, {9, FileType::Jpeg, false, false}, MakeExifDateReader());
+    EXPECT_EQ(result.found, 7);
+    EXPECT_EQ(result.renamed, 6);
+    EXPECT_EQ(result.skipped, 1);
+    EXPECT_EQ(QDir(root).entryList(QDir::Files, QDir::Name),
+              (QStringList{"2005-05-05 05-05-05-1.jpg", "2005-05-05 05-05-05.jpg", "2006-01-02 03-04-05.jpg",
+                           "2007-05-06 07-08-09.jpg", "2008-02-23 16-55-04.jpg", "2009-01-01 00-00-00.jpg",
+                           "plain.jpg"}));
+}
+
+namespace {
+
+// A JPEG head with an APP1 "Exif" block around the given little-endian TIFF
+// bytes; the picture data itself is not needed by the reader.
+QByteArray JpegWithTiff(const QByteArray &tiff)
+{
+    QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
+    const int length = static_cast<int>(payload.size()) + 2;
+    QByteArray out("\xFF\xD8\xFF\xE1", 4);
+    out.append(static_cast<char>(length >> 8)).append(static_cast<char>(length & 0xFF));
+    return out + payload + QByteArray("\xFF\xD9", 2);
+}
+
+QByteArray Le16(int v)
+{
+    return QByteArray(1, static_cast<char>(v & 0xFF)) + QByteArray(1, static_cast<char>((v >> 8) & 0xFF));
+}
+
+QByteArray Le32(quint32 v)
+{
+    return Le16(static_cast<int>(v & 0xFFFF)) + Le16(static_cast<int>(v >> 16));
+}
+
+QByteArray Entry(int tag, int type, quint32 count, quint32 value)
+{
+    return Le16(tag) + Le16(type) + Le32(count) + Le32(value);
+}
+
+} // namespace
+
+TEST(PhotoRename, DamagedExifBeforeTheFirstRationalFailsThePicture)
+{
+    const QByteArray date("2008:02:23 16:55:04\0", 20);
+    // Date text at 8, IFD0 at 28 claiming two entries where only one fits.
+    const QByteArray cutEarly = QByteArray("II*\0", 4) + Le32(28) + date + Le16(2) + Entry(306, 2, 20, 8);
+    // Date text at 8, a rational at 28, IFD0 at 36: the rational comes
+    // first, the entry cut off comes after it.
+    const QByteArray cutLate = QByteArray("II*\0", 4) + Le32(36) + date + Le32(72) + Le32(1) + Le16(3)
+        + Entry(282, 5, 1, 28) + Entry(306, 2, 20, 8);
+
+    struct Row {
+        const char *name;
+        QByteArray tiff;
+        bool checkedOk;
+    };
+    const Row rows[] = {
+        {"cut before any rational", cutEarly, false},
+        {"cut after a rational", cutLate, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir dir;
+        const QString path = dir.path() + "/IMG_1.JPG";
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(JpegWithTiff(row.tiff));
+        f.close();
+
+        tamso::cExifReader tolerant;
+        tolerant.LoadPic(path);
+        EXPECT_EQ(tolerant.Tag(306).toString(), QStringLiteral("2008:02:23 16:55:04")) << "the suite's reader keeps it";
+        cGlimvaneExifReader checked;
+        EXPECT_EQ(checked.LoadPicChecked(path), row.checkedOk);
+
+        RunPhotoRename(dir.path(), {}, MakeExifDateReader());
+        EXPECT_EQ(QFile::exists(dir.path() + "/080223-165504.jpg"), row.checkedOk);
+    }
+}
