@@ -1,12 +1,14 @@
 #include "catalog/busy_state.h"
 
 #include "catalog/services.h"
+#include "common/size_text.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLocale>
 
 namespace tamso {
 
@@ -58,7 +60,7 @@ void BusyState::SetBusy(bool busy)
         if (m_main->TreeNodeCount() == 0) {
             m_main->SetStatusText(1, QStringLiteral("Ready"));
         } else {
-            const QString size = m_formatSize ? m_formatSize(TotalSize) : QString::number(TotalSize);
+            const QString size = m_formatSize ? m_formatSize(TotalSize) : FormatSize(TotalSize, QLocale());
             m_main->SetStatusText(1, QStringLiteral("%1 objects (Size: %2)").arg(m_main->ListItemCount()).arg(size));
         }
         m_main->SetDiscTimerEnabled(true);

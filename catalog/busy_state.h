@@ -40,7 +40,8 @@ public:
     void Attach(MainWindow *mainWindow, Prompts *prompts) { m_main = mainWindow, m_prompts = prompts; }
     // A window whose input is swallowed while busy (the main window).
     void AddBusyWindow(QWindow *window);
-    // Turns a size into its text for the idle status ("1.50 KB").
+    // Turns a size into its text for the idle status ("1.50 KB"); FormatSize
+    // in the user's locale unless set.
     void SetSizeFormatter(std::function<QString(int64_t)> formatSize) { m_formatSize = std::move(formatSize); }
 
     // Busy: wait cursor, busy windows locked, IdleFlag false, disc timer

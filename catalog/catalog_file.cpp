@@ -3,14 +3,17 @@
 #include "catalog/compression.h"
 #include "catalog/ole_date.h"
 #include "catalog/password_cipher.h"
+#include "catalog/record_io.h"
 #include "catalog/services.h"
 #include "common/byte_cursor.h"
 #include "platform/app_paths.h"
 #include "platform/path_style.h"
 #include "platform/text_codec.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHash>
 #include <QSaveFile>
 #include <QSet>
@@ -37,100 +40,21 @@ QString FileNameOf(const QString &path)
 
 // --- reading -------------------------------------------------------------
 
-void ReadText(ByteCursor &in, QString &out)
-{
-    const uint16_t length = in.U16();
-    if (length == 0)
-        return;
-    out = DecodeRecordText(in.Bytes(length));
-}
-
-bool ReadArrayHead(ByteCursor &in, std::size_t minElementBytes, uint32_t &count)
-{
-    count = 0;
-    const uint16_t dims = in.U16();
-    if (dims == 0)
-        return in.ok();
-    if (dims != 1) {
-        in.Fail();
-        return false;
-    }
-    count = in.U32();
-    const int32_t lowerBound = in.I32();
-    if (!in.ok() || lowerBound != 0 || !in.FitsCount(count, minElementBytes)) {
-        in.Fail();
-        return false;
-    }
-    return true;
-}
-
-bool IsWhole(double v)
-{
-    return std::isfinite(v) && v == std::floor(v);
-}
-
-double ReadDate(ByteCursor &in)
-{
-    const double date = in.F64();
-    if (!IsValidOleDate(date))
-        in.Fail();
-    return date;
-}
-
-// Currency holds the value times 10,000; sizes are whole bytes, rounded
-// half to even should a fraction ever be stored.
-int64_t CurrencyToBytes(int64_t raw)
-{
-    int64_t whole = raw / 10000;
-    int64_t rest = raw % 10000;
-    if (rest < 0) {
-        rest += 10000;
-        --whole;
-    }
-    if (rest > 5000 || (rest == 5000 && (whole & 1)))
-        ++whole;
-    return whole;
-}
-
-int64_t BytesToCurrency(int64_t bytes)
-{
-    constexpr int64_t most = std::numeric_limits<int64_t>::max() / 10000;
-    if (bytes > most)
-        bytes = most;
-    if (bytes < -most)
-        bytes = -most;
-    return bytes * 10000;
-}
-
 void ReadHeader(ByteCursor &in, CatalogHeader &h)
 {
     h.driveType = in.I32();
-    ReadText(in, h.fileSystem);
-    ReadText(in, h.volumeLabel);
-    ReadText(in, h.volumeName);
-    ReadText(in, h.serialNumber);
-    ReadText(in, h.diskSpace);
-    ReadText(in, h.usedSpace);
-    ReadText(in, h.freeSpace);
+    ReadRecordText(in, h.fileSystem);
+    ReadRecordText(in, h.volumeLabel);
+    ReadRecordText(in, h.volumeName);
+    ReadRecordText(in, h.serialNumber);
+    ReadRecordText(in, h.diskSpace);
+    ReadRecordText(in, h.usedSpace);
+    ReadRecordText(in, h.freeSpace);
     h.fileCount = in.F64();
     h.lastFolderIndex = in.F64();
-    ReadText(in, h.description);
+    ReadRecordText(in, h.description);
     // The password is enciphered bytes, never decoded as text.
-    const uint16_t length = in.U16();
-    const std::string_view bytes = in.Bytes(length);
-    if (in.ok())
-        h.password = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
-}
-
-bool ReadTag(ByteCursor &in, QByteArray &magic, int16_t &version)
-{
-    const uint16_t length = in.U16();
-    const std::string_view bytes = in.Bytes(length);
-    version = in.I16();
-    if (!in.ok())
-        return false;
-    magic = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    return true;
+    h.password = ReadRecordBytes(in);
 }
 
 bool IsCurrentTag(const QByteArray &magic, int16_t version)
@@ -141,69 +65,41 @@ bool IsCurrentTag(const QByteArray &magic, int16_t version)
 bool ThumbnailInside(const FileEntry &file, int64_t thumbnailBytes)
 {
     const double length = file.thumbnailLength;
-    if (!IsWhole(length) || length < 0)
+    if (!IsWholeNumber(length) || length < 0)
         return false;
     if (length == 0)
         return true;
     const double position = file.thumbnailPosition;
     // A reader takes the picture and its trailing 0 byte: length + 1 bytes
     // starting at the 1-based position.
-    return IsWhole(position) && position >= 1 && position + length <= static_cast<double>(thumbnailBytes);
+    return IsWholeNumber(position) && position >= 1 && position + length <= static_cast<double>(thumbnailBytes);
 }
 
-QString FolderKey(const QString &path, PathStyle style)
+// The reader refuses a date that is not an OLE date, so none is written.
+double WritableDate(double date)
 {
-    return style == PathStyle::Windows ? path.toCaseFolded() : path;
-}
-
-// The folder array must be a tree: every path ends with the separator,
-// no path repeats, and each folder's parent came before it (folder 0 is the
-// root).  The folder tree and everything that indexes folders by position
-// depend on it.
-bool FoldersFormTree(const std::vector<FolderEntry> &folders)
-{
-    if (folders.empty())
-        return false;
-    const PathStyle style = DetectPathStyle(folders[0].path);
-    const QChar separator = Separator(style);
-    QSet<QString> seen;
-    seen.reserve(static_cast<qsizetype>(folders.size()));
-    for (std::size_t i = 0; i < folders.size(); ++i) {
-        const QString &path = folders[i].path;
-        if (path.isEmpty() || !path.endsWith(separator))
-            return false;
-        if (i > 0) {
-            const qsizetype cut = path.lastIndexOf(separator, path.size() - 2);
-            if (cut < 0 || !seen.contains(FolderKey(path.left(cut + 1), style)))
-                return false;
-        }
-        const QString key = FolderKey(path, style);
-        if (seen.contains(key))
-            return false;
-        seen.insert(key);
-    }
-    return true;
+    return IsValidOleDate(date) ? date : 0;
 }
 
 void ReadFile(ByteCursor &in, FileEntry &f)
 {
-    ReadText(in, f.name);
-    ReadText(in, f.size);
-    f.date = ReadDate(in);
-    ReadText(in, f.comment);
-    ReadText(in, f.pictureDate);
-    ReadText(in, f.dimensions);
-    ReadText(in, f.duration);
-    ReadText(in, f.title);
-    ReadText(in, f.artist);
-    ReadText(in, f.album);
+    ReadRecordText(in, f.name);
+    ReadRecordText(in, f.size);
+    f.date = ReadOleDate(in);
+    ReadRecordText(in, f.comment);
+    ReadRecordText(in, f.pictureDate);
+    ReadRecordText(in, f.dimensions);
+    ReadRecordText(in, f.duration);
+    ReadRecordText(in, f.title);
+    ReadRecordText(in, f.artist);
+    ReadRecordText(in, f.album);
     uint32_t count = 0;
     if (ReadArrayHead(in, kMinArchiveEntryBytes, count) && count > 0) {
         f.archiveEntries.resize(count);
         for (ArchiveEntry &e : f.archiveEntries) {
-            ReadText(in, e.path);
+            ReadRecordText(in, e.path);
             e.size = CurrencyToBytes(in.I64());
-            e.date = ReadDate(in);
+            e.date = ReadOleDate(in);
             if (!in.ok())
                 break;
         }
@@ -214,76 +110,30 @@ void ReadFile(ByteCursor &in, FileEntry &f)
 
 // --- writing -------------------------------------------------------------
 
-void WriteText(ByteWriter &out, QByteArray &buffer, const QString &text)
-{
-    const qsizetype n = text.size();
-    if (n == 0) {
-        out.U16(0);
-        return;
-    }
-    // Most names are ASCII: copy them straight in, without a temporary.
-    if (n <= static_cast<qsizetype>(kMaxRecordTextBytes)) {
-        const char16_t *chars = reinterpret_cast<const char16_t *>(text.constData());
-        qsizetype i = 0;
-        while (i < n && chars[i] < 0x80)
-            ++i;
-        if (i == n) {
-            out.U16(static_cast<uint16_t>(n));
-            const qsizetype at = buffer.size();
-            buffer.resize(at + n);
-            char *dst = buffer.data() + at;
-            for (qsizetype k = 0; k < n; ++k)
-                dst[k] = static_cast<char>(chars[k]);
-            return;
-        }
-    }
-    const QByteArray bytes = EncodeRecordText(text);
-    out.U16(static_cast<uint16_t>(bytes.size()));
-    out.Bytes(bytes);
-}
-
-void WriteArrayHead(ByteWriter &out, std::size_t count)
-{
-    if (count == 0) {
-        out.U16(0);
-        return;
-    }
-    out.U16(1);
-    out.U32(static_cast<uint32_t>(count));
-    out.I32(0);
-}
-
-void WriteHeader(ByteWriter &out, QByteArray &buffer, const CatalogHeader &h, double fileCount,
+void WriteHeader(ByteWriter &out, const CatalogHeader &h, double fileCount,
                  double lastFolderIndex)
 {
     out.I32(h.driveType);
-    WriteText(out, buffer, h.fileSystem);
-    WriteText(out, buffer, h.volumeLabel);
-    WriteText(out, buffer, h.volumeName);
-    WriteText(out, buffer, h.serialNumber);
-    WriteText(out, buffer, h.diskSpace);
-    WriteText(out, buffer, h.usedSpace);
-    WriteText(out, buffer, h.freeSpace);
+    WriteRecordText(out, h.fileSystem);
+    WriteRecordText(out, h.volumeLabel);
+    WriteRecordText(out, h.volumeName);
+    WriteRecordText(out, h.serialNumber);
+    WriteRecordText(out, h.diskSpace);
+    WriteRecordText(out, h.usedSpace);
+    WriteRecordText(out, h.freeSpace);
     out.F64(fileCount);
     out.F64(lastFolderIndex);
-    WriteText(out, buffer, h.description);
+    WriteRecordText(out, h.description);
     const QByteArray password = h.password.left(static_cast<qsizetype>(kMaxRecordTextBytes));
     out.U16(static_cast<uint16_t>(password.size()));
     out.Bytes(password);
-}
-
-void WriteTag(ByteWriter &out)
-{
-    out.U16(4);
-    out.Bytes(std::string_view(kCatalogMagic, 4));
-    out.I16(kCatalogVersion);
 }
 
 QByteArray SerialiseHeaderOnly(const CatalogRecord &record)
 {
     QByteArray bytes;
     ByteWriter out(bytes);
-    WriteHeader(out, bytes, record.header, static_cast<double>(CountFiles(record)),
+    WriteHeader(out, record.header, static_cast<double>(CountFiles(record)),
                 static_cast<double>(record.folders.size()) - 1);
     return bytes;
 }
@@ -335,39 +185,42 @@ QString CatalogFormatMessage(const QString &path)
         + QStringLiteral("Good luck ... ^^");
 }
 
-QByteArray SerialiseCatalogRecord(const CatalogRecord &record)
+QByteArray SerialiseCatalogRecord(const CatalogRecord &record, int64_t thumbnailBytes)
 {
     const std::size_t folderCount = record.folders.size();
     const int64_t fileCount = CountFiles(record);
     QByteArray bytes;
     bytes.reserve(static_cast<qsizetype>(256 + folderCount * 48 + static_cast<std::size_t>(fileCount) * 72));
     ByteWriter out(bytes);
-    WriteHeader(out, bytes, record.header, static_cast<double>(fileCount), static_cast<double>(folderCount) - 1);
+    WriteHeader(out, record.header, static_cast<double>(fileCount), static_cast<double>(folderCount) - 1);
     WriteArrayHead(out, folderCount);
     for (const FolderEntry &folder : record.folders) {
-        WriteText(out, bytes, folder.path);
-        out.F64(folder.date);
-        WriteText(out, bytes, folder.comment);
+        WriteRecordText(out, folder.path);
+        out.F64(WritableDate(folder.date));
+        WriteRecordText(out, folder.comment);
         WriteArrayHead(out, folder.files.size());
         for (const FileEntry &f : folder.files) {
-            WriteText(out, bytes, f.name);
-            WriteText(out, bytes, f.size);
-            out.F64(f.date);
-            WriteText(out, bytes, f.comment);
-            WriteText(out, bytes, f.pictureDate);
-            WriteText(out, bytes, f.dimensions);
-            WriteText(out, bytes, f.duration);
-            WriteText(out, bytes, f.title);
-            WriteText(out, bytes, f.artist);
-            WriteText(out, bytes, f.album);
+            WriteRecordText(out, f.name);
+            WriteRecordText(out, f.size);
+            out.F64(WritableDate(f.date));
+            WriteRecordText(out, f.comment);
+            WriteRecordText(out, f.pictureDate);
+            WriteRecordText(out, f.dimensions);
+            WriteRecordText(out, f.duration);
+            WriteRecordText(out, f.title);
+            WriteRecordText(out, f.artist);
+            WriteRecordText(out, f.album);
             WriteArrayHead(out, f.archiveEntries.size());
             for (const ArchiveEntry &e : f.archiveEntries) {
-                WriteText(out, bytes, e.path);
+                WriteRecordText(out, e.path);
                 out.I64(BytesToCurrency(e.size));
-                out.F64(e.date);
+                out.F64(WritableDate(e.date));
             }
-            out.F64(f.thumbnailPosition);
-            out.F64(f.thumbnailLength);
+            // A pointer outside the thumbnail block written with it would
+            // make the whole catalog unreadable; drop just that thumbnail.
+            const bool keep = thumbnailBytes < 0 || ThumbnailInside(f, thumbnailBytes);
+            out.F64(keep ? f.thumbnailPosition : 0);
+            out.F64(keep ? f.thumbnailLength : 0);
         }
     }
     return bytes;
@@ -385,9 +238,9 @@ bool ParseCatalogRecord(const QByteArray &bytes, int64_t thumbnailBytes, Catalog
     record.folders.clear();
     record.folders.resize(folderCount);
     for (FolderEntry &folder : record.folders) {
-        ReadText(in, folder.path);
-        folder.date = ReadDate(in);
-        ReadText(in, folder.comment);
+        ReadRecordText(in, folder.path);
+        folder.date = ReadOleDate(in);
+        ReadRecordText(in, folder.comment);
         uint32_t fileCount = 0;
         if (!ReadArrayHead(in, kMinFileBytes, fileCount))
             return false;
@@ -408,9 +261,9 @@ bool ReadCatalogTagAndHeader(const QString &path, QByteArray &magic, int16_t &ve
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray prefix = file.read(kMaxTagAndHeaderBytes);
+    const QByteArray prefix = file.read(std::min(file.size(), kMaxTagAndHeaderBytes));
     ByteCursor in(prefix);
-    if (!ReadTag(in, magic, version))
+    if (!ReadFormatTag(in, magic, version))
         return false;
     CatalogHeader h;
     ReadHeader(in, h);
@@ -433,7 +286,7 @@ bool ReadCatalogFile(const QString &path, CatalogRecord &record, QString &thumbn
     ByteCursor head(prefix);
     QByteArray magic;
     int16_t version = 0;
-    if (!ReadTag(head, magic, version) || !IsCurrentTag(magic, version))
+    if (!ReadFormatTag(head, magic, version) || !IsCurrentTag(magic, version))
         return Fail(status, CatalogFileError::WrongFormat, CatalogFormatMessage(path));
     CatalogHeader outer;
     ReadHeader(head, outer);
@@ -497,7 +350,7 @@ bool ReadCatalogFile(const QString &path, CatalogRecord &record, QString &thumbn
     // The header outside the body is the one that counts; it must describe
     // the folder array it goes with.
     const double lastIndex = outer.lastFolderIndex;
-    if (!IsWhole(lastIndex) || lastIndex != static_cast<double>(parsed.folders.size()) - 1
+    if (!IsWholeNumber(lastIndex) || lastIndex != static_cast<double>(parsed.folders.size()) - 1
         || !std::isfinite(outer.fileCount))
         return Fail(status, CatalogFileError::Damaged, damaged);
     outer.fileCount = static_cast<double>(CountFiles(parsed));
@@ -539,9 +392,15 @@ bool ReadCatalogFile(const QString &path, CatalogRecord &record, QString &thumbn
 bool WriteCatalogFile(const QString &path, const CatalogRecord &record, const QString &thumbnailDataPath,
                       bool deleteThumbnails, CatalogFileStatus *status)
 {
+    // Never write what the reader would refuse: the folders must form a tree.
+    if (!FoldersFormTree(record.folders))
+        return Fail(status, CatalogFileError::CannotWrite, QStringLiteral("The folder list of the catalog is not a tree"));
     QFile thumbnails;
     qint64 thumbnailBytes = 0;
-    if (!thumbnailDataPath.isEmpty()) {
+    // A thumbnail data file that has gone (a cleaned temporary folder) costs
+    // the thumbnails, not the catalog.
+    const bool haveThumbnails = !thumbnailDataPath.isEmpty() && QFile::exists(thumbnailDataPath);
+    if (haveThumbnails) {
         thumbnails.setFileName(thumbnailDataPath);
         if (!thumbnails.open(QIODevice::ReadOnly))
             return Fail(status, CatalogFileError::CannotWrite, thumbnails.errorString());
@@ -550,7 +409,7 @@ bool WriteCatalogFile(const QString &path, const CatalogRecord &record, const QS
             return Fail(status, CatalogFileError::CannotWrite, QStringLiteral("Thumbnail data too large"));
     }
 
-    QByteArray body = SerialiseCatalogRecord(record);
+    QByteArray body = SerialiseCatalogRecord(record, thumbnailBytes);
     const qsizetype expandedLength = body.size();
     if (expandedLength > std::numeric_limits<int32_t>::max())
         return Fail(status, CatalogFileError::CannotWrite, QStringLiteral("Catalog too large"));
@@ -561,7 +420,7 @@ bool WriteCatalogFile(const QString &path, const CatalogRecord &record, const QS
     QByteArray front;
     {
         ByteWriter out(front);
-        WriteTag(out);
+        WriteFormatTag(out, kCatalogMagic, kCatalogVersion);
         out.Bytes(SerialiseHeaderOnly(record));
         out.I32(static_cast<int32_t>(expandedLength));
         out.U16(1);
@@ -571,7 +430,7 @@ bool WriteCatalogFile(const QString &path, const CatalogRecord &record, const QS
     QByteArray back;
     {
         ByteWriter out(back);
-        if (thumbnailDataPath.isEmpty()) {
+        if (!haveThumbnails) {
             out.I32(0);
             out.U16(0);
         } else {
@@ -602,7 +461,7 @@ bool WriteCatalogFile(const QString &path, const CatalogRecord &record, const QS
     if (!target.commit())
         return Fail(status, CatalogFileError::CannotWrite, target.errorString());
     thumbnails.close();
-    if (deleteThumbnails && !thumbnailDataPath.isEmpty())
+    if (deleteThumbnails && haveThumbnails)
         QFile::remove(thumbnailDataPath);
     return Succeed(status);
 }
@@ -632,6 +491,44 @@ bool CheckCatalogFile(const QString &path, bool showMessage, bool refusePassword
             return true;
         prompts.ShowMessage(MessageKind::Critical, QStringLiteral("Sorry, you have entered the wrong password."));
     }
+}
+
+QString ReadCatalogVolumeText(const QString &path)
+{
+    QByteArray magic;
+    int16_t version = 0;
+    CatalogHeader header;
+    if (!ReadCatalogTagAndHeader(path, magic, version, header))
+        return QString();
+    return header.volumeName + QStringLiteral(" <") + header.volumeLabel + QLatin1Char('>');
+}
+
+bool CheckCatalogVersion(const QString &path, const QString &displayName, Prompts &prompts)
+{
+    QByteArray magic;
+    int16_t version = 0;
+    CatalogHeader header;
+    const bool readable = ReadCatalogTagAndHeader(path, magic, version, header);
+    if (readable && magic == kCatalogMagic && version == kCatalogVersion)
+        return true;
+    if (QGuiApplication *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()); app && app->overrideCursor())
+        QGuiApplication::restoreOverrideCursor();
+    if (!readable || magic != kCatalogMagic) {
+        prompts.ShowMessage(MessageKind::Warning,
+                            QStringLiteral("Unable to open the ") + displayName + QStringLiteral(" catalog. \r\n")
+                                + QStringLiteral("It seems that the catalog is created with the previous version of Tamsorin.\r\n\r\n")
+                                + QStringLiteral("To convert previous catalog (ZKAT) to the current format (ZKAT2) :\r\n")
+                                + QStringLiteral("> Single catalog: use the Import feature from the File menu\r\n")
+                                + QStringLiteral("> Multiple catalogs: use the Catalog Migration Wizard from the Tools menu"));
+    } else if (version < 5) {
+        prompts.ShowMessage(MessageKind::Critical, QStringLiteral("Unable to set compatible version."));
+    } else {
+        prompts.ShowMessage(MessageKind::Critical,
+                            QStringLiteral("Unable to open the ") + displayName + QStringLiteral(" catalog. ")
+                                + QStringLiteral("It seems that the catalog is created with the next version of Tamsorin.\r\n\r\n")
+                                + QStringLiteral("Please update your Tamsorin program with the latest version."));
+    }
+    return false;
 }
 
 } // namespace tamso

@@ -59,8 +59,10 @@ QString CatalogFormatMessage(const QString &path);
 
 // Serialises record (header then folders) as it is stored inside the body.
 // The counts written are those of the folder array, so the header can never
-// disagree with it.
-QByteArray SerialiseCatalogRecord(const CatalogRecord &record);
+// disagree with it; a date that is not an OLE date is written as 0, and
+// with thumbnailBytes given (the size of the thumbnail block written with
+// it) a thumbnail pointing outside the block is written as none.
+QByteArray SerialiseCatalogRecord(const CatalogRecord &record, int64_t thumbnailBytes = -1);
 
 // Parses and validates a serialised record; thumbnailBytes is the size of
 // the thumbnail block that thumbnail positions must fall inside.  On failure
@@ -68,7 +70,9 @@ QByteArray SerialiseCatalogRecord(const CatalogRecord &record);
 bool ParseCatalogRecord(const QByteArray &bytes, int64_t thumbnailBytes, CatalogRecord &record);
 
 // Writes the catalog file: the whole file goes to a temporary file beside
-// path, which replaces path only when complete and flushed.  With
+// path, which replaces path only when complete and flushed.  A record whose
+// folders do not form a tree (see the reader) is refused: it could not be
+// read back.  With
 // thumbnailDataPath set its bytes are stored as the thumbnail block; with
 // deleteThumbnails set that file is deleted after the catalog is safely
 // written.  Returns false with the reason when anything failed; the old
@@ -96,5 +100,15 @@ bool ReadCatalogTagAndHeader(const QString &path, QByteArray &magic, int16_t &ve
 // empty (Cancel).
 bool CheckCatalogFile(const QString &path, bool showMessage, bool refusePassword, Prompts &prompts,
                       const QByteArray &cipherKey);
+
+// Volume name + " <" + volume label + ">" from the header ("" when the
+// header cannot be read).
+QString ReadCatalogVolumeText(const QString &path);
+
+// The header test in the wording of the earlier format generation: true
+// for version 4; otherwise the matching box ("previous version" for another
+// magic, "Unable to set compatible version." below 5, "next version" from
+// 5 on) and false.  The caller's wait cursor is dropped before a box.
+bool CheckCatalogVersion(const QString &path, const QString &displayName, Prompts &prompts);
 
 } // namespace tamso

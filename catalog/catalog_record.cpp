@@ -16,12 +16,4 @@ void UpdateHeaderCounts(CatalogRecord &record)
     record.header.lastFolderIndex = static_cast<double>(record.folders.size()) - 1;
 }
 
-void ResetToClosed(CatalogRecord &record)
-{
-    record.header = CatalogHeader{};
-    record.folders.clear();
-    record.folders.shrink_to_fit();
-    record.folders.emplace_back();
-}
-
 } // namespace tamso

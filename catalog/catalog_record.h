@@ -9,6 +9,8 @@
 // only heap blocks per file are its non-empty texts and its archive array.
 #pragma once
 
+#include "platform/drive_table.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -16,15 +18,6 @@
 #include <vector>
 
 namespace tamso {
-
-// Drive-type numbers as stored in the header.
-enum DriveTypeNumber : int32_t {
-    kDriveRemovable = 2,
-    kDriveFixed = 3,
-    kDriveNetwork = 4,
-    kDriveCdRom = 5,
-    kDriveRamDisk = 6,
-};
 
 // One entry inside an archive file.
 struct ArchiveEntry {
@@ -63,7 +56,7 @@ struct FolderEntry {
 };
 
 struct CatalogHeader {
-    int32_t driveType = 0;  // see DriveTypeNumber
+    int32_t driveType = 0;  // a DriveTypeNumber (platform/drive_table.h)
     QString fileSystem;     // name of the file system
     QString volumeLabel;    // label read from the disk
     QString volumeName;     // the catalog's own name for the disk (tree root)
@@ -95,9 +88,5 @@ int64_t CountFiles(const CatalogRecord &record);
 
 // Sets fileCount and lastFolderIndex from the folder array.
 void UpdateHeaderCounts(CatalogRecord &record);
-
-// Empties the record to the closed state: an empty header and one empty
-// folder.
-void ResetToClosed(CatalogRecord &record);
 
 } // namespace tamso

@@ -88,6 +88,13 @@ public:
     virtual void SetDiscTimerEnabled(bool enabled) = 0;
 };
 
+// The four "Recent Files" items of the File menu.
+class RecentMenu {
+public:
+    virtual ~RecentMenu() = default;
+    virtual void SetRecentItem(int index, const QString &caption, bool visible, bool enabled) = 0;
+};
+
 // The search window as the core drives it.
 class SearchWindow {
 public:

@@ -149,6 +149,9 @@ public:
     void Bytes(std::string_view bytes) { m_out.append(bytes.data(), static_cast<qsizetype>(bytes.size())); }
     void Bytes(const QByteArray &bytes) { m_out.append(bytes); }
 
+    // The array written to, for callers that append in bulk.
+    QByteArray &Target() { return m_out; }
+
 private:
     template <typename T>
     void WriteLE(T v)

@@ -63,7 +63,8 @@ public:
         const qsizetype nl = m_text.indexOf('\n', m_pos);
         line.next = nl < 0 ? m_text.size() : nl + 1;
         line.end = nl < 0 ? m_text.size() : nl;
-        if (nl >= 0 && line.end > line.begin && m_text[line.end - 1] == '\r')
+        // A CR ends a line also when the file stops right after it.
+        if (line.end > line.begin && m_text[line.end - 1] == '\r')
             --line.end;
         m_pos = line.next;
         Classify(line);
@@ -97,6 +98,15 @@ private:
     QByteArrayView m_text;
     qsizetype m_pos;
 };
+
+// What must follow text before a new line can be added: nothing after a
+// line end, the LF that completes a CR, else a whole line end.
+QByteArray Terminator(QByteArrayView text, const QByteArray &eol)
+{
+    if (text.isEmpty() || text.endsWith('\n'))
+        return QByteArray();
+    return text.endsWith('\r') ? QByteArray("\n") : eol;
+}
 
 bool HasLineBreak(QStringView text)
 {
@@ -176,7 +186,6 @@ std::optional<QByteArray> WriteIniValue(QByteArrayView text, QStringView section
     bool inSection = false;
     bool found = false;
     qsizetype insertAt = -1;
-    bool insertNeedsEol = false;
     while (lines.Next(line)) {
         if (line.kind == LineKind::Section) {
             if (inSection)
@@ -184,7 +193,6 @@ std::optional<QByteArray> WriteIniValue(QByteArrayView text, QStringView section
             if (!found && SameName(line.name, section)) {
                 inSection = found = true;
                 insertAt = line.next;
-                insertNeedsEol = line.next == line.end;
             }
             continue;
         }
@@ -196,24 +204,18 @@ std::optional<QByteArray> WriteIniValue(QByteArrayView text, QStringView section
             out.append(text.first(line.begin)).append(entry).append(text.sliced(line.end));
             return out;
         }
-        if (line.kind != LineKind::Blank) {
+        if (line.kind != LineKind::Blank)
             insertAt = line.next;
-            insertNeedsEol = line.next == line.end;
-        }
     }
 
     QByteArray out;
     out.reserve(text.size() + section.size() + entry.size() + 8);
     if (found) {
-        out.append(text.first(insertAt));
-        if (insertNeedsEol)
-            out.append(eol);
+        out.append(text.first(insertAt)).append(Terminator(text.first(insertAt), eol));
         out.append(entry).append(eol).append(text.sliced(insertAt));
         return out;
     }
-    out.append(text);
-    if (!text.isEmpty() && !text.endsWith('\n'))
-        out.append(eol);
+    out.append(text).append(Terminator(text, eol));
     out.append('[').append(section.toUtf8()).append(']').append(eol);
     out.append(entry).append(eol);
     return out;

@@ -52,16 +52,10 @@ struct PairHash {
 
 int PosixContentReader::Open(const QString &path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return -1;
-    struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    return fd;
+    // The walk lists regular files only, so no device or FIFO gets here;
+    // O_NONBLOCK still keeps a FIFO put in a file's place meanwhile from
+    // blocking the search.
+    return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
 }
 
 qint64 PosixContentReader::Read(int handle, char *buffer, qint64 size)
@@ -194,8 +188,13 @@ void DuplicateSearch::Walk(const QString &folder, const std::string &native,
         if (name[0] == '.' && !options_.searchHidden)
             continue; // a leading dot hides a file or folder
         Entry entry;
-        if (fstatat(dirfd, name, &entry.st, AT_SYMLINK_NOFOLLOW) != 0)
+        if (e->d_type == DT_DIR) {
+            // No stat needed: the subfolder's identity is checked when it is
+            // opened.
+            entry.st.st_mode = S_IFDIR;
+        } else if (fstatat(dirfd, name, &entry.st, AT_SYMLINK_NOFOLLOW) != 0) {
             continue;
+        }
         if (S_ISLNK(entry.st.st_mode)) {
             // A link to a file counts as that file (its identity is the
             // target's, so the target is never its duplicate); a link to a
@@ -216,7 +215,6 @@ void DuplicateSearch::Walk(const QString &folder, const std::string &native,
         return;
     std::sort(files.begin(), files.end(), EntryLess);
     std::sort(subfolders.begin(), subfolders.end(), EntryLess);
-    files_.reserve(files_.size() + files.size());
     for (Entry &entry : files) {
         FoundFile f;
         f.Name = std::move(entry.name);
@@ -373,25 +371,12 @@ void DuplicateSearch::ResolveSizeBucket(const std::vector<int> &bucket, std::vec
         }
         return;
     }
-    if (bucket.size() == 2) {
-        // Two candidates: one comparison reads each once; a checksum would
-        // only add a pass.
-        switch (CompareContents(bucket[0], bucket[1])) {
-        case Compare::Equal:
-            classOf[size_t(bucket[0])] = classOf[size_t(bucket[1])] = nextClass++;
-            break;
-        case Compare::FirstFailed:
-            unreadable_.push_back(bucket[0]);
-            break;
-        case Compare::SecondFailed:
-            unreadable_.push_back(bucket[1]);
-            break;
-        case Compare::Different:
-            break;
-        }
+    if (bucket.size() <= size_t(kLockstepMax)) {
+        Lockstep(bucket, classOf, nextClass);
         return;
     }
-    // Several candidates: checksums split them, bytes confirm.
+    // Too many to read side by side: checksums split them first, then the
+    // bytes confirm each set of equal checksums.
     std::unordered_map<uint32_t, std::vector<int>> byCrc;
     std::vector<uint32_t> order;
     for (int m : bucket) {
@@ -411,6 +396,12 @@ void DuplicateSearch::ResolveSizeBucket(const std::vector<int> &bucket, std::vec
         const std::vector<int> &same = byCrc[crc];
         if (same.size() < 2)
             continue;
+        if (same.size() <= size_t(kLockstepMax)) {
+            Lockstep(same, classOf, nextClass);
+            if (stopped_)
+                return;
+            continue;
+        }
         std::vector<int> representatives;
         for (int m : same) {
             bool placed = false, failed = false;
@@ -436,6 +427,107 @@ void DuplicateSearch::ResolveSizeBucket(const std::vector<int> &bucket, std::vec
             }
         }
     }
+}
+
+void DuplicateSearch::Lockstep(const std::vector<int> &candidates, std::vector<int> &classOf, int &nextClass)
+{
+    // All candidates are read side by side, block by block, and split into
+    // sets of equal blocks; a file that matches no other drops out at once,
+    // so different files cost little and equal files are read once.  The
+    // first blocks are small for that reason.
+    struct Open {
+        int index;
+        int handle;
+        int cls;
+    };
+    std::vector<Open> alive;
+    alive.reserve(candidates.size());
+    for (int m : candidates) {
+        const int h = reader_->Open(files_[size_t(m)].FullPath());
+        if (h < 0)
+            unreadable_.push_back(m);
+        else
+            alive.push_back({m, h, 0});
+    }
+    const qint64 size = files_[size_t(candidates.front())].Size;
+    if (lockBuffer_.size() < candidates.size() * size_t(kLockstepBlock))
+        lockBuffer_.resize(candidates.size() * size_t(kLockstepBlock)); // grows only: no refill per bucket
+    std::vector<std::pair<int, int>> reps; // (old set, position in alive)
+    std::vector<int> count;
+    qint64 offset = 0, block = 4096;
+    auto closeAll = [&] {
+        for (const Open &o : alive)
+            reader_->Close(o.handle);
+        alive.clear();
+    };
+    while (alive.size() >= 2 && offset < size) {
+        const qint64 want = std::min(block, size - offset);
+        // Read; a read error excludes the file, a file that changed length
+        // since the walk is simply not a duplicate.
+        size_t kept = 0;
+        for (size_t i = 0; i < alive.size(); ++i) {
+            char *buffer = lockBuffer_.data() + kept * size_t(kLockstepBlock);
+            const qint64 n = ReadFull(*reader_, alive[i].handle, buffer, want);
+            if (n != want) {
+                if (n < 0)
+                    unreadable_.push_back(alive[i].index);
+                reader_->Close(alive[i].handle);
+                continue;
+            }
+            alive[kept++] = alive[i];
+        }
+        alive.resize(kept);
+        // Split each set by the contents of this block.
+        reps.clear();
+        count.clear();
+        for (size_t i = 0; i < alive.size(); ++i) {
+            const char *mine = lockBuffer_.data() + i * size_t(kLockstepBlock);
+            int found = -1;
+            for (size_t r = 0; r < reps.size(); ++r) {
+                if (reps[r].first == alive[i].cls &&
+                    std::memcmp(mine, lockBuffer_.data() + size_t(reps[r].second) * size_t(kLockstepBlock),
+                                size_t(want)) == 0) {
+                    found = int(r);
+                    break;
+                }
+            }
+            if (found < 0) {
+                found = int(reps.size());
+                reps.emplace_back(alive[i].cls, int(i));
+                count.push_back(0);
+            }
+            ++count[size_t(found)];
+            alive[i].cls = found;
+        }
+        kept = 0;
+        for (size_t i = 0; i < alive.size(); ++i) {
+            if (count[size_t(alive[i].cls)] < 2) {
+                reader_->Close(alive[i].handle);
+                continue;
+            }
+            alive[kept++] = alive[i];
+        }
+        alive.resize(kept);
+        offset += want;
+        block = std::min(block * 16, kLockstepBlock);
+        if (offset < size && Poll()) {
+            closeAll();
+            return;
+        }
+    }
+    // What is left are sets of two or more equal files.
+    if (alive.size() < 2) {
+        closeAll();
+        return;
+    }
+    std::vector<int> classOfSet(reps.size() + 1, -1);
+    for (const Open &o : alive) {
+        int &c = classOfSet[size_t(o.cls)];
+        if (c < 0)
+            c = nextClass++;
+        classOf[size_t(o.index)] = c;
+    }
+    closeAll();
 }
 
 std::optional<uint32_t> DuplicateSearch::Checksum(int index)

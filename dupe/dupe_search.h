@@ -116,6 +116,10 @@ public:
 
     // How long the search may run between two yields.
     static constexpr qint64 kYieldIntervalMs = 30;
+    // Candidates of one size read side by side at most; larger sets are
+    // split by checksum first.
+    static constexpr int kLockstepMax = 64;
+    static constexpr qint64 kLockstepBlock = 256 << 10;
 
 private:
     enum class Compare { Equal, Different, FirstFailed, SecondFailed };
@@ -125,6 +129,7 @@ private:
     void GroupByName();
     void GroupByContent();
     void ResolveSizeBucket(const std::vector<int> &members, std::vector<int> &classOf, int &nextClass);
+    void Lockstep(const std::vector<int> &candidates, std::vector<int> &classOf, int &nextClass);
     std::optional<uint32_t> Checksum(int index);
     Compare CompareContents(int a, int b);
     void EmitGroups(const std::vector<int> &classOf, int classCount);
@@ -140,7 +145,7 @@ private:
     std::vector<FoundFile> files_;
     std::vector<std::vector<int>> groups_;
     std::vector<int> unreadable_;
-    std::vector<char> bufferA_, bufferB_;
+    std::vector<char> bufferA_, bufferB_, lockBuffer_;
     QElapsedTimer sinceYield_;
     SearchState state_;
     int currentFile_ = -1;

@@ -42,7 +42,9 @@ FileHandle &FileHandle::operator=(FileHandle &&other) noexcept
 FileHandle FileHandle::OpenForReading(const QString &path, int &error)
 {
     error = 0;
-    const int fd = ::open(Native(path).constData(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO is refused instead of waiting for a
+    // writer; for a regular file the flag changes nothing.
+    const int fd = ::open(Native(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         error = errno;
         return {};
@@ -57,6 +59,9 @@ FileHandle FileHandle::OpenForReading(const QString &path, int &error)
         error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
         return {};
     }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0)
+        ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     return handle;
 }
 

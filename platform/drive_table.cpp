@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <algorithm>
 #include <array>
 
@@ -40,16 +43,25 @@ bool IsNetworkFileSystem(const QString &fsType)
 BlockDeviceFacts SysfsBlockFacts(const MountEntry &mount)
 {
     BlockDeviceFacts facts;
-    if (mount.major == 0)
+    // FUSE (ntfs-3g) and btrfs mounts carry a made-up device number; the
+    // device node's own number leads to the disk.
+    unsigned devMajor = unsigned(mount.major), devMinor = unsigned(mount.minor);
+    struct stat st {};
+    const QByteArray source = QFile::encodeName(mount.source);
+    if (mount.source.startsWith(u"/dev/") && ::stat(source.constData(), &st) == 0 && S_ISBLK(st.st_mode)) {
+        devMajor = major(st.st_rdev);
+        devMinor = minor(st.st_rdev);
+    }
+    if (devMajor == 0)
         return facts;   // not a block device (network, tmpfs, fuse)
-    const QString link = QStringLiteral("/sys/dev/block/%1:%2").arg(mount.major).arg(mount.minor);
+    const QString link = QStringLiteral("/sys/dev/block/%1:%2").arg(devMajor).arg(devMinor);
     QString device = QFileInfo(link).canonicalFilePath();
     if (device.isEmpty())
         return facts;
     // A partition's flags live on its disk, one folder up.
     if (QFileInfo::exists(device + QStringLiteral("/partition")))
         device = QFileInfo(device).path();
-    facts.optical = mount.major == kScsiCdromMajor || QFileInfo(device).fileName().startsWith(u"sr");
+    facts.optical = devMajor == kScsiCdromMajor || QFileInfo(device).fileName().startsWith(u"sr");
     facts.removable = ReadSysfsValue(device + QStringLiteral("/removable")) == "1";
     facts.usb = device.contains(QStringLiteral("/usb"));
     return facts;
@@ -58,14 +70,14 @@ BlockDeviceFacts SysfsBlockFacts(const MountEntry &mount)
 int ClassifyMount(const MountEntry &mount, const BlockDeviceFacts &facts)
 {
     if (IsNetworkFileSystem(mount.fsType) || mount.source.startsWith(u"//"))
-        return kDriveNetwork;
+        return drive_types::kNetwork;
     if (mount.fsType == u"tmpfs" || mount.fsType == u"ramfs")
-        return kDriveRamDisk;
+        return drive_types::kRamDisk;
     if (facts.optical)
-        return kDriveCdrom;
+        return drive_types::kCdrom;
     if (facts.removable || facts.usb)
-        return kDriveRemovable;
-    return kDriveLocal;
+        return drive_types::kRemovable;
+    return drive_types::kLocal;
 }
 
 DriveTable BuildDriveTable(const QList<MountEntry> &mounts, const BlockFactsLookup &facts)

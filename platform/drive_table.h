@@ -16,14 +16,15 @@
 
 namespace tamso {
 
-enum DriveTypeNumber : int {
-    kDriveUnknown = 0,
-    kDriveRemovable = 2,
-    kDriveLocal = 3,
-    kDriveNetwork = 4,
-    kDriveCdrom = 5,
-    kDriveRamDisk = 6,
-};
+// The drive-type numbers catalogs store.
+namespace drive_types {
+inline constexpr int kUnknown = 0;
+inline constexpr int kRemovable = 2;
+inline constexpr int kLocal = 3;
+inline constexpr int kNetwork = 4;
+inline constexpr int kCdrom = 5;
+inline constexpr int kRamDisk = 6;
+} // namespace drive_types
 
 struct BlockDeviceFacts {
     bool optical = false;    // a CD/DVD/BD drive
@@ -39,7 +40,7 @@ BlockDeviceFacts SysfsBlockFacts(const MountEntry &mount);
 
 struct DriveEntry {
     QString mountPoint;   // with a trailing "/"
-    int driveType = kDriveLocal;
+    int driveType = drive_types::kLocal;
     QString fsType;       // the kernel's name of the mounted file system
     QString source;       // device or network source of the mount
     int major = 0;

@@ -60,11 +60,21 @@ void MountWatcher::OnTableMarked()
     drives_ = now;
     if (added.isEmpty() && removed.isEmpty())
         return;
+    cacheStale_ = true;
     for (const DriveEntry &d : removed)
         emit DriveRemoved(d);
     for (const DriveEntry &d : added)
         emit DriveArrived(d);
     emit DrivesChanged();
+}
+
+const VolumeList &MountWatcher::Volumes()
+{
+    if (cacheStale_) {
+        cache_.Update(drives_);
+        cacheStale_ = false;
+    }
+    return cache_.Volumes();
 }
 
 void VolumeCache::Update(const DriveTable &drives)
@@ -84,11 +94,11 @@ void VolumeCache::Update(const DriveTable &drives)
     volumes_ = std::move(next);
 }
 
-const MountedVolume *VolumeCache::VolumeOfPath(const QString &path) const
+const MountedVolume *VolumeOfPath(const VolumeList &volumes, const QString &path)
 {
     const QString probe = path.endsWith(u'/') ? path : path + u'/';
     const MountedVolume *best = nullptr;
-    for (const MountedVolume &v : volumes_) {
+    for (const MountedVolume &v : volumes) {
         if (probe.startsWith(v.drive.mountPoint)
             && (!best || v.drive.mountPoint.size() > best->drive.mountPoint.size()))
             best = &v;

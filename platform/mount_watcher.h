@@ -22,36 +22,16 @@ class QSocketNotifier;
 
 namespace tamso {
 
-class MountWatcher : public QObject {
-    Q_OBJECT
-public:
-    explicit MountWatcher(QObject *parent = nullptr);
-    ~MountWatcher() override;
-
-    // False when the mount table could not be opened for watching.
-    bool IsWatching() const { return fd_ >= 0; }
-    const DriveTable &Drives() const { return drives_; }
-
-signals:
-    void DrivesChanged();
-    void DriveArrived(const tamso::DriveEntry &drive);
-    void DriveRemoved(const tamso::DriveEntry &drive);
-
-private:
-    void OnTableMarked();
-    QByteArray ReadTable() const;
-
-    int fd_ = -1;
-    QSocketNotifier *notifier_ = nullptr;
-    DriveTable drives_;
-};
-
 struct MountedVolume {
     DriveEntry drive;
     VolumeInfo volume;
 };
 
 using VolumeList = QList<MountedVolume>;
+
+// The volume whose mount point is the longest prefix of path (an absolute
+// POSIX path); nullptr when none holds it.
+const MountedVolume *VolumeOfPath(const VolumeList &volumes, const QString &path);
 
 class VolumeCache {
 public:
@@ -65,12 +45,41 @@ public:
 
     const VolumeList &Volumes() const { return volumes_; }
 
-    // The volume whose mount point is the longest prefix of path.
-    const MountedVolume *VolumeOfPath(const QString &path) const;
+    const MountedVolume *VolumeOfPath(const QString &path) const { return tamso::VolumeOfPath(volumes_, path); }
 
 private:
     Reader reader_;
     VolumeList volumes_;
+};
+
+class MountWatcher : public QObject {
+    Q_OBJECT
+public:
+    explicit MountWatcher(QObject *parent = nullptr);
+    ~MountWatcher() override;
+
+    // False when the mount table could not be opened for watching.
+    bool IsWatching() const { return fd_ >= 0; }
+    const DriveTable &Drives() const { return drives_; }
+
+    // The volumes of the drives.  Devices are read only for drives that
+    // arrived since the last call, so a timer may call this freely.
+    const VolumeList &Volumes();
+
+signals:
+    void DrivesChanged();
+    void DriveArrived(const tamso::DriveEntry &drive);
+    void DriveRemoved(const tamso::DriveEntry &drive);
+
+private:
+    void OnTableMarked();
+    QByteArray ReadTable() const;
+
+    int fd_ = -1;
+    QSocketNotifier *notifier_ = nullptr;
+    DriveTable drives_;
+    VolumeCache cache_;
+    bool cacheStale_ = true;
 };
 
 } // namespace tamso

@@ -1,5 +1,7 @@
 #include "platform/text_codec.h"
 
+#include <QStringDecoder>
+
 #include <array>
 
 namespace tamso {
@@ -108,8 +110,15 @@ QString DecodeRecordText(std::string_view bytes)
         return QString();
     if (IsAscii(bytes))
         return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    if (IsValidUtf8(bytes))
+    if (IsValidUtf8(bytes)) {
+        // QString::fromUtf8 drops a leading U+FEFF as a byte-order mark; in a
+        // stored text it is a character like any other and must read back.
+        if (bytes.starts_with("\xEF\xBB\xBF")) {
+            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+            return decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+        }
         return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    }
     return DecodeWindows1252(bytes);
 }
 

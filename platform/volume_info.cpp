@@ -217,7 +217,7 @@ VolumeInfo ReadDriveVolume(const DriveEntry &drive)
     // btrfs mounts; the device node's own number is.
     struct stat st {};
     const QByteArray source = QFile::encodeName(drive.source);
-    if (drive.driveType == kDriveNetwork || !drive.source.startsWith(u"/dev/")
+    if (drive.driveType == drive_types::kNetwork || !drive.source.startsWith(u"/dev/")
         || ::stat(source.constData(), &st) != 0 || !S_ISBLK(st.st_mode)) {
         // Network shares and memory file systems have no label or serial.
         info.fileSystem = FileSystemDisplayName(drive.fsType, QString());

@@ -174,8 +174,6 @@ QString SplitConfirmationText(const QString &file, qint64 fileBytes, const QStri
 bool SplitFile(const QString &file, qint64 partBytes, QString &destination,
                bool deleteAfterJoin, SplitHost &host, qint64 chunkBytes)
 {
-    // A relative path would otherwise be taken from the root ("" + "/" +
-    // name) by CombinePath.
     const QString source = QFileInfo(file).absoluteFilePath();
     const QString name = GetFileName(source);
     const qint64 length = QFileInfo(source).size();
@@ -198,9 +196,12 @@ bool SplitFile(const QString &file, qint64 partBytes, QString &destination,
 
     if (destination.size() > 1 && destination.endsWith(u'/'))
         destination.chop(1);
-    const QString folder = destination.isEmpty() ? QString() : QDir(destination).absolutePath();
+    // Relative texts are taken from the working folder, and no text means
+    // the file's own folder, never the root.
+    const QString folder = destination.isEmpty() ? QFileInfo(source).absolutePath()
+                                                 : QDir(destination).absolutePath();
     SplitRun run(source, CombinePath(folder, name), partBytes, chunkBytes, deleteAfterJoin, host);
-    const QString failure = run.Run(folder.isEmpty() ? QStringLiteral("/") : folder);
+    const QString failure = run.Run(folder);
     if (!failure.isEmpty()) {
         run.DiscardUnfinishedPart();
         host.ShowFailure(QStringLiteral("Unable to split file ") + file + QStringLiteral(".\n\n") +

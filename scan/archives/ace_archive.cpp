@@ -108,7 +108,7 @@ ArchiveResult ExtractAce(const QString &archivePath, const QString &entries, con
     // stops the whole extraction before unace runs.
     for (const AceEntry &e : listing.entries)
         if (SafeRelativeComponents(e.name).isEmpty())
-            return fail(RefusedEntryText(e.name) + QStringLiteral("\nNothing was extracted from '") + archivePath + u'\'');
+            return fail(RefusedEntryText(StoredEntryPath(e.name)) + QStringLiteral("\nNothing was extracted from '") + archivePath + u'\'');
 
     const bool all = entries == u"*.*" || entries.isEmpty();
     const QString wanted = StoredEntryPath(entries);

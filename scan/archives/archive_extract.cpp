@@ -33,6 +33,9 @@ QString EntryText(const char *utf8, const wchar_t *wide, const char *raw)
     return QString();
 }
 
+const QString kThroughLink = QStringLiteral("it would be written through a link");
+const QString kLinkOutside = QStringLiteral("it is a link that points outside the destination folder");
+
 // True when target, read from the folder that holds the link, stays inside
 // the destination (lexically; no component below the destination is ever a
 // link we made outside it, so the lexical answer is the real one).
@@ -68,7 +71,7 @@ QString MakeFolders(const QString &root, const QStringList &parts, qsizetype cou
         path += u'/' + parts[i];
         const QFileInfo info(path);
         if (info.isSymLink())
-            return QStringLiteral("it would be written through a link");
+            return kThroughLink;
         if (info.exists()) {
             if (!info.isDir())
                 return QStringLiteral("a file is in the way of its folder");
@@ -204,8 +207,9 @@ bool LaArchive::CannotDecrypt(const LaEntryInfo &info) const
     return (archive_format(m_archive) & ARCHIVE_FORMAT_BASE_MASK) != ARCHIVE_FORMAT_ZIP;
 }
 
-QString LaArchive::CopyDataTo(QFile &out, int64_t expectedSize)
+QString LaArchive::CopyDataTo(QFile &out, int64_t expectedSize, bool &readError)
 {
+    readError = false;
     const void *buffer = nullptr;
     size_t length = 0;
     la_int64_t offset = 0;
@@ -214,8 +218,10 @@ QString LaArchive::CopyDataTo(QFile &out, int64_t expectedSize)
         const int r = archive_read_data_block(m_archive, &buffer, &length, &offset);
         if (r == ARCHIVE_EOF)
             break;
-        if (r < ARCHIVE_WARN)
+        if (r < ARCHIVE_WARN) {
+            readError = true;
             return Error();
+        }
         // Holes of sparse entries are left unwritten.
         if (offset != end && !out.seek(offset))
             return out.errorString();
@@ -249,10 +255,10 @@ ExtractReport RunExtraction(const ExtractPlan &plan)
         return report;
     }
 
-    auto problem = [&](const LaEntryInfo &info, const QString &text) {
+    auto problem = [&](const LaEntryInfo &info, ProblemKind kind, const QString &text) {
         report.problems << text;
         report.lastOk = false;
-        const bool goOn = plan.onEntryProblem ? plan.onEntryProblem(info, text) : false;
+        const bool goOn = plan.onEntryProblem ? plan.onEntryProblem(info, kind, text) : false;
         if (goOn && plan.entryDone)
             plan.entryDone();
         return goOn;
@@ -288,12 +294,12 @@ ExtractReport RunExtraction(const ExtractPlan &plan)
         const QString relative = plan.targetName ? plan.targetName(info) : info.libraryPath;
         const QStringList parts = SafeRelativeComponents(relative);
         if (parts.isEmpty()) {
-            if (!problem(info, RefusedEntryText(info.path)))
+            if (!problem(info, ProblemKind::Refused, RefusedEntryText(info.path)))
                 break;
             continue;
         }
         if (reader.CannotDecrypt(info)) {
-            if (!problem(info, EncryptedEntryText(info.path)))
+            if (!problem(info, ProblemKind::Encrypted, EncryptedEntryText(info.path)))
                 break;
             continue;
         }
@@ -301,7 +307,8 @@ ExtractReport RunExtraction(const ExtractPlan &plan)
         if (info.isDir) {
             const QString why = MakeFolders(root, parts, parts.size());
             if (!why.isEmpty()) {
-                if (!problem(info, QStringLiteral("The entry '") + info.path + QStringLiteral("' was not extracted: ") + why))
+                const ProblemKind kind = why == kThroughLink ? ProblemKind::Refused : ProblemKind::Create;
+                if (!problem(info, kind, QStringLiteral("The entry '") + info.path + QStringLiteral("' was not extracted: ") + why))
                     break;
                 continue;
             }
@@ -311,8 +318,14 @@ ExtractReport RunExtraction(const ExtractPlan &plan)
         } else {
             const QFileInfo existing(target);
             if (existing.isSymLink()) {
-                if (!problem(info, QStringLiteral("The entry '") + info.path
-                                 + QStringLiteral("' was not extracted: it would be written through a link")))
+                if (!problem(info, ProblemKind::Refused, QStringLiteral("The entry '") + info.path
+                                 + QStringLiteral("' was not extracted: ") + kThroughLink))
+                    break;
+                continue;
+            }
+            if (existing.isDir()) {
+                if (!problem(info, ProblemKind::Create, QStringLiteral("The entry '") + info.path
+                                 + QStringLiteral("' was not extracted: a folder of that name is in the way")))
                     break;
                 continue;
             }
@@ -333,21 +346,22 @@ ExtractReport RunExtraction(const ExtractPlan &plan)
                 continue;
             }
             QString why = MakeFolders(root, parts, parts.size() - 1);
-            if (why.isEmpty() && existing.isDir())
-                why = QStringLiteral("a folder of that name is in the way");
+            ProblemKind kind = why == kThroughLink ? ProblemKind::Refused : ProblemKind::Create;
             if (why.isEmpty() && info.isSymlink) {
-                if (!LinkStaysInside(parts, info.linkTarget))
-                    why = QStringLiteral("it is a link that points outside the destination folder");
-                else {
+                if (!LinkStaysInside(parts, info.linkTarget)) {
+                    why = kLinkOutside;
+                    kind = ProblemKind::Refused;
+                } else {
                     QFile::remove(target);
                     if (!QFile::link(info.linkTarget, target))
                         why = QStringLiteral("The directory or file cannot be created.");
                 }
             } else if (why.isEmpty() && info.isHardlink) {
                 const QStringList from = SafeRelativeComponents(info.linkTarget);
-                if (from.isEmpty())
-                    why = QStringLiteral("it is a link that points outside the destination folder");
-                else {
+                if (from.isEmpty()) {
+                    why = kLinkOutside;
+                    kind = ProblemKind::Refused;
+                } else {
                     const QString source = root + u'/' + from.join(u'/');
                     if (QFileInfo(source).isSymLink() || !QFileInfo(source).isFile())
                         why = QStringLiteral("the file it links to was not extracted");
@@ -362,7 +376,10 @@ ExtractReport RunExtraction(const ExtractPlan &plan)
                 if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
                     why = QStringLiteral("The directory or file cannot be created.");
                 } else {
-                    why = reader.CopyDataTo(out, info.sizeKnown ? info.size : 0);
+                    bool readError = false;
+                    why = reader.CopyDataTo(out, info.sizeKnown ? info.size : 0, readError);
+                    if (readError)
+                        kind = ProblemKind::Data;
                     // Buffered bytes written at close would move the time again.
                     if (why.isEmpty() && info.mtime && out.flush())
                         out.setFileTime(QDateTime::fromSecsSinceEpoch(info.mtime), QFileDevice::FileModificationTime);
@@ -373,7 +390,7 @@ ExtractReport RunExtraction(const ExtractPlan &plan)
                 }
             }
             if (!why.isEmpty()) {
-                if (!problem(info, QStringLiteral("The entry '") + info.path + QStringLiteral("' was not extracted: ") + why))
+                if (!problem(info, kind, QStringLiteral("The entry '") + info.path + QStringLiteral("' was not extracted: ") + why))
                     break;
                 continue;
             }

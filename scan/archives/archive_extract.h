@@ -65,8 +65,9 @@ public:
     // decrypt it (RAR and 7-Zip in this libarchive).
     bool CannotDecrypt(const LaEntryInfo &info) const;
 
-    // Writes the current entry's data to an open file; "" or the reason.
-    QString CopyDataTo(QFile &out, int64_t expectedSize);
+    // Writes the current entry's data to an open file; "" or the reason,
+    // with readError telling a bad archive from a failed write.
+    QString CopyDataTo(QFile &out, int64_t expectedSize, bool &readError);
 
     QString Error() const;
     bool IsRar() const;
@@ -85,6 +86,11 @@ private:
 
 enum class WriteDecision { Write, Skip, Cancel };
 
+// Why a wanted entry was not written: its name or link leads outside the
+// destination (or through a link), it is encrypted beyond what the format
+// can decrypt, the file could not be made here, or the archive's data is bad.
+enum class ProblemKind { Refused, Encrypted, Create, Data };
+
 // How one extraction run treats entries; unset hooks take the defaults
 // (every entry wanted, existing files replaced, errors end the run).
 struct ExtractPlan {
@@ -101,7 +107,7 @@ struct ExtractPlan {
     std::function<void(const QString &target)> afterWrite;
     // A wanted entry failed (damage, encryption, refusal); true goes on with
     // the next entry.
-    std::function<bool(const LaEntryInfo &, const QString &problem)> onEntryProblem;
+    std::function<bool(const LaEntryInfo &, ProblemKind, const QString &problem)> onEntryProblem;
     // Called once for every wanted entry that is finished with (written,
     // skipped, or refused and passed over).
     std::function<void()> entryDone;

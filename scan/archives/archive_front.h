@@ -137,4 +137,11 @@ struct ArchiveResult {
     explicit operator bool() const { return ok; }
 };
 
+// The readers by kind, as the scan and the archive view call them (the
+// cabinet through ListCab).  ACE extraction takes "*.*" for all entries;
+// here "" means all for every kind.
+ArchiveResult ListArchive(int kind, const QString &path, ArchiveEntrySink &sink, ArchivePrompts &prompts);
+ArchiveResult ExtractArchive(int kind, const QString &archivePath, QString &destination, const QString &entry,
+                             ArchivePrompts &prompts);
+
 } // namespace tamso

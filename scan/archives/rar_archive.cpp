@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace tamso {
 
 namespace {
@@ -55,7 +57,99 @@ uint64_t ReadVint(ByteCursor &in)
     return 0;
 }
 
+// RAR 4 versions from 2.9 on always end with an end block.
+constexpr uint8_t kRar4VersionWithEndBlock = 29;
+
+RarTail CheckRar4Tail(QFile &file)
+{
+    const qint64 size = file.size();
+    qint64 pos = 7;
+    uint8_t newestVersion = 0;
+    while (pos < size) {
+        if (!file.seek(pos))
+            return RarTail::Unknown;
+        const QByteArray head = file.read(36);
+        ByteCursor in(head);
+        in.Skip(2);
+        const uint8_t type = in.U8();
+        const uint16_t flags = in.U16();
+        const uint16_t headSize = in.U16();
+        if (!in.ok() || headSize < 7)
+            return RarTail::CutShort;
+        uint64_t addSize = 0;
+        if (flags & 0x8000)
+            addSize = in.U32();
+        if (type == 0x74) {
+            ByteCursor file_(head);
+            file_.Skip(7 + 4 + 4 + 1 + 4 + 4);
+            newestVersion = std::max(newestVersion, file_.U8());
+            if (flags & 0x0100) {
+                ByteCursor high(head);
+                high.Skip(32);
+                addSize |= static_cast<uint64_t>(high.U32()) << 32;
+            }
+        }
+        if (type == 0x7B)
+            return (flags & 0x0001) ? RarTail::MoreVolumes : RarTail::Whole;
+        const uint64_t next = static_cast<uint64_t>(pos) + headSize + addSize;
+        if (next > static_cast<uint64_t>(size))
+            return RarTail::CutShort;
+        pos = static_cast<qint64>(next);
+    }
+    return newestVersion >= kRar4VersionWithEndBlock ? RarTail::CutShort : RarTail::Unknown;
+}
+
+RarTail CheckRar5Tail(QFile &file)
+{
+    const qint64 size = file.size();
+    qint64 pos = 8;
+    while (pos < size) {
+        if (!file.seek(pos))
+            return RarTail::Unknown;
+        const QByteArray head = file.read(4 + 3);
+        ByteCursor in(head);
+        in.Skip(4);
+        const uint64_t headSize = ReadVint(in);
+        if (!in.ok() || headSize == 0 || headSize > 2 * 1024 * 1024)
+            return RarTail::CutShort;
+        const qint64 bodyStart = pos + 4 + static_cast<qint64>(in.position() - 4);
+        if (static_cast<uint64_t>(size - bodyStart) < headSize)
+            return RarTail::CutShort;
+        if (!file.seek(bodyStart))
+            return RarTail::Unknown;
+        const QByteArray body = file.read(static_cast<qint64>(headSize));
+        ByteCursor h(body);
+        const uint64_t type = ReadVint(h);
+        const uint64_t flags = ReadVint(h);
+        if (flags & 0x0001)
+            ReadVint(h); // extra area size
+        const uint64_t dataSize = (flags & 0x0002) ? ReadVint(h) : 0;
+        if (!h.ok())
+            return RarTail::CutShort;
+        if (type == 5)
+            return (ReadVint(h) & 0x0001) ? RarTail::MoreVolumes : RarTail::Whole;
+        const uint64_t next = static_cast<uint64_t>(bodyStart) + headSize + dataSize;
+        if (next > static_cast<uint64_t>(size))
+            return RarTail::CutShort;
+        pos = static_cast<qint64>(next);
+    }
+    return RarTail::CutShort;
+}
+
 } // namespace
+
+RarTail CheckRarTail(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return RarTail::Unknown;
+    const QByteArray marker = file.read(8);
+    if (marker.startsWith(QByteArray("Rar!\x1A\x07\x00", 7)))
+        return CheckRar4Tail(file);
+    if (marker == QByteArray("Rar!\x1A\x07\x01\x00", 8))
+        return CheckRar5Tail(file);
+    return RarTail::Unknown;
+}
 
 QString GetRarErrorText(int code, const QString &name)
 {
@@ -205,8 +299,15 @@ ArchiveResult ListRar(const QString &path, ArchiveEntrySink &sink, ArchivePrompt
             if (!reader.SkipData())
                 failed = true;
         }
-        if (!failed)
-            break;
+        QString why = reader.Error();
+        if (!failed) {
+            const RarTail tail = CheckRarTail(volumes.last());
+            if (tail == RarTail::Whole || tail == RarTail::Unknown)
+                break;
+            failed = true;
+            if (tail == RarTail::CutShort)
+                why = QStringLiteral("it ends before its end-of-archive block");
+        }
         if (volumeSet && questions < kMaxVolumeQuestions) {
             ++questions;
             const QString answer = prompts.AskNextVolume(ExpectedNextVolume(volumes));
@@ -220,7 +321,7 @@ ArchiveResult ListRar(const QString &path, ArchiveEntrySink &sink, ArchivePrompt
             continue;
         }
         result.complete = false;
-        result.message = IncompleteListingText(path, reader.Error());
+        result.message = IncompleteListingText(path, why);
         prompts.ShowError(result.message);
         break;
     }
@@ -285,30 +386,45 @@ ArchiveResult ExtractRar(const QString &archivePath, QString &destination, const
             return WriteDecision::Cancel;
         };
         plan.entryDone = [&] { ++finished; };
-        plan.onEntryProblem = [&](const LaEntryInfo &info, const QString &problem) {
-            if (problem == RefusedEntryText(info.path)) {
+        plan.onEntryProblem = [&](const LaEntryInfo &info, ProblemKind kind, const QString &problem) {
+            switch (kind) {
+            case ProblemKind::Refused:
                 refused << problem;
                 return true;
-            }
-            if (problem == EncryptedEntryText(info.path)) {
+            case ProblemKind::Encrypted:
                 endMessage = problem;
                 return false;
+            case ProblemKind::Create:
+                if (entry.isEmpty()
+                    && prompts.AskYesNo(GetRarErrorText(kRarECreate, info.path) + QStringLiteral("\n\nDo you want to continue with the next file?"))) {
+                    refused << problem;
+                    return true;
+                }
+                endMessage = GetRarErrorText(kRarECreate, info.path) + u'\n' + problem;
+                return false;
+            case ProblemKind::Data:
+                break;
             }
+            // Data that stops short in a volume set means the next volume.
             if (volumeSet) {
                 needVolume = true;
                 return false;
             }
-            if (!entry.isEmpty()) {
-                endMessage = GetRarErrorText(kRarBadData, info.path) + u'\n' + problem;
-                return false;
-            }
-            endMessage = GetRarErrorText(kRarBadData, archivePath) + u'\n' + problem;
+            endMessage = GetRarErrorText(kRarBadData, entry.isEmpty() ? archivePath : info.path) + u'\n' + problem;
             return false;
         };
         const ExtractReport report = RunExtraction(plan);
         done += finished;
         if (report.damaged && volumeSet)
             needVolume = true;
+        QString cutShort;
+        if (!report.damaged && !report.cancelled && endMessage.isEmpty() && !needVolume && entry.isEmpty()) {
+            const RarTail tail = CheckRarTail(volumes.last());
+            if (tail == RarTail::MoreVolumes && volumeSet)
+                needVolume = true;
+            else if (tail == RarTail::CutShort || tail == RarTail::MoreVolumes)
+                endMessage = IncompleteListingText(archivePath, QStringLiteral("it ends before its end-of-archive block"));
+        }
         if (needVolume && questions < kMaxVolumeQuestions) {
             ++questions;
             const QString answer = prompts.AskNextVolume(ExpectedNextVolume(volumes));

@@ -49,4 +49,11 @@ QString NextRarVolumeName(const QString &volume);
 // True when the archive's main header marks it as one volume of a set.
 bool IsRarVolume(const QString &path);
 
+// How a RAR file ends, read from its own block chain: libarchive takes a
+// file that stops between two blocks for a whole one, so the end-of-archive
+// block is looked for here.  RAR 1.5-2.x wrote no end block; for those
+// (and for self-extractors) the answer is Unknown.
+enum class RarTail { Whole, MoreVolumes, CutShort, Unknown };
+RarTail CheckRarTail(const QString &path);
+
 } // namespace tamso

@@ -79,7 +79,7 @@ ArchiveResult Extract7Zip(const QString &archivePath, QString &destination, cons
         };
     }
     plan.password = [&](const QString &name) { return prompts.AskArchivePassword(archivePath, name); };
-    plan.onEntryProblem = [](const LaEntryInfo &, const QString &) { return true; };
+    plan.onEntryProblem = [](const LaEntryInfo &, ProblemKind, const QString &) { return true; };
     plan.stop = [&] { return prompts.StopRequested(); };
     const ExtractReport report = RunExtraction(plan);
 

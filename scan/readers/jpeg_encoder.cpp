@@ -7,6 +7,9 @@
 #include <bit>
 #include <cmath>
 #include <cstdlib>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 // Format notes.
 //
@@ -107,13 +110,26 @@ void ForwardDct(float *block)
         Dct1D(block + 8 * r, 1);
 }
 
-void QuantizeBlock(const float *block, const std::array<float, 64> &divisors, int16_t *out)
+// divisors are in natural order here; the result goes out in zigzag order.
+// Rounding is to the nearest with halves to even (the processor's default
+// mode, which both paths use).
+void QuantizeBlock(const float *block, const float *divisors, int16_t *out)
 {
+#if defined(__SSE2__)
+    alignas(16) int16_t natural[64];
+    for (int i = 0; i < 64; i += 8) {
+        const __m128i lo = _mm_cvtps_epi32(_mm_mul_ps(_mm_loadu_ps(block + i), _mm_loadu_ps(divisors + i)));
+        const __m128i hi = _mm_cvtps_epi32(_mm_mul_ps(_mm_loadu_ps(block + i + 4), _mm_loadu_ps(divisors + i + 4)));
+        _mm_store_si128(reinterpret_cast<__m128i *>(natural + i), _mm_packs_epi32(lo, hi));
+    }
+    for (int i = 0; i < 64; ++i)
+        out[kZigzag[i]] = natural[i];
+#else
     for (int i = 0; i < 64; ++i) {
-        // lrintf rounds to nearest with halves to even (the default mode).
-        const long q = std::lrintf(block[i] * divisors[kZigzag[i]]);
+        const long q = std::lrintf(block[i] * divisors[i]);
         out[kZigzag[i]] = static_cast<int16_t>(std::clamp<long>(q, -32768, 32767));
     }
+#endif
 }
 
 int Category(int value)
@@ -126,16 +142,20 @@ class BitWriter {
 public:
     explicit BitWriter(QByteArray &out) : m_out(out) {}
 
+    ~BitWriter() { Drain(); }
+
     void Put(uint32_t value, int count)
     {
         m_acc = (m_acc << count) | (value & ((1u << count) - 1));
         m_bits += count;
         while (m_bits >= 8) {
             m_bits -= 8;
-            const char byte = static_cast<char>((m_acc >> m_bits) & 0xFF);
-            m_out.append(byte);
+            const auto byte = static_cast<char>((m_acc >> m_bits) & 0xFF);
+            m_buffer[m_used++] = byte;
             if (byte == static_cast<char>(0xFF))
-                m_out.append('\0');
+                m_buffer[m_used++] = '\0';
+            if (m_used >= sizeof m_buffer - 2)
+                Drain();
         }
     }
     // Fills a partial byte with 1 bits.
@@ -145,12 +165,22 @@ public:
             Put(0x7F, 8 - m_bits);
         m_acc = 0;
         m_bits = 0;
+        Drain();
     }
 
 private:
+    // Bytes go to the output a few thousand at a time.
+    void Drain()
+    {
+        m_out.append(m_buffer, static_cast<qsizetype>(m_used));
+        m_used = 0;
+    }
+
     QByteArray &m_out;
     uint64_t m_acc = 0;
     int m_bits = 0;
+    char m_buffer[4096];
+    std::size_t m_used = 0;
 };
 
 void PutMarker(QByteArray &out, uint8_t marker)
@@ -174,46 +204,107 @@ void PutComment(QByteArray &out, const QByteArray &text)
     out.append(text);
 }
 
-// Samples of one colour component over the picture, in single precision.
-void ComponentPlane(const QImage &rgb, int index, std::vector<float> &plane)
+constexpr float kWeights[3][4] = {
+    {0.299f, 0.587f, 0.114f, -128.0f},
+    {-0.16874f, -0.33126f, 0.5f, 0.0f},
+    {0.5f, -0.41869f, -0.08131f, 0.0f},
+};
+
+// One line of a component's samples: x from 0 to cw - 1 of sample row sy.
+// A subsampled component takes the mean colour of each box of pixels it
+// covers.  Decoders put sample i over pixels fx i .. fx i + fx - 1, so with
+// whole-number ratios the boxes follow that grid (the last column and row
+// repeated where the picture ends inside a box); other ratios, which few
+// decoders read, share the picture out evenly.  Colour conversion is linear,
+// so converting the mean colour equals the mean of the converted samples.
+void SampleLine(const QImage &rgb, const float *w, int cw, int ch, int fx, int fy, int sy, float *out)
 {
-    static constexpr float kWeights[3][4] = {
-        {0.299f, 0.587f, 0.114f, -128.0f},
-        {-0.16874f, -0.33126f, 0.5f, 0.0f},
-        {0.5f, -0.41869f, -0.08131f, 0.0f},
-    };
-    const float *w = kWeights[index];
     const int width = rgb.width();
     const int height = rgb.height();
-    plane.resize(std::size_t(width) * height);
-    for (int y = 0; y < height; ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
-        float *out = plane.data() + std::size_t(y) * width;
-        for (int x = 0; x < width; ++x) {
+    if (cw == width && ch == height) {
+        const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(sy));
+        for (int x = 0; x < cw; ++x) {
             const QRgb p = line[x];
-            out[x] = static_cast<float>(double(qRed(p)) * w[0] + double(qGreen(p)) * w[1] + double(qBlue(p)) * w[2] + w[3]);
+            out[x] = w[0] * float(qRed(p)) + w[1] * float(qGreen(p)) + w[2] * float(qBlue(p)) + w[3];
         }
+        return;
+    }
+    int y0, y1;
+    if (fy > 0) {
+        y0 = sy * fy;
+        y1 = y0 + fy;
+    } else {
+        y0 = int(int64_t(sy) * height / ch);
+        y1 = std::max(y0 + 1, int((int64_t(sy + 1) * height + ch - 1) / ch));
+    }
+    // Sample lines are at most 4 pixels tall (sampling factors are 1 to 4),
+    // except for uneven ratios, which may cover a few more.
+    std::vector<const QRgb *> rows;
+    for (int yy = y0; yy < y1; ++yy)
+        rows.push_back(reinterpret_cast<const QRgb *>(rgb.constScanLine(std::min(yy, height - 1))));
+    const int n = y1 - y0;
+    if (fx == 2 && fy == 2) { // the usual case, without per-pixel bounds
+        const QRgb *a = rows[0];
+        const QRgb *b = rows[1];
+        const int whole = std::min(cw, width / 2);
+        for (int x = 0; x < whole; ++x) {
+            const QRgb p = a[2 * x], q = a[2 * x + 1], r = b[2 * x], t = b[2 * x + 1];
+            const int sr = qRed(p) + qRed(q) + qRed(r) + qRed(t);
+            const int sg = qGreen(p) + qGreen(q) + qGreen(r) + qGreen(t);
+            const int sb = qBlue(p) + qBlue(q) + qBlue(r) + qBlue(t);
+            out[x] = (w[0] * float(sr) + w[1] * float(sg) + w[2] * float(sb)) * 0.25f + w[3];
+        }
+        if (whole < cw) {
+            const QRgb p = a[width - 1], r = b[width - 1];
+            out[whole] = (w[0] * float(qRed(p) + qRed(r)) + w[1] * float(qGreen(p) + qGreen(r)) + w[2] * float(qBlue(p) + qBlue(r)))
+                             * 0.5f + w[3];
+        }
+        return;
+    }
+    for (int x = 0; x < cw; ++x) {
+        int x0, x1;
+        if (fx > 0) {
+            x0 = x * fx;
+            x1 = x0 + fx;
+        } else {
+            x0 = int(int64_t(x) * width / cw);
+            x1 = std::max(x0 + 1, int((int64_t(x + 1) * width + cw - 1) / cw));
+        }
+        int r = 0, g = 0, b = 0;
+        for (int k = 0; k < n; ++k) {
+            const QRgb *line = rows[k];
+            for (int xx = x0; xx < x1; ++xx) {
+                const QRgb p = line[std::min(xx, width - 1)];
+                r += qRed(p);
+                g += qGreen(p);
+                b += qBlue(p);
+            }
+        }
+        const float count = float(n * (x1 - x0));
+        out[x] = (w[0] * float(r) + w[1] * float(g) + w[2] * float(b)) / count + w[3];
     }
 }
 
-// Box average of the full plane down to cw x ch (chroma subsampling).
-std::vector<float> Downsample(const std::vector<float> &plane, int width, int height, int cw, int ch)
+// Bit k set when AC coefficient k (zigzag order, 1 to 63) is not zero: the
+// coders then visit only the coefficients that produce symbols.
+uint64_t NonZeroMask(const int16_t *block)
 {
-    std::vector<float> out(std::size_t(cw) * ch);
-    for (int y = 0; y < ch; ++y) {
-        const int y0 = int(int64_t(y) * height / ch);
-        const int y1 = std::max(y0 + 1, int((int64_t(y + 1) * height + ch - 1) / ch));
-        for (int x = 0; x < cw; ++x) {
-            const int x0 = int(int64_t(x) * width / cw);
-            const int x1 = std::max(x0 + 1, int((int64_t(x + 1) * width + cw - 1) / cw));
-            double sum = 0;
-            for (int yy = y0; yy < y1; ++yy)
-                for (int xx = x0; xx < x1; ++xx)
-                    sum += plane[std::size_t(yy) * width + xx];
-            out[std::size_t(y) * cw + x] = static_cast<float>(sum / ((y1 - y0) * (x1 - x0)));
-        }
+#if defined(__SSE2__)
+    uint64_t mask = 0;
+    const __m128i zero = _mm_setzero_si128();
+    for (int i = 0; i < 64; i += 16) {
+        const __m128i a = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(block + i)), zero);
+        const __m128i b = _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(block + i + 8)), zero);
+        const auto zeros = static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(a, b)));
+        mask |= uint64_t(~zeros & 0xFFFFu) << i;
     }
-    return out;
+    return mask & ~uint64_t(1);
+#else
+    uint64_t mask = 0;
+    for (int k = 1; k < 64; ++k)
+        mask |= uint64_t(block[k] != 0) << k;
+    return mask;
+#endif
 }
 
 } // namespace
@@ -306,8 +397,9 @@ int cJPG::SampleImage(const QImage &image, int width, int height, int left, int 
     m_components.clear();
     m_components.resize(m_componentCount);
 
-    std::vector<float> full;
-    std::vector<float> padded;
+    // Sampled one block row (8 sample lines) at a time: the picture is
+    // never held as a whole in floating point.
+    std::vector<float> lines;
     alignas(16) float block[64];
     for (int i = 0; i < m_componentCount; ++i) {
         Component &comp = m_components[i];
@@ -321,31 +413,39 @@ int cJPG::SampleImage(const QImage &image, int width, int height, int left, int 
         const int ph = (ch + 7) / 8 * 8;
         comp.blocksPerLine = pw / 8;
         comp.blockLines = ph / 8;
-
-        ComponentPlane(rgb, i, full);
-        const std::vector<float> &samples = (cw == width && ch == height) ? full : Downsample(full, width, height, cw, ch);
-        // Pad to whole blocks by repeating the last column and the last row.
-        padded.resize(std::size_t(pw) * ph);
-        for (int y = 0; y < ph; ++y) {
-            const float *src = samples.data() + std::size_t(std::min(y, ch - 1)) * cw;
-            float *dst = padded.data() + std::size_t(y) * pw;
-            std::copy(src, src + cw, dst);
-            std::fill(dst + cw, dst + pw, src[cw - 1]);
-        }
+        const int fx = m_hMax % comp.h == 0 ? m_hMax / comp.h : 0;
+        const int fy = m_vMax % comp.v == 0 ? m_vMax / comp.v : 0;
+        const float *weights = kWeights[m_componentCount == 1 ? 0 : i];
+        std::array<float, 64> divisors; // natural order, as blocks come out of the DCT
+        for (int k = 0; k < 64; ++k)
+            divisors[k] = m_divisors[comp.table][kZigzag[k]];
 
         comp.coefficients.resize(std::size_t(comp.blocksPerLine) * comp.blockLines * 64);
         int16_t *out = comp.coefficients.data();
-        const std::array<float, 64> &divisors = m_divisors[comp.table];
-        for (int by = 0; by < comp.blockLines; ++by)
+        lines.resize(std::size_t(pw) * 8);
+        for (int by = 0; by < comp.blockLines; ++by) {
+            // Lines below the picture repeat its last line; columns right of
+            // it repeat its last column.
+            for (int r = 0; r < 8; ++r) {
+                float *line = lines.data() + std::size_t(r) * pw;
+                const int sy = by * 8 + r;
+                if (sy < ch) {
+                    SampleLine(rgb, weights, cw, ch, fx, fy, sy, line);
+                    std::fill(line + cw, line + pw, line[cw - 1]);
+                } else {
+                    std::copy(line - pw, line, line);
+                }
+            }
             for (int bx = 0; bx < comp.blocksPerLine; ++bx) {
                 for (int r = 0; r < 8; ++r) {
-                    const float *src = padded.data() + std::size_t(by * 8 + r) * pw + bx * 8;
+                    const float *src = lines.data() + std::size_t(r) * pw + bx * 8;
                     std::copy(src, src + 8, block + r * 8);
                 }
                 ForwardDct(block);
-                QuantizeBlock(block, divisors, out);
+                QuantizeBlock(block, divisors.data(), out);
                 out += 64;
             }
+        }
     }
     return 0;
 }
@@ -423,18 +523,16 @@ uint64_t cJPG::GatherStatistics()
             }
             ++dcCounts[t][Category(block[0] - predictor[c])];
             predictor[c] = block[0];
-            int run = 0;
-            for (int k = 1; k < 64; ++k) {
-                if (block[k] == 0) {
-                    ++run;
-                    continue;
-                }
+            int last = 0; // zigzag index of the previous non-zero value
+            for (uint64_t mask = NonZeroMask(block); mask; mask &= mask - 1) {
+                const int k = std::countr_zero(mask);
+                int run = k - last - 1;
                 acCounts[t][0xF0] += run >> 4;
                 run &= 15;
                 ++acCounts[t][(run << 4) | Category(block[k])];
-                run = 0;
+                last = k;
             }
-            if (run > 0)
+            if (last < 63)
                 ++acCounts[t][0];
         });
     }
@@ -464,16 +562,22 @@ void cJPG::BuildOptimalTable(const std::array<uint32_t, 257> &counts, HuffmanTab
     std::array<int, 257> codeSize{};
     std::array<int, 257> others;
     others.fill(-1);
+    // Only symbols that occur take part; scanning them in symbol order with
+    // "<=" makes the higher symbol the less frequent one among equals.
+    std::vector<int> active;
+    for (int i = 0; i <= 256; ++i)
+        if (freq[i])
+            active.push_back(i);
     for (;;) {
         int c1 = -1, c2 = -1;
         uint64_t v = UINT64_MAX;
-        for (int i = 0; i <= 256; ++i)
+        for (int i : active)
             if (freq[i] && freq[i] <= v) {
                 v = freq[i];
                 c1 = i;
             }
         v = UINT64_MAX;
-        for (int i = 0; i <= 256; ++i)
+        for (int i : active)
             if (freq[i] && freq[i] <= v && i != c1) {
                 v = freq[i];
                 c2 = i;
@@ -641,13 +745,12 @@ QByteArray cJPG::Encode()
             bits.Put(dc.code[size], dc.length[size]);
             if (size)
                 bits.Put(static_cast<uint32_t>(diff < 0 ? diff - 1 : diff), size);
-            int run = 0;
-            for (int k = 1; k < 64; ++k) {
+            int last = 0;
+            for (uint64_t mask = NonZeroMask(block); mask; mask &= mask - 1) {
+                const int k = std::countr_zero(mask);
                 const int value = block[k];
-                if (value == 0) {
-                    ++run;
-                    continue;
-                }
+                int run = k - last - 1;
+                last = k;
                 while (run >= 16) {
                     bits.Put(ac.code[0xF0], ac.length[0xF0]);
                     run -= 16;
@@ -656,9 +759,8 @@ QByteArray cJPG::Encode()
                 const int symbol = (run << 4) | s;
                 bits.Put(ac.code[symbol], ac.length[symbol]);
                 bits.Put(static_cast<uint32_t>(value < 0 ? value - 1 : value), s);
-                run = 0;
             }
-            if (run > 0)
+            if (last < 63)
                 bits.Put(ac.code[0], ac.length[0]);
         });
         bits.Flush();

@@ -61,6 +61,19 @@ public:
     // The fixed second comment that every file carries.
     static const char *FixedComment();
 
+    // A Huffman table: BITS (codes of each length 1 to 16), HUFFVAL, and per
+    // symbol its code and code length.
+    struct HuffmanTable {
+        std::array<uint8_t, 16> bits{};
+        std::vector<uint8_t> values;
+        std::array<uint16_t, 256> code{};
+        std::array<uint8_t, 256> length{};
+    };
+    // Code lengths from symbol counts (at most 16 bits, no code of all 1
+    // bits), then canonical codes; false for a table that cannot be coded.
+    static void BuildOptimalTable(const std::array<uint32_t, 257> &counts, HuffmanTable &table);
+    static bool BuildHuffmanCodes(HuffmanTable &table, int highestSymbol);
+
 private:
     struct Factors {
         int h = 1;
@@ -75,12 +88,6 @@ private:
         int blockLines = 0;
         std::vector<int16_t> coefficients; // 64 per block, zigzag order
     };
-    struct HuffmanTable {
-        std::array<uint8_t, 16> bits{};
-        std::vector<uint8_t> values;
-        std::array<uint16_t, 256> code{};
-        std::array<uint8_t, 256> length{};
-    };
     struct Scan {
         std::vector<int> components;
     };
@@ -90,8 +97,6 @@ private:
     template <typename Visit>
     void WalkScan(const Scan &scan, Visit visit) const;
     uint64_t GatherStatistics();
-    static void BuildOptimalTable(const std::array<uint32_t, 257> &counts, HuffmanTable &table);
-    static bool BuildHuffmanCodes(HuffmanTable &table, int highestSymbol);
 
     int m_quality = 0;
     QString m_comment;

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 // Format notes.
@@ -41,7 +42,9 @@ namespace {
 // it); beyond this it is cut, so that a damaged size on a huge file cannot ask
 // for gigabytes.  Real tags with large cover pictures stay well below.
 constexpr uint64_t kMaxTagBytes = 64u << 20;
-// The frame search reads the file in pieces of this size.
+// The frame search reads the file in pieces: a small first one, as the
+// first frame normally follows the tag at once, then larger ones.
+constexpr std::size_t kFirstSearchChunk = 4 * 1024;
 constexpr std::size_t kSearchChunk = 64 * 1024;
 
 constexpr std::array<int, 16> kBitrateV1L1 = {0, 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448, 0};
@@ -332,7 +335,9 @@ template <typename Fn>
 auto WithFile(const QString &path, Fn fn) -> decltype(fn(std::declval<QIODevice &>()))
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Unbuffered: the readers ask for a few small pieces at scattered places,
+    // and a buffered device would read ahead 16 KB at each of them.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return {};
     return fn(file);
 }
@@ -465,27 +470,29 @@ bool GetMP3Info(QIODevice &file, Mp3Info &info)
     // four bytes of header left in the file.
     uint64_t framePos = 0;
     bool synced = false;
-    std::vector<char> chunk(kSearchChunk);
+    std::unique_ptr<char[]> chunk(new char[kSearchChunk]);
+    std::size_t chunkSize = kFirstSearchChunk;
     for (uint64_t pos = start; pos + 4 <= size && !synced;) {
-        const std::size_t got = ReadAt(file, pos, chunk.data(), chunk.size());
+        const std::size_t got = ReadAt(file, pos, chunk.get(), chunkSize);
         if (got < 2)
             break;
         const uint64_t lastStart = size - 4; // positions beyond cannot hold a header
         const std::size_t limit = static_cast<std::size_t>(std::min<uint64_t>(got - 1, lastStart - pos + 1));
         for (std::size_t i = 0; i < limit; ++i) {
-            const void *ff = std::memchr(chunk.data() + i, 0xFF, limit - i);
+            const void *ff = std::memchr(chunk.get() + i, 0xFF, limit - i);
             if (!ff)
                 break;
-            i = static_cast<std::size_t>(static_cast<const char *>(ff) - chunk.data());
-            if (static_cast<unsigned char>(chunk[i + 1]) > 223) {
+            i = static_cast<std::size_t>(static_cast<const char *>(ff) - chunk.get());
+            if (static_cast<unsigned char>(chunk.get()[i + 1]) > 223) {
                 framePos = pos + i;
                 synced = true;
                 break;
             }
         }
-        if (got < chunk.size())
+        if (got < chunkSize)
             break;
         pos += got - 1; // the last byte may start a sync pair
+        chunkSize = kSearchChunk;
     }
 
     bool found = false;

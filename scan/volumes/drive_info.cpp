@@ -20,11 +20,11 @@ struct DriveTypeName {
 };
 
 constexpr std::array<DriveTypeName, 5> kDriveTypeNames = {{
-    {kDriveRemovable, "Removable Disk", "Removable Disk"},
-    {kDriveLocal, "Local Disk", "Local Disk"},
-    {kDriveNetwork, "Remote Disk", "Remote Disk"},
-    {kDriveCdrom, "CD/DVD", "CD Drive"},
-    {kDriveRamDisk, "RAM Disk", "RAM Disk"},
+    {drive_types::kRemovable, "Removable Disk", "Removable Disk"},
+    {drive_types::kLocal, "Local Disk", "Local Disk"},
+    {drive_types::kNetwork, "Remote Disk", "Remote Disk"},
+    {drive_types::kCdrom, "CD/DVD", "CD Drive"},
+    {drive_types::kRamDisk, "RAM Disk", "RAM Disk"},
 }};
 
 constexpr quint64 kKB = 1024;
@@ -42,7 +42,7 @@ bool IsNetworkPath(const QString &path)
 // label and serial already say which volume it is.
 bool TypesCompatible(int catalogType, int driveType)
 {
-    auto disk = [](int t) { return t == kDriveRemovable || t == kDriveLocal; };
+    auto disk = [](int t) { return t == drive_types::kRemovable || t == drive_types::kLocal; };
     return catalogType == driveType || (disk(catalogType) && disk(driveType));
 }
 
@@ -96,7 +96,7 @@ int GetPathDriveType(const QString &path, const DriveTable &drives)
     if (path.isEmpty())
         return 0;
     if (IsNetworkPath(path))
-        return kDriveNetwork;
+        return drive_types::kNetwork;
     if (DetectPathStyle(path) == PathStyle::Windows || !path.startsWith(u'/'))
         return 0;
     const DriveEntry *drive = DriveOfPath(drives, path);
@@ -119,13 +119,7 @@ bool GetVolumeInfo(const QString &path, const VolumeList &volumes, QString *labe
     }
     if (!path.startsWith(u'/'))
         return false;
-    const MountedVolume *found = nullptr;
-    for (const MountedVolume &v : volumes) {
-        const QString probe = path.endsWith(u'/') ? path : path + u'/';
-        if (probe.startsWith(v.drive.mountPoint)
-            && (!found || v.drive.mountPoint.size() > found->drive.mountPoint.size()))
-            found = &v;
-    }
+    const MountedVolume *found = VolumeOfPath(volumes, path);
     if (!found)
         return false;
     *label = TrimAtNul(found->volume.label);
@@ -199,6 +193,17 @@ QString DiskStatusTooltip(int status)
     }
 }
 
+SourceDisk SourceDiskOf(const CatalogRecord &record)
+{
+    SourceDisk disk;
+    if (!record.folders.empty())
+        disk.rootFolder = record.folders.front().path;
+    disk.driveType = record.header.driveType;
+    disk.volumeLabel = record.header.volumeLabel;
+    disk.serialText = record.header.serialNumber;
+    return disk;
+}
+
 bool FindSourceDrive(const SourceDisk &disk, const VolumeList &volumes, DiskStatusView *view,
                      bool showMessage, SourceDrive *drive, const PathExistsFn &pathExists)
 {
@@ -212,7 +217,7 @@ bool FindSourceDrive(const SourceDisk &disk, const VolumeList &volumes, DiskStat
         view->SetStatusText(QString::fromLatin1(kCheckingDiskStatusText));
         const MountedVolume *share = nullptr;
         for (const MountedVolume &v : volumes) {
-            if (v.drive.driveType == kDriveNetwork && SourceIsShare(v.drive.source, disk.rootFolder)) {
+            if (v.drive.driveType == drive_types::kNetwork && SourceIsShare(v.drive.source, disk.rootFolder)) {
                 share = &v;
                 break;
             }
@@ -230,14 +235,11 @@ bool FindSourceDrive(const SourceDisk &disk, const VolumeList &volumes, DiskStat
     // The volume that holds the root folder where it was catalogued (only a
     // path of this system can lie on a mounted volume).
     const MountedVolume *holder = nullptr;
-    if (style == PathStyle::Posix && exists(disk.rootFolder)) {
-        const QString probe = disk.rootFolder.endsWith(u'/') ? disk.rootFolder : disk.rootFolder + u'/';
-        for (const MountedVolume &v : volumes) {
-            if (probe.startsWith(v.drive.mountPoint)
-                && (!holder || v.drive.mountPoint.size() > holder->drive.mountPoint.size()))
-                holder = &v;
-        }
-    }
+    QString root = disk.rootFolder;
+    if (root.size() > 1 && root.endsWith(u'/'))
+        root.chop(1);
+    if (style == PathStyle::Posix && exists(root))
+        holder = VolumeOfPath(volumes, root);
     auto matches = [&](const MountedVolume &v) {
         return TypesCompatible(disk.driveType, v.drive.driveType) && v.volume.label == disk.volumeLabel
                && SerialTextOf(v.volume) == disk.serialText;

@@ -11,6 +11,7 @@
 // works on cached volume data (VolumeCache) and never opens a device.
 #pragma once
 
+#include "catalog/catalog_record.h"
 #include "platform/drive_table.h"
 #include "platform/mount_watcher.h"
 
@@ -82,6 +83,10 @@ struct SourceDisk {
     QString volumeLabel;
     QString serialText;
 };
+
+// The disc of a catalog: folder 0 and the header's drive type, label and
+// serial.
+SourceDisk SourceDiskOf(const CatalogRecord &record);
 
 // Where the disc was found: its mount point and the catalog's volume root
 // that corresponds to it (RebasePath moves catalog paths from one to the

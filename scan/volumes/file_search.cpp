@@ -1,8 +1,6 @@
 #include "scan/volumes/file_search.h"
 
-#include <QDate>
-#include <QDateTime>
-#include <QTime>
+#include "catalog/ole_date.h"
 
 namespace tamso {
 
@@ -16,17 +14,6 @@ bool IsCatalogFileName(const QString &name)
 {
     const qsizetype dot = name.lastIndexOf(u'.');
     return dot >= 0 && QStringView(name).mid(dot + 1).compare(u"tmc", Qt::CaseInsensitive) == 0;
-}
-
-// An OLE date keeps the day as its whole part and the time of day as its
-// fraction; before 1899-12-30 the whole part is negative while the fraction
-// still counts forward from midnight, so the two are subtracted.
-double OleDateOf(const QDate &date, const QTime &time)
-{
-    static const QDate kOleEpoch(1899, 12, 30);
-    const double days = double(kOleEpoch.daysTo(date));
-    const double fraction = double(time.msecsSinceStartOfDay() / 1000) / 86400.0;
-    return days >= 0 ? days + fraction : days - fraction;
 }
 
 } // namespace
@@ -77,8 +64,7 @@ double FileTimeToLocalDate(qint64 fileTime)
     qint64 seconds = fileTime / kFileTimeTicksPerSecond;
     if (fileTime % kFileTimeTicksPerSecond < 0)
         --seconds;
-    const QDateTime local = QDateTime::fromSecsSinceEpoch(seconds - kFileTimeEpochOffset, Qt::LocalTime);
-    return OleDateOf(local.date(), local.time());
+    return OleDateFromUnixMs((seconds - kFileTimeEpochOffset) * 1000);
 }
 
 double CombineFileSize(qint32 low, qint32 high)

@@ -1,5 +1,7 @@
 #include "scan/volumes/tree_report.h"
 
+#include "catalog/text_wrap.h"
+#include "common/message_sink.h"
 #include "scan/volumes/drive_info.h"
 
 #include <QLocale>
@@ -20,35 +22,6 @@ struct ListedNode {
     QString text;
     QString fullPath;
 };
-
-// Breaks text at delimiter into lines of at most width characters; a word
-// longer than width stands alone.  Every line but the last of an input line
-// keeps its trailing delimiter, which suits paths broken at their separator.
-// False (lines untouched) when the text fits.
-bool WrapText(const QString &text, QChar delimiter, int width, QStringList *lines)
-{
-    if (width >= text.size())
-        return false;
-    lines->clear();
-    for (const QString &inputLine : text.split(QStringLiteral("\r\n"))) {
-        QString current;
-        bool holdsWord = false;
-        for (const QString &word : inputLine.split(delimiter)) {
-            const QString candidate = current + word + delimiter;
-            if (candidate.size() - 1 > width && holdsWord) {
-                lines->append(current);
-                current = word + delimiter;
-            } else {
-                current = candidate;
-            }
-            holdsWord = true;
-        }
-        if (current.endsWith(delimiter))
-            current.chop(1);
-        lines->append(current);
-    }
-    return true;
-}
 
 QString FullPathOf(const FolderTree &tree, FolderTree::Node node)
 {
@@ -104,6 +77,25 @@ QString CountText(qint64 n)
 
 } // namespace
 
+TreeReportHeader TreeReportHeaderOf(const CatalogRecord &record)
+{
+    const CatalogHeader &h = record.header;
+    TreeReportHeader out;
+    out.driveType = h.driveType;
+    out.volumeLabel = h.volumeLabel;
+    out.serialText = h.serialNumber;
+    out.fileSystem = h.fileSystem;
+    if (!record.folders.empty())
+        out.rootPath = record.folders.front().path;
+    out.diskSpace = h.diskSpace;
+    out.diskUsed = h.usedSpace;
+    out.diskFree = h.freeSpace;
+    out.folderCount = qint64(h.lastFolderIndex);
+    out.fileCount = qint64(h.fileCount);
+    out.description = h.description;
+    return out;
+}
+
 void CollectNodePaths(const FolderTree &tree, FolderTree::Node node, QStringList *paths, int *count,
                       int scope, const std::function<void()> &pump)
 {
@@ -130,7 +122,7 @@ QByteArray BuildTreeReport(const TreeReportHeader &header, const FolderTree &tre
     QStringList rootLines;
     const QChar separator = Separator(DetectPathStyle(header.rootPath));
     if (header.rootPath.size() > kRootPathWidth
-        && WrapText(header.rootPath, separator, kRootPathWidth, &rootLines)) {
+        && WrapText(header.rootPath, separator, kRootPathWidth, rootLines)) {
         lines << SummaryLine("Root Path:", rootLines.value(0));
         for (qsizetype i = 1; i < rootLines.size(); ++i)
             lines << Column(kValueColumn, rootLines[i]);
@@ -147,7 +139,7 @@ QByteArray BuildTreeReport(const TreeReportHeader &header, const FolderTree &tre
     if (!header.description.trimmed().isEmpty()) {
         lines << QString() << QStringLiteral("<<< Disk Description >>>") << rule << QString();
         QStringList descriptionLines;
-        if (!WrapText(header.description, u' ', kDescriptionWidth, &descriptionLines))
+        if (!WrapText(header.description, u' ', kDescriptionWidth, descriptionLines))
             descriptionLines = QStringList{header.description};
         for (const QString &line : descriptionLines)
             lines << Column(kLabelColumn, line);
@@ -182,14 +174,14 @@ QByteArray BuildTreeReport(const TreeReportHeader &header, const FolderTree &tre
 
 bool SaveTreeInfo(const QString &path, const TreeReportHeader &header, const FolderTree &tree,
                   int scope, int indent, const QString &versionText, const QString &dateText,
-                  const std::function<void(const QString &)> &warn)
+                  MessageSink *messages)
 {
     QSaveFile file(path);
     const QByteArray text = BuildTreeReport(header, tree, scope, indent, versionText, dateText);
     if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit())
         return true;
-    if (warn)
-        warn(file.errorString() + u'.');
+    if (messages)
+        messages->ShowWarning(file.errorString() + u'.');
     return false;
 }
 
@@ -207,18 +199,21 @@ void ExpandAllNodes(FolderTree &tree, FolderTree::Node node, bool expand,
     }
 }
 
-QString FindFolderPath(const QString &path, const QStringList &folderPaths, PathStyle style)
+QString FindFolderPath(const QString &path, const CatalogRecord &record)
 {
+    if (record.folders.empty())
+        return QString();
+    const PathStyle style = DetectPathStyle(record.folders.front().path);
     const QChar separator = Separator(style);
     const QString wanted = path.endsWith(separator) ? path : path + separator;
-    for (const QString &folder : folderPaths) {
-        if (folder == wanted)
-            return folder;
+    for (const FolderEntry &folder : record.folders) {
+        if (folder.path == wanted)
+            return folder.path;
     }
     if (PathCase(style) == Qt::CaseInsensitive) {
-        for (const QString &folder : folderPaths) {
-            if (folder.compare(wanted, Qt::CaseInsensitive) == 0)
-                return folder;
+        for (const FolderEntry &folder : record.folders) {
+            if (folder.path.compare(wanted, Qt::CaseInsensitive) == 0)
+                return folder.path;
         }
     }
     return QString();

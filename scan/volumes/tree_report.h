@@ -5,6 +5,7 @@
 // tree control and, in tests, over a tree built in memory.
 #pragma once
 
+#include "catalog/catalog_record.h"
 #include "platform/path_style.h"
 
 #include <QByteArray>
@@ -14,6 +15,8 @@
 #include <functional>
 
 namespace tamso {
+
+class MessageSink;
 
 // A tree of folder nodes.  Nodes are opaque handles; 0 is "no node".
 class FolderTree {
@@ -52,6 +55,9 @@ struct TreeReportHeader {
     QString description;
 };
 
+// The summary of a catalog's header and root folder.
+TreeReportHeader TreeReportHeaderOf(const CatalogRecord &record);
+
 // Appends the full path (node texts from the root joined by "\") of every
 // node listed below node for scope, in tree order, and counts them.  pump,
 // when given, runs before each sibling.
@@ -64,21 +70,21 @@ void CollectNodePaths(const FolderTree &tree, FolderTree::Node node, QStringList
 QByteArray BuildTreeReport(const TreeReportHeader &header, const FolderTree &tree, int scope,
                            int indent, const QString &versionText, const QString &dateText);
 
-// Writes BuildTreeReport to path, replacing the file.  On failure the
-// warning gets the system's description followed by "." and the result is
-// false.
+// Writes BuildTreeReport to path, replacing the file only when the whole
+// report was written.  On failure messages gets a warning with the system's
+// description followed by "." and the result is false.
 bool SaveTreeInfo(const QString &path, const TreeReportHeader &header, const FolderTree &tree,
                   int scope, int indent, const QString &versionText, const QString &dateText,
-                  const std::function<void(const QString &)> &warn);
+                  MessageSink *messages);
 
 // Sets the expanded state of node and of every node below it that has
 // children.  stopRequested is asked before each sibling; true stops the walk.
 void ExpandAllNodes(FolderTree &tree, FolderTree::Node node, bool expand,
                     const std::function<bool()> &stopRequested = {});
 
-// The stored folder path equal to path (a separator appended when missing):
-// an exact match first, then one under the style's case rule (Windows-style
-// catalogs ignore case).  "" when none.
-QString FindFolderPath(const QString &path, const QStringList &folderPaths, PathStyle style);
+// The stored folder path of the catalog equal to path (a separator appended
+// when missing): an exact match first, then one under the case rule of the
+// catalog's path style (Windows-style catalogs ignore case).  "" when none.
+QString FindFolderPath(const QString &path, const CatalogRecord &record);
 
 } // namespace tamso

@@ -120,7 +120,9 @@ QByteArray BuildRar4(const Rar4Volume &volume)
         const BuildEntry &e = volume.entries[i];
         const bool split = volume.lastContinues && i + 1 == volume.entries.size();
         const bool continued = volume.firstContinued && i == 0;
-        const uint64_t size = e.claimedSize ? e.claimedSize : static_cast<uint64_t>(e.data.size());
+        uint64_t size = e.claimedSize ? e.claimedSize : static_cast<uint64_t>(e.data.size());
+        if ((split || continued) && volume.fullSizeOfSplit)
+            size = volume.fullSizeOfSplit; // every part names the whole file's size
         uint16_t flags = 0x8000;
         if (continued)
             flags |= 0x0001;
@@ -140,7 +142,7 @@ QByteArray BuildRar4(const Rar4Volume &volume)
         w.U8(2); // Windows
         w.U32(split ? Crc32(e.data) : (continued ? volume.fullCrcOfSplit : Crc32(e.data)));
         w.U32(e.dosDateTime);
-        w.U8(20);
+        w.U8(29);   // RAR 3.x and later, which always end with an end block
         w.U8(0x30); // stored
         w.U16(static_cast<uint16_t>(e.name.size()));
         w.U32(e.directory ? 0x10 : 0x20);
@@ -315,6 +317,51 @@ QByteArray BuildZip(const std::vector<BuildEntry> &entries)
     end.U32(static_cast<uint32_t>(central.size()));
     end.U32(centralOffset);
     end.U16(0);
+    return out;
+}
+
+QByteArray BuildCab(const std::vector<BuildEntry> &entries)
+{
+    QByteArray files, data;
+    for (const BuildEntry &e : entries) {
+        ByteWriter w(files);
+        w.U32(static_cast<uint32_t>(e.data.size()));
+        w.U32(static_cast<uint32_t>(data.size()));
+        w.U16(0);
+        w.U16(static_cast<uint16_t>(e.dosDateTime >> 16));
+        w.U16(static_cast<uint16_t>(e.dosDateTime & 0xFFFF));
+        w.U16(0x20 | 0x80); // archive, name is UTF-8
+        w.Bytes(e.name);
+        w.U8(0);
+        data += e.data;
+    }
+    const uint32_t headerSize = 36, folderSize = 8;
+    const uint32_t filesOffset = headerSize + folderSize;
+    const uint32_t dataOffset = filesOffset + static_cast<uint32_t>(files.size());
+    const uint32_t total = dataOffset + 8 + static_cast<uint32_t>(data.size());
+    QByteArray out;
+    ByteWriter w(out);
+    w.Bytes(std::string_view("MSCF"));
+    w.U32(0);
+    w.U32(total);
+    w.U32(0);
+    w.U32(filesOffset);
+    w.U32(0);
+    w.U8(3);
+    w.U8(1);
+    w.U16(1);
+    w.U16(static_cast<uint16_t>(entries.size()));
+    w.U16(0);
+    w.U16(0x1234);
+    w.U16(0);
+    w.U32(dataOffset);
+    w.U16(1);
+    w.U16(0); // no compression
+    w.Bytes(files);
+    w.U32(0);
+    w.U16(static_cast<uint16_t>(data.size()));
+    w.U16(static_cast<uint16_t>(data.size()));
+    w.Bytes(data);
     return out;
 }
 

@@ -46,6 +46,7 @@ struct Rar4Volume {
     bool lastContinues = false;   // the last entry goes on in the next volume
     bool firstContinued = false;  // the first entry began in the previous volume
     uint32_t fullCrcOfSplit = 0;  // CRC of the whole split file
+    uint64_t fullSizeOfSplit = 0; // unpacked size of the whole split file
 };
 QByteArray BuildRar4(const Rar4Volume &volume);
 QByteArray BuildRar4(const std::vector<BuildEntry> &entries);
@@ -56,6 +57,10 @@ QByteArray BuildRar5(const std::vector<BuildEntry> &entries);
 // the final inversion; header CRC = its low 16 bits).
 QByteArray BuildAce(const std::vector<BuildEntry> &entries, bool multiVolume = false);
 uint32_t AceCrc(const QByteArray &bytes);
+
+// Cabinet with one uncompressed folder (data checksums 0, which readers
+// accept); names as given, "\" between folders.
+QByteArray BuildCab(const std::vector<BuildEntry> &entries);
 
 bool WriteFile(const QString &path, const QByteArray &bytes);
 QByteArray ReadFile(const QString &path);

@@ -122,6 +122,17 @@ TEST_F(BusyStateTest, IdleStatusText)
         busy.SetBusy(false);
         EXPECT_EQ(main.status[1], c.text);
     }
+    // Without a formatter of its own the size reads as the rest of the
+    // program writes sizes.
+    BusyState plain;
+    plain.Attach(&main, &prompts);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    main.treeNodes = 1;
+    main.listItems = 12;
+    plain.TotalSize = 1536;
+    plain.SetBusy(true);
+    plain.SetBusy(false);
+    EXPECT_EQ(main.status[1], "12 objects (Size: 1.50 KB)");
 }
 
 } // namespace

@@ -261,7 +261,7 @@ TEST_F(CatalogFileTest, RejectsTruncationInEveryRegion)
 CatalogRecord WorldRecord()
 {
     CatalogRecord r;
-    r.header.driveType = kDriveFixed;
+    r.header.driveType = kDriveLocal;
     r.header.volumeLabel = QStringLiteral("Фото");
     r.header.volumeName = QStringLiteral("写真 2019");
     r.header.description = QString(70000, QChar(u'é')); // longer than a length field holds
@@ -308,6 +308,37 @@ TEST_F(CatalogFileTest, RoundTrips)
         EXPECT_EQ(ReadAll(thumbsOut), c.thumbnails.value_or(QByteArray())) << c.name;
         QFile::remove(thumbsOut);
     }
+}
+
+TEST_F(CatalogFileTest, WriterNeverWritesWhatTheReaderRefuses)
+{
+    CatalogRecord record = WorldRecord();
+    record.folders[1].files[0].date = std::nan("");
+    record.folders[1].files[1].thumbnailPosition = 1;
+    record.folders[1].files[1].thumbnailLength = 50; // past the 10-byte block
+    record.folders[1].files[2].thumbnailPosition = 1;
+    record.folders[1].files[2].thumbnailLength = 4; // inside: kept
+    const QString path = Path("sane.tmc");
+    ASSERT_TRUE(WriteCatalogFile(path, record, Put("t.bin", "0123456789"), false));
+    CatalogRecord back;
+    QString thumbs;
+    ASSERT_TRUE(ReadCatalogFile(path, back, thumbs, true));
+    EXPECT_EQ(back.folders[1].files[0].date, 0);
+    EXPECT_EQ(back.folders[1].files[1].thumbnailLength, 0);
+    EXPECT_EQ(back.folders[1].files[2].thumbnailLength, 4);
+
+    // A thumbnail data file that vanished costs the thumbnails only.
+    ASSERT_TRUE(WriteCatalogFile(path, record, Path("gone.bin"), false));
+    ASSERT_TRUE(ReadCatalogFile(path, back, thumbs, true));
+    EXPECT_EQ(back.folders[1].files[2].thumbnailLength, 0);
+
+    // Folders that are not a tree are refused, and the old file stays.
+    const QByteArray old = ReadAll(path);
+    record.folders[2].path = record.folders[1].path;
+    CatalogFileStatus status;
+    EXPECT_FALSE(WriteCatalogFile(path, record, QString(), false, &status));
+    EXPECT_EQ(status.error, CatalogFileError::CannotWrite);
+    EXPECT_EQ(ReadAll(path), old);
 }
 
 TEST_F(CatalogFileTest, DeleteFlagRemovesThumbnailsOnlyAfterSuccess)
@@ -387,6 +418,39 @@ TEST_F(CatalogFileTest, PasswordCheck)
     FakePrompts prompts;
     EXPECT_TRUE(CheckCatalogFile(Put("open.tmc", CatalogFixture().File()), true, true, prompts, key));
     EXPECT_TRUE(prompts.log.isEmpty());
+}
+
+TEST_F(CatalogFileTest, HeaderOnlyReaders)
+{
+    EXPECT_EQ(ReadCatalogVolumeText(Put("h.tmc", CatalogFixture().File())), "Holiday <DISC01>");
+    EXPECT_EQ(ReadCatalogVolumeText(Path("missing.tmc")), "");
+
+    struct Case {
+        const char *name;
+        QByteArray magic;
+        int16_t version;
+        bool result;
+        const char *messageStart;
+    } cases[] = {
+        {"current", "ZKAT", 4, true, nullptr},
+        {"other magic", "zkat", 4, false, "message warning: Unable to open the Holiday catalog. \r\nIt seems that"},
+        {"older version", "ZKAT", 3, false, "message critical: Unable to set compatible version."},
+        {"newer version", "ZKAT", 5, false, "message critical: Unable to open the Holiday catalog. It seems that the "
+                                            "catalog is created with the next version"},
+    };
+    for (const Case &c : cases) {
+        CatalogFixture f;
+        f.magic = c.magic;
+        f.version = c.version;
+        FakePrompts prompts;
+        EXPECT_EQ(CheckCatalogVersion(Put("v.tmc", f.File()), "Holiday", prompts), c.result) << c.name;
+        if (c.messageStart) {
+            ASSERT_EQ(prompts.log.size(), 1) << c.name;
+            EXPECT_TRUE(prompts.log[0].startsWith(c.messageStart)) << c.name << prompts.log[0].toStdString();
+        } else {
+            EXPECT_TRUE(prompts.log.isEmpty()) << c.name;
+        }
+    }
 }
 
 TEST_F(CatalogFileTest, WrongFormatMessageOnlyWhenAsked)

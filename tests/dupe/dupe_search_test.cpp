@@ -266,3 +266,34 @@ TEST(DuplicateSearch, StopKeepsWhatWasFound)
         EXPECT_TRUE(search.Stopped());
     }
 }
+
+// More files of one size than are read side by side: checksums split them
+// first, and the bytes still decide.
+TEST(DuplicateSearch, LargeSetsOfOneSize)
+{
+    const QByteArray a = "The original file, 24 b.";
+    QTemporaryDir dir;
+    const QString many = dir.path() + "/many", same = dir.path() + "/same";
+    for (int i = 0; i < 70; ++i)
+        Write(many + QString("/u%1").arg(i, 2, 10, QChar('0')), QByteArray("unique file number ") + QByteArray::number(i + 10000));
+    Write(many + "/a", a);
+    Write(many + "/b", ForgeCrc("A different file, 24", a));
+    Write(many + "/bad", a);
+    Write(many + "/c1", "twenty-four byte copy...");
+    Write(many + "/c2", "twenty-four byte copy...");
+    for (int i = 0; i < 66; ++i)
+        Write(same + QString("/s%1").arg(i, 2, 10, QChar('0')), "all of these are equal!!");
+    Write(same + "/bad", "all of these are equal!!");
+
+    TestReader reader;
+    DuplicateSearch search({SearchMode::ByContent, false}, nullptr, &reader);
+    ASSERT_TRUE(search.Run({many, same}));
+    const QStringList groups = GroupsOf(search, dir.path());
+    ASSERT_EQ(groups.size(), 2);
+    EXPECT_EQ(groups[0], "many/c1|many/c2");
+    QStringList all;
+    for (int i = 0; i < 66; ++i)
+        all << QString("same/s%1").arg(i, 2, 10, QChar('0'));
+    EXPECT_EQ(groups[1], all.join('|'));
+    EXPECT_EQ(search.Unreadable().size(), 2u);
+}

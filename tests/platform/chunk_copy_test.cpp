@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <sys/stat.h>
 
 using namespace tamso;
 
@@ -59,7 +60,10 @@ TEST(ChunkCopy, OpenAndFolderErrors)
     EXPECT_EQ(error, EISDIR);
     EXPECT_FALSE(FileHandle::OpenForReading(dir.filePath(QStringLiteral("none")), error).IsOpen());
     EXPECT_EQ(error, ENOENT);
-    EXPECT_FALSE(FileHandle::OpenForReading(QStringLiteral("/dev/null"), error).IsOpen());
+    // A FIFO is refused at once rather than waited on.
+    const QByteArray fifo = QFile::encodeName(dir.filePath(QStringLiteral("fifo")));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    EXPECT_FALSE(FileHandle::OpenForReading(QFile::decodeName(fifo), error).IsOpen());
     EXPECT_EQ(error, EINVAL);
 
     EXPECT_EQ(MakeFolderPath(dir.filePath(QStringLiteral("a/b/c/"))), 0);

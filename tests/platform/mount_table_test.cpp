@@ -55,18 +55,18 @@ TEST(MountTable, DesktopTableGivesDrivesAndTypes)
         const char *mountPoint;
         int type;
     } expected[] = {
-        {"/", kDriveLocal},
-        {"/home/", kDriveLocal},
-        {"/home/anna/nas/", kDriveNetwork},
-        {"/home/anna/remote/", kDriveNetwork},
-        {"/home/anna/win/", kDriveNetwork},
-        {"/media/anna/AUDIO_2019/", kDriveCdrom},
-        {"/media/anna/MY STICK/", kDriveRemovable},
-        {"/mnt/back\\slash/", kDriveLocal},
-        {"/mnt/ram/", kDriveRamDisk},
-        {"/run/media/anna/CARD/", kDriveRemovable},
-        {"/srv/", kDriveLocal},
-        {"/tmp/", kDriveRamDisk},
+        {"/", drive_types::kLocal},
+        {"/home/", drive_types::kLocal},
+        {"/home/anna/nas/", drive_types::kNetwork},
+        {"/home/anna/remote/", drive_types::kNetwork},
+        {"/home/anna/win/", drive_types::kNetwork},
+        {"/media/anna/AUDIO_2019/", drive_types::kCdrom},
+        {"/media/anna/MY STICK/", drive_types::kRemovable},
+        {"/mnt/back\\slash/", drive_types::kLocal},
+        {"/mnt/ram/", drive_types::kRamDisk},
+        {"/run/media/anna/CARD/", drive_types::kRemovable},
+        {"/srv/", drive_types::kLocal},
+        {"/tmp/", drive_types::kRamDisk},
     };
     ASSERT_EQ(table.size(), qsizetype(std::size(expected)));
     for (qsizetype i = 0; i < table.size(); ++i) {
@@ -167,4 +167,5 @@ TEST(MountWatcher, WatchesThisSystemsTable)
     MountWatcher watcher;
     EXPECT_TRUE(watcher.IsWatching());
     EXPECT_NE(DriveOfPath(watcher.Drives(), QStringLiteral("/")), nullptr);
+    EXPECT_EQ(watcher.Volumes().size(), watcher.Drives().size());
 }

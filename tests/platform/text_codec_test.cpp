@@ -29,6 +29,7 @@ TEST(TextCodec, DecodeRecordTextPicksUtf8OrWindows1252)
         {"1252 undefined byte keeps its value", View("\x81", 1), QString(QChar(0x81))},
         {"truncated utf8 sequence", View("a\xC3", 2), QString::fromUtf8("a\xC3\x83")},
         {"overlong utf8 is not utf8", View("\xC0\xAF", 2), QString::fromUtf8("\xC3\x80\xC2\xAF")},
+        {"leading U+FEFF is a character", View("\xEF\xBB\xBF" "a", 4), QString(QChar(0xFEFF)) + u'a'},
         {"utf8 surrogate is not utf8", View("\xED\xA0\x80", 3), QString::fromUtf8("\xC3\xAD\xC2\xA0\xE2\x82\xAC")},
     };
     for (const auto &row : rows) {

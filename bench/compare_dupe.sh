@@ -1,0 +1,25 @@
+#!/bin/sh
+# Side by side: dupe's search by content (through bench/dupe_find) against
+# jdupes, fdupes and rmlint on the same generated tree, hot cache.
+# Usage: bench/compare_dupe.sh [build dir] [tree dir]
+# The other tools are optional (Debian packages jdupes, fdupes, rmlint);
+# those that are missing are left out.
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build}
+tree=${2:-${TMPDIR:-/tmp}/tamso-dupe-bench}
+driver=$build/bench/dupe_find
+[ -x "$driver" ] || { echo "build $driver first (TAMSO_BENCH=ON)" >&2; exit 1; }
+if [ ! -d "$tree" ]; then
+  echo "making the tree in $tree ..."
+  python3 "$root/bench/make_dupe_tree.py" "$tree" 50000 5000
+fi
+# Warm the cache once so every tool reads from memory.
+find "$tree" -type f -exec cat {} + > /dev/null
+echo "dupe: $("$driver" "$tree")"
+set -- --warmup 1 --runs 5 --export-markdown "${TMPDIR:-/tmp}/compare_dupe.md" \
+  -n dupe "$driver $tree"
+command -v jdupes > /dev/null && set -- "$@" -n "jdupes -r" "jdupes -r -q $tree"
+command -v fdupes > /dev/null && set -- "$@" -n "fdupes -r" "fdupes -r -q $tree"
+command -v rmlint > /dev/null && set -- "$@" -n "rmlint" "rmlint -o fdupes:/dev/null -T df $tree"
+hyperfine "$@"

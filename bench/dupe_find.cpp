@@ -1,0 +1,32 @@
+// Runs the duplicate search by content (or by name with --name) over the
+// folders given, the way the window does but without it, and prints the
+// number of groups and files found.  The side-by-side comparison script
+// times this against other duplicate finders.
+#include "dupe/dupe_search.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QStringList folders = app.arguments().mid(1);
+    tamso::dupe::SearchOptions options;
+    if (folders.value(0) == QLatin1String("--name")) {
+        options.mode = tamso::dupe::SearchMode::ByName;
+        folders.removeFirst();
+    }
+    if (folders.isEmpty()) {
+        std::fprintf(stderr, "usage: dupe_find [--name] folder...\n");
+        return 2;
+    }
+    tamso::dupe::DuplicateSearch search(options);
+    search.Run(folders);
+    size_t files = 0;
+    for (const auto &group : search.Groups())
+        files += group.size();
+    std::printf("%zu groups, %zu files, %d scanned, %zu unreadable\n", search.Groups().size(), files,
+                search.FoundFileCount(), search.Unreadable().size());
+    return 0;
+}

@@ -1,0 +1,372 @@
+#include "catalog/old_formats.h"
+
+#include "catalog/catalog_file.h"
+#include "catalog/compression.h"
+#include "catalog/ole_date.h"
+#include "catalog/record_io.h"
+#include "common/path_helpers.h"
+#include "common/system_info.h"
+#include "platform/text_codec.h"
+#include "scan/volumes/drive_info.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QLocale>
+#include <QStringList>
+
+namespace tamso {
+
+namespace {
+
+constexpr char kOldMagic[] = "ZKAT";
+// Old catalogs are bounded like current ones: no reader takes a file it
+// could not hold in memory several times over.
+constexpr qint64 kMaxOldCatalogBytes = qint64(1) << 31;
+
+// Smallest stored element of each array, to bound counts before allocating.
+constexpr std::size_t kMinFolder = 2 + 8 + 2 + 2;
+constexpr std::size_t kMinFile2 = 2 + 8 + 8 + 4 * 2 + 2;
+constexpr std::size_t kMinFile3 = 2 + 8 + 8 + 5 * 2 + 2 + 4 + 4;
+constexpr std::size_t kMinEntry = 2 + 8 + 8;
+
+void Report(const ImportProgress &progress, int64_t value, int64_t max)
+{
+    if (progress)
+        progress(value, max);
+}
+
+// A date typed into a format-1 file by the program's own date conversion:
+// the user's short date and time, or the formats that conversion accepted.
+double DateFromText(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return 0;
+    const QLocale locale;
+    QStringList formats{locale.dateTimeFormat(QLocale::ShortFormat), locale.dateFormat(QLocale::ShortFormat)};
+    const bool dayFirst = locale.dateFormat(QLocale::ShortFormat).startsWith(u'd');
+    const QStringList monthFirst{QStringLiteral("M/d/yyyy h:mm:ss AP"), QStringLiteral("M/d/yyyy H:mm:ss"),
+                                 QStringLiteral("M/d/yyyy")};
+    const QStringList dayFirstForms{QStringLiteral("d/M/yyyy H:mm:ss"), QStringLiteral("d/M/yyyy"),
+                                    QStringLiteral("d.M.yyyy H:mm:ss"), QStringLiteral("d.M.yyyy")};
+    formats << QStringLiteral("yyyy-MM-dd HH:mm:ss") << QStringLiteral("yyyy-MM-dd");
+    formats << (dayFirst ? dayFirstForms : monthFirst) << (dayFirst ? monthFirst : dayFirstForms);
+    for (const QString &format : formats) {
+        QDateTime dt = QDateTime::fromString(t, format);
+        if (!dt.isValid()) {
+            const QDate d = QDate::fromString(t, format);
+            if (d.isValid())
+                dt = QDateTime(d, QTime(0, 0));
+        }
+        if (dt.isValid())
+            return OleDateFromDateTime(dt);
+    }
+    return 0;
+}
+
+bool ReadArchiveEntries(ByteCursor &in, std::vector<ArchiveEntry> &entries)
+{
+    uint32_t count = 0;
+    if (!ReadArrayHead(in, kMinEntry, count))
+        return false;
+    entries.resize(count);
+    for (ArchiveEntry &e : entries) {
+        ReadRecordText(in, e.path);
+        e.size = CurrencyToBytes(in.I64());
+        e.date = ReadOleDate(in);
+    }
+    return in.ok();
+}
+
+QString SizeText(int64_t currency)
+{
+    return QString::number(CurrencyToBytes(currency));
+}
+
+// Folders of formats 2 and 3; fileKind 2 or 3 picks the file layout.
+bool ReadFolders(ByteCursor &in, int fileKind, CatalogRecord &record, const ImportProgress &progress)
+{
+    uint32_t folderCount = 0;
+    if (!ReadArrayHead(in, kMinFolder, folderCount) || folderCount == 0)
+        return false;
+    record.folders.resize(folderCount);
+    for (uint32_t k = 0; k < folderCount; ++k) {
+        Report(progress, k, static_cast<int64_t>(folderCount) - 1);
+        FolderEntry &folder = record.folders[k];
+        ReadRecordText(in, folder.path);
+        folder.date = ReadOleDate(in);
+        ReadRecordText(in, folder.comment);
+        uint32_t fileCount = 0;
+        if (!ReadArrayHead(in, fileKind == 2 ? kMinFile2 : kMinFile3, fileCount))
+            return false;
+        folder.files.resize(fileCount);
+        for (FileEntry &f : folder.files) {
+            ReadRecordText(in, f.name);
+            f.size = SizeText(in.I64());
+            f.date = ReadOleDate(in);
+            if (fileKind == 2) {
+                ReadRecordText(in, f.comment);
+                ReadRecordText(in, f.title);
+                ReadRecordText(in, f.artist);
+                ReadRecordText(in, f.album);
+            } else {
+                QString unused;
+                ReadRecordText(in, f.comment); // t1
+                ReadRecordText(in, unused);    // t2
+                ReadRecordText(in, f.title);   // t3
+                ReadRecordText(in, f.artist);  // t4
+                ReadRecordText(in, f.album);   // t5
+            }
+            if (!ReadArchiveEntries(in, f.archiveEntries))
+                return false;
+            if (fileKind == 3) {
+                f.thumbnailPosition = in.I32();
+                f.thumbnailLength = in.I32();
+            }
+        }
+        if (!in.ok())
+            return false;
+    }
+    return FoldersFormTree(record.folders);
+}
+
+void ReadHeader3(ByteCursor &in, CatalogHeader &h)
+{
+    h.driveType = in.I32();
+    ReadRecordText(in, h.fileSystem);
+    ReadRecordText(in, h.volumeLabel);
+    ReadRecordText(in, h.volumeName);
+    ReadRecordText(in, h.serialNumber);
+    ReadRecordText(in, h.diskSpace);
+    ReadRecordText(in, h.usedSpace);
+    ReadRecordText(in, h.freeSpace);
+    h.fileCount = in.I32();
+    h.lastFolderIndex = in.I32();
+    ReadRecordText(in, h.description);
+    h.password = ReadRecordBytes(in);
+}
+
+// A thumbnail outside the block would show another file's picture: such a
+// file simply has none.
+void DropStrayThumbnails(CatalogRecord &record, int64_t thumbnailBytes)
+{
+    for (FolderEntry &folder : record.folders) {
+        for (FileEntry &f : folder.files) {
+            const double pos = f.thumbnailPosition;
+            const double len = f.thumbnailLength;
+            const bool inside = len > 0 && pos >= 1 && pos + len <= static_cast<double>(thumbnailBytes);
+            if (!inside) {
+                f.thumbnailPosition = 0;
+                f.thumbnailLength = 0;
+            }
+        }
+    }
+}
+
+bool TagIs(const QByteArray &bytes, int16_t version)
+{
+    ByteCursor in(bytes);
+    QByteArray magic;
+    int16_t found = 0;
+    return ReadFormatTag(in, magic, found) && MagicIs(magic, kOldMagic) && found == version;
+}
+
+} // namespace
+
+bool ExpandOldContainer(const QByteArray &file, QByteArray &content)
+{
+    ByteCursor in(file);
+    const int32_t length = in.I32();
+    if (!in.ok() || length < 0)
+        return false;
+    QByteArray stream = file.mid(4);
+    // Cheap refusals first, so a file that is no container costs nothing.
+    if (!LooksLikeZlibHeader(stream) || static_cast<int64_t>(length) > stream.size() * kMaxInflateRatio)
+        return false;
+    if (UncompressBytes(stream, length) != kZOk)
+        return false;
+    content = std::move(stream);
+    return true;
+}
+
+bool ImportFormat1(const QByteArray &content, CatalogRecord &record, const ImportProgress &progress)
+{
+    const QString text = DecodeRecordText(std::string_view(content.constData(), static_cast<std::size_t>(content.size())));
+    const QStringList lines = text.split(u'\n');
+    if (lines.isEmpty() || !lines[0].contains(QLatin1String("tamso"), Qt::CaseInsensitive))
+        return false;
+    CatalogRecord read;
+    int64_t fileCount = 0;
+    int64_t done = 0;
+    const int64_t total = content.size();
+    // The first folder of each path, for the files that follow.
+    QHash<QString, std::size_t> folderAt;
+    for (QString line : lines) {
+        if (line.endsWith(u'\r'))
+            line.chop(1);
+        done += line.size();
+        Report(progress, done, total);
+        if (line.isEmpty())
+            continue;
+        const QChar kind = line[0];
+        if (kind != u'0' && kind != u'1' && kind != u'2')
+            continue;
+        const QStringList f = line.split(u'|');
+        auto field = [&](int i) { return i < f.size() ? f[i] : QString(); };
+        if (kind == u'0') {
+            CatalogHeader &h = read.header;
+            h.driveType = DriveTypeFromName(field(1));
+            h.volumeLabel = field(2);
+            h.volumeName = field(2);
+            h.fileSystem = field(3);
+            h.diskSpace = field(4);
+            h.usedSpace = field(5);
+            h.freeSpace = field(6);
+            h.serialNumber = f.size() > 7 ? field(7) : QStringLiteral("N/A");
+            h.description.clear();
+        } else if (kind == u'1') {
+            FolderEntry folder;
+            folder.path = field(1);
+            folder.date = DateFromText(field(2));
+            folder.comment = field(3);
+            if (!folderAt.contains(folder.path)) // files go to the first folder of a path
+                folderAt.insert(folder.path, read.folders.size());
+            read.folders.push_back(std::move(folder));
+        } else {
+            ++fileCount; // counted even when its folder is missing
+            const QString full = field(1);
+            const QString parent = GetParentFolder(full, true, PathStyle::Windows);
+            const auto it = folderAt.constFind(parent);
+            if (it == folderAt.cend())
+                continue;
+            FileEntry file;
+            file.name = GetFileName(full, PathStyle::Windows);
+            file.size = field(2);
+            file.date = DateFromText(field(3));
+            file.comment = field(4);
+            read.folders[*it].files.push_back(std::move(file));
+        }
+    }
+    if (read.folders.empty())
+        return false;
+    read.header.lastFolderIndex = static_cast<double>(read.folders.size()) - 1;
+    read.header.fileCount = static_cast<double>(fileCount);
+    record = std::move(read);
+    return true;
+}
+
+bool ImportFormat2(const QByteArray &content, CatalogRecord &record, const ImportProgress &progress)
+{
+    ByteCursor in(content);
+    QByteArray magic;
+    int16_t version = 0;
+    if (!ReadFormatTag(in, magic, version) || !MagicIs(magic, kOldMagic) || version != 2)
+        return false;
+    CatalogRecord read;
+    CatalogHeader &h = read.header;
+    h.driveType = in.I32();
+    ReadRecordText(in, h.fileSystem);
+    ReadRecordText(in, h.volumeLabel);
+    h.volumeName = h.volumeLabel;
+    ReadRecordText(in, h.serialNumber);
+    ReadRecordText(in, h.diskSpace);
+    ReadRecordText(in, h.usedSpace);
+    ReadRecordText(in, h.freeSpace);
+    h.fileCount = in.I32();
+    h.lastFolderIndex = in.I32();
+    ReadRecordText(in, h.description);
+    if (!in.ok() || !ReadFolders(in, 2, read, progress))
+        return false;
+    record = std::move(read);
+    return true;
+}
+
+bool ImportFormat3(const QByteArray &file, CatalogRecord &record, QByteArray &thumbnails,
+                   const ImportProgress &progress)
+{
+    ByteCursor in(file);
+    QByteArray magic;
+    int16_t version = 0;
+    if (!ReadFormatTag(in, magic, version) || !MagicIs(magic, kOldMagic) || version != 3)
+        return false;
+    CatalogHeader outer;
+    ReadHeader3(in, outer);
+    const int32_t bodyLength = in.I32();
+    uint32_t streamBytes = 0;
+    if (!ReadArrayHead(in, 1, streamBytes) || bodyLength < 0)
+        return false;
+    const std::string_view stream = in.Bytes(streamBytes);
+    in.I32(); // thumbnail flag
+    uint32_t thumbBytes = 0;
+    if (!ReadArrayHead(in, 1, thumbBytes))
+        return false;
+    const std::string_view thumbs = in.Bytes(thumbBytes);
+    if (!in.ok())
+        return false;
+
+    QByteArray body(stream.data(), static_cast<qsizetype>(stream.size()));
+    if (UncompressBytes(body, bodyLength) != kZOk)
+        return false;
+    ByteCursor inner(body);
+    CatalogRecord read;
+    ReadHeader3(inner, read.header);
+    if (!inner.ok() || !ReadFolders(inner, 3, read, progress))
+        return false;
+    DropStrayThumbnails(read, static_cast<int64_t>(thumbs.size()));
+    thumbnails = QByteArray(thumbs.data(), static_cast<qsizetype>(thumbs.size()));
+    record = std::move(read);
+    return true;
+}
+
+bool ImportOldCatalog(const QString &path, CatalogRecord &record, QString &thumbnailDataPath, QString *message,
+                      const ImportProgress &progress)
+{
+    const QString unable = QString::fromLatin1(kUnableToSetCompatibleVersion);
+    auto fail = [&](const QString &text) {
+        if (message)
+            *message = text;
+        return false;
+    };
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return fail(unable);
+    if (file.size() > kMaxOldCatalogBytes)
+        return fail(unable);
+    const QByteArray bytes = file.readAll();
+    file.close();
+
+    if (TagIs(bytes, 3)) {
+        QByteArray thumbnails;
+        if (!ImportFormat3(bytes, record, thumbnails, progress))
+            return fail(CatalogDamagedMessage(path));
+        if (!thumbnails.isEmpty()) {
+            const QString temp = NewTempFile();
+            QFile out(temp);
+            if (temp.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(thumbnails) != thumbnails.size()) {
+                QFile::remove(temp);
+                record = CatalogRecord();
+                ResetToClosed(record);
+                return fail(CatalogDamagedMessage(path));
+            }
+            thumbnailDataPath = temp;
+        }
+        return true;
+    }
+    // A current catalog starts with its own tag: never try to expand it.
+    if (TagIs(bytes, kCatalogVersion))
+        return fail(unable);
+
+    QByteArray content;
+    if (!ExpandOldContainer(bytes, content))
+        return fail(unable);
+    if (TagIs(content, 2))
+        return ImportFormat2(content, record, progress) || fail(CatalogDamagedMessage(path));
+    const qsizetype firstLineEnd = content.indexOf('\n');
+    if (content.left(firstLineEnd < 0 ? content.size() : firstLineEnd).toLower().contains("tamso"))
+        return ImportFormat1(content, record, progress) || fail(CatalogDamagedMessage(path));
+    return fail(unable);
+}
+
+} // namespace tamso

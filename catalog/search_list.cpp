@@ -1,0 +1,128 @@
+#include "catalog/search_list.h"
+
+#include "catalog/catalog_file.h"
+#include "catalog/record_io.h"
+#include "common/path_helpers.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace tamso {
+
+namespace {
+constexpr std::size_t kMinPathBytes = 2;
+constexpr qint64 kMaxSearchListBytes = qint64(1) << 30;
+} // namespace
+
+SearchListRead ReadSearchListFile(const QString &path, QStringList &paths)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile())
+        return SearchListRead::Missing;
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxSearchListBytes)
+        return SearchListRead::Foreign;
+    return ParseSearchList(file.readAll(), paths);
+}
+
+SearchListRead ParseSearchList(const QByteArray &bytes, QStringList &paths)
+{
+    ByteCursor in(bytes);
+    QByteArray magic;
+    int16_t version = 0;
+    if (!ReadFormatTag(in, magic, version) || !MagicIs(magic, kSearchListMagic))
+        return SearchListRead::Foreign;
+    if (version != kSearchListVersion)
+        return SearchListRead::WrongVersion;
+    uint32_t count = 0;
+    if (!ReadArrayHead(in, kMinPathBytes, count))
+        return SearchListRead::Damaged;
+    QStringList read;
+    read.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        QString p;
+        ReadRecordText(in, p);
+        read << p;
+    }
+    if (!in.ok())
+        return SearchListRead::Damaged;
+    if (read.isEmpty())
+        return SearchListRead::Empty;
+    paths = read;
+    return SearchListRead::Ok;
+}
+
+bool WriteSearchListFile(const QString &path, const QStringList &paths, QString *error)
+{
+    if (paths.isEmpty()) {
+        if (error)
+            *error = QString::fromLatin1(kEmptySearchListMessage);
+        return false;
+    }
+    QByteArray bytes;
+    ByteWriter out(bytes);
+    WriteFormatTag(out, kSearchListMagic, kSearchListVersion);
+    WriteArrayHead(out, static_cast<std::size_t>(paths.size()));
+    for (const QString &p : paths)
+        WriteRecordText(out, p);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+CatalogListRow ReadCatalogListRow(const QString &catalogPath)
+{
+    CatalogListRow row;
+    row.path = catalogPath;
+    row.name = GetBaseName(catalogPath, DetectPathStyle(catalogPath));
+    row.exists = QFileInfo(catalogPath).isFile();
+    if (!row.exists)
+        return row;
+    QByteArray magic;
+    int16_t version = 0;
+    CatalogHeader header;
+    // Only the version decides: catalogs whose magic was changed by other
+    // tools still show their header.
+    if (ReadCatalogTagAndHeader(catalogPath, magic, version, header) && version == kCatalogVersion) {
+        row.current = true;
+        row.usedSpace = header.usedSpace;
+        row.volume = header.volumeName + QStringLiteral(" <") + header.volumeLabel + u'>';
+        row.description = header.description;
+    }
+    return row;
+}
+
+bool SearchListRows::Contains(const QString &path) const
+{
+    for (const auto &row : rows)
+        if (row.path == path)
+            return true;
+    return false;
+}
+
+bool SearchListRows::Add(const QString &catalogPath)
+{
+    if (!QFileInfo(catalogPath).isFile())
+        return true;
+    CatalogListRow row = ReadCatalogListRow(catalogPath);
+    if (!row.current)
+        return true;
+    if (Contains(catalogPath))
+        return false;
+    rows.push_back(std::move(row));
+    return true;
+}
+
+QStringList SearchListRows::Paths() const
+{
+    QStringList out;
+    for (const auto &row : rows)
+        out << row.path;
+    return out;
+}
+
+} // namespace tamso

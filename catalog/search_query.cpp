@@ -1,0 +1,401 @@
+#include "catalog/search_query.h"
+
+#include <QChar>
+#include <QStringList>
+
+#include <cmath>
+
+namespace tamso {
+
+namespace {
+
+char16_t Fold(char16_t c)
+{
+    if (c < 0x80)
+        return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+    return QChar::toCaseFolded(c);
+}
+
+bool NeedsComposition(QStringView text)
+{
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u < 0x300)
+            continue;
+        // Combining marks, and conjoining Hangul jamo, are what decomposed
+        // names hold; anything else is already as composed as it gets.
+        if (c.isMark() || (u >= 0x1100 && u <= 0x11FF))
+            return true;
+    }
+    return false;
+}
+
+QStringView Trimmed(QStringView v) { return v.trimmed(); }
+
+// Index of the next " or " (any case) at or after from, outside the quoted
+// ranges given as [open, close] pairs; -1 when none.
+qsizetype FindOr(QStringView text, qsizetype from, const std::vector<std::pair<qsizetype, qsizetype>> &quotes)
+{
+    while (true) {
+        const qsizetype at = text.indexOf(u" or ", from, Qt::CaseInsensitive);
+        if (at < 0)
+            return -1;
+        bool quoted = false;
+        for (const auto &[open, close] : quotes) {
+            if (at > open && at < close) {
+                quoted = true;
+                from = close;
+                break;
+            }
+        }
+        if (!quoted)
+            return at;
+    }
+}
+
+void AppendWords(QStringView text, std::vector<QString> &terms)
+{
+    for (QStringView word : text.tokenize(u' ', Qt::SkipEmptyParts))
+        terms.push_back(word.toString());
+}
+
+std::vector<QString> ParseGroup(QStringView part)
+{
+    std::vector<QString> terms;
+    QStringView rest = Trimmed(part);
+    while (!rest.isEmpty()) {
+        const qsizetype quote = rest.indexOf(u'"');
+        if (quote < 0) {
+            AppendWords(rest, terms);
+            break;
+        }
+        if (quote > 0) {
+            AppendWords(rest.first(quote), terms);
+            rest = rest.sliced(quote);
+            continue;
+        }
+        const qsizetype close = rest.indexOf(u'"', 1);
+        if (close < 0)
+            break; // an unclosed phrase is dropped with the rest of its group
+        const QStringView phrase = Trimmed(rest.sliced(1, close - 1));
+        if (!phrase.isEmpty())
+            terms.push_back(phrase.toString());
+        rest = Trimmed(rest.sliced(close + 1));
+    }
+    return terms;
+}
+
+bool Contains(QStringView text, QStringView term)
+{
+    return text.contains(term, Qt::CaseInsensitive);
+}
+
+bool WholeWordMatches(QStringView text, QStringView term)
+{
+    for (QStringView word : text.tokenize(u' ')) {
+        if (!Contains(word, term))
+            continue;
+        const qsizetype dot = word.indexOf(u'.');
+        const qsizetype stem = dot < 0 ? word.size() : dot;
+        if (stem == term.size())
+            return true;
+    }
+    return false;
+}
+
+bool HasWildcard(QStringView term)
+{
+    for (QChar c : term)
+        if (c == u'?' || c == u'*' || c == u'#' || c == u'[')
+            return true;
+    return false;
+}
+
+// Length of the longest common run plus, recursively, the common runs left
+// and right of it; ranges are half-open [aBegin, aEnd).
+int CommonRuns(const std::u16string &a, std::size_t aBegin, std::size_t aEnd,
+               const std::u16string &b, std::size_t bBegin, std::size_t bEnd)
+{
+    if (aBegin >= aEnd || bBegin >= bEnd)
+        return 0;
+    std::size_t best = 0, bestA = 0, bestB = 0;
+    for (std::size_t i = aBegin; i < aEnd; ++i) {
+        for (std::size_t j = bBegin; j < bEnd; ++j) {
+            std::size_t n = 0;
+            while (i + n < aEnd && j + n < bEnd && a[i + n] == b[j + n])
+                ++n;
+            if (n > best) { // strictly longer: the first longest run wins
+                best = n;
+                bestA = i;
+                bestB = j;
+            }
+        }
+    }
+    if (best == 0)
+        return 0;
+    return static_cast<int>(best)
+        + CommonRuns(a, bestA + best, aEnd, b, bestB + best, bEnd)
+        + CommonRuns(a, aBegin, bestA, b, bBegin, bestB);
+}
+
+std::u16string UpperCodes(QStringView text)
+{
+    std::u16string out;
+    out.reserve(static_cast<std::size_t>(text.size()));
+    for (QChar c : text)
+        out.push_back(Fold(c.unicode()));
+    return out;
+}
+
+} // namespace
+
+QString ComparableText(QStringView text)
+{
+    if (NeedsComposition(text))
+        return text.toString().normalized(QString::NormalizationForm_C);
+    return text.toString();
+}
+
+SearchQuery ParseQuery(const QString &searchText)
+{
+    SearchQuery query;
+    const QStringView text = Trimmed(searchText);
+    // A quote opens a phrase only when a closing quote follows it; " or "
+    // inside a phrase is part of the phrase.
+    std::vector<std::pair<qsizetype, qsizetype>> quotes;
+    for (qsizetype open = text.indexOf(u'"'); open >= 0;) {
+        const qsizetype close = text.indexOf(u'"', open + 1);
+        if (close < 0)
+            break;
+        quotes.emplace_back(open, close);
+        open = text.indexOf(u'"', close + 1);
+    }
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype at = FindOr(text, from, quotes);
+        const QStringView part = at < 0 ? text.sliced(from) : text.sliced(from, at - from);
+        std::vector<QString> terms = ParseGroup(part);
+        if (!terms.empty())
+            query.groups.push_back(std::move(terms));
+        if (at < 0)
+            break;
+        from = at + 4;
+    }
+    return query;
+}
+
+QString NormalizeQuery(const QString &searchText)
+{
+    QStringList groups;
+    for (const auto &terms : ParseQuery(searchText).groups) {
+        QStringList parts(terms.begin(), terms.end());
+        groups.append(parts.join(QStringLiteral(" and ")));
+    }
+    return groups.join(QStringLiteral(" or "));
+}
+
+SearchQuery SplitNormalizedQuery(const QString &query)
+{
+    SearchQuery result;
+    for (const QString &group : query.split(QStringLiteral(" or "), Qt::KeepEmptyParts, Qt::CaseInsensitive)) {
+        std::vector<QString> terms;
+        for (const QString &term : group.split(QStringLiteral(" and "), Qt::KeepEmptyParts, Qt::CaseInsensitive)) {
+            const QString trimmed = term.trimmed();
+            if (!trimmed.isEmpty())
+                terms.push_back(trimmed);
+        }
+        if (!terms.empty())
+            result.groups.push_back(std::move(terms));
+    }
+    return result;
+}
+
+std::optional<WildcardPattern> WildcardPattern::Compile(QStringView pattern)
+{
+    WildcardPattern compiled;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const char16_t c = pattern[i].unicode();
+        Token token{Token::Literal};
+        switch (c) {
+        case u'?': token.kind = Token::AnyChar; break;
+        case u'#': token.kind = Token::Digit; break;
+        case u'*':
+            if (!compiled.m_tokens.empty() && compiled.m_tokens.back().kind == Token::AnyRun)
+                continue; // "**" is "*"
+            token.kind = Token::AnyRun;
+            break;
+        case u'[': {
+            const qsizetype close = pattern.indexOf(u']', i + 1);
+            if (close < 0)
+                return std::nullopt;
+            qsizetype j = i + 1;
+            token.kind = Token::Set;
+            if (j < close && pattern[j] == u'!') {
+                token.kind = Token::NotSet;
+                ++j;
+            }
+            token.setBegin = static_cast<uint32_t>(compiled.m_ranges.size());
+            for (; j < close; ++j) {
+                char16_t lo = Fold(pattern[j].unicode());
+                char16_t hi = lo;
+                if (j + 2 < close && pattern[j + 1] == u'-') {
+                    hi = Fold(pattern[j + 2].unicode());
+                    j += 2;
+                }
+                compiled.m_ranges.emplace_back(lo, hi);
+            }
+            token.setEnd = static_cast<uint32_t>(compiled.m_ranges.size());
+            i = close;
+            break;
+        }
+        default: token.ch = Fold(c); break;
+        }
+        compiled.m_tokens.push_back(token);
+    }
+    return compiled;
+}
+
+bool WildcardPattern::SetContains(const Token &token, char16_t c) const
+{
+    for (uint32_t k = token.setBegin; k < token.setEnd; ++k)
+        if (c >= m_ranges[k].first && c <= m_ranges[k].second)
+            return true;
+    return false;
+}
+
+bool WildcardPattern::Matches(QStringView text) const
+{
+    // Greedy matching with a single backtrack point: every token but "*"
+    // consumes exactly one character, so resuming after the last "*" with
+    // one more character swallowed finds a match whenever one exists.
+    std::size_t t = 0, s = 0;
+    std::size_t starToken = SIZE_MAX, starText = 0;
+    const std::size_t n = static_cast<std::size_t>(text.size());
+    while (s < n) {
+        if (t < m_tokens.size()) {
+            const Token &token = m_tokens[t];
+            const char16_t c = Fold(text[s].unicode());
+            bool ok = false;
+            switch (token.kind) {
+            case Token::Literal: ok = c == token.ch; break;
+            case Token::AnyChar: ok = true; break;
+            case Token::Digit: ok = c >= u'0' && c <= u'9'; break;
+            case Token::Set: ok = SetContains(token, c); break;
+            case Token::NotSet: ok = !SetContains(token, c); break;
+            case Token::AnyRun:
+                starToken = t++;
+                starText = s;
+                continue;
+            }
+            if (ok) {
+                ++t;
+                ++s;
+                continue;
+            }
+        }
+        if (starToken == SIZE_MAX)
+            return false;
+        t = starToken + 1;
+        s = ++starText;
+    }
+    while (t < m_tokens.size() && m_tokens[t].kind == Token::AnyRun)
+        ++t;
+    return t == m_tokens.size();
+}
+
+QueryMatcher::QueryMatcher(const SearchQuery &query, MatchMethod method, int threshold)
+    : m_method(method), m_threshold(threshold)
+{
+    for (const auto &terms : query.groups) {
+        std::vector<Term> group;
+        for (const QString &text : terms) {
+            Term term;
+            term.text = ComparableText(text);
+            if (method == MatchMethod::Wildcard && HasWildcard(term.text)) {
+                term.pattern = WildcardPattern::Compile(QStringLiteral("*") + term.text + QStringLiteral("*"));
+                term.valid = term.pattern.has_value();
+            }
+            group.push_back(std::move(term));
+        }
+        if (!group.empty())
+            m_groups.push_back(std::move(group));
+    }
+}
+
+bool QueryMatcher::TermMatches(const Term &term, QStringView text) const
+{
+    if (!term.valid)
+        return false;
+    switch (m_method) {
+    case MatchMethod::Wildcard:
+        return term.pattern ? term.pattern->Matches(text) : Contains(text, term.text);
+    case MatchMethod::WholeWord:
+        return WholeWordMatches(text, term.text);
+    case MatchMethod::Similarity:
+        return Similarity(text, term.text) >= m_threshold;
+    }
+    return false;
+}
+
+bool QueryMatcher::Matches(QStringView text) const
+{
+    if (text.isEmpty() || m_groups.empty())
+        return false;
+    QString composed;
+    if (NeedsComposition(text)) {
+        composed = text.toString().normalized(QString::NormalizationForm_C);
+        text = composed;
+    }
+    for (const auto &group : m_groups) {
+        bool all = true;
+        for (const Term &term : group) {
+            if (!TermMatches(term, text)) {
+                all = false;
+                break;
+            }
+        }
+        if (all)
+            return true;
+    }
+    return false;
+}
+
+bool MatchQuery(const QString &query, const QString &text, int16_t method, int16_t threshold)
+{
+    if (query.isEmpty() || text.isEmpty())
+        return false;
+    return QueryMatcher(SplitNormalizedQuery(query), static_cast<MatchMethod>(method), threshold).Matches(text);
+}
+
+bool MatchText(const QString &pattern, const QString &text, int16_t method, int16_t threshold)
+{
+    if (method == 0) {
+        const QString full = pattern.contains(u'*') ? pattern : QStringLiteral("*") + pattern + QStringLiteral("*");
+        const auto compiled = WildcardPattern::Compile(ComparableText(full));
+        return compiled && compiled->Matches(ComparableText(text));
+    }
+    QString bare = pattern;
+    bare.remove(u'*');
+    SearchQuery single;
+    single.groups.push_back({bare});
+    const QueryMatcher matcher(single, static_cast<MatchMethod>(method), threshold);
+    for (QStringView word : QStringView(text).tokenize(u' '))
+        if (matcher.Matches(word))
+            return true;
+    return false;
+}
+
+int Similarity(QStringView a, QStringView b)
+{
+    if (a.compare(b, Qt::CaseInsensitive) == 0)
+        return 100;
+    if (a.isEmpty() || b.isEmpty())
+        return 0;
+    const std::u16string ua = UpperCodes(a);
+    const std::u16string ub = UpperCodes(b);
+    const int common = CommonRuns(ua, 0, ua.size(), ub, 0, ub.size());
+    const double ratio = 2.0 * common * 100.0 / static_cast<double>(ua.size() + ub.size());
+    return static_cast<int>(std::nearbyint(ratio)); // halves to the even neighbour
+}
+
+} // namespace tamso

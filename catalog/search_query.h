@@ -1,0 +1,101 @@
+// Query syntax and text matching of the catalog search.
+//
+// A search text is a list of groups joined by "or"; a group is a list of
+// terms that must all match; a term is a word or a phrase in double quotes.
+// A term matches a text in one of three ways: as a wildcard pattern found
+// anywhere in the text, as a whole word, or by similarity above a threshold.
+//
+// Texts are compared in Unicode normalization form C with full-script case
+// folding, so a name stored decomposed (as discs written on macOS hold them)
+// matches a query typed composed, and "Ä" matches "ä" as "A" matches "a".
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tamso {
+
+enum class MatchMethod : int16_t {
+    Wildcard = 0,   // "Normal search"
+    WholeWord = 1,  // "Normal search" with "Search whole word"
+    Similarity = 2, // "Similarity search"
+};
+
+// Groups of terms: a text matches when every term of some group matches.
+struct SearchQuery {
+    std::vector<std::vector<QString>> groups;
+    bool empty() const { return groups.empty(); }
+};
+
+// Parses a search text.  Phrases in double quotes stay whole terms (an "or"
+// or "and" inside them is part of the phrase); runs of spaces make no empty
+// terms; a quote without its closing quote drops the rest of its group.
+SearchQuery ParseQuery(const QString &searchText);
+
+// The query as text: terms joined by " and ", groups by " or ".
+QString NormalizeQuery(const QString &searchText);
+
+// Splits a normalised query text back into groups and terms.
+SearchQuery SplitNormalizedQuery(const QString &query);
+
+// A wildcard pattern: "?" one character, "*" any run, "#" one digit,
+// "[abc]" / "[a-z]" one character of the list, "[!...]" one character not in
+// it.  Letters compare without regard to case.  The whole text must match.
+class WildcardPattern {
+public:
+    // nullopt when the pattern is invalid (an unclosed "[").
+    static std::optional<WildcardPattern> Compile(QStringView pattern);
+    bool Matches(QStringView text) const;
+
+private:
+    struct Token {
+        enum Kind : uint8_t { Literal, AnyChar, AnyRun, Digit, Set, NotSet } kind;
+        char16_t ch = 0;       // folded literal
+        uint32_t setBegin = 0; // index into m_ranges
+        uint32_t setEnd = 0;
+    };
+    bool SetContains(const Token &token, char16_t c) const;
+
+    std::vector<Token> m_tokens;
+    std::vector<std::pair<char16_t, char16_t>> m_ranges; // folded, inclusive
+};
+
+// Matches texts against a parsed query by one method.  Built once per
+// search; Matches() allocates nothing for texts already in NFC.
+class QueryMatcher {
+public:
+    QueryMatcher(const SearchQuery &query, MatchMethod method, int threshold);
+    bool Matches(QStringView text) const;
+    bool empty() const { return m_groups.empty(); }
+
+private:
+    struct Term {
+        QString text;                           // NFC
+        std::optional<WildcardPattern> pattern; // wildcard terms that hold wildcard characters
+        bool valid = true;
+    };
+    bool TermMatches(const Term &term, QStringView text) const;
+
+    std::vector<std::vector<Term>> m_groups;
+    MatchMethod m_method;
+    int m_threshold;
+};
+
+// The query-text forms: query is a normalised query text.
+bool MatchQuery(const QString &query, const QString &text, int16_t method, int16_t threshold);
+
+// One pattern, no groups.  Method 0: the pattern itself when it holds "*",
+// else "*pattern*".  Methods 1 and 2: "*" removed, tested word by word.
+bool MatchText(const QString &pattern, const QString &text, int16_t method, int16_t threshold);
+
+// Ratcliff/Obershelp similarity, 0 to 100, ignoring case.
+int Similarity(QStringView a, QStringView b);
+
+// Text in the form compared: NFC when it holds combining characters.
+QString ComparableText(QStringView text);
+
+} // namespace tamso

@@ -1,0 +1,1 @@
+tamso_add_fuzzer(ace_reader LIBS tamso_archives LABELS archives)

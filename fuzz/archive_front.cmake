@@ -1,0 +1,1 @@
+tamso_add_fuzzer(archive_front LIBS tamso_archives LABELS archives)

@@ -1,0 +1,1 @@
+tamso_add_fuzzer(record_lists LIBS tamso_catalog LABELS search)

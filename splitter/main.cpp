@@ -1,0 +1,25 @@
+// splitter: cuts a file into parts and writes the batch file that joins
+// them.  The command line, when given, is the path of the file to split.
+#include "dupe/companion_shell.h"
+#include "splitter/frmmain.h"
+#include "splitter/splitter_prompts.h"
+
+#include <QApplication>
+#include <QStringList>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    app.setApplicationName(QStringLiteral("splitter"));
+    app.setApplicationVersion(QStringLiteral(TAMSO_VERSION));
+    tamso::companion::SetProgramTitle(QString::fromUtf16(tamso::splitter::kProgramTitle));
+
+    tamso::splitter::QtSplitterPrompts prompts;
+    tamso::splitter::frmMain window(prompts);
+    // The whole command line is one path, with no quote handling: a path
+    // with spaces may arrive as several arguments.
+    QStringList arguments = app.arguments();
+    arguments.removeFirst();
+    window.StartUp(arguments.join(u' '));
+    return app.exec();
+}

@@ -1,0 +1,93 @@
+#include "splitter/splitter_prompts.h"
+
+#include "dupe/companion_shell.h"
+
+#include <QApplication>
+#include <QFileDialog>
+
+namespace tamso::splitter {
+
+namespace {
+
+QString IconName(QMessageBox::Icon icon)
+{
+    switch (icon) {
+    case QMessageBox::Information: return QStringLiteral("information");
+    case QMessageBox::Warning: return QStringLiteral("warning");
+    case QMessageBox::Critical: return QStringLiteral("critical");
+    case QMessageBox::Question: return QStringLiteral("question");
+    default: return QStringLiteral("none");
+    }
+}
+
+} // namespace
+
+QStringList NameFiltersFromBars(const QString &filter)
+{
+    const QStringList fields = filter.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < fields.size(); i += 2) {
+        // "*.*" means every file on Windows; Qt's "*" also takes names
+        // without a dot.
+        QString patterns = fields[i + 1];
+        patterns.replace(QStringLiteral("*.*"), QStringLiteral("*"));
+        patterns.replace(u';', u' ');
+        filters << fields[i] + QStringLiteral(" (") + patterns + u')';
+    }
+    return filters;
+}
+
+void QtSplitterPrompts::ShowMessage(QWidget *owner, QMessageBox::Icon icon, const QString &text)
+{
+    QMessageBox box(icon, companion::ProgramTitle(), text, QMessageBox::Ok, owner);
+    box.exec();
+}
+
+bool QtSplitterPrompts::AskYesNo(QWidget *owner, QMessageBox::Icon icon, const QString &text)
+{
+    QMessageBox box(icon, companion::ProgramTitle(), text, QMessageBox::Yes | QMessageBox::No, owner);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+QString QtSplitterPrompts::ChooseOpenFile(QWidget *owner, const QString &filter, const QString &folder,
+                                          const QString &title, const QString &name)
+{
+    QFileDialog dialog(owner, title, folder);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setNameFilters(NameFiltersFromBars(filter));
+    if (!name.isEmpty())
+        dialog.selectFile(name);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
+}
+
+void ScriptedSplitterPrompts::ShowMessage(QWidget *, QMessageBox::Icon icon, const QString &text)
+{
+    messages << IconName(icon) + u' ' + text;
+}
+
+bool ScriptedSplitterPrompts::AskYesNo(QWidget *, QMessageBox::Icon icon, const QString &text)
+{
+    questions << IconName(icon) + u' ' + text;
+    if (answers.empty())
+        return false;
+    const bool answer = answers.front();
+    answers.pop_front();
+    return answer;
+}
+
+QString ScriptedSplitterPrompts::ChooseOpenFile(QWidget *, const QString &filter, const QString &,
+                                                const QString &title, const QString &)
+{
+    fileDialogs << title + u' ' + filter;
+    if (files.empty())
+        return QString();
+    const QString file = files.front();
+    files.pop_front();
+    return file;
+}
+
+} // namespace tamso::splitter

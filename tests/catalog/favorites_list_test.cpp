@@ -1,0 +1,172 @@
+#include "catalog/favorites_list.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace tamso;
+
+namespace {
+
+QByteArray Hex(const char *hex) { return QByteArray::fromHex(hex); }
+
+// A text field: u16 length + bytes.
+QByteArray Text(const char *s)
+{
+    const QByteArray b(s);
+    QByteArray out;
+    out.append(char(b.size() & 0xFF)).append(char(b.size() >> 8)).append(b);
+    return out;
+}
+
+QByteArray Array(uint32_t n)
+{
+    if (n == 0)
+        return Hex("0000");
+    QByteArray out = Hex("0100");
+    for (int i = 0; i < 4; ++i)
+        out.append(char((n >> (8 * i)) & 0xFF));
+    return out + Hex("00000000");
+}
+
+// Root holding one catalog, then "Favorites\Music\" with none: bytes laid
+// out by hand from the file layout, not by our writer.
+QByteArray HandMadeFile()
+{
+    return Text("TMF") + Hex("0200") + Array(2)
+        + Text("Favorites\\") + Array(1) + Text("/cat/a.tmc") + Hex("0000") + Hex("0000")
+        + Text("Favorites\\Music\\") + Array(0) + Hex("0000");
+}
+
+bool WriteBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray ReadBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST(FavoritesList, ReadsHandMadeFileAndWritesItBackIdentically)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/tamso.tmf");
+    ASSERT_TRUE(WriteBytes(path, HandMadeFile()));
+    FavoritesList list;
+    ASSERT_TRUE(ReadFavoritesFile(path, list));
+    ASSERT_EQ(list.folders.size(), 2u);
+    EXPECT_EQ(list.folders[0].key, QStringLiteral("Favorites\\"));
+    EXPECT_EQ(FolderCatalogs(list, 0), QStringList{QStringLiteral("/cat/a.tmc")});
+    EXPECT_TRUE(list.folders[1].items.empty());
+
+    const QString out = dir.path() + QStringLiteral("/out.tmf");
+    ASSERT_TRUE(WriteFavoritesFile(out, list));
+    EXPECT_EQ(ReadBytes(out), HandMadeFile());
+}
+
+TEST(FavoritesList, RejectedFilesLeaveTheListAlone)
+{
+    struct Row {
+        const char *name;
+        QByteArray bytes;
+        bool loads;
+    } rows[] = {
+        {"lower-case magic loads", Text("tmf") + Hex("0200") + Array(0), true},
+        {"wrong magic", Text("TMS") + Hex("0200") + Array(0), false},
+        {"version 1", Text("TMF") + Hex("0100") + Array(0), false},
+        {"folder count past end", Text("TMF") + Hex("0200") + Array(1000000), false},
+        {"truncated in an item", HandMadeFile().left(30), false},
+        {"two-dimensional array", Text("TMF") + Hex("0200") + Hex("0200"), false},
+        {"empty file", QByteArray(), false},
+    };
+    QTemporaryDir dir;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString path = dir.path() + QStringLiteral("/x.tmf");
+        ASSERT_TRUE(WriteBytes(path, row.bytes));
+        FavoritesList list;
+        list.folders.push_back({QStringLiteral("Favorites\\"), {{QStringLiteral("/keep.tmc"), 0}}, 0});
+        EXPECT_EQ(ReadFavoritesFile(path, list), row.loads);
+        if (!row.loads) {
+            EXPECT_EQ(FolderCatalogs(list, 0), QStringList{QStringLiteral("/keep.tmc")});
+        }
+    }
+    FavoritesList list;
+    EXPECT_FALSE(ReadFavoritesFile(dir.path() + QStringLiteral("/missing.tmf"), list));
+    EXPECT_FALSE(QFile::exists(dir.path() + QStringLiteral("/missing.tmf")));
+}
+
+TEST(FavoritesList, FolderOperations)
+{
+    FavoritesList list;
+    EnsureFavoritesRoot(list);
+    const QString zeta = NewFavoritesFolder(list, QStringLiteral("Favorites\\"), QStringLiteral("Zeta"));
+    const QString alpha = NewFavoritesFolder(list, QStringLiteral("Favorites\\"), QStringLiteral("Alpha"));
+    EXPECT_EQ(zeta, QStringLiteral("Favorites\\Zeta\\"));
+    EXPECT_TRUE(NewFavoritesFolder(list, QStringLiteral("Favorites\\"), QStringLiteral("zeta")).isEmpty()) << "key taken";
+    EXPECT_TRUE(NewFavoritesFolder(list, QStringLiteral("Favorites\\"), QStringLiteral("  ")).isEmpty());
+    EXPECT_EQ(NewFavoritesFolder(list, alpha, QStringLiteral("a:b")), QStringLiteral("Favorites\\Alpha\\a_b\\"));
+
+    // One catalog kept when a second is added; an emptied folder takes the
+    // next catalog as its only item.
+    const int z = FindFavoritesFolder(list, QStringLiteral("FAVORITES\\ZETA\\"));
+    ASSERT_EQ(z, 1);
+    AddCatalogToFolder(list, z, QStringLiteral("/c/one.tmc"));
+    AddCatalogToFolder(list, z, QStringLiteral("/c/two.tmc"));
+    EXPECT_EQ(FolderCatalogs(list, z), (QStringList{QStringLiteral("/c/one.tmc"), QStringLiteral("/c/two.tmc")}));
+    EXPECT_EQ(LocateFavoritesCatalog(list, QStringLiteral("/c/two.tmc")).item, 1);
+    EXPECT_FALSE(IsCatalogInFavorites(list, QStringLiteral("/c/TWO.tmc"))) << "POSIX paths differ by case";
+    AddCatalogToFolder(list, 0, QStringLiteral("D:\\Cats\\Win.tmc"));
+    EXPECT_TRUE(IsCatalogInFavorites(list, QStringLiteral("d:\\cats\\win.TMC")));
+    RemoveCatalogFromFolder(list, z, 0);
+    RemoveCatalogFromFolder(list, z, 0);
+    EXPECT_TRUE(IsFavoritesFolderEmpty(list.folders[1]));
+    AddCatalogToFolder(list, z, QStringLiteral("/c/three.tmc"));
+    EXPECT_EQ(list.folders[1].items.size(), 1u);
+
+    // Saved Alpha before Zeta; in memory Zeta stays folder 1.
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/f.tmf");
+    ASSERT_TRUE(WriteFavoritesFile(path, list));
+    EXPECT_EQ(list.folders[1].key, zeta);
+    FavoritesList back;
+    ASSERT_TRUE(ReadFavoritesFile(path, back));
+    EXPECT_EQ(back.folders[1].key, alpha);
+    EXPECT_EQ(back.folders[3].key, zeta);
+    EXPECT_EQ(FolderCatalogs(back, 3), QStringList{QStringLiteral("/c/three.tmc")});
+
+    DeleteFavoritesFolder(list, 0);
+    EXPECT_EQ(list.folders.size(), 1u);
+    EXPECT_EQ(FindFavoritesFolder(list, QStringLiteral("Favorites\\")), 0);
+}
+
+TEST(FavoritesList, DeleteTakesChildrenOnly)
+{
+    FavoritesList list;
+    for (const char *key : {"Favorites\\", "Favorites\\A\\", "Favorites\\B\\", "Favorites\\A\\X\\",
+                            "Favorites\\B\\Favorites\\A\\"})
+        list.folders.push_back({QString::fromUtf8(key), {}, 0});
+    DeleteFavoritesFolder(list, 1);
+    QStringList keys;
+    for (const auto &f : list.folders)
+        keys << f.key;
+    EXPECT_EQ(keys, (QStringList{"Favorites\\", "Favorites\\B\\", "Favorites\\B\\Favorites\\A\\"}));
+}
+
+TEST(FavoritesList, ParentsFoundWhateverTheOrder)
+{
+    // A child before its parent, and one whose parent is gone: both stay in
+    // the tree, so node k + 1 is still folder k.
+    FavoritesList list;
+    for (const char *key : {"Favorites\\", "Favorites\\Music\\Rock\\", "Favorites\\Music\\",
+                            "Favorites\\Gone\\Orphan\\"})
+        list.folders.push_back({QString::fromUtf8(key), {}, 0});
+    EXPECT_EQ(FavoritesParents(list), (std::vector<int>{-1, 2, 0, 0}));
+    EXPECT_EQ(FavoritesFolderName(QStringLiteral("Favorites\\Music\\Rock\\")), QStringLiteral("Rock"));
+}

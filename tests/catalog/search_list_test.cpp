@@ -1,0 +1,101 @@
+#include "catalog/search_list.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace tamso;
+
+namespace {
+
+QByteArray Text(const QByteArray &b)
+{
+    QByteArray out;
+    out.append(char(b.size() & 0xFF)).append(char(b.size() >> 8)).append(b);
+    return out;
+}
+
+QByteArray List(const char *magic, const char *versionHex, const std::vector<QByteArray> &paths)
+{
+    QByteArray out = Text(magic) + QByteArray::fromHex(versionHex) + QByteArray::fromHex("0100");
+    const uint32_t n = static_cast<uint32_t>(paths.size());
+    for (int i = 0; i < 4; ++i)
+        out.append(char((n >> (8 * i)) & 0xFF));
+    out += QByteArray::fromHex("00000000");
+    for (const auto &p : paths)
+        out += Text(p);
+    return out;
+}
+
+bool WriteBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+TEST(SearchList, ReadOutcomes)
+{
+    struct Row {
+        const char *name;
+        QByteArray bytes;
+        SearchListRead outcome;
+        int paths;
+    } rows[] = {
+        {"two paths", List("TMS", "0200", {"/a.tmc", "/b.tmc"}), SearchListRead::Ok, 2},
+        {"lower-case magic", List("tms", "0200", {"/a.tmc"}), SearchListRead::Ok, 1},
+        {"foreign file", List("TMF", "0200", {"/a.tmc"}), SearchListRead::Foreign, 0},
+        {"other version", List("TMS", "0300", {"/a.tmc"}), SearchListRead::WrongVersion, 0},
+        {"no paths", List("TMS", "0200", {}), SearchListRead::Empty, 0},
+        {"cut short", List("TMS", "0200", {"/a.tmc", "/b.tmc"}).chopped(3), SearchListRead::Damaged, 0},
+        {"count past the end", List("TMS", "0200", {}).replace(9, 4, QByteArray::fromHex("ffffff7f")),
+         SearchListRead::Damaged, 0},
+        {"tiny file", QByteArray("\x03", 1), SearchListRead::Foreign, 0},
+    };
+    QTemporaryDir dir;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString path = dir.path() + QStringLiteral("/l.tms");
+        ASSERT_TRUE(WriteBytes(path, row.bytes));
+        QStringList paths;
+        EXPECT_EQ(ReadSearchListFile(path, paths), row.outcome);
+        EXPECT_EQ(paths.size(), row.paths);
+    }
+    QStringList paths;
+    EXPECT_EQ(ReadSearchListFile(dir.path() + QStringLiteral("/none.tms"), paths), SearchListRead::Missing);
+    EXPECT_FALSE(QFile::exists(dir.path() + QStringLiteral("/none.tms")));
+}
+
+TEST(SearchList, WritesExactRecord)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/l.tms");
+    const QStringList three{QStringLiteral("/cats/one.tmc"), QStringLiteral("/cats/two.tmc"), QStringLiteral("/x.tmc")};
+    ASSERT_TRUE(WriteSearchListFile(path, three));
+    ASSERT_TRUE(WriteSearchListFile(path, three.mid(0, 2))); // shorter list over a longer file
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_EQ(bytes, List("TMS", "0200", {"/cats/one.tmc", "/cats/two.tmc"}));
+    EXPECT_EQ(bytes.size(), 17 + 2 + 13 + 2 + 13);
+
+    QString error;
+    EXPECT_FALSE(WriteSearchListFile(path, {}, &error));
+    EXPECT_EQ(error, QStringLiteral("You must include at least one catalog in the list."));
+}
+
+TEST(SearchList, RowsSkipMissingAndRefuseDuplicates)
+{
+    QTemporaryDir dir;
+    SearchListRows rows;
+    EXPECT_TRUE(rows.Add(dir.path() + QStringLiteral("/deleted.tmc")));
+    EXPECT_TRUE(rows.rows.empty());
+    EXPECT_FALSE(QFile::exists(dir.path() + QStringLiteral("/deleted.tmc")));
+    // A file that is not a current catalog gets no row.
+    const QString old = dir.path() + QStringLiteral("/old.tmc");
+    ASSERT_TRUE(WriteBytes(old, Text("ZKAT") + QByteArray::fromHex("0300")));
+    EXPECT_TRUE(rows.Add(old));
+    EXPECT_TRUE(rows.rows.empty());
+}

@@ -1,0 +1,223 @@
+#include "catalog/recent_catalogs.h"
+#include "catalog/services.h"
+#include "catalog/settings.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace tamso {
+namespace {
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+class SettingsTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    QString ini = dir.filePath("tamso.ini");
+};
+
+TEST_F(SettingsTest, SkeletonIsByteExact)
+{
+    ASSERT_TRUE(WriteIniSkeleton(ini));
+    EXPECT_EQ(ReadAll(ini), "[General]\r\n\r\n[Options_General]\r\n\r\n[Options_Catalog]\r\n\r\n[Options_Shell]\r\n\r\n"
+                            "[Options_Paths]\r\n\r\n[Main_Window]\r\n\r\n[Main_ToolBar]\r\n\r\n[Main_StatusBar]\r\n\r\n"
+                            "[Main_TreeView]\r\n\r\n[Main_ListView]\r\n\r\n[RecentFiles]\r\n\r\n[New_Catalog]\r\n\r\n"
+                            "[Export_Details]\r\n\r\n[Search_Window]\r\n\r\n[Search_Options]\r\n\r\n[Search_ListView]\r\n");
+}
+
+TEST_F(SettingsTest, LoadTable)
+{
+    struct Case {
+        const char *name;
+        QByteArray file;
+        int showSplash, showTips, thumbQuality;
+        const char *lastCatalog;
+        bool rebuilt;
+    } cases[] = {
+        {"missing file: defaults and a new skeleton", QByteArray(), 1, 0, 2, "", true},
+        {"same version keeps values",
+         "[General]\r\nAplication=Tamsorin\r\nVersion=1.0\r\n[Options_General]\r\nShowSplash=0\r\nShowTips=1\r\n"
+         "[Options_Catalog]\r\nThumbQuality=5\r\n[Options_Paths]\r\nLastCatalog=/home/a/x.tmc\r\n",
+         0, 1, 5, "/home/a/x.tmc", false},
+        {"other version resets everything",
+         "[General]\r\nAplication=Tamsorin\r\nVersion=0.9\r\n[Options_General]\r\nShowSplash=0\r\n"
+         "[Options_Paths]\r\nLastCatalog=/home/a/x.tmc\r\n",
+         1, 0, 2, "", true},
+        {"title in other case resets", "[General]\r\nAplication=tamsorin\r\nVersion=1.0\r\n", 1, 0, 2, "", true},
+        {"a flag that is not a number keeps its earlier value",
+         "[General]\r\nAplication=Tamsorin\r\nVersion=1.0\r\n[Options_General]\r\nShowSplash=yes\r\nShowTips=300\r\n",
+         7, 7, 2, "", false},
+    };
+    for (const Case &c : cases) {
+        QFile::remove(ini);
+        if (!c.file.isNull())
+            WriteAll(ini, c.file);
+        AppSettings s;
+        s[ShowSplash] = 7;
+        s[ShowTips] = 7;
+        QString last = "unset";
+        LoadSettings(ini, "1.0", "/home/a/Documents", s, last);
+        EXPECT_EQ(s[ShowSplash], c.showSplash) << c.name;
+        EXPECT_EQ(s[ShowTips], c.showTips) << c.name;
+        EXPECT_EQ(s[ThumbQuality], c.thumbQuality) << c.name;
+        EXPECT_EQ(last, c.lastCatalog) << c.name;
+        EXPECT_EQ(s.openPath, "/home/a/Documents/Catalogs") << c.name;
+        EXPECT_EQ(s.cipherKey, "larkspine") << c.name;
+        EXPECT_EQ(ReadAll(ini) == SettingsSkeleton(), c.rebuilt) << c.name;
+    }
+}
+
+TEST_F(SettingsTest, SaveThenLoadRoundTrips)
+{
+    AppSettings s;
+    QString unused;
+    LoadSettings(ini, "1.0", "/docs", s, unused);
+    s[IndexHidden] = 1;
+    s[ShellTMF] = 1;
+    s.savePath = "/home/a/Saved Catalogs";
+    s.cipherKey = "ourownkey";
+    SaveSettings(ini, "1.0", s, "/home/a/new.tmc");
+    AppSettings back;
+    QString last;
+    LoadSettings(ini, "1.0", "/docs", back, last);
+    EXPECT_EQ(back.flags, s.flags);
+    EXPECT_EQ(back.savePath, s.savePath);
+    EXPECT_EQ(back.cipherKey, "ourownkey");
+    EXPECT_EQ(last, "/home/a/new.tmc");
+    // The shell keys are written in their own order.
+    const QByteArray text = ReadAll(ini);
+    EXPECT_LT(text.indexOf("ShellTMF="), text.indexOf("ShellTMS="));
+}
+
+TEST_F(SettingsTest, MainLayoutRestoreTable)
+{
+    struct Case {
+        const char *name;
+        QByteArray sections;
+        double width, treeWidth;
+        std::optional<int> view;
+        std::vector<int> columns;
+    } cases[] = {
+        {"defaults", "", 12000, 3540, 3, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {"too narrow window and tree are widened", "[Main_Window]\r\nWidth=8000\r\n[Main_TreeView]\r\nWidth=1000\r\n",
+         12000, 2730, 3, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {"second column hidden", "[Main_ListView]\r\nColumn=1;0;1;1;1;1;1;1;1;1;1\r\n", 12000, 3540, 3,
+         {0, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {"short Column list shows the rest; short Width list drops them",
+         "[Main_ListView]\r\nColumn=1;0\r\nWidth=100;200;300\r\n", 12000, 3540, 3, {0, 2}},
+        {"thumbnails view", "[Main_ListView]\r\nView=4\r\n", 12000, 3540, 4, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {"unknown view left alone", "[Main_ListView]\r\nView=5\r\n", 12000, 3540, std::nullopt,
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+    };
+    for (const Case &c : cases) {
+        WriteAll(ini, c.sections);
+        const MainLayout layout = RestoreMainLayout(ini, 28800, 18000);
+        EXPECT_EQ(layout.left, 28800 / 2 - 6000) << c.name;
+        EXPECT_EQ(layout.width, c.width) << c.name;
+        EXPECT_EQ(layout.treeWidth, c.treeWidth) << c.name;
+        EXPECT_EQ(layout.view, c.view) << c.name;
+        std::vector<int> columns;
+        for (const ShownColumn &col : layout.columns)
+            columns.push_back(col.index);
+        EXPECT_EQ(columns, c.columns) << c.name;
+    }
+}
+
+TEST_F(SettingsTest, MainLayoutSaveKeepsNormalGeometry)
+{
+    WriteAll(ini, "[Main_Window]\r\nLeft=1\r\nTop=2\r\nWidth=13000\r\nHeight=9500\r\nState=0\r\n");
+    MainSnapshot maximised;
+    maximised.state = 2;
+    maximised.left = 99;
+    maximised.shownColumns = {{"name", 2500.5}}; // Size hidden: its stored width stays
+    SaveMainLayout(ini, maximised);
+    MainLayout layout = RestoreMainLayout(ini, 28800, 18000);
+    EXPECT_EQ(layout.state, 2);
+    EXPECT_EQ(layout.left, 1);
+    EXPECT_EQ(layout.columns.at(0).width, 2500.5);
+    EXPECT_EQ(layout.columns.at(1).width, 1000);
+
+    MainSnapshot minimised;
+    minimised.state = 1;
+    minimised.left = 55;
+    SaveMainLayout(ini, minimised);
+    layout = RestoreMainLayout(ini, 28800, 18000);
+    EXPECT_EQ(layout.state, 2);
+    EXPECT_EQ(layout.left, 1);
+}
+
+TEST_F(SettingsTest, SearchLayoutRoundTrips)
+{
+    SearchSnapshot s;
+    s.left = 10;
+    s.top = 20;
+    s.width = 15000;
+    s.height = 9000;
+    s.boxes = {true, false, true, false, true, false, true};
+    s.shownColumns = {{"artis", 1234}};
+    SaveSearchLayout(ini, s);
+    const SearchLayout layout = RestoreSearchLayout(ini, 28800, 18000);
+    EXPECT_EQ(layout.left, 10);
+    EXPECT_EQ(layout.width, 15000);
+    EXPECT_EQ(layout.boxes, s.boxes);
+    EXPECT_EQ(layout.columns.at(11).width, 1234);
+}
+
+class RecordingMenu : public RecentMenu {
+public:
+    QStringList items{"", "", "", ""};
+    void SetRecentItem(int index, const QString &caption, bool visible, bool enabled) override
+    {
+        items[index] = visible ? caption + (enabled ? "" : " (disabled)") : QString();
+    }
+};
+
+TEST_F(SettingsTest, RecentCatalogsSequence)
+{
+    RecordingMenu menu;
+    RecentCatalogs recent(ini, &menu);
+    recent.LoadRecentFiles();
+    EXPECT_EQ(menu.items, QStringList({"(Empty) (disabled)", "", "", ""}));
+
+    recent.AddRecentFile("/c/one.tmc");
+    EXPECT_EQ(menu.items, QStringList({"/c/one.tmc", "", "", ""}));
+    for (const char *p : {"/c/two.tmc", "/c/three.tmc", "/c/four.tmc", "/c/five.tmc"})
+        recent.AddRecentFile(p);
+    EXPECT_EQ(menu.items, QStringList({"/c/five.tmc", "/c/four.tmc", "/c/three.tmc", "/c/two.tmc"}));
+    recent.AddRecentFile("/c/four.tmc"); // already listed: unchanged
+    EXPECT_EQ(menu.items[0], "/c/five.tmc");
+    recent.AddRecentFile("/c/FOUR.tmc"); // another file on Linux
+    EXPECT_EQ(menu.items[0], "/c/FOUR.tmc");
+    recent.AddRecentFile("D:\\CATS\\X.TMC");
+    recent.AddRecentFile("d:\\cats\\x.tmc"); // a Windows path: the same file
+    EXPECT_EQ(menu.items[0], "D:\\CATS\\X.TMC");
+
+    recent.RemoveRecentFile(0);
+    EXPECT_EQ(menu.items, QStringList({"/c/FOUR.tmc", "/c/five.tmc", "/c/four.tmc", ""}));
+    recent.MoveToTop("/c/four.tmc");
+    EXPECT_EQ(menu.items, QStringList({"/c/four.tmc", "/c/FOUR.tmc", "/c/five.tmc", ""}));
+
+    RecordingMenu again;
+    RecentCatalogs reread(ini, &again);
+    reread.LoadRecentFiles();
+    EXPECT_EQ(again.items, menu.items);
+
+    recent.ClearRecentFiles();
+    EXPECT_EQ(menu.items, QStringList({"(Empty) (disabled)", "", "", ""}));
+}
+
+} // namespace
+} // namespace tamso

@@ -1,0 +1,91 @@
+#include "catalog/shell_integration.h"
+#include "platform/desktop_entry.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+using namespace tamso;
+
+namespace {
+
+class ShellIntegration : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        qputenv("XDG_DATA_HOME", (m_home.path() + QStringLiteral("/data")).toUtf8());
+        qputenv("XDG_CONFIG_HOME", (m_home.path() + QStringLiteral("/config")).toUtf8());
+    }
+    QString Read(const QString &relative)
+    {
+        QFile f(m_home.path() + relative);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    QTemporaryDir m_home;
+};
+
+} // namespace
+
+TEST_F(ShellIntegration, FileTypeRegisteredOnceWithLatestValues)
+{
+    ASSERT_TRUE(RegisterFileType(QStringLiteral("Tamso.Catalog"), QStringLiteral(".tmc"), QStringLiteral("Old"), QString(),
+                                 QStringLiteral("/o %1")));
+    ASSERT_TRUE(RegisterFileType(QStringLiteral("Tamso.Catalog"), QStringLiteral(".tmc"),
+                                 QStringLiteral("Tamsorin Catalog File"), QString(), QStringLiteral("/o %1")));
+    EXPECT_EQ(OurDesktopEntries(), QStringList{QStringLiteral("tamso-tamso-catalog.desktop")});
+    const QString entry = Read(QStringLiteral("/data/applications/tamso-tamso-catalog.desktop"));
+    EXPECT_TRUE(entry.contains(QStringLiteral("Name=Tamsorin Catalog File\n")));
+    EXPECT_TRUE(entry.contains(QStringLiteral("MimeType=application/x-tamso-catalog;\n")));
+    EXPECT_TRUE(entry.contains(QStringLiteral(" \"/o\" %f\n")));
+    const QString package = Read(QStringLiteral("/data/mime/packages/tamso-tamso-catalog.xml"));
+    EXPECT_TRUE(package.contains(QStringLiteral("<glob pattern=\"*.tmc\"/>")));
+    EXPECT_EQ(DefaultApplication(QStringLiteral("application/x-tamso-catalog")), QStringLiteral("tamso-tamso-catalog.desktop"));
+
+    EXPECT_TRUE(IsShellVerbRegistered(QStringLiteral(".tmc"), ThisProgramPath().toUpper(), QStringLiteral("Open")))
+        << "program path compared without regard to case";
+    EXPECT_FALSE(IsShellVerbRegistered(QStringLiteral(".tmc"), QStringLiteral("/other/tamso"), QStringLiteral("Open")));
+
+    UnregisterFileType(QStringLiteral("Tamso.Catalog"), QStringLiteral(".tmc"));
+    EXPECT_TRUE(OurDesktopEntries().isEmpty());
+    EXPECT_TRUE(DefaultApplication(QStringLiteral("application/x-tamso-catalog")).isEmpty());
+    EXPECT_FALSE(IsShellVerbRegistered(QStringLiteral(".tmc"), ThisProgramPath(), QStringLiteral("Open")));
+}
+
+TEST_F(ShellIntegration, VerbsGoToTheOwnerAndComeOffCleanly)
+{
+    const QString splitter = QStringLiteral("/opt/my apps/splitter");
+    ASSERT_TRUE(AddShellVerb(QStringLiteral("*"), QStringLiteral("Split File"), splitter, QStringLiteral("%1")));
+    EXPECT_TRUE(IsShellVerbRegistered(QStringLiteral("*"), splitter, QStringLiteral("Split File")));
+    const QString entry = Read(QStringLiteral("/data/applications/") + DesktopFileForVerb(QStringLiteral("*"), QStringLiteral("Split File")));
+    EXPECT_TRUE(entry.contains(QStringLiteral("Exec=\"/opt/my apps/splitter\" %f\n"))) << qPrintable(entry);
+    EXPECT_TRUE(entry.contains(QStringLiteral("MimeType=application/octet-stream;")));
+
+    RemoveShellVerb(QStringLiteral("*"), QStringLiteral("Split File"));
+    EXPECT_FALSE(IsShellVerbRegistered(QStringLiteral("*"), splitter, QStringLiteral("Split File")));
+    RemoveShellVerb(QStringLiteral("*"), QStringLiteral("Split File")); // not registered: nothing happens
+    EXPECT_TRUE(OurDesktopEntries().isEmpty());
+
+    // A verb on a class we registered as a file type belongs to that type.
+    ASSERT_TRUE(RegisterFileType(QStringLiteral("Tamso.Search"), QStringLiteral(".tms"), QStringLiteral("Search"), QString(), QString()));
+    ASSERT_TRUE(AddShellVerb(QStringLiteral(".tms"), QStringLiteral("Extra"), QStringLiteral("/bin/x"), QStringLiteral("%1")));
+    EXPECT_TRUE(QFile::exists(m_home.path() + QStringLiteral("/data/applications/")
+                              + DesktopFileForVerb(QStringLiteral("Tamso.Search"), QStringLiteral("Extra"))));
+
+    ASSERT_TRUE(AddFolderCatalogVerb(QStringLiteral("/c %1")));
+    EXPECT_TRUE(IsShellVerbRegistered(QStringLiteral("folder"), ThisProgramPath(), QStringLiteral("Catalog with Tamsorin")));
+}
+
+TEST_F(ShellIntegration, UnwritableDataFolderRegistersNothing)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes anywhere";
+    QDir().mkpath(m_home.path() + QStringLiteral("/data"));
+    QFile::setPermissions(m_home.path() + QStringLiteral("/data"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    EXPECT_FALSE(AddShellVerb(QStringLiteral("*"), QStringLiteral("Split File"), QStringLiteral("/x"), QStringLiteral("%1")));
+    EXPECT_FALSE(IsShellVerbRegistered(QStringLiteral("*"), QStringLiteral("/x"), QStringLiteral("Split File")));
+    QFile::setPermissions(m_home.path() + QStringLiteral("/data"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}

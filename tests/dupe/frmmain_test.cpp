@@ -1,0 +1,243 @@
+#include "dupe/companion_shell.h"
+#include "dupe/frmbrowse.h"
+#include "dupe/frmmain.h"
+#include "dupe/frmprogress.h"
+#include "platform/desktop.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTreeView>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+using namespace tamso;
+using namespace tamso::dupe;
+
+namespace {
+
+void Write(const QString &path, const QByteArray &data)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+class DupeWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = dir.path() + "/tree";
+        qputenv("XDG_DATA_HOME", (dir.path() + "/data").toUtf8());
+        QDir().mkpath(dir.path() + "/data");
+        companion::SetPrompts(&prompts);
+        SetDesktop(&desktop);
+        // Walking order: a/x.txt a/y.doc b/x.txt b/y.doc c/u.txt c/x.txt
+        Write(root + "/a/x.txt", "dup");
+        Write(root + "/a/y.doc", "two");
+        Write(root + "/b/x.txt", "dup");
+        Write(root + "/b/y.doc", "two");
+        Write(root + "/c/u.txt", "unique");
+        Write(root + "/c/x.txt", "dup");
+    }
+    void TearDown() override
+    {
+        companion::SetPrompts(nullptr);
+        SetDesktop(nullptr);
+    }
+
+    void AddFolderThroughBrowser(frmMain &w, const QString &folder)
+    {
+        w.mnuAddFolder->trigger();
+        auto *browse = w.findChild<frmBrowse *>();
+        ASSERT_NE(browse, nullptr);
+        EXPECT_FALSE(browse->cmdAdd->isEnabled());
+        browse->SelectFolder(folder);
+        ASSERT_TRUE(browse->cmdAdd->isEnabled());
+        browse->cmdAdd->click();
+        browse->cmdAdd->click(); // already listed: refused with a message
+        browse->cmdClose->click();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    QStringList Rows(const frmMain &w) const
+    {
+        QStringList out;
+        for (const ResultRow &r : w.results->Rows())
+            out << QString::number(r.Icon) + ' ' + r.Key().mid(root.size() + 1);
+        return out;
+    }
+
+    QList<int> Selected(const frmMain &w) const
+    {
+        QList<int> rows;
+        for (const QModelIndex &i : w.lvFiles->selectionModel()->selectedRows())
+            rows << i.row();
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+
+    void SelectOnly(frmMain &w, int row)
+    {
+        w.lvFiles->selectionModel()->select(w.results->index(row, 0),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+
+    QTemporaryDir dir;
+    QString root;
+    companion::ScriptedCompanionPrompts prompts;
+    RecordingDesktop desktop;
+};
+
+} // namespace
+
+TEST_F(DupeWindow, AddSearchSelectDeleteAndReport)
+{
+    frmMain w;
+    w.show();
+    EXPECT_EQ(w.windowTitle(), "Zandrel Duplicated Files Finder");
+    EXPECT_EQ(w.StatusText(1), "Add at least one folder");
+    EXPECT_FALSE(w.mnuDelete->isEnabled());
+
+    AddFolderThroughBrowser(w, root);
+    ASSERT_EQ(w.lvFolders->topLevelItemCount(), 1);
+    EXPECT_EQ(w.lvFolders->topLevelItem(0)->text(0), root);
+    EXPECT_EQ(prompts.messages, QStringList{"Key is not unique in collection."});
+    EXPECT_EQ(w.StatusText(1), "Ready");
+
+    w.mnuSearchNow->trigger();
+    EXPECT_EQ(Rows(w), (QStringList{"2 a/x.txt", "3 b/x.txt", "4 c/x.txt", "2 a/y.doc", "4 b/y.doc"}));
+    EXPECT_EQ(w.StatusText(1), "Done");
+    EXPECT_EQ(w.StatusText(2), "5");
+    EXPECT_TRUE(w.mnuDelete->isEnabled());
+    EXPECT_TRUE(w.lvFiles->isVisible());
+    EXPECT_TRUE(StopRequested);
+
+    // The first file of the first group goes first; then Duplicated Files
+    // must keep the group's first remaining copy.
+    SelectOnly(w, 0);
+    prompts.deleteAnswers = {true, true};
+    w.mnuDelete->trigger();
+    EXPECT_FALSE(QFileInfo::exists(root + "/a/x.txt"));
+    EXPECT_TRUE(QFileInfo::exists(dir.path() + "/data/Trash/files/x.txt"));
+    w.mnuSelectDuplicated->trigger();
+    EXPECT_EQ(Selected(w), (QList<int>{0, 2, 4}));
+
+    w.mnuDelete->trigger();
+    EXPECT_EQ(Rows(w), (QStringList{"5 a/x.txt", "3 b/x.txt", "7 c/x.txt", "2 a/y.doc", "7 b/y.doc"}));
+    EXPECT_TRUE(QFileInfo::exists(root + "/b/x.txt"));
+    EXPECT_TRUE(QFileInfo::exists(root + "/a/y.doc"));
+    EXPECT_FALSE(QFileInfo::exists(root + "/b/y.doc"));
+    EXPECT_EQ(w.StatusText(1), "Done");
+
+    const QString report = dir.path() + "/report.txt";
+    prompts.saveFiles = {report};
+    w.mnuSaveResults->trigger();
+    QFile file(report);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split("\r\n");
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[0], "Duplicated Files Finder Report");
+    EXPECT_TRUE(lines[1].startsWith("Genereted on "));
+    EXPECT_EQ(lines.mid(2), (QStringList{"", "+ " + root + "/a/x.txt", "| " + root + "/b/x.txt",
+                                         "+ " + root + "/c/x.txt", "", "+ " + root + "/a/y.doc",
+                                         "+ " + root + "/b/y.doc", "", "-->", ""}));
+    EXPECT_EQ(desktop.calls.last(), "Open " + report);
+}
+
+TEST_F(DupeWindow, OptionsAndSearchByName)
+{
+    frmMain w;
+    EXPECT_EQ(w.CurrentMode(), SearchMode::ByContent);
+    w.mnuByName->trigger(); // checks it
+    EXPECT_EQ(w.CurrentMode(), SearchMode::ByName);
+    EXPECT_FALSE(w.mnuByContent->isChecked());
+    EXPECT_FALSE(w.mnuByNameAndSize->isChecked());
+    w.mnuByName->trigger(); // unchecking checks both others
+    EXPECT_TRUE(w.mnuByContent->isChecked());
+    EXPECT_TRUE(w.mnuByNameAndSize->isChecked());
+    EXPECT_EQ(w.CurrentMode(), SearchMode::ByContent);
+
+    w.mnuSearchNow->trigger();
+    EXPECT_EQ(prompts.messages, QStringList{"Please add at least one folder."});
+    EXPECT_EQ(w.findChild<frmProgress *>(), nullptr);
+
+    w.mnuByName->trigger();
+    ASSERT_TRUE(w.AddFolder(root + "/c"));
+    ASSERT_TRUE(w.AddFolder(root + "/a"));
+    w.mnuSearchNow->trigger();
+    EXPECT_EQ(Rows(w), (QStringList{"2 c/x.txt", "4 a/x.txt"}));
+    EXPECT_EQ(Selected(w), QList<int>{0}); // a search by name selects the first item
+
+    // Clear Results empties the list but keeps the count.
+    w.mnuClearResults->trigger();
+    EXPECT_EQ(w.results->rowCount(), 0);
+    EXPECT_EQ(w.StatusText(2), "2");
+}
+
+TEST_F(DupeWindow, ProgressWindowCoversListAndCancelsAtOnce)
+{
+    frmMain w;
+    w.show();
+    auto *stack = qobject_cast<QStackedWidget *>(w.lvFiles->parentWidget());
+    ASSERT_NE(stack, nullptr);
+    w.SetBusy(true);
+    EXPECT_FALSE(StopRequested);
+    auto *progress = new frmProgress(&w);
+    progress->show();
+    EXPECT_EQ(stack->currentWidget(), w.lvFake);
+    EXPECT_EQ(progress->lblStatus->text(), "Initializing...");
+
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(progress, &esc);
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_FALSE(progress->Yield({"Scanning...", "/x", "", 0, 0}));
+    EXPECT_EQ(progress->lblStatus->text(), "Scanning...");
+
+    progress->cmdCancel->click();
+    EXPECT_TRUE(StopRequested);
+    EXPECT_TRUE(progress->Yield({"Scanning...", "/x", "", 0, 0}));
+    progress->Finish();
+    EXPECT_EQ(stack->currentWidget(), w.lvFiles);
+    delete progress;
+    w.SetBusy(false);
+}
+
+TEST_F(DupeWindow, MoveAsksOnClashAndMarksMovedFiles)
+{
+    frmMain w;
+    ASSERT_TRUE(w.AddFolder(root));
+    w.mnuSearchNow->trigger();
+    const QString target = dir.path() + "/target";
+    Write(target + "/y.doc", "already here");
+    w.lvFiles->setCurrentIndex(w.results->index(3, 0));
+    w.lvFiles->selectionModel()->select(w.results->index(3, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    w.lvFiles->selectionModel()->select(w.results->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    prompts.folders = {target};
+    prompts.clashAnswers = {ClashAnswer::Skip};
+    w.mnuMoveTo->trigger();
+    EXPECT_EQ(prompts.asked.value(0),
+              "ChooseFolder Select the folder that you want to move selected files to. " + root + "/a/");
+    EXPECT_EQ(Rows(w), (QStringList{"2 a/x.txt", "6 b/x.txt", "4 c/x.txt", "2 a/y.doc", "4 b/y.doc"}));
+    EXPECT_TRUE(QFileInfo::exists(target + "/x.txt"));
+    QFile kept(target + "/y.doc");
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), "already here");
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

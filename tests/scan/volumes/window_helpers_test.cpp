@@ -1,0 +1,98 @@
+#include "scan/volumes/window_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTreeWidget>
+
+using namespace tamso;
+
+namespace {
+
+QApplication *App()
+{
+    static int argc = 1;
+    static char name[] = "window_helpers_test";
+    static char *argv[] = {name, nullptr};
+    static QApplication *app = new QApplication(argc, argv);
+    return app;
+}
+
+} // namespace
+
+TEST(WindowHelpers, SetResizableKeepsAndRestoresLimits)
+{
+    App();
+    QWidget window;
+    window.setMinimumSize(200, 100);
+    window.resize(400, 300);
+    SetResizable(&window, false);
+    EXPECT_EQ(window.minimumSize(), QSize(400, 300));
+    EXPECT_EQ(window.maximumSize(), QSize(400, 300));
+
+    // Fixing it again must not take the fixed size for the old limits.
+    window.resize(400, 300);
+    SetResizable(&window, false);
+    EXPECT_EQ(window.maximumSize(), QSize(400, 300));
+
+    SetResizable(&window, true);
+    EXPECT_EQ(window.minimumSize(), QSize(200, 100));
+    EXPECT_EQ(window.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+
+    SetResizable(&window, true);   // already resizable: nothing changes
+    EXPECT_EQ(window.minimumSize(), QSize(200, 100));
+}
+
+TEST(WindowHelpers, SelectAllText)
+{
+    App();
+    QLineEdit line("C:\\Photos");
+    SelectAllText(&line);
+    EXPECT_EQ(line.selectedText(), u"C:\\Photos");
+
+    QComboBox combo;
+    combo.setEditable(true);
+    combo.setEditText("*.jpg");
+    SelectAllText(&combo);
+    EXPECT_EQ(combo.lineEdit()->selectedText(), u"*.jpg");
+
+    QPlainTextEdit plain("two\nlines");
+    SelectAllText(&plain);
+    EXPECT_EQ(plain.textCursor().selectedText(), QString("two") + QChar(0x2029) + "lines");
+
+    QWidget other;
+    SelectAllText(&other);   // not an edit box: ignored
+    SelectAllText(nullptr);
+}
+
+TEST(WindowHelpers, TreeWalksAndClearing)
+{
+    App();
+    QTreeWidget tree;
+    auto *root = new QTreeWidgetItem(&tree, {"DISC (E:)"});
+    for (int i = 0; i < 3; ++i) {
+        auto *folder = new QTreeWidgetItem(root, {QString("F%1").arg(i)});
+        new QTreeWidgetItem(folder, {"inner"});
+    }
+    new QTreeWidgetItem(root, {"leaf"});
+    tree.setCurrentItem(root->child(1));
+
+    TreeWidgetFolderTree walk(&tree);
+    QStringList paths;
+    int count = 0;
+    CollectNodePaths(walk, walk.FirstNode(), &paths, &count, kReportAllFolders);
+    EXPECT_EQ(paths, (QStringList{"DISC (E:)\\F0", "DISC (E:)\\F0\\inner", "DISC (E:)\\F1", "DISC (E:)\\F1\\inner",
+                                  "DISC (E:)\\F2", "DISC (E:)\\F2\\inner", "DISC (E:)\\leaf"}));
+    EXPECT_EQ(walk.Text(walk.SelectedNode()), u"F1");
+
+    ExpandAllNodes(walk, walk.FirstNode(), true);
+    EXPECT_TRUE(root->isExpanded());
+    EXPECT_TRUE(root->child(2)->isExpanded());
+
+    ClearTreeFast(&tree);
+    EXPECT_EQ(tree.topLevelItemCount(), 0);
+    EXPECT_EQ(walk.FirstNode(), 0u);
+}

@@ -1,0 +1,263 @@
+#include "splitter/frmmain.h"
+
+#include "dupe/companion_shell.h"
+#include "platform/desktop.h"
+#include "splitter/splitter_prompts.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace tamso;
+using namespace tamso::splitter;
+
+namespace {
+
+class QtApp : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "frmmain_test";
+        static char *argv[] = {name, nullptr};
+        app_ = new QApplication(argc, argv);
+        QLocale::setDefault(QLocale::c());
+        companion::SetProgramTitle(QString::fromUtf16(kProgramTitle));
+    }
+    void TearDown() override { delete app_; }
+
+private:
+    QApplication *app_ = nullptr;
+};
+const auto *const kQtApp = ::testing::AddGlobalTestEnvironment(new QtApp);
+
+class frmMainTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        SetDesktop(&desktop);
+    }
+    void TearDown() override { SetDesktop(nullptr); }
+
+    QString MakeFile(const QString &name, qint64 size)
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(size, 'x'));
+        return path;
+    }
+
+    static void UseOtherSize(frmMain &window, const char *text, int unit)
+    {
+        window.Combo1->setCurrentIndex(7);
+        window.txtSize->setText(QString::fromUtf8(text));
+        window.Combo2->setCurrentIndex(unit);
+    }
+
+    QTemporaryDir dir;
+    RecordingDesktop desktop;
+    ScriptedSplitterPrompts prompts;
+};
+
+TEST_F(frmMainTest, StartsWithTheFileOfTheCommandLine)
+{
+    const QString file = MakeFile(QStringLiteral("film.avi"), 1536);
+    frmMain window(prompts);
+    window.StartUp(file);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Zandrel File Splitter"));
+    EXPECT_EQ(window.txtFile->text(), file);
+    EXPECT_EQ(window.txtDest->text(), dir.filePath(QStringLiteral("film")));
+    // The file box has the focus first, which shows the file's size.
+    EXPECT_TRUE(window.txtFile->hasFocus());
+    EXPECT_EQ(window.lblSize->text(), QStringLiteral("2 KB"));
+
+    ASSERT_EQ(window.Combo1->count(), 8);
+    EXPECT_EQ(window.Combo1->currentIndex(), 0);
+    EXPECT_EQ(window.Combo1->itemText(0), QStringLiteral("Floppy 5\u00BC'' - 1.20 MB"));
+    EXPECT_EQ(window.Combo1->itemText(7), QStringLiteral("Other size"));
+    EXPECT_EQ(window.Combo2->currentText(), QStringLiteral("KB"));
+    EXPECT_FALSE(window.txtSize->isEnabled());
+    EXPECT_FALSE(window.Combo2->isEnabled());
+    EXPECT_FALSE(window.chkDelete->isChecked());
+    EXPECT_FALSE(window.chkExplore->isChecked());
+    EXPECT_EQ(window.lblProgress->text(), QStringLiteral("Progress"));
+    EXPECT_TRUE(window.StopRequested());
+}
+
+TEST_F(frmMainTest, CommandLinesThatNameNothingLeaveTheBoxesEmpty)
+{
+    const QString file = MakeFile(QStringLiteral("film.avi"), 10);
+    for (const QString &line : {dir.filePath(QStringLiteral("missing.avi")), u'"' + file + u'"', QString()}) {
+        SCOPED_TRACE(line.toStdString());
+        frmMain window(prompts);
+        window.StartUp(line);
+        EXPECT_EQ(window.txtFile->text(), QString());
+        EXPECT_EQ(window.txtDest->text(), QString());
+        window.ShowFileSize();
+        EXPECT_EQ(window.lblSize->text(), QStringLiteral("0 Bytes"));
+    }
+}
+
+TEST_F(frmMainTest, OtherSizeBoxTakesOnlyNumbers)
+{
+    frmMain window(prompts);
+    window.StartUp(QString());
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    window.Combo1->setCurrentIndex(7);
+    EXPECT_TRUE(window.txtSize->isEnabled());
+    EXPECT_TRUE(window.Combo2->isEnabled());
+    EXPECT_TRUE(window.lblOtherSize->isEnabled());
+    EXPECT_TRUE(window.txtSize->hasFocus());
+    QTest::keyClicks(window.txtSize, QStringLiteral("1a.5-x "));
+    EXPECT_EQ(window.txtSize->text(), QStringLiteral("1.5"));
+
+    window.Combo1->setCurrentIndex(3);
+    EXPECT_FALSE(window.txtSize->isEnabled());
+    EXPECT_FALSE(window.Combo2->isEnabled());
+    EXPECT_FALSE(window.lblOtherSize->isEnabled());
+}
+
+TEST_F(frmMainTest, BrowseButtonsFillTheBoxes)
+{
+    const QString bare = MakeFile(QStringLiteral("README"), 10);
+    companion::ScriptedCompanionPrompts folders;
+    companion::SetPrompts(&folders);
+    frmMain window(prompts);
+
+    // A name without an extension: the destination is the file's folder.
+    prompts.files = {bare};
+    window.cmdBrowseFile->click();
+    EXPECT_EQ(prompts.fileDialogs, QStringList{QStringLiteral("Select File All Files (*.*)|*.*")});
+    EXPECT_EQ(window.txtFile->text(), bare);
+    EXPECT_EQ(window.txtDest->text(), dir.path());
+    window.cmdBrowseFile->click();  // Cancel keeps both boxes
+    EXPECT_EQ(window.txtFile->text(), bare);
+
+    folders.folders = {QStringLiteral("/media/stick")};
+    window.cmdBrowseDest->click();
+    ASSERT_FALSE(folders.asked.isEmpty());
+    EXPECT_EQ(folders.asked[0], QStringLiteral("ChooseFolder Select the folder where you want to save the "
+                                               "splitted files to. ") + dir.path());
+    EXPECT_EQ(window.txtDest->text(), QStringLiteral("/media/stick"));
+    window.cmdBrowseDest->click();  // Cancel
+    EXPECT_EQ(window.txtDest->text(), QStringLiteral("/media/stick"));
+    companion::SetPrompts(nullptr);
+}
+
+TEST_F(frmMainTest, OkRefusesBeforeSplitting)
+{
+    const QString file = MakeFile(QStringLiteral("film.avi"), 5000);
+    struct Row {
+        const char *name;
+        QString file;
+        const char *size;
+        int unit;
+        QString message;
+    } rows[] = {
+        {"no file", QString(), "1", 1, QStringLiteral("warning Please specify a file to split.")},
+        {"missing file", dir.filePath(QStringLiteral("gone.avi")), "1", 1,
+         QStringLiteral("critical File not found: ") + dir.filePath(QStringLiteral("gone.avi"))},
+        {"zero size", file, "0", 1, QStringLiteral("warning Split size cannot be zero or empty.")},
+        {"empty size", file, "", 2, QStringLiteral("warning Split size cannot be zero or empty.")},
+        {"pasted minus", file, "-5", 0, QStringLiteral("warning Split size cannot be zero or empty.")},
+        {"under one byte", file, "0.4", 0, QStringLiteral("warning Split size cannot be zero or empty.")},
+        {"beyond a 32-bit count", file, "3000", 2, QStringLiteral("critical Error: Overflow.")},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        ScriptedSplitterPrompts scripted;
+        frmMain window(scripted);
+        window.txtFile->setText(row.file);
+        UseOtherSize(window, row.size, row.unit);
+        window.cmdOK->click();
+        EXPECT_EQ(scripted.messages, QStringList{row.message});
+        EXPECT_TRUE(scripted.questions.isEmpty());
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("film.avi")});
+}
+
+TEST_F(frmMainTest, OkSplitsIntoTheFilesFolderAndOpensIt)
+{
+    const QString file = MakeFile(QStringLiteral("film.avi"), 2500);
+    frmMain window(prompts);
+    window.StartUp(file);
+    window.txtDest->clear();
+    UseOtherSize(window, "1000", 0);
+    window.chkExplore->setChecked(true);
+    prompts.answers = {true};
+
+    window.cmdOK->click();
+    ASSERT_EQ(prompts.questions.size(), 1);
+    EXPECT_TRUE(prompts.questions[0].startsWith(QStringLiteral("information File name\t\t: film.avi\n")));
+    EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("information Split file completed.")});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
+              (QStringList{QStringLiteral("film.avi"), QStringLiteral("film.avi.1"), QStringLiteral("film.avi.2"),
+                           QStringLiteral("film.avi.3"), QStringLiteral("film.avi.bat")}));
+    EXPECT_EQ(desktop.calls, QStringList{QStringLiteral("Open ") + dir.path()});
+    EXPECT_EQ(window.ProgressBar1->value(), 0);
+    EXPECT_EQ(window.lblProgress->text(), QStringLiteral("Progress"));
+    EXPECT_TRUE(window.StopRequested());
+}
+
+// Esc reaches the busy window, asks, and stops only on Yes; other keys are
+// swallowed while the split runs.
+TEST_F(frmMainTest, EscDuringSplitAsksBeforeStopping)
+{
+    const QString file = MakeFile(QStringLiteral("film.avi"), 2500);
+    for (const bool stop : {true, false}) {
+        SCOPED_TRACE(stop ? "Yes" : "No");
+        ScriptedSplitterPrompts scripted;
+        frmMain window(scripted);
+        window.StartUp(file);
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        const QString destination = dir.filePath(stop ? QStringLiteral("yes") : QStringLiteral("no"));
+        window.txtDest->setText(destination);
+        UseOtherSize(window, "1000", 0);
+        scripted.answers = {true, stop};
+
+        QCoreApplication::postEvent(window.txtDest, new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")));
+        QCoreApplication::postEvent(window.txtDest, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        window.cmdOK->click();
+
+        ASSERT_EQ(scripted.questions.size(), 2);
+        EXPECT_EQ(scripted.questions[1],
+                  QStringLiteral("question Are you sure you want to stop the splitting process?"));
+        EXPECT_EQ(window.txtDest->text(), destination);
+        if (stop) {
+            EXPECT_EQ(scripted.messages, QStringList{QStringLiteral("critical Unable to split file ") + file +
+                                                     QStringLiteral(".\n\nThe splitting was stopped by the user.")});
+            EXPECT_TRUE(QDir(destination).entryList(QDir::Files).isEmpty());
+        } else {
+            EXPECT_EQ(scripted.messages, QStringList{QStringLiteral("information Split file completed.")});
+            EXPECT_EQ(QDir(destination).entryList(QDir::Files).size(), 4);
+        }
+        EXPECT_TRUE(window.StopRequested());
+        EXPECT_EQ(window.lblProgress->text(), QStringLiteral("Progress"));
+
+        // Idle again: Esc asks nothing.
+        QTest::keyClick(window.txtDest, Qt::Key_Escape);
+        EXPECT_EQ(scripted.questions.size(), 2);
+    }
+}
+
+} // namespace
