@@ -38,7 +38,7 @@ long PeakRssMb()
 CatalogRecord MakeCatalog(int files, int folders)
 {
     CatalogRecord r;
-    r.header.driveType = kDriveFixed;
+    r.header.driveType = drive_types::kLocal;
     r.header.fileSystem = "ext4";
     r.header.volumeLabel = r.header.volumeName = "ARCHIVE";
     r.folders.resize(static_cast<std::size_t>(folders));

@@ -56,7 +56,7 @@ struct FolderEntry {
 };
 
 struct CatalogHeader {
-    int32_t driveType = 0;  // a DriveTypeNumber (platform/drive_table.h)
+    int32_t driveType = 0;  // drive_types::k... (platform/drive_table.h)
     QString fileSystem;     // name of the file system
     QString volumeLabel;    // label read from the disk
     QString volumeName;     // the catalog's own name for the disk (tree root)

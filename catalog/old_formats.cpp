@@ -347,7 +347,6 @@ bool ImportOldCatalog(const QString &path, CatalogRecord &record, QString &thumb
             if (temp.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(thumbnails) != thumbnails.size()) {
                 QFile::remove(temp);
                 record = CatalogRecord();
-                ResetToClosed(record);
                 return fail(CatalogDamagedMessage(path));
             }
             thumbnailDataPath = temp;

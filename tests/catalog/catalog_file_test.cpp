@@ -261,7 +261,7 @@ TEST_F(CatalogFileTest, RejectsTruncationInEveryRegion)
 CatalogRecord WorldRecord()
 {
     CatalogRecord r;
-    r.header.driveType = kDriveLocal;
+    r.header.driveType = drive_types::kLocal;
     r.header.volumeLabel = QStringLiteral("Фото");
     r.header.volumeName = QStringLiteral("写真 2019");
     r.header.description = QString(70000, QChar(u'é')); // longer than a length field holds
