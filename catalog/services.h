@@ -33,6 +33,10 @@ public:
     // A box with Yes, No and Cancel; Cancel when closed otherwise.
     virtual Answer AskYesNoCancel(MessageKind kind, const QString &text) = 0;
 
+    // A box with OK and Cancel; true for OK.  Windows without such a box
+    // may answer through the Yes/No box.
+    virtual bool AskOkCancel(MessageKind kind, const QString &text) { return AskYesNo(kind, text) == Answer::Yes; }
+
     // The "Password Required" prompt of a catalog (masked entry).  Returns
     // the text typed, untrimmed; "" for Cancel or an empty box.
     virtual QString AskCatalogPassword(const QString &description) = 0;
