@@ -1,0 +1,98 @@
+#include "catalog/portable_build.h"
+
+#include "catalog_fakes.h"
+#include "platform/app_paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace tamso;
+
+namespace {
+
+void Write(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(path.section(u'/', 0, -2));
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+}
+
+QByteArray Read(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class PortableBuild : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = dir.path();
+        sources = {root + QStringLiteral("/bin/"), root + QStringLiteral("/share/"), root + QStringLiteral("/cfg/")};
+        Write(root + QStringLiteral("/bin/tamso"), "main");
+        Write(root + QStringLiteral("/bin/dupe"), "dupe");
+        Write(root + QStringLiteral("/cfg/tamso.tmf"), "fav");
+        Write(root + QStringLiteral("/share/help/index.html"), "help");
+        Write(root + QStringLiteral("/one/disc.tmc"), "one");
+        Write(root + QStringLiteral("/two/disc.tmc"), "two");
+        favorites.folders.push_back({QStringLiteral("Favorites\\"), {{root + QStringLiteral("/one/disc.tmc"), 0}}, 0});
+        favorites.folders.push_back({QStringLiteral("Favorites\\X\\"),
+                                     {{root + QStringLiteral("/one/disc.tmc"), 0},
+                                      {root + QStringLiteral("/two/disc.tmc"), 0},
+                                      {root + QStringLiteral("/gone/lost.tmc"), 0}},
+                                     0});
+        target = root + QStringLiteral("/portable");
+        QDir().mkpath(target);
+    }
+    QTemporaryDir dir;
+    QString root, target;
+    PortableSources sources;
+    FavoritesList favorites;
+};
+
+} // namespace
+
+TEST_F(PortableBuild, CopiesProgramsListsAndEveryCatalogOnce)
+{
+    tamso::testing::FakeProgressWindow progress;
+    const PortableBuildResult result = BuildPortable(target, true, true, sources, favorites, &progress, {});
+    EXPECT_TRUE(result.ok()) << qPrintable(result.failed.join(u','));
+    EXPECT_EQ(Read(target + QStringLiteral("/tamso")), "main");
+    EXPECT_EQ(Read(target + QStringLiteral("/dupe")), "dupe");
+    EXPECT_EQ(Read(target + QStringLiteral("/tamso.tmf")), "fav");
+    EXPECT_EQ(Read(target + QStringLiteral("/help/index.html")), "help");
+    EXPECT_TRUE(QFile::exists(target + u'/' + QLatin1String(kPortableMarker)));
+    EXPECT_EQ(Read(target + QStringLiteral("/Catalogs/disc.tmc")), "one");
+    EXPECT_EQ(Read(target + QStringLiteral("/Catalogs/disc (2).tmc")), "two") << "same name, different catalog";
+    EXPECT_EQ(QDir(target + QStringLiteral("/Catalogs")).entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(PortableBuildMessage(result, target), QStringLiteral("Created Tamsorin Portable in '") + target + QStringLiteral("'."));
+}
+
+TEST_F(PortableBuild, WithoutExtrasOrCatalogs)
+{
+    const PortableBuildResult result = BuildPortable(target, false, false, sources, favorites, nullptr, {});
+    EXPECT_TRUE(result.ok());
+    EXPECT_FALSE(QFile::exists(target + QStringLiteral("/dupe")));
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/Catalogs")));
+}
+
+TEST_F(PortableBuild, StopEndsWithoutMarker)
+{
+    int asked = 0;
+    const PortableBuildResult result = BuildPortable(target, true, true, sources, favorites, nullptr, [&] { return ++asked > 2; });
+    EXPECT_TRUE(result.cancelled);
+    EXPECT_FALSE(result.ok());
+    EXPECT_FALSE(QFile::exists(target + u'/' + QLatin1String(kPortableMarker)));
+}
+
+TEST(PortableLibraries, SystemLibrariesStayBehind)
+{
+    // Our own test program links only Debian's libraries.
+    EXPECT_TRUE(NonSystemLibraries(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath()).isEmpty());
+    EXPECT_TRUE(NonSystemLibraries(QStringLiteral("/nonexistent/program")).isEmpty());
+}
