@@ -1,5 +1,6 @@
 #include "catalog/shell_integration.h"
 
+#include "catalog/settings.h"
 #include "platform/app_paths.h"
 #include "platform/desktop_entry.h"
 
@@ -7,6 +8,8 @@
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QStringList>
+
+#include <functional>
 
 namespace tamso {
 
@@ -108,7 +111,7 @@ QString ThisProgramPath()
 }
 
 bool RegisterFileType(const QString &progId, const QString &extension, const QString &description,
-                      const QString &icon, const QString &arguments)
+                      const QString &icon, const QString &arguments, const QString &program)
 {
     if (progId.isEmpty())
         return true;
@@ -117,7 +120,7 @@ bool RegisterFileType(const QString &progId, const QString &extension, const QSt
     bool ok = WriteMimePackage(kTamso + u'-' + Slug(progId), mime, description, u'*' + extension, icon);
     DesktopKeys keys{{QStringLiteral("Type"), QStringLiteral("Application")},
                      {QStringLiteral("Name"), description},
-                     {QStringLiteral("Exec"), ExecLine(ThisProgramPath(), arguments)},
+                     {QStringLiteral("Exec"), ExecLine(program.isEmpty() ? ThisProgramPath() : program, arguments)},
                      {QStringLiteral("MimeType"), mime + u';'},
                      {QStringLiteral("NoDisplay"), QStringLiteral("true")},
                      {QStringLiteral("X-Tamso-ProgId"), progId},
@@ -162,6 +165,49 @@ bool IsShellVerbRegistered(const QString &shellClass, const QString &program, co
 bool AddFolderCatalogVerb(const QString &arguments)
 {
     return AddShellVerb(QStringLiteral("Folder"), QStringLiteral("Catalog with Tamsorin"), ThisProgramPath(), arguments);
+}
+
+int ReclaimShellIntegration(const AppSettings &settings, const QString &programFolder, bool portable)
+{
+    if (portable)
+        return 0;
+    QString folder = programFolder;
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    const QString tamso = folder + QStringLiteral("tamso");
+    struct Row {
+        SettingFlag flag;
+        const char *shellClass;
+        const char *verb;
+        QString program;
+        std::function<void()> registration;
+    };
+    const Row rows[] = {
+        {ShellTMC, ".tmc", "Open", tamso,
+         [tamso] { RegisterFileType(QStringLiteral("Tamso.Catalog"), QStringLiteral(".tmc"), QStringLiteral("Tamsorin Catalog File"), QString(), QStringLiteral("/o %1"), tamso); }},
+        {ShellTMS, ".tms", "Open", tamso,
+         [tamso] { RegisterFileType(QStringLiteral("Tamso.Search"), QStringLiteral(".tms"), QStringLiteral("Tamsorin Search List"), QString(), QStringLiteral("/o %1"), tamso); }},
+        {ShellTMF, ".tmf", "Open", tamso,
+         [tamso] { RegisterFileType(QStringLiteral("Tamso.Favorites"), QStringLiteral(".tmf"), QStringLiteral("Tamsorin Favorites List"), QString(), QStringLiteral("/o %1"), tamso); }},
+        {ShellFolders, "folder", "Catalog with Tamsorin", tamso,
+         [tamso] { AddShellVerb(QStringLiteral("Folder"), QStringLiteral("Catalog with Tamsorin"), tamso, QStringLiteral("/c %1")); }},
+        {ShellNFO, ".nfo", "Open with VAV Ovovar", folder + QStringLiteral("brivant"),
+         [folder] { AddShellVerb(QStringLiteral(".nfo"), QStringLiteral("Open with VAV Ovovar"), folder + QStringLiteral("brivant"), QStringLiteral("%1")); }},
+        {ShellFiles, "*", "Split File", folder + QStringLiteral("splitter"),
+         [folder] { AddShellVerb(QStringLiteral("*"), QStringLiteral("Split File"), folder + QStringLiteral("splitter"), QStringLiteral("%1")); }},
+    };
+    int made = 0;
+    for (const Row &row : rows) {
+        if (!settings[row.flag])
+            continue;
+        if (IsShellVerbRegistered(QLatin1String(row.shellClass), row.program, QLatin1String(row.verb)))
+            continue;
+        row.registration();
+        ++made;
+    }
+    if (made > 0)
+        NotifyAssociationsChanged();
+    return made;
 }
 
 void NotifyAssociationsChanged()

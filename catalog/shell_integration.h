@@ -23,8 +23,9 @@ QString DesktopFileForVerb(const QString &owner, const QString &verb);
 // Registers progId for extension (".tmc"): the program is this program;
 // arguments hold "%1" where the file goes (none: the file alone).
 // icon is an icon name or path ("" for none).  Nothing when progId is empty.
+// program defaults to this program.
 bool RegisterFileType(const QString &progId, const QString &extension, const QString &description,
-                      const QString &icon, const QString &arguments);
+                      const QString &icon, const QString &arguments, const QString &program = QString());
 void UnregisterFileType(const QString &progId, const QString &extension);
 
 // program is a full path; arguments hold "%1" where the file goes.
@@ -43,5 +44,13 @@ void NotifyAssociationsChanged();
 
 // This program's path (the file types' command).
 QString ThisProgramPath();
+
+struct AppSettings;
+
+// Re-registers each file type and verb whose option is set and whose entry
+// no longer names the program in programFolder; tells the desktop when
+// anything was registered.  Nothing in a portable installation.  Returns
+// the number of registrations made.
+int ReclaimShellIntegration(const AppSettings &settings, const QString &programFolder, bool portable);
 
 } // namespace tamso

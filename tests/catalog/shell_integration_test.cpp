@@ -1,3 +1,4 @@
+#include "catalog/settings.h"
 #include "catalog/shell_integration.h"
 #include "platform/desktop_entry.h"
 
@@ -88,4 +89,17 @@ TEST_F(ShellIntegration, UnwritableDataFolderRegistersNothing)
     EXPECT_FALSE(AddShellVerb(QStringLiteral("*"), QStringLiteral("Split File"), QStringLiteral("/x"), QStringLiteral("%1")));
     EXPECT_FALSE(IsShellVerbRegistered(QStringLiteral("*"), QStringLiteral("/x"), QStringLiteral("Split File")));
     QFile::setPermissions(m_home.path() + QStringLiteral("/data"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST_F(ShellIntegration, ReclaimRegistersWhatIsWantedAndMissing)
+{
+    AppSettings settings;
+    settings[ShellTMC] = 1;
+    settings[ShellFiles] = 1;
+    EXPECT_EQ(ReclaimShellIntegration(settings, QStringLiteral("/opt/tamso"), true), 0) << "portable leaves the desktop alone";
+    EXPECT_TRUE(OurDesktopEntries().isEmpty());
+    EXPECT_EQ(ReclaimShellIntegration(settings, QStringLiteral("/opt/tamso"), false), 2);
+    EXPECT_TRUE(IsShellVerbRegistered(QStringLiteral("*"), QStringLiteral("/opt/tamso/splitter"), QStringLiteral("Split File")));
+    EXPECT_EQ(ReclaimShellIntegration(settings, QStringLiteral("/opt/tamso"), false), 0) << "already ours";
+    EXPECT_EQ(ReclaimShellIntegration(settings, QStringLiteral("/usr/local/tamso"), false), 2) << "moved program";
 }
