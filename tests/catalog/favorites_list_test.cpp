@@ -1,4 +1,5 @@
 #include "catalog/favorites_list.h"
+#include "catalog/favorites_model.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -169,4 +170,22 @@ TEST(FavoritesList, ParentsFoundWhateverTheOrder)
         list.folders.push_back({QString::fromUtf8(key), {}, 0});
     EXPECT_EQ(FavoritesParents(list), (std::vector<int>{-1, 2, 0, 0}));
     EXPECT_EQ(FavoritesFolderName(QStringLiteral("Favorites\\Music\\Rock\\")), QStringLiteral("Rock"));
+}
+
+TEST(FavoritesList, TreeModelKeepsEachNodeOnItsFolder)
+{
+    FavoritesList list;
+    for (const char *key : {"Favorites\\", "Favorites\\Music\\Rock\\", "Favorites\\Music\\", "Favorites\\art\\"})
+        list.folders.push_back({QString::fromUtf8(key), {}, 0});
+    FavoritesTreeModel model(&list);
+    const QModelIndex root = model.index(0, 0);
+    EXPECT_EQ(model.data(root).toString(), QStringLiteral("Favorites"));
+    ASSERT_EQ(model.rowCount(root), 2);
+    EXPECT_EQ(model.data(model.index(0, 0, root)).toString(), QStringLiteral("art")) << "sorted without regard to case";
+    const QModelIndex music = model.index(1, 0, root);
+    EXPECT_EQ(model.FolderOf(music), 2);
+    const QModelIndex rock = model.index(0, 0, music);
+    EXPECT_EQ(model.FolderOf(rock), 1) << "a child before its parent in the array still hangs below it";
+    EXPECT_EQ(model.parent(rock), music);
+    EXPECT_EQ(model.IndexOfFolder(1), rock);
 }
