@@ -273,10 +273,20 @@ bool ReadCatalogTagAndHeader(const QString &path, QByteArray &magic, int16_t &ve
     return true;
 }
 
-bool ReadCatalogFile(const QString &path, CatalogRecord &record, QString &thumbnailDataPath, bool skipThumbnails,
-                     CatalogFileStatus *status)
+namespace {
+
+// The blocks of a catalog file: the outer header, the expanded body and
+// where the thumbnail block lies.
+struct CatalogBlocks {
+    CatalogHeader outer;
+    QByteArray body;
+    qint64 thumbnailBytes = 0;
+    qint64 thumbnailAt = 0;
+};
+
+bool ReadCatalogBlocks(QFile &file, const QString &path, CatalogBlocks &blocks, CatalogFileStatus *status)
 {
-    QFile file(path);
+
     if (!file.open(QIODevice::ReadOnly))
         return Fail(status, CatalogFileError::CannotOpen, file.errorString());
     const qint64 fileSize = file.size();
@@ -288,7 +298,7 @@ bool ReadCatalogFile(const QString &path, CatalogRecord &record, QString &thumbn
     int16_t version = 0;
     if (!ReadFormatTag(head, magic, version) || !IsCurrentTag(magic, version))
         return Fail(status, CatalogFileError::WrongFormat, CatalogFormatMessage(path));
-    CatalogHeader outer;
+    CatalogHeader &outer = blocks.outer;
     ReadHeader(head, outer);
     if (!head.ok())
         return Fail(status, CatalogFileError::Damaged, damaged);
@@ -307,15 +317,15 @@ bool ReadCatalogFile(const QString &path, CatalogRecord &record, QString &thumbn
     if (bodyDims != 1 || bodyLowerBound != 0 || expandedLength < 0
         || static_cast<qint64>(compressedLength) > fileSize - at)
         return Fail(status, CatalogFileError::Damaged, damaged);
-    QByteArray body;
+    QByteArray &body = blocks.body;
     if (!ReadAt(file, at, compressedLength, body))
         return Fail(status, CatalogFileError::Damaged, damaged);
     at += compressedLength;
 
     // Thumbnail block: i32 flag, then a byte array (the flag itself is not
     // trusted; the array says what is there).
-    qint64 thumbnailBytes = 0;
-    qint64 thumbnailAt = 0;
+    qint64 &thumbnailBytes = blocks.thumbnailBytes;
+    qint64 &thumbnailAt = blocks.thumbnailAt;
     {
         QByteArray thumbHead;
         if (fileSize - at < 6 || !ReadAt(file, at, 6, thumbHead))
@@ -342,6 +352,34 @@ bool ReadCatalogFile(const QString &path, CatalogRecord &record, QString &thumbn
 
     if (UncompressBytes(body, expandedLength) != kZOk)
         return Fail(status, CatalogFileError::Damaged, damaged);
+    return true;
+}
+
+} // namespace
+
+bool ReadCatalogBody(const QString &path, CatalogHeader &header, QByteArray &body, CatalogFileStatus *status)
+{
+    QFile file(path);
+    CatalogBlocks blocks;
+    if (!ReadCatalogBlocks(file, path, blocks, status))
+        return false;
+    header = std::move(blocks.outer);
+    body = std::move(blocks.body);
+    return Succeed(status);
+}
+
+bool ReadCatalogFile(const QString &path, CatalogRecord &record, QString &thumbnailDataPath, bool skipThumbnails,
+                     CatalogFileStatus *status)
+{
+    QFile file(path);
+    const QString damaged = CatalogDamagedMessage(path);
+    CatalogBlocks blocks;
+    if (!ReadCatalogBlocks(file, path, blocks, status))
+        return false;
+    CatalogHeader outer = std::move(blocks.outer);
+    QByteArray body = std::move(blocks.body);
+    const qint64 thumbnailBytes = blocks.thumbnailBytes;
+    const qint64 thumbnailAt = blocks.thumbnailAt;
     CatalogRecord parsed;
     if (!ParseCatalogRecord(body, thumbnailBytes, parsed))
         return Fail(status, CatalogFileError::Damaged, damaged);

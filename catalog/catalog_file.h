@@ -88,6 +88,12 @@ bool WriteCatalogFile(const QString &path, const CatalogRecord &record, const QS
 bool ReadCatalogFile(const QString &path, CatalogRecord &record, QString &thumbnailDataPath,
                      bool skipThumbnails, CatalogFileStatus *status = nullptr);
 
+// Reads the tag, the header and the expanded body (the serialised record)
+// without parsing the body: for readers that walk it themselves, such as
+// the search.  The same checks as ReadCatalogFile up to the expansion.
+bool ReadCatalogBody(const QString &path, CatalogHeader &header, QByteArray &body,
+                     CatalogFileStatus *status = nullptr);
+
 // Reads only the tag and the header.  False when the file cannot be read,
 // is shorter than tag and header, or a text runs past its end; magic and
 // version are returned as found.

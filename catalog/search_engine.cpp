@@ -2,6 +2,8 @@
 
 #include "catalog/catalog_file.h"
 #include "catalog/ole_date.h"
+#include "catalog/record_io.h"
+#include "platform/text_codec.h"
 #include "common/path_helpers.h"
 #include "common/size_text.h"
 
@@ -71,25 +73,45 @@ bool MatchDateFilter(const DateFilter &filter, double oleDate)
     }
 }
 
-bool SearchRecord(const CatalogRecord &record, const QString &catalogPath, const SearchRequest &request,
-                  std::vector<SearchResultRow> &results, SearchProgress *progress)
-{
-    if (request.searchText.trimmed().isEmpty())
-        return false;
-    NoProgress quiet;
-    SearchProgress &p = progress ? *progress : quiet;
-    const QueryMatcher matcher(ParseQuery(request.searchText), request.method, request.threshold);
-    if (matcher.empty())
-        return false;
-    if (p.ShouldStop())
-        return true;
+namespace {
 
-    const CatalogHeader &header = record.header;
-    const int lastFolder = static_cast<int>(record.folders.size()) - 1;
-    p.SetFolderRange(lastFolder);
+std::string_view TextView(ByteCursor &in)
+{
+    const uint16_t length = in.U16();
+    return in.Bytes(length);
+}
+
+QString Text(std::string_view bytes)
+{
+    return DecodeRecordText(bytes);
+}
+
+enum class WalkEnd { Done, Stopped, Damaged };
+
+// Searches a serialised record (the expanded body of a catalog file) as it
+// lies in memory: texts are decoded only for the entries that match, so a
+// search costs little more than expanding the body.  Rows go to found.
+WalkEnd SearchSerialisedRecord(const QByteArray &body, const CatalogHeader &header, const QString &catalogPath,
+                               const SearchRequest &request, const QueryMatcher &matcher,
+                               std::vector<SearchResultRow> &found, SearchProgress &p)
+{
+    ByteCursor in(body);
+    // The header inside the body repeats the outer one, which counts.
+    in.I32();
+    for (int i = 0; i < 7; ++i)
+        TextView(in);
+    in.F64();
+    in.F64();
+    TextView(in);
+    TextView(in);
+    uint32_t folderCount = 0;
+    if (!ReadArrayHead(in, 14, folderCount))
+        return WalkEnd::Damaged;
+    p.SetFolderRange(static_cast<int>(folderCount) - 1);
     p.SetFolder(0);
     const bool foldersPossible = request.size.kind == kFilterAny;
-    const PathStyle style = record.folders.empty() ? kNativePathStyle : DetectPathStyle(record.folders[0].path);
+    const bool sizeFiltered = request.size.kind != kFilterAny;
+    PathStyle style = kNativePathStyle;
 
     auto baseRow = [&](bool isFolder) {
         SearchResultRow row;
@@ -100,66 +122,122 @@ bool SearchRecord(const CatalogRecord &record, const QString &catalogPath, const
         return row;
     };
 
-    for (int f = 0; f <= lastFolder; ++f) {
+    for (uint32_t f = 0; f < folderCount; ++f) {
         if (p.ShouldStop())
-            return true;
-        p.SetFolder(f);
-        const FolderEntry &folder = record.folders[static_cast<std::size_t>(f)];
+            return WalkEnd::Stopped;
+        p.SetFolder(static_cast<int>(f));
+        const QString folderPath = Text(TextView(in));
+        if (f == 0)
+            style = DetectPathStyle(folderPath);
+        const double folderDate = in.F64();
+        const std::string_view folderComment = TextView(in);
+        uint32_t fileCount = 0;
+        if (!ReadArrayHead(in, 44, fileCount))
+            return WalkEnd::Damaged;
 
-        if (foldersPossible && MatchDateFilter(request.date, folder.date)) {
-            const QString name = GetFileName(folder.path, style);
+        if (foldersPossible && MatchDateFilter(request.date, folderDate)) {
+            const QString name = GetFileName(folderPath, style);
             if ((request.inFolderName && matcher.Matches(name))
-                || (request.inComment && matcher.Matches(folder.comment))) {
+                || (request.inComment && matcher.MatchesRecordText(folderComment))) {
                 SearchResultRow row = baseRow(true);
-                row.entryPath = folder.path;
+                row.entryPath = folderPath;
                 row.name = name;
-                row.folderPath = GetParentFolder(folder.path, true, style);
-                row.date = folder.date;
-                row.comment = folder.comment;
-                results.push_back(std::move(row));
+                row.folderPath = GetParentFolder(folderPath, true, style);
+                row.date = folderDate;
+                row.comment = Text(folderComment);
+                found.push_back(std::move(row));
             }
         }
 
-        for (const FileEntry &file : folder.files) {
+        for (uint32_t i = 0; i < fileCount; ++i) {
             if (p.ShouldStop())
-                return true;
-            if (!MatchDateFilter(request.date, file.date))
+                return WalkEnd::Stopped;
+            const std::string_view name = TextView(in);
+            const std::string_view size = TextView(in);
+            const double date = in.F64();
+            std::string_view texts[7]; // comment, picture date, dimensions, duration, title, artist, album
+            for (auto &t : texts)
+                t = TextView(in);
+            uint32_t entryCount = 0;
+            if (!ReadArrayHead(in, 18, entryCount))
+                return WalkEnd::Damaged;
+            const std::size_t entriesAt = in.position();
+            for (uint32_t e = 0; e < entryCount; ++e) {
+                TextView(in);
+                in.I64();
+                in.F64();
+            }
+            in.F64();
+            in.F64();
+            if (!in.ok())
+                return WalkEnd::Damaged;
+
+            if (!MatchDateFilter(request.date, date))
                 continue;
-            const uint64_t bytes = ParseSizeText(file.size);
-            if (!MatchSizeFilter(request.size, static_cast<int64_t>(std::min<uint64_t>(bytes, INT64_MAX))))
-                continue;
-            bool hit = (request.inFileName && matcher.Matches(file.name))
-                || (request.inComment && matcher.Matches(file.comment));
-            if (!hit && request.inArchive) {
-                // The first entry whose path matches decides, by its own date
-                // and size.
-                for (const ArchiveEntry &entry : file.archiveEntries) {
-                    if (matcher.Matches(entry.path)) {
-                        hit = MatchDateFilter(request.date, entry.date) && MatchSizeFilter(request.size, entry.size);
+            if (sizeFiltered) {
+                const uint64_t bytes = ParseSizeText(Text(size));
+                if (!MatchSizeFilter(request.size, static_cast<int64_t>(std::min<uint64_t>(bytes, INT64_MAX))))
+                    continue;
+            }
+            bool hit = (request.inFileName && matcher.MatchesRecordText(name))
+                || (request.inComment && matcher.MatchesRecordText(texts[0]));
+            if (!hit && request.inArchive && entryCount > 0) {
+                // The first entry whose path matches decides, by its own
+                // date and size.
+                ByteCursor entries(body.constData() + entriesAt, body.size() - entriesAt);
+                for (uint32_t e = 0; e < entryCount; ++e) {
+                    const std::string_view path = TextView(entries);
+                    const int64_t entrySize = CurrencyToBytes(entries.I64());
+                    const double entryDate = entries.F64();
+                    if (matcher.MatchesRecordText(path)) {
+                        hit = MatchDateFilter(request.date, entryDate) && MatchSizeFilter(request.size, entrySize);
                         break;
                     }
                 }
             }
             if (!hit && request.inMp3)
-                hit = matcher.Matches(file.title) || matcher.Matches(file.artist) || matcher.Matches(file.album);
+                hit = matcher.MatchesRecordText(texts[4]) || matcher.MatchesRecordText(texts[5])
+                    || matcher.MatchesRecordText(texts[6]);
             if (!hit)
                 continue;
             SearchResultRow row = baseRow(false);
-            row.entryPath = folder.path + file.name;
-            row.name = file.name;
-            row.folderPath = folder.path;
-            row.sizeText = file.size;
-            row.date = file.date;
-            row.comment = file.comment;
-            row.pictureDate = file.pictureDate;
-            row.dimensions = file.dimensions;
-            row.duration = file.duration;
-            row.title = file.title;
-            row.artist = file.artist;
-            row.album = file.album;
-            results.push_back(std::move(row));
+            row.name = Text(name);
+            row.entryPath = folderPath + row.name;
+            row.folderPath = folderPath;
+            row.sizeText = Text(size);
+            row.date = date;
+            row.comment = Text(texts[0]);
+            row.pictureDate = Text(texts[1]);
+            row.dimensions = Text(texts[2]);
+            row.duration = Text(texts[3]);
+            row.title = Text(texts[4]);
+            row.artist = Text(texts[5]);
+            row.album = Text(texts[6]);
+            found.push_back(std::move(row));
         }
     }
+    return in.ok() ? WalkEnd::Done : WalkEnd::Damaged;
+}
+
+} // namespace
+
+bool SearchRecord(const CatalogRecord &record, const QString &catalogPath, const SearchRequest &request,
+                  std::vector<SearchResultRow> &results, SearchProgress *progress)
+{
+    if (request.searchText.trimmed().isEmpty())
+        return false;
+    const QueryMatcher matcher(ParseQuery(request.searchText), request.method, request.threshold);
+    if (matcher.empty())
+        return false;
+    NoProgress quiet;
+    SearchProgress &p = progress ? *progress : quiet;
+    if (p.ShouldStop())
+        return true;
+    std::vector<SearchResultRow> found;
+    if (SearchSerialisedRecord(SerialiseCatalogRecord(record), record.header, catalogPath, request, matcher, found, p)
+        == WalkEnd::Damaged)
+        return false;
+    results.insert(results.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
     return true;
 }
 
@@ -168,13 +246,27 @@ bool SearchCatalog(const QString &catalogPath, const SearchRequest &request, Pro
 {
     if (request.searchText.trimmed().isEmpty())
         return false;
+    const QueryMatcher matcher(ParseQuery(request.searchText), request.method, request.threshold);
+    if (matcher.empty())
+        return false;
     if (!CheckCatalogFile(catalogPath, false, request.skipProtected, prompts, cipherKey))
         return false;
-    CatalogRecord record;
-    QString noThumbnails;
-    if (!ReadCatalogFile(catalogPath, record, noThumbnails, true))
+    CatalogHeader header;
+    QByteArray body;
+    if (!ReadCatalogBody(catalogPath, header, body))
         return false;
-    return SearchRecord(record, catalogPath, request, results, progress);
+    NoProgress quiet;
+    SearchProgress &p = progress ? *progress : quiet;
+    if (p.ShouldStop())
+        return true;
+    // A damaged catalog adds nothing: its rows are kept aside until the
+    // walk has reached its end.
+    std::vector<SearchResultRow> found;
+    const WalkEnd end = SearchSerialisedRecord(body, header, catalogPath, request, matcher, found, p);
+    if (end == WalkEnd::Damaged)
+        return false;
+    results.insert(results.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+    return true;
 }
 
 QString SearchResultCell(const SearchResultRow &row, QStringView key, const QLocale &locale)

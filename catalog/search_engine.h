@@ -92,8 +92,9 @@ public:
     virtual bool ShouldStop() = 0;
 };
 
-// Searches a record already in memory.  Returns false when the search text
-// is blank; true otherwise, also when stopped part-way.
+// Searches a record already in memory (through the same walk as a file).
+// Returns false when the search text is blank; true otherwise, also when
+// stopped part-way.
 bool SearchRecord(const CatalogRecord &record, const QString &catalogPath, const SearchRequest &request,
                   std::vector<SearchResultRow> &results, SearchProgress *progress);
 

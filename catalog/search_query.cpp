@@ -1,5 +1,7 @@
 #include "catalog/search_query.h"
 
+#include "platform/text_codec.h"
+
 #include <QChar>
 #include <QStringList>
 
@@ -320,6 +322,85 @@ QueryMatcher::QueryMatcher(const SearchQuery &query, MatchMethod method, int thr
         if (!group.empty())
             m_groups.push_back(std::move(group));
     }
+    if (method != MatchMethod::Wildcard)
+        return;
+    std::vector<std::vector<std::string>> asciiGroups;
+    for (const auto &group : m_groups) {
+        std::vector<std::string> ascii;
+        for (const Term &term : group) {
+            if (term.pattern || !term.valid)
+                return;
+            std::string folded;
+            for (QChar c : term.text) {
+                if (c.unicode() >= 0x80)
+                    return;
+                folded.push_back(static_cast<char>(Fold(c.unicode())));
+            }
+            ascii.push_back(std::move(folded));
+        }
+        asciiGroups.push_back(std::move(ascii));
+    }
+    m_asciiGroups = std::move(asciiGroups); // only when every group qualifies
+}
+
+namespace {
+
+// Case-insensitive search of a lower-case ASCII needle in ASCII bytes.
+bool AsciiContains(std::string_view hay, const std::string &needle)
+{
+    if (needle.size() > hay.size())
+        return false;
+    const char first = needle[0];
+    const std::size_t last = hay.size() - needle.size();
+    for (std::size_t i = 0; i <= last; ++i) {
+        char c = hay[i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c + 32);
+        if (c != first)
+            continue;
+        std::size_t k = 1;
+        for (; k < needle.size(); ++k) {
+            char d = hay[i + k];
+            if (d >= 'A' && d <= 'Z')
+                d = static_cast<char>(d + 32);
+            if (d != needle[k])
+                break;
+        }
+        if (k == needle.size())
+            return true;
+    }
+    return false;
+}
+
+bool IsAsciiBytes(std::string_view bytes)
+{
+    for (unsigned char c : bytes)
+        if (c & 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool QueryMatcher::MatchesRecordText(std::string_view bytes) const
+{
+    if (bytes.empty() || m_groups.empty())
+        return false;
+    if (!m_asciiGroups.empty() && IsAsciiBytes(bytes)) {
+        for (const auto &group : m_asciiGroups) {
+            bool all = true;
+            for (const std::string &term : group) {
+                if (!AsciiContains(bytes, term)) {
+                    all = false;
+                    break;
+                }
+            }
+            if (all)
+                return true;
+        }
+        return false;
+    }
+    return Matches(DecodeRecordText(bytes));
 }
 
 bool QueryMatcher::TermMatches(const Term &term, QStringView text) const

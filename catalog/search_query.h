@@ -15,6 +15,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace tamso {
@@ -70,6 +72,9 @@ class QueryMatcher {
 public:
     QueryMatcher(const SearchQuery &query, MatchMethod method, int threshold);
     bool Matches(QStringView text) const;
+    // The same over a text as stored in a record (UTF-8 or Windows-1252
+    // bytes).  Plain words meet plain ASCII names without decoding them.
+    bool MatchesRecordText(std::string_view bytes) const;
     bool empty() const { return m_groups.empty(); }
 
 private:
@@ -81,6 +86,9 @@ private:
     bool TermMatches(const Term &term, QStringView text) const;
 
     std::vector<std::vector<Term>> m_groups;
+    // Every term folded to ASCII lower case, when every term is plain ASCII
+    // and the method is a wildcard search: such terms are substrings.
+    std::vector<std::vector<std::string>> m_asciiGroups;
     MatchMethod m_method;
     int m_threshold;
 };

@@ -1,5 +1,8 @@
 #include "catalog/search_engine.h"
 
+#include "catalog/catalog_file.h"
+#include "catalog_fakes.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -185,4 +188,35 @@ TEST(SearchEngine, CellsAndSavedResults)
     EXPECT_EQ(QFile(other).size(), 0);
 
     EXPECT_FALSE(SaveSearchResults(dir.path() + QStringLiteral("/missing/r.csv"), columns, rows, context));
+}
+
+TEST(SearchEngine, CatalogFilesAndDamage)
+{
+    QTemporaryDir dir;
+    CatalogRecord record = Sample();
+    record.folders[2].files.push_back(File("Ärger_über.txt", "10"));
+    const QString path = dir.path() + QStringLiteral("/disc.tmc");
+    ASSERT_TRUE(WriteCatalogFile(path, record, QString(), false));
+    tamso::testing::FakePrompts prompts;
+    SearchRequest r;
+    r.searchText = QStringLiteral("ärger");
+    std::vector<SearchResultRow> rows;
+    ASSERT_TRUE(SearchCatalog(path, r, prompts, QByteArray(), rows, nullptr));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].entryPath, QString::fromUtf8("/media/cd/Photos/Ärger_über.txt"));
+    EXPECT_EQ(rows[0].volumeLabel, QStringLiteral("DISC01"));
+
+    // A catalog whose body cannot be expanded adds no rows at all.
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    QByteArray bytes = f.readAll();
+    bytes[bytes.size() - 20] = static_cast<char>(bytes[bytes.size() - 20] ^ 0x55);
+    f.seek(0);
+    f.write(bytes);
+    f.close();
+    rows.clear();
+    r.searchText = QStringLiteral("holiday");
+    EXPECT_FALSE(SearchCatalog(path, r, prompts, QByteArray(), rows, nullptr));
+    EXPECT_TRUE(rows.empty());
+    EXPECT_FALSE(SearchCatalog(dir.path() + QStringLiteral("/missing.tmc"), r, prompts, QByteArray(), rows, nullptr));
 }
