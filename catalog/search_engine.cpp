@@ -12,7 +12,9 @@
 #include <QSaveFile>
 #include <QStringList>
 
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace tamso {
 
@@ -75,11 +77,68 @@ bool MatchDateFilter(const DateFilter &filter, double oleDate)
 
 namespace {
 
-std::string_view TextView(ByteCursor &in)
-{
-    const uint16_t length = in.U16();
-    return in.Bytes(length);
-}
+// The walk below reads a million fields per search: a cursor of its own,
+// inlined, with one bound check per field and a sticky failure like
+// ByteCursor's.
+struct WalkCursor {
+    const unsigned char *p;
+    const unsigned char *end;
+    bool ok = true;
+
+    bool Need(std::size_t n)
+    {
+        if (ok && static_cast<std::size_t>(end - p) >= n)
+            return true;
+        ok = false;
+        return false;
+    }
+    std::string_view Text()
+    {
+        if (!Need(2))
+            return {};
+        const std::size_t n = static_cast<std::size_t>(p[0]) | (static_cast<std::size_t>(p[1]) << 8);
+        p += 2;
+        if (!Need(n))
+            return {};
+        std::string_view v(reinterpret_cast<const char *>(p), n);
+        p += n;
+        return v;
+    }
+    template <typename T>
+    T Read()
+    {
+        T v{};
+        if (Need(sizeof(T))) {
+            std::memcpy(&v, p, sizeof(T)); // the files are little-endian, like this machine
+            p += sizeof(T);
+        }
+        return v;
+    }
+    void Skip(std::size_t n)
+    {
+        if (Need(n))
+            p += n;
+    }
+    // An array descriptor: 0 dimensions, or 1 with a count whose elements of
+    // at least minBytes each can still follow and a lower bound of 0.
+    bool ArrayHead(std::size_t minBytes, uint32_t &count)
+    {
+        count = 0;
+        const uint16_t dims = Read<uint16_t>();
+        if (!ok || dims == 0)
+            return ok;
+        const uint32_t n = Read<uint32_t>();
+        const int32_t lower = Read<int32_t>();
+        if (!ok || dims != 1 || lower != 0 || n > static_cast<std::size_t>(end - p) / minBytes) {
+            ok = false;
+            return false;
+        }
+        count = n;
+        return true;
+    }
+};
+
+static_assert(std::endian::native == std::endian::little, "record fields are read in place");
 
 QString Text(std::string_view bytes)
 {
@@ -95,17 +154,17 @@ WalkEnd SearchSerialisedRecord(const QByteArray &body, const CatalogHeader &head
                                const SearchRequest &request, const QueryMatcher &matcher,
                                std::vector<SearchResultRow> &found, SearchProgress &p)
 {
-    ByteCursor in(body);
+    const auto *start = reinterpret_cast<const unsigned char *>(body.constData());
+    WalkCursor in{start, start + body.size()};
     // The header inside the body repeats the outer one, which counts.
-    in.I32();
+    in.Skip(4);
     for (int i = 0; i < 7; ++i)
-        TextView(in);
-    in.F64();
-    in.F64();
-    TextView(in);
-    TextView(in);
+        in.Text();
+    in.Skip(16);
+    in.Text();
+    in.Text();
     uint32_t folderCount = 0;
-    if (!ReadArrayHead(in, 14, folderCount))
+    if (!in.ArrayHead(14, folderCount))
         return WalkEnd::Damaged;
     p.SetFolderRange(static_cast<int>(folderCount) - 1);
     p.SetFolder(0);
@@ -126,13 +185,13 @@ WalkEnd SearchSerialisedRecord(const QByteArray &body, const CatalogHeader &head
         if (p.ShouldStop())
             return WalkEnd::Stopped;
         p.SetFolder(static_cast<int>(f));
-        const QString folderPath = Text(TextView(in));
+        const QString folderPath = Text(in.Text());
         if (f == 0)
             style = DetectPathStyle(folderPath);
-        const double folderDate = in.F64();
-        const std::string_view folderComment = TextView(in);
+        const double folderDate = in.Read<double>();
+        const std::string_view folderComment = in.Text();
         uint32_t fileCount = 0;
-        if (!ReadArrayHead(in, 44, fileCount))
+        if (!in.ArrayHead(44, fileCount))
             return WalkEnd::Damaged;
 
         if (foldersPossible && MatchDateFilter(request.date, folderDate)) {
@@ -152,24 +211,22 @@ WalkEnd SearchSerialisedRecord(const QByteArray &body, const CatalogHeader &head
         for (uint32_t i = 0; i < fileCount; ++i) {
             if (p.ShouldStop())
                 return WalkEnd::Stopped;
-            const std::string_view name = TextView(in);
-            const std::string_view size = TextView(in);
-            const double date = in.F64();
+            const std::string_view name = in.Text();
+            const std::string_view size = in.Text();
+            const double date = in.Read<double>();
             std::string_view texts[7]; // comment, picture date, dimensions, duration, title, artist, album
             for (auto &t : texts)
-                t = TextView(in);
+                t = in.Text();
             uint32_t entryCount = 0;
-            if (!ReadArrayHead(in, 18, entryCount))
+            if (!in.ArrayHead(18, entryCount))
                 return WalkEnd::Damaged;
-            const std::size_t entriesAt = in.position();
+            const unsigned char *entriesAt = in.p;
             for (uint32_t e = 0; e < entryCount; ++e) {
-                TextView(in);
-                in.I64();
-                in.F64();
+                in.Text();
+                in.Skip(16);
             }
-            in.F64();
-            in.F64();
-            if (!in.ok())
+            in.Skip(16);
+            if (!in.ok)
                 return WalkEnd::Damaged;
 
             if (!MatchDateFilter(request.date, date))
@@ -184,11 +241,11 @@ WalkEnd SearchSerialisedRecord(const QByteArray &body, const CatalogHeader &head
             if (!hit && request.inArchive && entryCount > 0) {
                 // The first entry whose path matches decides, by its own
                 // date and size.
-                ByteCursor entries(body.constData() + entriesAt, body.size() - entriesAt);
+                WalkCursor entries{entriesAt, in.p};
                 for (uint32_t e = 0; e < entryCount; ++e) {
-                    const std::string_view path = TextView(entries);
-                    const int64_t entrySize = CurrencyToBytes(entries.I64());
-                    const double entryDate = entries.F64();
+                    const std::string_view path = entries.Text();
+                    const int64_t entrySize = CurrencyToBytes(entries.Read<int64_t>());
+                    const double entryDate = entries.Read<double>();
                     if (matcher.MatchesRecordText(path)) {
                         hit = MatchDateFilter(request.date, entryDate) && MatchSizeFilter(request.size, entrySize);
                         break;
@@ -216,7 +273,7 @@ WalkEnd SearchSerialisedRecord(const QByteArray &body, const CatalogHeader &head
             found.push_back(std::move(row));
         }
     }
-    return in.ok() ? WalkEnd::Done : WalkEnd::Damaged;
+    return in.ok ? WalkEnd::Done : WalkEnd::Damaged;
 }
 
 } // namespace
@@ -236,6 +293,23 @@ bool SearchRecord(const CatalogRecord &record, const QString &catalogPath, const
     std::vector<SearchResultRow> found;
     if (SearchSerialisedRecord(SerialiseCatalogRecord(record), record.header, catalogPath, request, matcher, found, p)
         == WalkEnd::Damaged)
+        return false;
+    results.insert(results.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+    return true;
+}
+
+bool SearchCatalogBody(const QByteArray &body, const CatalogHeader &header, const QString &catalogPath,
+                       const SearchRequest &request, std::vector<SearchResultRow> &results, SearchProgress *progress)
+{
+    if (request.searchText.trimmed().isEmpty())
+        return false;
+    const QueryMatcher matcher(ParseQuery(request.searchText), request.method, request.threshold);
+    if (matcher.empty())
+        return false;
+    NoProgress quiet;
+    SearchProgress &p = progress ? *progress : quiet;
+    std::vector<SearchResultRow> found;
+    if (SearchSerialisedRecord(body, header, catalogPath, request, matcher, found, p) == WalkEnd::Damaged)
         return false;
     results.insert(results.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
     return true;

@@ -98,6 +98,11 @@ public:
 bool SearchRecord(const CatalogRecord &record, const QString &catalogPath, const SearchRequest &request,
                   std::vector<SearchResultRow> &results, SearchProgress *progress);
 
+// Searches the expanded body of a catalog file (the serialised record) as it
+// lies in memory.  False, with no rows added, when the body is damaged.
+bool SearchCatalogBody(const QByteArray &body, const CatalogHeader &header, const QString &catalogPath,
+                       const SearchRequest &request, std::vector<SearchResultRow> &results, SearchProgress *progress);
+
 // Checks and reads one catalog file (thumbnails never read) and searches it.
 // False when nothing was searched: blank text, not a current catalog, a
 // password not given (or skipped), or a file that cannot be read.

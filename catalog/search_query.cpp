@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <type_traits>
 
 namespace tamso {
 
@@ -252,6 +253,8 @@ std::optional<WildcardPattern> WildcardPattern::Compile(QStringView pattern)
         }
         default: token.ch = Fold(c); break;
         }
+        if (c >= 0x80)
+            compiled.m_ascii = false;
         compiled.m_tokens.push_back(token);
     }
     return compiled;
@@ -267,16 +270,30 @@ bool WildcardPattern::SetContains(const Token &token, char16_t c) const
 
 bool WildcardPattern::Matches(QStringView text) const
 {
+    return MatchesImpl(text, static_cast<std::size_t>(text.size()));
+}
+
+bool WildcardPattern::MatchesAscii(std::string_view text) const
+{
+    return MatchesImpl(text, text.size());
+}
+
+template <typename Text>
+bool WildcardPattern::MatchesImpl(const Text &text, std::size_t n) const
+{
     // Greedy matching with a single backtrack point: every token but "*"
     // consumes exactly one character, so resuming after the last "*" with
     // one more character swallowed finds a match whenever one exists.
     std::size_t t = 0, s = 0;
     std::size_t starToken = SIZE_MAX, starText = 0;
-    const std::size_t n = static_cast<std::size_t>(text.size());
     while (s < n) {
         if (t < m_tokens.size()) {
             const Token &token = m_tokens[t];
-            const char16_t c = Fold(text[s].unicode());
+            char16_t c;
+            if constexpr (std::is_same_v<Text, std::string_view>)
+                c = Fold(static_cast<unsigned char>(text[s]));
+            else
+                c = Fold(text[s].unicode());
             bool ok = false;
             switch (token.kind) {
             case Token::Literal: ok = c == token.ch; break;
@@ -314,6 +331,18 @@ QueryMatcher::QueryMatcher(const SearchQuery &query, MatchMethod method, int thr
             Term term;
             term.text = ComparableText(text);
             if (method == MatchMethod::Wildcard && HasWildcard(term.text)) {
+                // "*" + term + "*" with stars only at the ends of the term
+                // is a plain substring search.
+                QStringView core(term.text);
+                while (core.startsWith(u'*'))
+                    core = core.sliced(1);
+                while (core.endsWith(u'*'))
+                    core.chop(1);
+                if (!core.isEmpty() && !HasWildcard(core)) {
+                    term.text = core.toString();
+                    group.push_back(std::move(term));
+                    continue;
+                }
                 term.pattern = WildcardPattern::Compile(QStringLiteral("*") + term.text + QStringLiteral("*"));
                 term.valid = term.pattern.has_value();
             }
@@ -328,8 +357,12 @@ QueryMatcher::QueryMatcher(const SearchQuery &query, MatchMethod method, int thr
     for (const auto &group : m_groups) {
         std::vector<std::string> ascii;
         for (const Term &term : group) {
-            if (term.pattern || !term.valid)
+            if (!term.valid || (term.pattern && !term.pattern->IsAscii()))
                 return;
+            if (term.pattern) {
+                ascii.push_back(std::string()); // empty: use the pattern
+                continue;
+            }
             std::string folded;
             for (QChar c : term.text) {
                 if (c.unicode() >= 0x80)
@@ -387,10 +420,13 @@ bool QueryMatcher::MatchesRecordText(std::string_view bytes) const
     if (bytes.empty() || m_groups.empty())
         return false;
     if (!m_asciiGroups.empty() && IsAsciiBytes(bytes)) {
-        for (const auto &group : m_asciiGroups) {
+        for (std::size_t g = 0; g < m_asciiGroups.size(); ++g) {
+            const auto &group = m_asciiGroups[g];
             bool all = true;
-            for (const std::string &term : group) {
-                if (!AsciiContains(bytes, term)) {
+            for (std::size_t t = 0; t < group.size(); ++t) {
+                const bool hit = group[t].empty() ? m_groups[g][t].pattern->MatchesAscii(bytes)
+                                                  : AsciiContains(bytes, group[t]);
+                if (!hit) {
                     all = false;
                     break;
                 }

@@ -52,8 +52,15 @@ public:
     // nullopt when the pattern is invalid (an unclosed "[").
     static std::optional<WildcardPattern> Compile(QStringView pattern);
     bool Matches(QStringView text) const;
+    // The same over ASCII bytes.
+    bool MatchesAscii(std::string_view text) const;
+    // True when every literal of the pattern is ASCII (MatchesAscii then
+    // agrees with Matches on ASCII text).
+    bool IsAscii() const { return m_ascii; }
 
 private:
+    template <typename Text>
+    bool MatchesImpl(const Text &text, std::size_t n) const;
     struct Token {
         enum Kind : uint8_t { Literal, AnyChar, AnyRun, Digit, Set, NotSet } kind;
         char16_t ch = 0;       // folded literal
@@ -64,6 +71,7 @@ private:
 
     std::vector<Token> m_tokens;
     std::vector<std::pair<char16_t, char16_t>> m_ranges; // folded, inclusive
+    bool m_ascii = true;
 };
 
 // Matches texts against a parsed query by one method.  Built once per
