@@ -7,11 +7,15 @@
 #include "common/widgets/prompt_dialogs.h"
 #include "scan/views/catalog_tree_model.h"
 #include "scan/views/file_list_model.h"
+#include "scan/views/file_list_view.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QHeaderView>
+#include <QListView>
+#include <QTreeView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -253,6 +257,55 @@ TEST(CatalogModels, PassQtsModelChecks)
     list.Clear();
     qInstallMessageHandler(previous);
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}
+
+TEST(FileListView, FiveViewsOverOneModel)
+{
+    CatalogRecord record;
+    FolderEntry root;
+    root.path = "/r/";
+    for (const char *name : {"a.jpg", "b.txt", "c.zip"}) {
+        FileEntry file;
+        file.name = QString::fromLatin1(name);
+        root.files.push_back(file);
+    }
+    record.folders.push_back(root);
+    CatalogTreeModel tree;
+    tree.SetCatalog(&record);
+    FileListModel model;
+    model.SetFolder(tree, 0);
+    FileListView view(&model);
+    QList<int> clicked;
+    view.SetColumnClicked([&](int column) { clicked << column; });
+    view.resize(400, 300);
+    view.show();
+
+    struct Case {
+        ListViewMode mode;
+        bool details;
+        QListView::ViewMode listMode;
+        int iconSide;
+    } cases[] = {
+        {ListViewMode::Icons, false, QListView::IconMode, 32},
+        {ListViewMode::SmallIcons, false, QListView::ListMode, 16},
+        {ListViewMode::List, false, QListView::ListMode, 16},
+        {ListViewMode::Thumbnails, false, QListView::IconMode, 96},
+        {ListViewMode::Details, true, QListView::ListMode, 0},
+    };
+    for (const Case &c : cases) {
+        view.SetViewMode(c.mode);
+        EXPECT_EQ(model.ViewMode(), c.mode);
+        EXPECT_EQ(view.currentWidget() == view.detailView, c.details) << int(c.mode);
+        EXPECT_EQ(view.CurrentView()->model(), &model);
+        if (!c.details) {
+            EXPECT_EQ(view.iconView->viewMode(), c.listMode) << int(c.mode);
+            EXPECT_EQ(view.iconView->iconSize(), QSize(c.iconSide, c.iconSide)) << int(c.mode);
+        }
+    }
+    EXPECT_EQ(view.detailView->header()->count(), 11);
+    QTest::mouseClick(view.detailView->header()->viewport(), Qt::LeftButton, {},
+                      QPoint(view.detailView->header()->sectionViewportPosition(1) + 5, 5));
+    EXPECT_EQ(clicked, QList<int>{1});
 }
 
 } // namespace
