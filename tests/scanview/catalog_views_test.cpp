@@ -319,15 +319,19 @@ TEST(FileListModel, SortsByTypedKeysAndGroupsFoldersForNameAndType)
 
 TEST(FileListModel, FolderWithoutFilesListsItsSubfoldersOnly)
 {
-    CatalogRecord record = ListingCatalog();
+    CatalogRecord record = Catalog({Folder("/r/"), Folder("/r/a/"), Folder("/r/a/x/"), Folder("/r/b/")});
     CatalogTreeModel tree;
     tree.SetCatalog(&record);
     FileListModel list;
-    list.SetFolder(tree, 1);
-    EXPECT_EQ(list.rowCount(), 0);
+    list.SetFolder(tree, 0);
+    EXPECT_EQ(Column(list, 0), QStringList({"a", "b"}));
+    EXPECT_EQ(list.RowTag(1), "3;-1");
     EXPECT_EQ(list.TotalSize(), 0);
+    list.SetFolder(tree, 2);
+    EXPECT_EQ(list.rowCount(), 0);
     list.SetFolder(tree, 99);
     EXPECT_EQ(list.rowCount(), 0);
+    EXPECT_EQ(list.Folder(), -1);
 }
 
 TEST(FileListModel, LargeFolderListsWholeAndSortsBySize)
