@@ -1,0 +1,65 @@
+// Copy, move, rename and delete of what the user picked, and handing files
+// and programs to the desktop.
+//
+// The file operations run on FileOps (platform/file_ops.h): an existing
+// target is never replaced without asking the prompt, and a delete that may
+// be undone goes to the freedesktop trash.  Opening goes through the Desktop
+// layer (platform/desktop.h); programs are started with an argument list,
+// never a command line, so a name from a catalog or an archive stays one
+// argument whatever it holds.
+#pragma once
+
+#include "platform/file_ops.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace tamso {
+
+class MessageSink;
+
+// The operations, numbered as the callers know them.
+enum class ShellOperation : int { Move = 1, Copy = 2, Delete = 3, Rename = 4 };
+
+// Flags the callers combine.
+enum ShellOperationFlag : unsigned {
+    kShellMultiDestFiles = 0x0001, // one target per source; otherwise the target is one folder
+    kShellAllowUndo = 0x0040,      // a delete goes to the trash
+};
+
+// Runs the operation over the sources.  Copy and move: with
+// kShellMultiDestFiles the targets pair with the sources, otherwise targets
+// holds one folder that receives every source under its own name.  Rename:
+// one source, one new path.  Delete: targets is ignored.  True when every
+// item was done; a clash the prompt skipped or cancelled, or any failure,
+// gives false.
+bool FileOperation(ShellOperation operation, const QStringList &sources, const QStringList &targets,
+                   unsigned flags, FileOpsPrompt *prompt);
+
+// Copies each source to its own target.
+bool CopyFiles(const QStringList &sources, const QStringList &targets, FileOpsPrompt *prompt);
+
+// The file manager's properties of the item; failures are ignored.
+void ShowFileProperties(const QString &path);
+
+// Opens folder + file with its default program, or, when arguments are
+// given, starts the file as a program with them (in folder when given).
+// A failure shows "Unable to open " + the path + two line breaks + the
+// reason as an error.
+void ShellOpen(const QString &file, const QStringList &arguments, const QString &folder, MessageSink *messages);
+
+// As ShellOpen, but a file type without a program offers the desktop's
+// choice of programs instead of the error.
+void ShellOpenOrChoose(const QString &file, const QStringList &arguments, const QString &folder,
+                       MessageSink *messages);
+
+// The desktop's choice of programs for the file.
+void OpenWith(const QString &file);
+
+// A file-manager window on the folder; failures are ignored.
+void OpenExplorer(const QString &folder);
+
+// The system's text for an error number; "Unknown error." when it has none.
+QString GetSystemErrorText(int code);
+
+} // namespace tamso

@@ -1,0 +1,59 @@
+#include "common/widgets/qt_file_dialogs.h"
+
+#include <QDir>
+#include <QFileDialog>
+
+namespace tamso {
+
+static QStringList Run(QWidget *owner, QFileDialog::AcceptMode accept, QFileDialog::FileMode mode,
+                       const QString &title, const QString &folder, const QString &name,
+                       const QStringList &nameFilters, const QString &defaultSuffix)
+{
+    QFileDialog dialog(owner, title, folder);
+    dialog.setAcceptMode(accept);
+    dialog.setFileMode(mode);
+    if (!nameFilters.isEmpty())
+        dialog.setNameFilters(nameFilters);
+    if (!defaultSuffix.isEmpty())
+        dialog.setDefaultSuffix(defaultSuffix);
+    if (!name.isEmpty())
+        dialog.selectFile(name);
+    if (mode == QFileDialog::Directory)
+        dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles();
+}
+
+QString QtFileDialogs::OpenFile(const QString &title, const QString &folder, const QString &initialName,
+                                const QStringList &nameFilters, const QString &defaultSuffix)
+{
+    QStringList files = Run(m_owner, QFileDialog::AcceptOpen, QFileDialog::ExistingFile, title, folder, initialName,
+                            nameFilters, defaultSuffix);
+    return files.value(0);
+}
+
+QString QtFileDialogs::SaveFile(const QString &title, const QString &folder, const QString &suggestedName,
+                                const QStringList &nameFilters, const QString &defaultSuffix)
+{
+    // QFileDialog asks before an existing file is replaced.
+    QStringList files = Run(m_owner, QFileDialog::AcceptSave, QFileDialog::AnyFile, title, folder, suggestedName,
+                            nameFilters, defaultSuffix);
+    return files.value(0);
+}
+
+QStringList QtFileDialogs::OpenFiles(const QString &title, const QString &folder, const QStringList &nameFilters,
+                                     const QString &defaultSuffix)
+{
+    return Run(m_owner, QFileDialog::AcceptOpen, QFileDialog::ExistingFiles, title, folder, QString(), nameFilters,
+               defaultSuffix);
+}
+
+QString QtFileDialogs::Folder(const QString &title, const QString &initialFolder)
+{
+    QStringList folders = Run(m_owner, QFileDialog::AcceptOpen, QFileDialog::Directory, title, initialFolder,
+                              QString(), {}, QString());
+    return folders.value(0);
+}
+
+} // namespace tamso

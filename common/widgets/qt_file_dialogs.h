@@ -1,0 +1,28 @@
+// The file and folder dialogs on Qt, owned by a given window.
+#pragma once
+
+#include "common/file_dialogs.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace tamso {
+
+class QtFileDialogs : public FileDialogProvider {
+public:
+    explicit QtFileDialogs(QWidget *owner = nullptr) : m_owner(owner) {}
+    void SetOwner(QWidget *owner) { m_owner = owner; }
+
+    QString OpenFile(const QString &title, const QString &folder, const QString &initialName,
+                     const QStringList &nameFilters, const QString &defaultSuffix) override;
+    QString SaveFile(const QString &title, const QString &folder, const QString &suggestedName,
+                     const QStringList &nameFilters, const QString &defaultSuffix) override;
+    QStringList OpenFiles(const QString &title, const QString &folder, const QStringList &nameFilters,
+                          const QString &defaultSuffix) override;
+    QString Folder(const QString &title, const QString &initialFolder) override;
+
+private:
+    QPointer<QWidget> m_owner;
+};
+
+} // namespace tamso

@@ -1,0 +1,137 @@
+// Off-screen pictures: cDib, a picture of a given size and colour depth
+// with the metrics of a device-independent bitmap, and pcMemDC, a drawing
+// surface whose size only grows.  Both hold a QImage; the JPEG encoder
+// samples that image directly.
+//
+// The scanner asks a bitmap file only for its size and colour depth, for
+// every .bmp on a disc, so CreateFromBitmapFile reads the file's headers and
+// never decodes or allocates pixels: a header that claims 100000 x 100000
+// pixels costs a few dozen bytes of reading.
+#pragma once
+
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QString>
+
+#include <cstdint>
+
+class QIODevice;
+class QPainter;
+
+namespace tamso {
+
+// What the headers of a bitmap file say.  ok is set only when the file is
+// one the platform's bitmap loader accepts: a Windows or OS/2 header, one
+// plane, a depth of 1, 4, 8, 16, 24 or 32 bits with a compression that fits
+// it (none, RLE8 at 8 bits, RLE4 at 4 bits, bit fields at 16 and 32 bits),
+// top-down rows only uncompressed, and pixel data the file really holds
+// (uncompressed) or a DIB of a size that can be made (RLE).
+struct BitmapProbe {
+    bool ok = false;
+    int32_t width = 0;
+    int32_t height = 0; // always positive
+    int32_t bitsPerPixel = 0;
+    bool topDown = false;
+    uint32_t compression = 0;
+};
+
+// Reads the headers at the start of bytes; fileSize is the whole file's
+// length (bytes may be just its first part).
+BitmapProbe ProbeBitmapHeader(const QByteArray &bytes, int64_t fileSize);
+BitmapProbe ProbeBitmapFile(QIODevice &file);
+
+// Bytes of one padded row: every row is a multiple of 4 bytes.
+int64_t DibBytesPerScanLine(int64_t width, int64_t bitsPerPixel);
+
+class cDib {
+public:
+    cDib() = default;
+
+    // A new picture of that size and depth, all zero (black, with an all-
+    // black colour table up to 8 bits).  False when it cannot be made.
+    bool Create(int32_t NewWidth, int32_t NewHeight, int32_t NewBpp);
+
+    // Copies a picture; returns its depth (the depth kept unless Force32bpp),
+    // 0 when there is no picture.
+    uint8_t CreateFromStdPicture(const QImage &picture, bool Force32bpp);
+
+    // The size and depth of a bitmap file from its headers (see above); 0
+    // and the object untouched for an empty file, a file that cannot be
+    // opened, or one the bitmap loader would refuse (a GIF, for one).  The
+    // pixels are not loaded.
+    uint8_t CreateFromBitmapFile(const QString &FileName);
+
+    void Destroy();
+
+    // Fills the whole picture with one colour; nothing when empty.
+    void Cls(const QColor &BackColor);
+
+    // Colour table as blue, green, red, reserved per entry; only for 8 bits
+    // or fewer.
+    void SetPalette(const QByteArray &entries);
+    QByteArray GetPalette() const;
+
+    // A picture of the new size, same depth and colour table: stretched,
+    // or copied at its own size to the top-left corner (cropped or padded
+    // with zero).
+    void Resize(int32_t NewWidth, int32_t NewHeight, bool StretchDIB);
+
+    // Where the picture goes, centred and keeping its proportions, inside a
+    // DstW x DstH box.  Unless StretchFit, a picture that already fits keeps
+    // its size.  Nothing is written when empty.
+    void GetBestFitInfo(int32_t DstW, int32_t DstH, int32_t &x, int32_t &y, int32_t &w, int32_t &h,
+                        bool StretchFit) const;
+
+    // The pixels; a null image when empty or when only a file's headers
+    // were read.
+    const QImage &image() const { return m_image; }
+    bool hasImage() const { return !m_image.isNull(); }
+
+    int32_t width() const { return m_width; }
+    int32_t height() const { return m_height; }
+    int32_t BPP() const { return m_bpp; }
+    int32_t BytesPerScanLine() const { return m_bytesPerScanLine; }
+    int32_t SIZE() const { return m_size; }
+
+private:
+    void SetMetrics(int32_t width, int32_t height, int32_t bpp);
+
+    QImage m_image;
+    int32_t m_width = 0;
+    int32_t m_height = 0;
+    int32_t m_bpp = 0;
+    int32_t m_bytesPerScanLine = 0;
+    int32_t m_size = 0;
+};
+
+class pcMemDC {
+public:
+    // Copies the whole picture in at (0, 0), growing the surface as needed.
+    void CreateFromPicture(const QImage &picture);
+
+    // Copies from the surface onto painter; a negative width or height
+    // means the surface's.
+    void PaintPicture(QPainter &painter, int left, int top, int width = -1, int height = -1, int srcLeft = 0,
+                      int srcTop = 0) const;
+
+    // A copy of a part of the surface; a null image when there is none.
+    QImage Picture(int left = 0, int top = 0, int width = -1, int height = -1) const;
+
+    const QImage &hdc() const { return m_image; }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    // A larger value makes a new, empty surface; an equal or smaller one
+    // changes nothing.
+    void setWidth(int width);
+    void setHeight(int height);
+
+private:
+    void Grow(int width, int height);
+
+    QImage m_image;
+    int m_width = 0;
+    int m_height = 0;
+};
+
+} // namespace tamso

@@ -1,0 +1,1 @@
+tamso_add_fuzzer(bmp_probe LIBS tamso_controls_dib LABELS thumbnails)

@@ -1,0 +1,1 @@
+tamso_add_fuzzer(pe_icons LIBS tamso_thumbnails LABELS thumbnails)

@@ -1,0 +1,68 @@
+#include "scan/views/catalog_view.h"
+
+#include "catalog/busy_state.h"
+#include "catalog/services.h"
+#include "scan/views/list_texts.h"
+
+namespace tamso {
+
+void CatalogView::SetBusy(bool busy)
+{
+    if (m_busy)
+        m_busy->SetBusy(busy);
+}
+
+void CatalogView::Status(const QString &text)
+{
+    if (m_main)
+        m_main->SetStatusText(1, text);
+}
+
+void CatalogView::RetrieveDataTree(const CatalogRecord &record)
+{
+    SetBusy(true);
+    Status(QString::fromLatin1(kBuildingTreeStatus));
+    const double max = static_cast<double>(record.folders.size());
+    if (m_main) {
+        m_main->Refresh();
+        m_main->SetProgressMax(max);
+        m_main->SetProgressValue(0);
+        m_main->ShowProgress(true);
+    }
+    m_list.Clear();
+    m_tree.SetCatalog(&record);
+    if (m_main) {
+        m_main->SetProgressValue(max);
+        m_main->ShowProgress(false);
+    }
+    if (m_tree.FolderCount() > 0) {
+        if (m_hooks.selectFolder)
+            m_hooks.selectFolder(0);
+        if (m_hooks.setAddress)
+            m_hooks.setAddress(record.folders.front().path);
+        RetrieveDataList(0);
+    }
+    if (m_hooks.checkDiskStatus)
+        m_hooks.checkDiskStatus();
+    SetBusy(false);
+}
+
+void CatalogView::RetrieveDataList(int folder)
+{
+    SetBusy(true);
+    const CatalogRecord *record = m_tree.Catalog();
+    qsizetype files = record && folder >= 0 && folder < m_tree.FolderCount()
+                          ? static_cast<qsizetype>(record->folders[folder].files.size())
+                          : 0;
+    Status(ReadingStatusText(files));
+    m_list.SetFolder(m_tree, folder);
+    if (m_busy)
+        m_busy->TotalSize = m_list.TotalSize();
+    if (m_list.ViewMode() == ListViewMode::Details && m_hooks.sortList)
+        m_hooks.sortList();
+    if (m_hooks.setArchiveViewKind)
+        m_hooks.setArchiveViewKind(0);
+    SetBusy(false);
+}
+
+} // namespace tamso

@@ -1,0 +1,357 @@
+#include "scan/views/file_list_model.h"
+
+#include "common/path_helpers.h"
+#include "common/size_text.h"
+#include "scan/views/catalog_tree_model.h"
+#include "scan/views/list_texts.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace tamso {
+
+QVector<ListColumn> AllListColumns()
+{
+    return {
+        {QStringLiteral("name"), QStringLiteral("Name")},
+        {QStringLiteral("size"), QStringLiteral("Size")},
+        {QStringLiteral("type"), QStringLiteral("Type")},
+        {QStringLiteral("date"), QStringLiteral("Date Modified")},
+        {QStringLiteral("comment"), QStringLiteral("Comment")},
+        {QStringLiteral("datepic"), QStringLiteral("Date Picture Taken")},
+        {QStringLiteral("dimensions"), QStringLiteral("Dimensions")},
+        {QStringLiteral("duration"), QStringLiteral("Duration")},
+        {QStringLiteral("title"), QStringLiteral("Title")},
+        {QStringLiteral("artist"), QStringLiteral("Artist")},
+        {QStringLiteral("album"), QStringLiteral("Album")},
+    };
+}
+
+FileListModel::FileListModel(QObject *parent) : QAbstractTableModel(parent)
+{
+    SetColumns(AllListColumns());
+}
+
+FileListModel::Field FileListModel::FieldOfKey(const QString &key)
+{
+    static const std::pair<const char *, Field> table[] = {
+        {"size", Field::Size},         {"type", Field::Type},         {"date", Field::Date},
+        {"comment", Field::Comment},   {"datepic", Field::PictureDate}, {"dimensions", Field::Dimensions},
+        {"duration", Field::Duration}, {"title", Field::Title},       {"artist", Field::Artist},
+        {"album", Field::Album},
+    };
+    for (const auto &[name, field] : table)
+        if (key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            return field;
+    return Field::None;
+}
+
+void FileListModel::SetColumns(const QVector<ListColumn> &columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    m_fields.clear();
+    for (qsizetype i = 0; i < m_columns.size(); ++i)
+        m_fields.push_back(i == 0 ? Field::Name : FieldOfKey(m_columns[i].key));
+    endResetModel();
+}
+
+int FileListModel::ColumnOfKey(const QString &key) const
+{
+    for (qsizetype i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].key.compare(key, Qt::CaseInsensitive) == 0)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void FileListModel::SetViewMode(ListViewMode mode)
+{
+    if (mode == m_mode)
+        return;
+    beginResetModel();
+    // Tiles belong to one listing in the thumbnail view; leaving or entering
+    // it starts afresh.
+    if (m_images && (mode == ListViewMode::Thumbnails || m_mode == ListViewMode::Thumbnails))
+        m_images->ClearThumbs();
+    std::fill(m_tiles.begin(), m_tiles.end(), -1);
+    m_mode = mode;
+    endResetModel();
+}
+
+void FileListModel::Clear()
+{
+    beginResetModel();
+    m_record = nullptr;
+    m_folder = -1;
+    m_firstSubfolder = -1;
+    m_rows.clear();
+    m_tiles.clear();
+    m_totalSize = 0;
+    endResetModel();
+}
+
+void FileListModel::SetFolder(const CatalogTreeModel &tree, int folder)
+{
+    beginResetModel();
+    m_record = tree.Catalog();
+    m_style = tree.Style();
+    m_rows.clear();
+    m_tiles.clear();
+    m_totalSize = 0;
+    m_folder = -1;
+    m_firstSubfolder = -1;
+    if (m_images && m_mode == ListViewMode::Thumbnails)
+        m_images->ClearThumbs();
+    if (m_record && folder >= 0 && folder < static_cast<int>(m_record->folders.size())) {
+        m_folder = folder;
+        const auto &children = tree.ChildFolders(folder);
+        const auto &files = m_record->folders[folder].files;
+        m_rows.reserve(children.size() + files.size());
+        for (int child : children)
+            m_rows.push_back({child, -1});
+        if (!children.empty())
+            m_firstSubfolder = children.front();
+        for (size_t i = 0; i < files.size(); ++i)
+            m_rows.push_back({folder, static_cast<int>(i)});
+        m_tiles.assign(files.size(), -1);
+        if (ColumnOfKey(QStringLiteral("size")) >= 0) {
+            for (const FileEntry &file : files) {
+                uint64_t size = ParseSizeText(file.size);
+                m_totalSize += static_cast<int64_t>(std::min<uint64_t>(size, INT64_MAX - uint64_t(m_totalSize)));
+            }
+        }
+    }
+    endResetModel();
+}
+
+bool FileListModel::IsFolderRow(int row) const
+{
+    return row >= 0 && row < rowCount() && m_rows[row].file < 0;
+}
+
+int FileListModel::RowFolder(int row) const
+{
+    return row >= 0 && row < rowCount() ? m_rows[row].folder : -1;
+}
+
+int FileListModel::RowFile(int row) const
+{
+    return row >= 0 && row < rowCount() ? m_rows[row].file : -1;
+}
+
+QString FileListModel::RowTag(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return {};
+    return QString::number(m_rows[row].folder) + QLatin1Char(';') + QString::number(m_rows[row].file);
+}
+
+QString FileListModel::RowKey(int row) const
+{
+    if (row < 0 || row >= rowCount())
+        return {};
+    const Row &r = m_rows[row];
+    const QString &path = m_record->folders[r.folder].path;
+    return r.file < 0 ? path : path + m_record->folders[r.folder].files[r.file].name;
+}
+
+const FileEntry *FileListModel::FileOf(const Row &row) const
+{
+    return row.file < 0 ? nullptr : &m_record->folders[row.folder].files[row.file];
+}
+
+const FileListModel::ExtensionInfo &FileListModel::InfoFor(const QString &fileName) const
+{
+    QString ext = GetExtension(fileName, m_style).toLower();
+    auto it = m_byExtension.find(ext);
+    if (it == m_byExtension.end()) {
+        ExtensionInfo info;
+        info.typeText = ext.isEmpty() ? QStringLiteral("File") : FileTypeText(fileName);
+        if (m_images)
+            info.image = m_images->IconIndex(fileName);
+        it = m_byExtension.insert(ext, info);
+    }
+    return *it;
+}
+
+QString FileListModel::FieldText(const Row &row, Field field) const
+{
+    const FileEntry *file = FileOf(row);
+    if (!file) {
+        const FolderEntry &folder = m_record->folders[row.folder];
+        switch (field) {
+        case Field::Name: return GetFileName(folder.path, m_style);
+        case Field::Type: return m_folderTypeName;
+        case Field::Date: return FormatListDate(folder.date, row.folder == m_firstSubfolder, m_locale);
+        case Field::Comment: return folder.comment;
+        default: return {};
+        }
+    }
+    switch (field) {
+    case Field::Name: return file->name;
+    case Field::Size: return FormatSizeKB(file->size, m_locale);
+    case Field::Type: return InfoFor(file->name).typeText;
+    case Field::Date: return FormatListDate(file->date, false, m_locale);
+    case Field::Comment: return file->comment;
+    case Field::PictureDate: return file->pictureDate;
+    case Field::Dimensions: return file->dimensions;
+    case Field::Duration: return file->duration;
+    case Field::Title: return file->title;
+    case Field::Artist: return file->artist;
+    case Field::Album: return file->album;
+    case Field::None: return {};
+    }
+    return {};
+}
+
+QString FileListModel::CellText(int row, int column) const
+{
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
+        return {};
+    return FieldText(m_rows[row], m_fields[column]);
+}
+
+int FileListModel::ImageOf(int row) const
+{
+    const Row &r = m_rows[row];
+    if (r.file < 0)
+        return kListImageFolder;
+    if (!m_images)
+        return -1;
+    const FileEntry &file = m_record->folders[r.folder].files[r.file];
+    if (m_mode == ListViewMode::Thumbnails) {
+        int &tile = m_tiles[r.file];
+        if (tile < 0)
+            tile = m_images->ThumbIndex(m_record->folders[r.folder].path + file.name, file.thumbnailPosition,
+                                        file.thumbnailLength);
+        return tile;
+    }
+    return InfoFor(file.name).image;
+}
+
+int FileListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+}
+
+int FileListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
+}
+
+QVariant FileListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return {};
+    const int row = index.row();
+    const Row &r = m_rows[row];
+    const Field field = m_fields[index.column()];
+    switch (role) {
+    case Qt::DisplayRole:
+        return FieldText(r, field);
+    case Qt::TextAlignmentRole:
+        if (field == Field::Size)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    case Qt::DecorationRole:
+        if (index.column() != 0 || !m_images)
+            return {};
+        return m_images->Image(ImageOf(row), m_mode);
+    case kImageRole:
+        return ImageOf(row);
+    case kFolderIndexRole:
+        return r.folder;
+    case kFileIndexRole:
+        return r.file;
+    case kTagRole:
+        return RowTag(row);
+    case kKeyRole:
+        return RowKey(row);
+    case kSortRole: {
+        const FileEntry *file = FileOf(r);
+        if (field == Field::Size)
+            return file ? static_cast<qulonglong>(ParseSizeText(file->size)) : qulonglong(0);
+        if (field == Field::Date)
+            return file ? file->date : m_record->folders[r.folder].date;
+        return FieldText(r, field);
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant FileListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
+        return {};
+    if (role == Qt::DisplayRole)
+        return m_columns[section].caption;
+    if (role == Qt::TextAlignmentRole && m_fields[section] == Field::Size)
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    if (role == kKeyRole)
+        return m_columns[section].key;
+    return {};
+}
+
+void FileListModel::sort(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= columnCount() || m_rows.size() < 2)
+        return;
+    const Field field = m_fields[column];
+    const size_t n = m_rows.size();
+
+    // One key per row, made once: comparisons then never build a text.
+    std::vector<double> numbers;
+    std::vector<QString> texts;
+    if (field == Field::Size || field == Field::Date) {
+        numbers.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            const FileEntry *file = FileOf(m_rows[i]);
+            if (field == Field::Size)
+                numbers[i] = file ? static_cast<double>(ParseSizeText(file->size)) : 0.0;
+            else
+                numbers[i] = file ? file->date : m_record->folders[m_rows[i].folder].date;
+        }
+    } else {
+        texts.resize(n);
+        for (size_t i = 0; i < n; ++i)
+            texts[i] = FieldText(m_rows[i], field);
+    }
+    const bool groupFolders = field == Field::Name || field == Field::Type;
+
+    std::vector<int> order_(n);
+    std::iota(order_.begin(), order_.end(), 0);
+    auto less = [&](int a, int b) {
+        if (groupFolders) {
+            bool fa = m_rows[a].file < 0, fb = m_rows[b].file < 0;
+            if (fa != fb)
+                return fa;
+        }
+        if (!numbers.empty())
+            return numbers[a] < numbers[b];
+        return texts[a].compare(texts[b], Qt::CaseInsensitive) < 0;
+    };
+    if (order == Qt::AscendingOrder)
+        std::stable_sort(order_.begin(), order_.end(), less);
+    else
+        std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) { return less(b, a); });
+
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::vector<int> newRowOf(n);
+    std::vector<Row> sorted;
+    sorted.reserve(n);
+    for (size_t i = 0; i < n; ++i) {
+        newRowOf[order_[i]] = static_cast<int>(i);
+        sorted.push_back(m_rows[order_[i]]);
+    }
+    m_rows = std::move(sorted);
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex &idx : before)
+        after.append(index(newRowOf[idx.row()], idx.column()));
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+} // namespace tamso

@@ -1,0 +1,76 @@
+#include "scan/views/file_list_view.h"
+
+#include <QHeaderView>
+#include <QListView>
+#include <QTreeView>
+
+namespace tamso {
+
+FileListView::FileListView(FileListModel *model, QWidget *parent) : QStackedWidget(parent), m_model(model)
+{
+    iconView = new QListView(this);
+    iconView->setModel(model);
+    iconView->setUniformItemSizes(true);
+    iconView->setLayoutMode(QListView::Batched);
+    iconView->setBatchSize(500);
+    iconView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    iconView->setResizeMode(QListView::Adjust);
+    iconView->setMovement(QListView::Static);
+
+    detailView = new QTreeView(this);
+    detailView->setModel(model);
+    detailView->setRootIsDecorated(false);
+    detailView->setUniformRowHeights(true);
+    detailView->setItemsExpandable(false);
+    detailView->setAllColumnsShowFocus(true);
+    detailView->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    detailView->setSortingEnabled(false); // the main window sorts, with its busy state
+    detailView->header()->setSectionsClickable(true);
+    detailView->header()->setSortIndicatorShown(true);
+    connect(detailView->header(), &QHeaderView::sectionClicked, this, [this](int section) {
+        if (m_columnClicked)
+            m_columnClicked(section);
+    });
+
+    addWidget(iconView);
+    addWidget(detailView);
+    SetViewMode(model->ViewMode());
+}
+
+QAbstractItemView *FileListView::CurrentView() const
+{
+    return ViewMode() == ListViewMode::Details ? static_cast<QAbstractItemView *>(detailView) : iconView;
+}
+
+void FileListView::SetViewMode(ListViewMode mode)
+{
+    m_model->SetViewMode(mode);
+    switch (mode) {
+    case ListViewMode::Icons:
+    case ListViewMode::Thumbnails: {
+        const int side = mode == ListViewMode::Thumbnails ? 96 : 32;
+        iconView->setViewMode(QListView::IconMode);
+        iconView->setFlow(QListView::LeftToRight);
+        iconView->setWrapping(true);
+        iconView->setIconSize(QSize(side, side));
+        iconView->setGridSize(QSize(side + 48, side + 36));
+        iconView->setWordWrap(true);
+        break;
+    }
+    case ListViewMode::SmallIcons:
+    case ListViewMode::List:
+        // Small icons fill rows left to right; the list fills columns.
+        iconView->setViewMode(QListView::ListMode);
+        iconView->setFlow(mode == ListViewMode::SmallIcons ? QListView::LeftToRight : QListView::TopToBottom);
+        iconView->setWrapping(true);
+        iconView->setIconSize(QSize(16, 16));
+        iconView->setGridSize(mode == ListViewMode::SmallIcons ? QSize(180, 20) : QSize());
+        iconView->setWordWrap(false);
+        break;
+    case ListViewMode::Details:
+        break;
+    }
+    setCurrentWidget(mode == ListViewMode::Details ? static_cast<QWidget *>(detailView) : iconView);
+}
+
+} // namespace tamso

@@ -1,0 +1,217 @@
+#include "controls/dib.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+namespace tamso {
+namespace {
+
+// A bitmap file built from its layout: file header, information header of
+// the given size (12 = OS/2 core), pixelBytes bytes of pixels.
+QByteArray MakeBitmap(uint32_t infoSize, int32_t width, int32_t height, uint16_t bpp, uint32_t compression,
+                      int64_t pixelBytes, uint16_t planes = 1)
+{
+    QByteArray out;
+    auto u16 = [&](uint16_t v) { out.append(char(v & 0xFF)).append(char(v >> 8)); };
+    auto u32 = [&](uint32_t v) { u16(uint16_t(v & 0xFFFF)); u16(uint16_t(v >> 16)); };
+    const uint32_t offset = 14 + infoSize;
+    out.append("BM");
+    u32(uint32_t(offset + pixelBytes));
+    u32(0);
+    u32(offset);
+    u32(infoSize);
+    if (infoSize == 12) {
+        u16(uint16_t(width));
+        u16(uint16_t(height));
+        u16(planes);
+        u16(bpp);
+    } else {
+        u32(uint32_t(width));
+        u32(uint32_t(height));
+        u16(planes);
+        u16(bpp);
+        u32(compression);
+        while (out.size() < 14 + qsizetype(infoSize))
+            out.append('\0');
+    }
+    out.append(QByteArray(pixelBytes, '\x11'));
+    return out;
+}
+
+int64_t Pixels(int64_t w, int64_t h, int64_t bpp) { return DibBytesPerScanLine(w, bpp) * h; }
+
+TEST(BitmapProbe, HeadersDepthsAndDamage)
+{
+    struct Row {
+        const char *name;
+        QByteArray bytes;
+        bool ok;
+        int32_t width, height, bpp;
+        bool topDown;
+    };
+    const QByteArray complete = MakeBitmap(40, 10, 7, 24, 0, Pixels(10, 7, 24));
+    const Row rows[] = {
+        {"1 bit", MakeBitmap(40, 33, 5, 1, 0, Pixels(33, 5, 1)), true, 33, 5, 1, false},
+        {"4 bits", MakeBitmap(40, 9, 4, 4, 0, Pixels(9, 4, 4)), true, 9, 4, 4, false},
+        {"8 bits", MakeBitmap(40, 3, 3, 8, 0, Pixels(3, 3, 8)), true, 3, 3, 8, false},
+        {"16 bits, bit fields", MakeBitmap(56, 5, 2, 16, 3, Pixels(5, 2, 16)), true, 5, 2, 16, false},
+        {"24 bits", complete, true, 10, 7, 24, false},
+        {"32 bits, v5 header", MakeBitmap(124, 4, 4, 32, 0, Pixels(4, 4, 32)), true, 4, 4, 32, false},
+        {"RLE8 (pixels shorter than the picture)", MakeBitmap(40, 200, 100, 8, 1, 40), true, 200, 100, 8, false},
+        {"RLE4", MakeBitmap(40, 64, 64, 4, 2, 20), true, 64, 64, 4, false},
+        {"OS/2 core header", MakeBitmap(12, 6, 3, 24, 0, Pixels(6, 3, 24)), true, 6, 3, 24, false},
+        {"top-down rows", MakeBitmap(40, 10, -7, 24, 0, Pixels(10, 7, 24)), true, 10, 7, 24, true},
+        {"top-down RLE", MakeBitmap(40, 10, -7, 8, 1, 40), false, 0, 0, 0, false},
+        {"RLE8 at 24 bits", MakeBitmap(40, 10, 7, 24, 1, 40), false, 0, 0, 0, false},
+        {"JPEG inside", MakeBitmap(40, 10, 7, 24, 4, 400), false, 0, 0, 0, false},
+        {"two planes", MakeBitmap(40, 10, 7, 24, 0, Pixels(10, 7, 24), 2), false, 0, 0, 0, false},
+        {"depth 7", MakeBitmap(40, 10, 7, 7, 0, 400), false, 0, 0, 0, false},
+        {"width 0", MakeBitmap(40, 0, 7, 24, 0, 400), false, 0, 0, 0, false},
+        {"unknown header size", MakeBitmap(44, 10, 7, 24, 0, Pixels(10, 7, 24)), false, 0, 0, 0, false},
+        {"pixels cut short", complete.left(complete.size() - 1), false, 0, 0, 0, false},
+        {"header cut short", complete.left(30), false, 0, 0, 0, false},
+        {"0 bytes", QByteArray(), false, 0, 0, 0, false},
+        {"GIF", QByteArray("GIF89a\x0a\x00\x07\x00\x80\x00\x00", 13), false, 0, 0, 0, false},
+        {"claims 100000 x 100000", MakeBitmap(40, 100000, 100000, 24, 0, 64), false, 0, 0, 0, false},
+        {"RLE claims 100000 x 100000", MakeBitmap(40, 100000, 100000, 8, 1, 64), false, 0, 0, 0, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const BitmapProbe probe = ProbeBitmapHeader(row.bytes.left(138), row.bytes.size());
+        EXPECT_EQ(probe.ok, row.ok);
+        if (!row.ok)
+            continue;
+        EXPECT_EQ(probe.width, row.width);
+        EXPECT_EQ(probe.height, row.height);
+        EXPECT_EQ(probe.bitsPerPixel, row.bpp);
+        EXPECT_EQ(probe.topDown, row.topDown);
+    }
+}
+
+TEST(BitmapProbe, FilesGiveDimensionsOrLeaveTheObjectAsSpecified)
+{
+    QTemporaryDir dir;
+    auto write = [&](const char *name, const QByteArray &bytes) {
+        QFile f(dir.filePath(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    };
+    QImage real(21, 13, QImage::Format_RGB888);
+    real.fill(Qt::red);
+    ASSERT_TRUE(real.save(dir.filePath("real.bmp"), "BMP"));
+
+    cDib dib;
+    EXPECT_EQ(dib.CreateFromBitmapFile(dir.filePath("real.bmp")), 24);
+    EXPECT_EQ(dib.width(), 21);
+    EXPECT_EQ(dib.height(), 13);
+    EXPECT_EQ(dib.BytesPerScanLine(), 64);
+
+    // An empty file leaves the object as it was; a GIF empties it.
+    ASSERT_TRUE(dib.Create(5, 4, 8));
+    EXPECT_EQ(dib.CreateFromBitmapFile(write("empty.bmp", {})), 0);
+    EXPECT_EQ(dib.width(), 5);
+    EXPECT_EQ(dib.CreateFromBitmapFile(write("really.gif", QByteArray("GIF89a\x01\x00\x01\x00", 10))), 0);
+    EXPECT_EQ(dib.width(), 0);
+    EXPECT_EQ(dib.CreateFromBitmapFile(dir.filePath("missing.bmp")), 0);
+}
+
+TEST(cDib, BestFit)
+{
+    struct Row {
+        int32_t width, height;
+        bool stretch;
+        int32_t x, y, w, h;
+    };
+    const Row rows[] = {
+        {200, 100, false, 0, 24, 96, 48},
+        {50, 40, false, 23, 28, 50, 40},  // fits: never enlarged
+        {100, 100, false, 0, 0, 96, 96},  // tie: height set to the box
+        {50, 40, true, 0, 9, 96, 77},     // enlarged on request
+        {200, 50, false, 0, 36, 96, 24},  // one side too large shrinks both
+        {96, 96, false, 0, 0, 96, 96},
+        {100, 300, false, 32, 0, 32, 96},
+        {192, 129, false, 0, 16, 96, 64}, // 129 x 0.5 = 64.5: halves to even
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(testing::Message() << row.width << " x " << row.height << (row.stretch ? " stretched" : ""));
+        cDib dib;
+        ASSERT_TRUE(dib.Create(row.width, row.height, 24));
+        int32_t x = -1, y = -1, w = -1, h = -1;
+        dib.GetBestFitInfo(96, 96, x, y, w, h, row.stretch);
+        EXPECT_EQ(w, row.w);
+        EXPECT_EQ(h, row.h);
+        EXPECT_EQ(x, row.x);
+        EXPECT_EQ(y, row.y);
+    }
+    cDib empty;
+    int32_t x = 7, y = 7, w = 7, h = 7;
+    empty.GetBestFitInfo(96, 96, x, y, w, h, false);
+    EXPECT_EQ(w, 7);
+}
+
+TEST(cDib, ResizeCropsOrStretchesAndKeepsDepthAndPalette)
+{
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+            picture.setPixel(x, y, qRgb(255, 0, 0));
+    cDib dib;
+    ASSERT_EQ(dib.CreateFromStdPicture(picture, false), 32);
+
+    cDib cropped = dib;
+    cropped.Resize(2, 2, false);
+    EXPECT_EQ(cropped.image().pixel(1, 1), qRgb(255, 0, 0)); // the top-left part only
+    cropped.Resize(3, 3, false);
+    EXPECT_EQ(cropped.image().pixel(2, 2) & 0xFFFFFF, 0u); // new area is zero
+
+    cDib stretched = dib;
+    stretched.Resize(8, 8, true);
+    EXPECT_EQ(stretched.width(), 8);
+    EXPECT_EQ(stretched.image().pixel(7, 7), qRgb(0, 0, 255)); // the whole picture scaled
+    EXPECT_EQ(stretched.image().pixel(0, 0), qRgb(255, 0, 0));
+
+    QImage indexed(3, 3, QImage::Format_Indexed8);
+    indexed.setColorTable({qRgb(1, 2, 3), qRgb(200, 100, 50)});
+    indexed.fill(1);
+    cDib eight;
+    ASSERT_EQ(eight.CreateFromStdPicture(indexed, false), 8);
+    eight.Resize(6, 2, true);
+    EXPECT_EQ(eight.BPP(), 8);
+    const QByteArray palette = eight.GetPalette();
+    ASSERT_EQ(palette.size(), 1024);
+    EXPECT_EQ(uint8_t(palette[4]), 50); // blue, green, red of entry 1
+    EXPECT_EQ(uint8_t(palette[6]), 200);
+
+    cDib forced;
+    EXPECT_EQ(forced.CreateFromStdPicture(indexed, true), 8);
+    EXPECT_EQ(forced.BPP(), 32);
+    EXPECT_EQ(forced.image().pixel(1, 1), qRgb(200, 100, 50));
+}
+
+TEST(pcMemDC, GrowsButNeverShrinks)
+{
+    pcMemDC dc;
+    QImage picture(10, 6, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    dc.CreateFromPicture(picture);
+    EXPECT_EQ(dc.width(), 10);
+    EXPECT_EQ(dc.height(), 6);
+    dc.setWidth(4); // smaller: the surface and its content stay
+    EXPECT_EQ(dc.width(), 10);
+    EXPECT_EQ(dc.Picture().pixel(9, 5), qRgb(0, 255, 0));
+    dc.setWidth(12); // larger: a new, empty surface
+    EXPECT_EQ(dc.width(), 12);
+    EXPECT_EQ(dc.height(), 6);
+    EXPECT_EQ(dc.Picture().pixel(9, 5), qRgb(0, 0, 0));
+    EXPECT_EQ(dc.Picture(2, 1, 3, -1).size(), QSize(3, 6));
+}
+
+} // namespace
+} // namespace tamso

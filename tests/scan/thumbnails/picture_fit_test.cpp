@@ -1,0 +1,69 @@
+#include "scan/thumbnails/picture_fit.h"
+
+#include <QBuffer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace tamso {
+namespace {
+
+TEST(FittedRect, ShrinksKeepingProportionsNeverEnlargesAndCentres)
+{
+    struct Row {
+        QSize image;
+        bool keepAspect;
+        QRect drawn;
+    };
+    const Row rows[] = {
+        {{48, 32}, true, {24, 32, 48, 32}},   // smaller: its own size, centred
+        {{300, 400}, true, {12, 0, 72, 96}},
+        {{400, 300}, true, {0, 12, 96, 72}},
+        {{400, 200}, true, {0, 24, 96, 48}},
+        {{97, 96}, true, {0, 0, 96, 95}},     // 96 / 1.0104 = 95.01
+        {{10000, 1}, true, {0, 48, 96, 1}},   // a side never vanishes
+        {{45, 45}, true, {26, 26, 45, 45}},   // (96 - 45) / 2 = 25.5: halves to even
+        {{10, 10}, false, {0, 0, 96, 96}},    // without proportions the box is filled
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(testing::Message() << row.image.width() << " x " << row.image.height());
+        EXPECT_EQ(FittedRect(row.image, QSize(96, 96), row.keepAspect), row.drawn);
+    }
+}
+
+TEST(LoadPictureFitted, DrawsOnTheBackgroundOrReportsTheFile)
+{
+    QTemporaryDir dir;
+    QImage picture(48, 32, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    const QString path = dir.filePath(QStringLiteral("p.png"));
+    ASSERT_TRUE(picture.save(path));
+    const QImage fitted = LoadPictureFitted(path, 96, 96, Qt::white, true);
+    ASSERT_EQ(fitted.size(), QSize(96, 96));
+    EXPECT_EQ(fitted.pixel(24, 32), qRgb(255, 0, 0));
+    EXPECT_EQ(fitted.pixel(23, 32), qRgb(255, 255, 255));
+    EXPECT_EQ(fitted.pixel(71, 63), qRgb(255, 0, 0));
+    EXPECT_EQ(fitted.pixel(72, 64), qRgb(255, 255, 255));
+    EXPECT_EQ(LoadPictureFitted(path, -1, 5, Qt::white, true).size(), QSize(48, 32)); // its own size
+
+    QString error;
+    EXPECT_TRUE(LoadPictureFitted(dir.filePath(QStringLiteral("none.png")), 96, 96, Qt::white, true, &error).isNull());
+    EXPECT_EQ(error, QStringLiteral("Error loading picture ") + dir.filePath(QStringLiteral("none.png")));
+}
+
+TEST(LoadPictureFromBytes, StoredThumbnailsAndNothing)
+{
+    EXPECT_TRUE(LoadPictureFromBytes({}).isNull());
+    EXPECT_TRUE(LoadPictureFromBytes(QByteArray("not a picture")).isNull());
+    QImage picture(8, 6, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "JPG");
+    jpeg.append('\0'); // as stored: the JPEG and its zero byte
+    EXPECT_EQ(LoadPictureFromBytes(jpeg).size(), QSize(8, 6));
+}
+
+} // namespace
+} // namespace tamso

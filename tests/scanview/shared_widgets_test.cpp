@@ -1,0 +1,312 @@
+// The window helpers on Qt, offscreen: progress bar, input and
+// confirmation windows, help window, and the models under Qt's own model
+// checker.  No test enters a modal loop: windows are shown, driven with
+// keys and clicks, and read back.
+#include "common/widgets/cprogressbar.h"
+#include "common/widgets/help_window.h"
+#include "common/widgets/prompt_dialogs.h"
+#include "scan/views/catalog_tree_model.h"
+#include "scan/views/file_list_model.h"
+#include "scan/views/file_list_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QHeaderView>
+#include <QListView>
+#include <QTreeView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace tamso {
+namespace {
+
+class App : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        static int argc = 1;
+        static char name[] = "shared_widgets_test";
+        static char *argv[] = {name, nullptr};
+        app = new QApplication(argc, argv);
+    }
+    void TearDown() override { delete app; }
+    QApplication *app = nullptr;
+};
+const auto *const kApp = ::testing::AddGlobalTestEnvironment(new App);
+
+TEST(cProgressBar, BarShowsClampedPositionsAndKeepsTwips)
+{
+    QWidget parent;
+    cProgressBar bar;
+    bar.SetLeft(150);
+    bar.SetTop(300);
+    bar.SetWidth(1500);
+    bar.SetHeight(225);
+    bar.SetMax(200);
+    bar.Create(&parent);
+    ASSERT_NE(bar.hWnd(), nullptr);
+    EXPECT_EQ(bar.hWnd()->geometry(), QRect(10, 20, 100, 15));
+    EXPECT_DOUBLE_EQ(bar.Left(), 150);
+
+    // A value of 0 or below goes to the bar as it is, so it reads back
+    // scaled by the span.
+    struct Case {
+        double value;
+        int shown;
+        double readBack;
+    } cases[] = {{50, 25, 50}, {0, 0, 0}, {-10, 0, -20}, {500, 100, 500}, {199, 100, 199}, {3, 2, 3}};
+    for (const Case &c : cases) {
+        bar.SetValue(c.value);
+        EXPECT_EQ(bar.hWnd()->value(), c.shown) << c.value;
+        EXPECT_DOUBLE_EQ(bar.Value(), c.readBack) << c.value;
+    }
+    // A new width waits for the next move.
+    bar.SetWidth(3000);
+    EXPECT_EQ(bar.hWnd()->width(), 100);
+    bar.SetTop(300);
+    EXPECT_EQ(bar.hWnd()->width(), 200);
+}
+
+TEST(cProgressBar, WithoutWindowNothingHappens)
+{
+    cProgressBar bar;
+    bar.SetValue(40);
+    bar.SetVisible(true);
+    bar.SetLeft(30);
+    EXPECT_EQ(bar.hWnd(), nullptr);
+    EXPECT_DOUBLE_EQ(bar.Value(), 40);
+}
+
+// How the user leaves the input window.
+enum class Leave { OkButton, EnterKey, CancelButton, EscKey, CloseWindow };
+
+TEST(frmInputDialog, CancelIsToldApartFromAnUnchangedOk)
+{
+    struct Case {
+        bool multiLine;
+        Leave leave;
+        const char *typed; // appended to the default text; nullptr = untouched
+        std::optional<QString> answer;
+    } cases[] = {
+        {false, Leave::OkButton, nullptr, QString("old name")},
+        {false, Leave::EnterKey, nullptr, QString("old name")},
+        {false, Leave::EnterKey, "new", QString("new")},  // the default is selected, typing replaces it
+        {false, Leave::CancelButton, "new", std::nullopt},
+        {false, Leave::EscKey, "new", std::nullopt},
+        {false, Leave::CloseWindow, nullptr, std::nullopt},
+        {true, Leave::OkButton, nullptr, QString("old name")},
+        {true, Leave::EnterKey, "x", std::nullopt},        // Enter makes a new line, the window stays
+        {true, Leave::EscKey, nullptr, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        frmInputDialog dialog;
+        dialog.Setup("Name:", "Rename", "old name", c.multiLine, "Tamsorin");
+        dialog.show();
+        QWidget *box = c.multiLine ? static_cast<QWidget *>(dialog.txtInput0) : dialog.txtInput1;
+        if (c.typed)
+            QTest::keyClicks(box, QString::fromLatin1(c.typed));
+        switch (c.leave) {
+        case Leave::OkButton: QTest::mouseClick(dialog.cmdInput[0], Qt::LeftButton); break;
+        case Leave::EnterKey: QTest::keyClick(box, Qt::Key_Return); break;
+        case Leave::CancelButton: QTest::mouseClick(dialog.cmdInput[1], Qt::LeftButton); break;
+        case Leave::EscKey: QTest::keyClick(box, Qt::Key_Escape); break;
+        case Leave::CloseWindow: dialog.close(); break;
+        }
+        EXPECT_EQ(dialog.Answer(), c.answer) << c.multiLine << " " << int(c.leave);
+        if (c.multiLine && c.leave == Leave::EnterKey) {
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(dialog.txtInput0->toPlainText(), "x\n");
+        } else {
+            EXPECT_FALSE(dialog.isVisible()) << c.multiLine << " " << int(c.leave);
+        }
+    }
+}
+
+TEST(frmInputDialog, EmptyPromptAndCaptionGetTheDefaults)
+{
+    frmInputDialog dialog;
+    dialog.Setup("", "", "", false, "Tamsorin");
+    EXPECT_EQ(dialog.lblPrompt->text(), "Enter the value below :");
+    EXPECT_EQ(dialog.windowTitle(), "Tamsorin");
+    EXPECT_TRUE(dialog.txtInput0->isHidden());
+    dialog.Setup("Comment:", "Edit Comment", "a", true, "Tamsorin");
+    EXPECT_EQ(dialog.windowTitle(), "Edit Comment");
+    EXPECT_TRUE(dialog.txtInput1->isHidden());
+    EXPECT_EQ(dialog.txtInput0->textCursor().selectedText(), "a");
+}
+
+TEST(frmConfirmDialog, ButtonsKeysAndClosing)
+{
+    enum Action { Button0, Button1, Button2, Button3, Enter, Esc, Close };
+    struct Case {
+        Action action;
+        int answer;
+    } cases[] = {{Button0, 0}, {Button1, 1}, {Button2, 2}, {Button3, 3}, {Enter, 2}, {Esc, 3}, {Close, 3}};
+    for (const Case &c : cases) {
+        frmConfirmDialog dialog;
+        dialog.Setup("Replace the file?");
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        switch (c.action) {
+        case Enter: QTest::keyClick(&dialog, Qt::Key_Return); break;
+        case Esc: QTest::keyClick(&dialog, Qt::Key_Escape); break;
+        case Close: dialog.close(); break;
+        default: QTest::mouseClick(dialog.cmdConfirm[c.action], Qt::LeftButton); break;
+        }
+        EXPECT_EQ(dialog.Answer(), c.answer) << c.action;
+        EXPECT_FALSE(dialog.isVisible()) << c.action;
+    }
+}
+
+class RecordingSink : public MessageSink {
+public:
+    void ShowWarning(const QString &text) override { messages << text; }
+    void ShowError(const QString &text) override { messages << text; }
+    QStringList messages;
+};
+
+TEST(HelpCalls, TopicsContentsAndSearchInOneWindow)
+{
+    RecordingSink sink;
+    HelpCalls help(HelpPages(QStringLiteral(TAMSO_SOURCE_DIR) + "/resources/help"), &sink);
+    help.CloseHelp(); // nothing opened: nothing to close
+    EXPECT_EQ(help.Window(), nullptr);
+
+    help.ShowHelpTopic(QString::fromLatin1(kHelpTopicCredits));
+    ASSERT_NE(help.Window(), nullptr);
+    EXPECT_TRUE(help.Window()->browser->source().toLocalFile().endsWith("/html/intro_credits.htm"));
+    EXPECT_EQ(help.Window()->browser->documentTitle(), "Credits");
+
+    HelpWindow *window = help.Window();
+    help.ShowHelpContents();
+    EXPECT_EQ(help.Window(), window);
+    EXPECT_EQ(window->browser->documentTitle(), "Tamsorin Help");
+
+    help.ShowHelpSearch();
+    EXPECT_TRUE(window->lstFound->isVisible());
+    window->ShowSearch("disc label serial");
+    ASSERT_EQ(window->lstFound->count(), 1);
+    EXPECT_EQ(window->lstFound->item(0)->text(), "Support questions");
+    EXPECT_TRUE(sink.messages.isEmpty());
+
+    help.CloseHelp();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(help.Window(), nullptr);
+}
+
+TEST(HelpCalls, MissingHelpOpensNothing)
+{
+    QTemporaryDir dir;
+    RecordingSink sink;
+    HelpCalls help(HelpPages(dir.path()), &sink);
+    help.ShowHelpContents();
+    help.ShowHelpTopic(QString::fromLatin1(kHelpTopicSupport));
+    help.ShowHelpSearch();
+    EXPECT_EQ(sink.messages.size(), 3);
+    EXPECT_EQ(help.Window(), nullptr);
+}
+
+TEST(CatalogModels, PassQtsModelChecks)
+{
+    CatalogRecord record;
+    record.header.fileSystem = "FAT32";
+    for (const char *path : {"E:\\", "E:\\b\\", "E:\\a\\", "E:\\a\\x\\", "E:\\a\\x\\y\\", "E:\\c\\"})
+    {
+        FolderEntry folder;
+        folder.path = QString::fromLatin1(path);
+        record.folders.push_back(folder);
+    }
+    for (const char *name : {"one.txt", "two.zip"}) {
+        FileEntry file;
+        file.name = QString::fromLatin1(name);
+        file.size = QStringLiteral("10");
+        record.folders[2].files.push_back(file);
+    }
+    // The checker reports through qWarning; it must have nothing to say.
+    static QStringList warnings;
+    warnings.clear();
+    auto previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &msg) {
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            warnings << msg;
+    });
+    CatalogTreeModel tree;
+    QAbstractItemModelTester treeTester(&tree, QAbstractItemModelTester::FailureReportingMode::Warning);
+    tree.SetCatalog(&record);
+    FileListModel list;
+    QAbstractItemModelTester listTester(&list, QAbstractItemModelTester::FailureReportingMode::Warning);
+    list.SetFolder(tree, 2);
+    list.sort(0, Qt::DescendingOrder);
+    list.SetViewMode(ListViewMode::Icons);
+    tree.SetCatalog(&record);
+    list.SetFolder(tree, 0);
+    list.sort(1, Qt::AscendingOrder);
+    tree.Clear();
+    list.Clear();
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
+}
+
+TEST(FileListView, FiveViewsOverOneModel)
+{
+    CatalogRecord record;
+    FolderEntry root;
+    root.path = "/r/";
+    for (const char *name : {"a.jpg", "b.txt", "c.zip"}) {
+        FileEntry file;
+        file.name = QString::fromLatin1(name);
+        root.files.push_back(file);
+    }
+    record.folders.push_back(root);
+    CatalogTreeModel tree;
+    tree.SetCatalog(&record);
+    FileListModel model;
+    model.SetFolder(tree, 0);
+    FileListView view(&model);
+    QList<int> clicked;
+    view.SetColumnClicked([&](int column) { clicked << column; });
+    view.resize(400, 300);
+    view.show();
+
+    struct Case {
+        ListViewMode mode;
+        bool details;
+        QListView::ViewMode listMode;
+        int iconSide;
+    } cases[] = {
+        {ListViewMode::Icons, false, QListView::IconMode, 32},
+        {ListViewMode::SmallIcons, false, QListView::ListMode, 16},
+        {ListViewMode::List, false, QListView::ListMode, 16},
+        {ListViewMode::Thumbnails, false, QListView::IconMode, 96},
+        {ListViewMode::Details, true, QListView::ListMode, 0},
+    };
+    for (const Case &c : cases) {
+        view.SetViewMode(c.mode);
+        EXPECT_EQ(model.ViewMode(), c.mode);
+        EXPECT_EQ(view.currentWidget() == view.detailView, c.details) << int(c.mode);
+        EXPECT_EQ(view.CurrentView()->model(), &model);
+        if (!c.details) {
+            EXPECT_EQ(view.iconView->viewMode(), c.listMode) << int(c.mode);
+            EXPECT_EQ(view.iconView->iconSize(), QSize(c.iconSide, c.iconSide)) << int(c.mode);
+        }
+    }
+    EXPECT_EQ(view.detailView->header()->count(), 11);
+    QTest::mouseClick(view.detailView->header()->viewport(), Qt::LeftButton, {},
+                      QPoint(view.detailView->header()->sectionViewportPosition(1) + 5, 5));
+    EXPECT_EQ(clicked, QList<int>{1});
+}
+
+} // namespace
+} // namespace tamso
