@@ -132,12 +132,18 @@ bool ReadFolders(ByteCursor &in, int fileKind, CatalogRecord &record, const Impo
     return FoldersFormTree(record.folders);
 }
 
-void ReadHeader3(ByteCursor &in, CatalogHeader &h)
+// The headers of formats 2 and 3: format 3 adds the volume name after the
+// label and the enciphered password at the end; format 2 names the volume
+// by its label.
+void ReadOldHeader(ByteCursor &in, int format, CatalogHeader &h)
 {
     h.driveType = in.I32();
     ReadRecordText(in, h.fileSystem);
     ReadRecordText(in, h.volumeLabel);
-    ReadRecordText(in, h.volumeName);
+    if (format == 3)
+        ReadRecordText(in, h.volumeName);
+    else
+        h.volumeName = h.volumeLabel;
     ReadRecordText(in, h.serialNumber);
     ReadRecordText(in, h.diskSpace);
     ReadRecordText(in, h.usedSpace);
@@ -145,7 +151,8 @@ void ReadHeader3(ByteCursor &in, CatalogHeader &h)
     h.fileCount = in.I32();
     h.lastFolderIndex = in.I32();
     ReadRecordText(in, h.description);
-    h.password = ReadRecordBytes(in);
+    if (format == 3)
+        h.password = ReadRecordBytes(in);
 }
 
 // A thumbnail outside the block would show another file's picture: such a
@@ -265,18 +272,7 @@ bool ImportFormat2(const QByteArray &content, CatalogRecord &record, const Impor
     if (!ReadFormatTag(in, magic, version) || !MagicIs(magic, kOldMagic) || version != 2)
         return false;
     CatalogRecord read;
-    CatalogHeader &h = read.header;
-    h.driveType = in.I32();
-    ReadRecordText(in, h.fileSystem);
-    ReadRecordText(in, h.volumeLabel);
-    h.volumeName = h.volumeLabel;
-    ReadRecordText(in, h.serialNumber);
-    ReadRecordText(in, h.diskSpace);
-    ReadRecordText(in, h.usedSpace);
-    ReadRecordText(in, h.freeSpace);
-    h.fileCount = in.I32();
-    h.lastFolderIndex = in.I32();
-    ReadRecordText(in, h.description);
+    ReadOldHeader(in, 2, read.header);
     if (!in.ok() || !ReadFolders(in, 2, read, progress))
         return false;
     record = std::move(read);
@@ -292,7 +288,7 @@ bool ImportFormat3(const QByteArray &file, CatalogRecord &record, QByteArray &th
     if (!ReadFormatTag(in, magic, version) || !MagicIs(magic, kOldMagic) || version != 3)
         return false;
     CatalogHeader outer;
-    ReadHeader3(in, outer);
+    ReadOldHeader(in, 3, outer);
     const int32_t bodyLength = in.I32();
     uint32_t streamBytes = 0;
     if (!ReadArrayHead(in, 1, streamBytes) || bodyLength < 0)
@@ -311,7 +307,7 @@ bool ImportFormat3(const QByteArray &file, CatalogRecord &record, QByteArray &th
         return false;
     ByteCursor inner(body);
     CatalogRecord read;
-    ReadHeader3(inner, read.header);
+    ReadOldHeader(inner, 3, read.header);
     if (!inner.ok() || !ReadFolders(inner, 3, read, progress))
         return false;
     DropStrayThumbnails(read, static_cast<int64_t>(thumbs.size()));
