@@ -5,7 +5,9 @@
 #include <QChar>
 #include <QStringList>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 
 namespace tamso {
@@ -378,28 +380,31 @@ QueryMatcher::QueryMatcher(const SearchQuery &query, MatchMethod method, int thr
 
 namespace {
 
+// ASCII lower-case of every byte value (bytes above 0x7F map to themselves).
+constexpr std::array<unsigned char, 256> kLower = [] {
+    std::array<unsigned char, 256> table{};
+    for (int i = 0; i < 256; ++i)
+        table[static_cast<std::size_t>(i)] = static_cast<unsigned char>(i >= 'A' && i <= 'Z' ? i + 32 : i);
+    return table;
+}();
+
 // Case-insensitive search of a lower-case ASCII needle in ASCII bytes.
 bool AsciiContains(std::string_view hay, const std::string &needle)
 {
-    if (needle.size() > hay.size())
+    const std::size_t m = needle.size();
+    if (m > hay.size())
         return false;
-    const char first = needle[0];
-    const std::size_t last = hay.size() - needle.size();
+    const auto *h = reinterpret_cast<const unsigned char *>(hay.data());
+    const auto *n = reinterpret_cast<const unsigned char *>(needle.data());
+    const unsigned char first = n[0];
+    const std::size_t last = hay.size() - m;
     for (std::size_t i = 0; i <= last; ++i) {
-        char c = hay[i];
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 32);
-        if (c != first)
+        if (kLower[h[i]] != first)
             continue;
         std::size_t k = 1;
-        for (; k < needle.size(); ++k) {
-            char d = hay[i + k];
-            if (d >= 'A' && d <= 'Z')
-                d = static_cast<char>(d + 32);
-            if (d != needle[k])
-                break;
-        }
-        if (k == needle.size())
+        while (k < m && kLower[h[i + k]] == n[k])
+            ++k;
+        if (k == m)
             return true;
     }
     return false;
@@ -407,8 +412,16 @@ bool AsciiContains(std::string_view hay, const std::string &needle)
 
 bool IsAsciiBytes(std::string_view bytes)
 {
-    for (unsigned char c : bytes)
-        if (c & 0x80)
+    const char *p = bytes.data();
+    std::size_t n = bytes.size();
+    for (; n >= 8; p += 8, n -= 8) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        if (word & 0x8080808080808080ULL)
+            return false;
+    }
+    for (; n > 0; ++p, --n)
+        if (static_cast<unsigned char>(*p) & 0x80)
             return false;
     return true;
 }
