@@ -14,26 +14,18 @@
 
 #include <zlib.h>
 
+#include "bench_util.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/resource.h>
 
 using namespace tamso;
+using tamso::bench::PeakRssMb;
+using tamso::bench::Seconds;
 
 namespace {
-
-double Seconds(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-long PeakRssMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
-}
 
 CatalogRecord MakeCatalog(int files, int folders)
 {

@@ -13,26 +13,18 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include "bench_util.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/resource.h>
 
 using namespace tamso;
+using tamso::bench::PeakRssMb;
+using tamso::bench::Seconds;
 
 namespace {
-
-double Seconds(std::chrono::steady_clock::time_point since)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
-}
-
-long PeakRssMb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024;
-}
 
 // Folder 1 takes 50,000 files (or a quarter of them all); the rest are
 // spread over the other folders: a hundred top folders of a hundred each.
