@@ -13,6 +13,7 @@
 #include "scan/volumes/drive_info.h"
 #include "scan/volumes/file_search.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -187,6 +188,30 @@ QString StoredSizeText(uint64_t bytes)
             text.append(QLatin1Char(','));
     }
     return text;
+}
+
+double LocalDateConverter::OleDate(int64_t unixSeconds)
+{
+    constexpr int64_t kQuarterHour = 900;
+    constexpr int64_t kSecondsPerDay = 86400;
+    constexpr int64_t kUnixEpochOleDay = 25569; // 1970-01-01 counted from 1899-12-30
+    int64_t bucket = unixSeconds / kQuarterHour;
+    if (unixSeconds % kQuarterHour < 0)
+        --bucket;
+    auto found = m_offsets.constFind(bucket);
+    if (found == m_offsets.cend())
+        found = m_offsets.insert(bucket, QDateTime::fromSecsSinceEpoch(bucket * kQuarterHour, Qt::LocalTime)
+                                             .offsetFromUtc());
+    const int64_t local = unixSeconds + *found;
+    int64_t days = local / kSecondsPerDay;
+    int64_t second = local % kSecondsPerDay;
+    if (second < 0) {
+        second += kSecondsPerDay;
+        --days;
+    }
+    days += kUnixEpochOleDay;
+    const double fraction = double(second * 1000) / 86400000.0;
+    return days < 0 ? double(days) - fraction : double(days) + fraction;
 }
 
 // Unattended archive listing: a password or a next volume is not asked for
@@ -454,7 +479,7 @@ void DataCollection::ScanFolder(const QString &folder, int64_t &counter)
         file.name = e.name;
         CutAtNul(&file.name);
         file.size = StoredSizeText(e.size);
-        file.date = FileTimeToLocalDate(FileTimeFromUnix(e.modifiedSeconds, e.modifiedNanoseconds));
+        file.date = m_dates.OleDate(e.modifiedSeconds);
 
         // Only regular files are ever opened: a FIFO would block the scan.
         if (readersOn && e.kind == DirEntry::Kind::File) {
@@ -477,7 +502,7 @@ void DataCollection::ScanFolder(const QString &folder, int64_t &counter)
         QString name = sub->name;
         CutAtNul(&name);
         entry.path = base + name + u'/';
-        entry.date = FileTimeToLocalDate(FileTimeFromUnix(sub->modifiedSeconds, sub->modifiedNanoseconds));
+        entry.date = m_dates.OleDate(sub->modifiedSeconds);
         catalog.currentFileIndex = 0;
         m_progressItem = base + name;
         if (sub->kind == DirEntry::Kind::Folder)

@@ -21,6 +21,7 @@
 #include "scan/archives/archive_front.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QString>
 
 #include <cstdint>
@@ -113,6 +114,20 @@ struct ScanEnvironment {
 // everywhere ("5,000,000,000").
 QString StoredSizeText(uint64_t bytes);
 
+// A file's last-write time (seconds since 1970, UTC) as the local OLE date
+// catalogs store, with the offset from UTC in force at that moment; the same
+// value FileTimeToLocalDate gives.  Asking the system for the local time of
+// every file costs a look at the zone file each time, so the offset is kept
+// per quarter hour: zone offsets are whole quarter hours and change only on
+// quarter-hour boundaries.
+class LocalDateConverter {
+public:
+    double OleDate(int64_t unixSeconds);
+
+private:
+    QHash<int64_t, int> m_offsets; // quarter hour since 1970 -> offset in seconds
+};
+
 class DataCollection {
 public:
     explicit DataCollection(ScanEnvironment &environment);
@@ -147,6 +162,7 @@ private:
 
     ScanEnvironment &m_env;
     std::unique_ptr<CollectingArchivePrompts> m_collecting;
+    LocalDateConverter m_dates;
     QElapsedTimer m_sinceUpdate;
     int64_t m_counter = 0;
     QString m_progressItem;

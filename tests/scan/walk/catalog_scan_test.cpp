@@ -2,6 +2,7 @@
 
 #include "catalog/catalog_file.h"
 #include "catalog/services.h"
+#include "scan/volumes/file_search.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <new>
 
 namespace tamso::testing {
@@ -261,6 +263,21 @@ TEST_F(ScanTest, SourceChecksRefuseWithTheirMessage)
     }
 }
 
+TEST(LocalDateConverterTest, AgreesWithTheSystemsLocalTimeAcrossZoneChanges)
+{
+    // Europe/Berlin (set in main): summer time began 2021-03-28 01:00 UTC
+    // and ended 2021-10-31 01:00 UTC.
+    const int64_t spring = 1616893200, autumn = 1635642000;
+    LocalDateConverter converter;
+    for (const int64_t base : {spring, autumn, int64_t(0), int64_t(-2208988800) /* 1900 */, int64_t(4102444800)}) {
+        for (const int64_t delta : {-3601, -901, -900, -1, 0, 1, 899, 900, 3599, 86399}) {
+            const int64_t t = base + delta;
+            SCOPED_TRACE(t);
+            EXPECT_EQ(converter.OleDate(t), FileTimeToLocalDate(FileTimeFromUnix(t, 0)));
+        }
+    }
+}
+
 TEST(StoredSizeTextTest, GroupsByThreeWithCommas)
 {
     struct Case {
@@ -279,6 +296,8 @@ TEST(StoredSizeTextTest, GroupsByThreeWithCommas)
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
     QGuiApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); // stored sizes must not follow it
     ::testing::InitGoogleTest(&argc, argv);
