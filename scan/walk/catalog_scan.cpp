@@ -4,7 +4,6 @@
 #include "catalog/services.h"
 #include "catalog/settings.h"
 #include "common/path_helpers.h"
-#include "platform/dir_count.h"
 #include "platform/dir_listing.h"
 #include "scan/readers/exif_reader.h"
 #include "scan/readers/media_info.h"
@@ -361,6 +360,7 @@ void DataCollection::GetData(const QString &root)
         catalog.cabEntryCounter = 0;
 
         int64_t count = 0;
+        m_listings.clear();
         m_sinceUpdate.invalidate();
         CountFiles(root, count, true);
 
@@ -371,7 +371,9 @@ void DataCollection::GetData(const QString &root)
         }
         m_counter = 0;
         m_sinceUpdate.invalidate();
-        ScanFolder(root, m_counter);
+        if (!Stopped())
+            ScanFolder(root, m_counter);
+        m_listings.clear();
 
         catalog.cabEntryCounter = -1;
         if (catalog.thumbnailFile) {
@@ -401,6 +403,7 @@ void DataCollection::GetData(const QString &root)
             m_env.runtimeError(51, QStringLiteral("DataCollection::GetData"), QString::fromLocal8Bit(e.what()));
         CloseCatalog(catalog, main, m_env.appTitle, &m_env.busy->TotalSize);
     }
+    m_listings.clear();
     if (progress)
         progress->Hide();
     m_env.busy->SetBusy(false);
@@ -412,26 +415,39 @@ void DataCollection::CountFiles(const QString &folder, int64_t &count, bool topL
     ProgressTick(false);
     if (Stopped())
         return;
-    FolderCount entries;
-    if (!CountFolderEntries(base, m_env.options.indexHidden, &entries))
+    // The walk takes this listing over; a folder that cannot be read is
+    // kept as an empty listing so the two stay in step.
+    QList<DirEntry> &entries = m_listings.emplace_back();
+    ListDirectory(base, &entries);
+    QList<qsizetype> subfolders;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const DirEntry &e = entries[i];
+        if (e.kind == DirEntry::Kind::Folder) {
+            if (!e.hidden || m_env.options.indexHidden)
+                subfolders.append(i);
+        } else if (e.kind != DirEntry::Kind::FolderLink) {
+            ++count; // hidden files too: the bar may stop short until the end
+        }
+    }
+    if (subfolders.isEmpty())
         return;
-    count += entries.files;
-    if (entries.subfolders.isEmpty())
-        return;
-    entries.subfolders.sort(Qt::CaseInsensitive);
     if (topLevel && m_env.progress) {
-        m_env.progress->SetProgressMax(double(entries.subfolders.size() + 1));
+        m_env.progress->SetProgressMax(double(subfolders.size() + 1));
         m_env.progress->SetProgressValue(0);
     }
-    for (qsizetype i = 0; i < entries.subfolders.size(); ++i) {
+    // entries may move as m_listings grows: keep the names, not references.
+    QStringList names;
+    names.reserve(subfolders.size());
+    for (const qsizetype i : subfolders)
+        names.append(entries[i].name);
+    for (qsizetype i = 0; i < names.size(); ++i) {
         ProgressTick(false);
         if (Stopped())
             return;
         if (topLevel && m_env.progress)
             m_env.progress->SetProgressValue(double(i + 1));
-        const QString sub = base + entries.subfolders[i];
-        m_progressItem = sub;
-        CountFiles(sub + u'/', count, false);
+        m_progressItem = base + names[i];
+        CountFiles(m_progressItem + u'/', count, false);
     }
 }
 
@@ -442,20 +458,25 @@ void DataCollection::ScanFolder(const QString &folder, int64_t &counter)
     const QString base = WithSeparator(folder);
 
     QList<DirEntry> entries;
-    ListDirectory(base, &entries); // an unreadable folder stays without files
+    if (!m_listings.empty()) {
+        entries = std::move(m_listings.front());
+        m_listings.pop_front();
+    } else {
+        ListDirectory(base, &entries); // an unreadable folder stays without files
+    }
 
     // Pass 1: the subfolders to record (links to folders are recorded, never
     // entered).
-    QList<const DirEntry *> subfolders;
+    QList<qsizetype> subfolders;
     qsizetype fileTotal = 0;
-    for (const DirEntry &e : entries) {
-        const bool folderLike = e.kind == DirEntry::Kind::Folder || e.kind == DirEntry::Kind::FolderLink;
-        if (folderLike) {
-            if (!e.hidden || options.indexHidden)
-                subfolders.append(&e);
-        } else if (!e.hidden || options.indexHidden) {
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const DirEntry &e = entries[i];
+        if (e.hidden && !options.indexHidden)
+            continue;
+        if (e.kind == DirEntry::Kind::Folder || e.kind == DirEntry::Kind::FolderLink)
+            subfolders.append(i);
+        else
             ++fileTotal;
-        }
     }
 
     // Pass 2: the files.
@@ -465,7 +486,7 @@ void DataCollection::ScanFolder(const QString &folder, int64_t &counter)
         std::vector<FileEntry> &files = catalog.record.folders[size_t(catalog.folderCount)].files;
         files.reserve(files.size() + size_t(fileTotal));
     }
-    for (const DirEntry &e : entries) {
+    for (DirEntry &e : entries) {
         ProgressTick(false);
         if (Stopped())
             return;
@@ -476,7 +497,7 @@ void DataCollection::ScanFolder(const QString &folder, int64_t &counter)
         std::vector<FileEntry> &files = catalog.record.folders[size_t(catalog.folderCount)].files;
         catalog.currentFileIndex = double(files.size());
         FileEntry &file = files.emplace_back();
-        file.name = e.name;
+        file.name = std::move(e.name);
         CutAtNul(&file.name);
         file.size = StoredSizeText(e.size);
         file.date = m_dates.OleDate(e.modifiedSeconds);
@@ -493,19 +514,20 @@ void DataCollection::ScanFolder(const QString &folder, int64_t &counter)
     }
 
     // Pass 3: the subfolders, depth first.
-    for (const DirEntry *sub : subfolders) {
+    for (const qsizetype i : subfolders) {
+        const DirEntry &sub = entries[i];
         ProgressTick(false);
         if (Stopped())
             return;
         catalog.folderCount += 1;
         FolderEntry &entry = catalog.record.folders.emplace_back();
-        QString name = sub->name;
+        QString name = sub.name;
         CutAtNul(&name);
         entry.path = base + name + u'/';
-        entry.date = m_dates.OleDate(sub->modifiedSeconds);
+        entry.date = m_dates.OleDate(sub.modifiedSeconds);
         catalog.currentFileIndex = 0;
         m_progressItem = base + name;
-        if (sub->kind == DirEntry::Kind::Folder)
+        if (sub.kind == DirEntry::Kind::Folder)
             ScanFolder(entry.path, counter);
     }
 }

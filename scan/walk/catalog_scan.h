@@ -17,6 +17,7 @@
 #pragma once
 
 #include "catalog/open_catalog.h"
+#include "platform/dir_listing.h"
 #include "platform/mount_watcher.h"
 #include "scan/archives/archive_front.h"
 
@@ -25,6 +26,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -163,6 +165,9 @@ private:
     ScanEnvironment &m_env;
     std::unique_ptr<CollectingArchivePrompts> m_collecting;
     LocalDateConverter m_dates;
+    // The listings the count made, in the order the walk needs them (both
+    // go depth first in the same order), so every folder is read once.
+    std::deque<QList<DirEntry>> m_listings;
     QElapsedTimer m_sinceUpdate;
     int64_t m_counter = 0;
     QString m_progressItem;
