@@ -107,7 +107,8 @@ bool CatalogOperations::OpenCatalog(QString &path)
     }
     if (path.isEmpty())
         return false;
-    if (path.toLower() == catalog.currentCatalogPath.toLower()) {
+    // Catalog files live on this system, where names differ in case.
+    if (path == catalog.currentCatalogPath) {
         if (m_env.view)
             m_env.view->SelectFoldersTab();
         return false;

@@ -435,18 +435,15 @@ void DataCollection::CountFiles(const QString &folder, int64_t &count, bool topL
         m_env.progress->SetProgressMax(double(subfolders.size() + 1));
         m_env.progress->SetProgressValue(0);
     }
-    // entries may move as m_listings grows: keep the names, not references.
-    QStringList names;
-    names.reserve(subfolders.size());
-    for (const qsizetype i : subfolders)
-        names.append(entries[i].name);
-    for (qsizetype i = 0; i < names.size(); ++i) {
+    // A deque keeps its elements in place as it grows, so entries stays
+    // valid through the recursion.
+    for (qsizetype i = 0; i < subfolders.size(); ++i) {
         ProgressTick(false);
         if (Stopped())
             return;
         if (topLevel && m_env.progress)
             m_env.progress->SetProgressValue(double(i + 1));
-        m_progressItem = base + names[i];
+        m_progressItem = base + entries[subfolders[i]].name;
         CountFiles(m_progressItem + u'/', count, false);
     }
 }

@@ -94,7 +94,8 @@ struct ScanSources {
     std::function<bool(const QString &path, QString *total, QString *used, QString *free)> diskSpace;
 };
 
-// Everything the scan talks to.  Pointers may be null (nothing shown).
+// Everything the scan talks to.  catalog and busy are required; the other
+// pointers may be null (nothing shown).
 struct ScanEnvironment {
     OpenCatalogState *catalog = nullptr;
     BusyState *busy = nullptr;
