@@ -21,5 +21,9 @@ set -- --warmup 1 --runs 5 --export-markdown "${TMPDIR:-/tmp}/compare_dupe.md" \
   -n dupe "$driver $tree"
 command -v jdupes > /dev/null && set -- "$@" -n "jdupes -r" "jdupes -r -q $tree"
 command -v fdupes > /dev/null && set -- "$@" -n "fdupes -r" "fdupes -r -q $tree"
-command -v rmlint > /dev/null && set -- "$@" -n "rmlint" "rmlint -o fdupes:/dev/null -T df $tree"
+# rmlint replaces its output file instead of writing into it, so it gets a
+# file of its own: pointed at /dev/null it would turn the device into a file.
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+command -v rmlint > /dev/null && set -- "$@" -n "rmlint" "rmlint -o fdupes:$out/rmlint.txt -T df $tree"
 hyperfine "$@"

@@ -7,7 +7,7 @@ set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
 bench=$build/bench/renamers_bench
-command -v jhead >/dev/null || { echo "jhead is not installed (apt-get install jhead)"; exit 1; }
+command -v jhead >/dev/null || { echo "jhead is not installed (tools/install-deps --bench)"; exit 1; }
 command -v hyperfine >/dev/null || { echo "hyperfine is not installed"; exit 1; }
 [ -x "$bench" ] || { echo "build $bench first (TAMSO_BENCH=ON)"; exit 1; }
 

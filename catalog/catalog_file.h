@@ -66,7 +66,7 @@ QByteArray SerialiseCatalogRecord(const CatalogRecord &record, int64_t thumbnail
 
 // Parses and validates a serialised record; thumbnailBytes is the size of
 // the thumbnail block that thumbnail positions must fall inside.  On failure
-// returns false and leaves record unspecified.
+// returns false, and record may be half filled.
 bool ParseCatalogRecord(const QByteArray &bytes, int64_t thumbnailBytes, CatalogRecord &record);
 
 // Writes the catalog file: the whole file goes to a temporary file beside

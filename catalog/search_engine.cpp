@@ -5,6 +5,7 @@
 #include "common/path_helpers.h"
 #include "common/size_text.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QSaveFile>
 #include <QStringList>
@@ -232,50 +233,46 @@ QString CsvField(const QString &field, QChar separator)
 }
 
 bool SaveSearchResults(const QString &path, const std::vector<SearchResultColumn> &columns,
-                       const std::vector<SearchResultRow> &rows, const QLocale &locale,
-                       const QString &reportHeader, const QString &reportFooter, QString *error)
+                       const std::vector<SearchResultRow> &rows, const LogHeaderContext &context, QString *error)
 {
-    const QString ext = path.section(u'.', -1).toLower();
-    const bool hasExt = path.section(u'/', -1).contains(u'.');
-    QString text;
-    static const QString crlf = QStringLiteral("\r\n");
-    if (hasExt && ext == QLatin1String("csv")) {
+    const QString ext = path.section(u'/', -1).contains(u'.') ? path.section(u'.', -1).toLower() : QString();
+    const QLocale &locale = context.locale;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    auto line = [&](const QString &text) { buffer.write(text.toUtf8() + "\r\n"); };
+    if (ext == QLatin1String("csv")) {
         QStringList captions;
         for (const auto &c : columns)
             captions << CsvField(c.caption.toUpper());
-        text += captions.join(u';') + crlf;
+        line(captions.join(u';'));
         for (const auto &row : rows) {
             QStringList fields;
             for (const auto &c : columns)
                 fields << CsvField(SearchResultCell(row, c.key, locale));
-            text += fields.join(u';') + crlf;
+            line(fields.join(u';'));
         }
-    } else if (hasExt && ext == QLatin1String("txt")) {
-        text += reportHeader;
+    } else if (ext == QLatin1String("txt")) {
+        WriteLogHeader(buffer, QStringLiteral("Search Report"), false, context);
         for (const auto &row : rows) {
-            text += QStringLiteral("  < ") + row.name + QStringLiteral(" >") + crlf;
+            line(QStringLiteral("  < ") + row.name + QStringLiteral(" >"));
             for (std::size_t i = 1; i < columns.size(); ++i) {
-                // Caption from column 5, value from column 35 (1-based).
-                QString line = QString(4, u' ') + columns[i].caption + u':';
-                if (line.size() > 34) {
-                    text += line + crlf;
-                    line.clear();
+                // Caption from column 5, value from column 35 (1-based); a
+                // caption reaching past column 34 puts the value below it.
+                QString text = QString(4, u' ') + columns[i].caption + u':';
+                if (text.size() > 34) {
+                    line(text);
+                    text.clear();
                 }
-                line = line.leftJustified(34, u' ');
-                text += line + SearchResultCell(row, columns[i].key, locale) + crlf;
+                line(text.leftJustified(34, u' ') + SearchResultCell(row, columns[i].key, locale));
             }
-            text += crlf;
+            line(QString());
         }
-        text += reportFooter;
+        WriteLogFooter(buffer);
     }
+    buffer.close();
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    const QByteArray bytes = text.toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         if (error)
             *error = file.errorString();
         return false;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "catalog/catalog_record.h"
+#include "catalog/report_log.h"
 #include "catalog/search_query.h"
 
 #include <QByteArray>
@@ -104,15 +105,15 @@ bool SearchCatalog(const QString &catalogPath, const SearchRequest &request, Pro
 
 // Saving the result list.  CSV: the upper-cased captions, then a line per
 // row, fields joined by ";" and quoted when they hold ";", a quote or a line
-// break.  Text: a report between the log's header and footer lines.  Any
+// break.  Text: a report between the log's opening and closing blocks.  Any
 // other extension leaves an empty file.  Lines end with CR LF.
 struct SearchResultColumn {
     QString key;
     QString caption;
 };
 bool SaveSearchResults(const QString &path, const std::vector<SearchResultColumn> &columns,
-                       const std::vector<SearchResultRow> &rows, const QLocale &locale,
-                       const QString &reportHeader, const QString &reportFooter, QString *error = nullptr);
+                       const std::vector<SearchResultRow> &rows, const LogHeaderContext &context,
+                       QString *error = nullptr);
 
 // A CSV field as written: quoted when it holds the separator, a quote or a
 // line break (quotes doubled), else as it is.

@@ -6,7 +6,8 @@
 // later one: a group is led by the first file of it in walking order, its
 // members follow in walking order, and groups come in the order of their
 // leading files.  The comparison itself works by grouping (by name, or by
-// size, then checksum, then the bytes themselves), so it stays near linear.
+// size and then the bytes themselves, read side by side, with checksums to
+// split sets too large to read that way), so it stays near linear.
 //
 // What counts as a duplicate:
 // - names compare exactly, case included (A.txt and a.txt are two files);

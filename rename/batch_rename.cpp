@@ -225,11 +225,14 @@ BatchResult RunRenameBatch(const std::vector<RenameRequest> &requests)
     for (int i = 0; i < n; ++i) {
         if (!checked.parked[i])
             continue;
-        for (;;) {
+        // A parking name taken between the check and the rename is tried
+        // again with another; the bound keeps a strange file system from
+        // holding us here.
+        for (int attempt = 0;; ++attempt) {
             const QString park = ParkingName(requests[i].source, targets);
             const NoReplaceResult moved = RenameNoReplace(requests[i].source, park);
-            if (moved.status == NoReplaceStatus::TargetExists)
-                continue; // someone took the parking name meanwhile
+            if (moved.status == NoReplaceStatus::TargetExists && attempt < 100)
+                continue;
             if (moved.status == NoReplaceStatus::Done) {
                 parking[i] = park;
                 result.items[i].path = park;

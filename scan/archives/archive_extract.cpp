@@ -37,9 +37,10 @@ const QString kThroughLink = QStringLiteral("it would be written through a link"
 const QString kLinkOutside = QStringLiteral("it is a link that points outside the destination folder");
 
 // True when target, read from the folder that holds the link, stays inside
-// the destination (lexically; no component below the destination is ever a
-// link we made outside it, so the lexical answer is the real one).
-bool LinkStaysInside(const QStringList &linkParts, const QString &target)
+// the destination.  The walk is lexical, and a step onto a link already in
+// the destination is refused, since the link's own target would then decide
+// where ".." leads.
+bool LinkStaysInside(const QString &root, const QStringList &linkParts, const QString &target)
 {
     if (target.isEmpty() || target.startsWith(u'/') || target.startsWith(u'\\'))
         return false;
@@ -58,6 +59,8 @@ bool LinkStaysInside(const QStringList &linkParts, const QString &target)
             continue;
         }
         where << part;
+        if (QFileInfo(root + u'/' + where.join(u'/')).isSymLink())
+            return false;
     }
     return true;
 }
@@ -348,7 +351,7 @@ ExtractReport RunExtraction(const ExtractPlan &plan)
             QString why = MakeFolders(root, parts, parts.size() - 1);
             ProblemKind kind = why == kThroughLink ? ProblemKind::Refused : ProblemKind::Create;
             if (why.isEmpty() && info.isSymlink) {
-                if (!LinkStaysInside(parts, info.linkTarget)) {
+                if (!LinkStaysInside(root, parts, info.linkTarget)) {
                     why = kLinkOutside;
                     kind = ProblemKind::Refused;
                 } else {

@@ -1,5 +1,7 @@
 #include "scan/archives/archive_front.h"
 
+#include "catalog/ole_date.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QFileInfo>
@@ -7,7 +9,6 @@
 #include <QTime>
 
 #include <algorithm>
-#include <ctime>
 
 namespace tamso {
 
@@ -117,15 +118,7 @@ double UnixTimeToDate(int64_t seconds)
 {
     if (seconds == 0)
         return 0;
-    const time_t t = static_cast<time_t>(seconds);
-    struct tm local {};
-    if (!localtime_r(&t, &local))
-        return 0;
-    const QDate date(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-    const QTime time(local.tm_hour, local.tm_min, std::min(local.tm_sec, 59));
-    if (!date.isValid() || !time.isValid())
-        return 0;
-    return OleDate(date, time);
+    return OleDateFromUnixMs(seconds * 1000);
 }
 
 QString StoredEntryPath(const QString &libraryPath)

@@ -7,7 +7,7 @@
 // reused for many files; each load replaces everything about the previous one.
 //
 // The rename tool builds on this class (its own load and IFD walk), so the
-// walk's pieces are protected rather than private.
+// walk's steps are protected rather than private.
 #pragma once
 
 #include <QByteArray>

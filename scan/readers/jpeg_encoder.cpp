@@ -217,15 +217,18 @@ constexpr float kWeights[3][4] = {
 // repeated where the picture ends inside a box); other ratios, which few
 // decoders read, share the picture out evenly.  Colour conversion is linear,
 // so converting the mean colour equals the mean of the converted samples.
-void SampleLine(const QImage &rgb, const float *w, int cw, int ch, int fx, int fy, int sy, float *out)
+void SampleLine(const QImage &rgb, const float *weights, int cw, int ch, int fx, int fy, int sy, float *__restrict out)
 {
     const int width = rgb.width();
     const int height = rgb.height();
+    // Local copies: the compiler may then keep them in registers and
+    // vectorise the loops, as out cannot alias them.
+    const float w[4] = {weights[0], weights[1], weights[2], weights[3]};
     if (cw == width && ch == height) {
-        const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(sy));
+        const auto *__restrict line = reinterpret_cast<const QRgb *>(rgb.constScanLine(sy));
         for (int x = 0; x < cw; ++x) {
             const QRgb p = line[x];
-            out[x] = w[0] * float(qRed(p)) + w[1] * float(qGreen(p)) + w[2] * float(qBlue(p)) + w[3];
+            out[x] = w[0] * float(int((p >> 16) & 0xFF)) + w[1] * float(int((p >> 8) & 0xFF)) + w[2] * float(int(p & 0xFF)) + w[3];
         }
         return;
     }
@@ -742,9 +745,9 @@ QByteArray cJPG::Encode()
             const int diff = block[0] - predictor[c];
             predictor[c] = block[0];
             const int size = Category(diff);
-            bits.Put(dc.code[size], dc.length[size]);
-            if (size)
-                bits.Put(static_cast<uint32_t>(diff < 0 ? diff - 1 : diff), size);
+            // A code and its extra bits go out together (at most 16 + 11 bits).
+            const uint32_t extra = static_cast<uint32_t>(diff < 0 ? diff - 1 : diff) & ((1u << size) - 1);
+            bits.Put((uint32_t(dc.code[size]) << size) | extra, dc.length[size] + size);
             int last = 0;
             for (uint64_t mask = NonZeroMask(block); mask; mask &= mask - 1) {
                 const int k = std::countr_zero(mask);
@@ -757,8 +760,8 @@ QByteArray cJPG::Encode()
                 }
                 const int s = Category(value);
                 const int symbol = (run << 4) | s;
-                bits.Put(ac.code[symbol], ac.length[symbol]);
-                bits.Put(static_cast<uint32_t>(value < 0 ? value - 1 : value), s);
+                const uint32_t acExtra = static_cast<uint32_t>(value < 0 ? value - 1 : value) & ((1u << s) - 1);
+                bits.Put((uint32_t(ac.code[symbol]) << s) | acExtra, ac.length[symbol] + s);
             }
             if (last < 63)
                 bits.Put(ac.code[0], ac.length[0]);

@@ -42,7 +42,7 @@ namespace {
 // it); beyond this it is cut, so that a damaged size on a huge file cannot ask
 // for gigabytes.  Real tags with large cover pictures stay well below.
 constexpr uint64_t kMaxTagBytes = 64u << 20;
-// The frame search reads the file in pieces: a small first one, as the
+// The frame search reads the file in chunks: a small first one, as the
 // first frame normally follows the tag at once, then larger ones.
 constexpr std::size_t kFirstSearchChunk = 4 * 1024;
 constexpr std::size_t kSearchChunk = 64 * 1024;
@@ -335,7 +335,7 @@ template <typename Fn>
 auto WithFile(const QString &path, Fn fn) -> decltype(fn(std::declval<QIODevice &>()))
 {
     QFile file(path);
-    // Unbuffered: the readers ask for a few small pieces at scattered places,
+    // Unbuffered: the readers ask for a few small chunks at scattered places,
     // and a buffered device would read ahead 16 KB at each of them.
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return {};

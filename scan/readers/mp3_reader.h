@@ -3,7 +3,7 @@
 // GetMP3Info finds the first MPEG audio frame (after a leading ID3v2 tag) and
 // works out the playing time from it and from a Xing, Info or VBRI header;
 // ReadID3v1 and ReadID3v2 give the twelve text fields of the tags.  The file
-// is read in small pieces, never whole: a scanned disc may hold a 4 GB file
+// is read in small chunks, never whole: a scanned disc may hold a 4 GB file
 // named .mp3, and one damaged file must cost a missing detail, never the scan.
 //
 // Each entry point comes in two forms: by path (what the scan calls) and over

@@ -96,6 +96,8 @@ TEST(ArchiveSafety, LinksNeverLeadOutside)
          {QStringLiteral("alias"), QStringLiteral("real.txt")}, ""},
         {"link up then down again", {Entry("d/real.txt", "r"), link("d/up", "../d/real.txt")},
          {QStringLiteral("d/real.txt"), QStringLiteral("d/up")}, ""},
+        // "here" is made (a link to a folder is no file); "far" would leave.
+        {"chain through a link to here", {link("here", "."), link("far", "here/here/here/../../../outside")}, {}, "far"},
     };
     for (const Row &r : rows) {
         SCOPED_TRACE(r.name);

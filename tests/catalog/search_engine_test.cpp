@@ -161,21 +161,28 @@ TEST(SearchEngine, CellsAndSavedResults)
 
     QTemporaryDir dir;
     const std::vector<SearchResultColumn> columns = {{"name", "Name"}, {"artis", "Artist"}};
+    LogHeaderContext context;
+    context.versionText = QStringLiteral("1.0");
+    context.locale = en;
+    context.now = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5));
     const QString csv = dir.path() + QStringLiteral("/r.csv");
-    ASSERT_TRUE(SaveSearchResults(csv, columns, rows, en, QString(), QString()));
+    ASSERT_TRUE(SaveSearchResults(csv, columns, rows, context));
     QFile f(csv);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("NAME;ARTIST\r\ntrack01.mp3;\"Band; Friends\"\r\n"));
 
     const QString txt = dir.path() + QStringLiteral("/r.txt");
-    ASSERT_TRUE(SaveSearchResults(txt, columns, rows, en, QStringLiteral("HEAD\r\n"), QStringLiteral("FOOT\r\n")));
+    ASSERT_TRUE(SaveSearchResults(txt, columns, rows, context));
     QFile t(txt);
     ASSERT_TRUE(t.open(QIODevice::ReadOnly));
-    EXPECT_EQ(t.readAll(), QByteArray("HEAD\r\n  < track01.mp3 >\r\n    Artist:                       Band; Friends\r\n\r\nFOOT\r\n"));
+    const QByteArray report = t.readAll();
+    EXPECT_TRUE(report.startsWith("*** Tamsorin 1.0 Log ***\r\n"));
+    EXPECT_TRUE(report.contains("Search Report\r\n"));
+    EXPECT_TRUE(report.contains("\r\n  < track01.mp3 >\r\n    Artist:                       Band; Friends\r\n\r\n"));
 
     const QString other = dir.path() + QStringLiteral("/r.dat");
-    ASSERT_TRUE(SaveSearchResults(other, columns, rows, en, QString(), QString()));
+    ASSERT_TRUE(SaveSearchResults(other, columns, rows, context));
     EXPECT_EQ(QFile(other).size(), 0);
 
-    EXPECT_FALSE(SaveSearchResults(dir.path() + QStringLiteral("/missing/r.csv"), columns, rows, en, QString(), QString()));
+    EXPECT_FALSE(SaveSearchResults(dir.path() + QStringLiteral("/missing/r.csv"), columns, rows, context));
 }

@@ -327,8 +327,9 @@ TEST(ExifReader, TaggedFiles)
         EXPECT_EQ(r.Tag(306), row.date);
         EXPECT_EQ(r.Tag(40962), row.width);
         EXPECT_EQ(r.Tag(33434), row.exposure);
-        if (!row.date.isValid())
+        if (!row.date.isValid()) {
             EXPECT_EQ(r.Tag(36867), "2010:01:02 03:04:05");
+        }
     }
     // TIFF files are not JPEGs: the scan takes their size from the header reader.
     const QString tiff = dir.filePath("t.tif");

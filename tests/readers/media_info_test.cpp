@@ -98,8 +98,9 @@ TEST(MediaInfo, MidiDurations)
         SCOPED_TRACE(row.name);
         const std::optional<double> seconds = Duration(row.file);
         ASSERT_EQ(seconds.has_value(), row.seconds.has_value());
-        if (seconds)
+        if (seconds) {
             EXPECT_NEAR(*seconds, *row.seconds, 1e-9);
+        }
     }
 
     QTemporaryDir dir;

@@ -494,8 +494,9 @@ TEST(Mp3Reader, EncodedFiles)
         EXPECT_EQ(info.versionLayer, "version 1 layer 3");
         EXPECT_EQ(info.sampleRate, 44100);
         EXPECT_EQ(info.variableBitrate, row.vbr);
-        if (row.bitrate >= 0)
+        if (row.bitrate >= 0) {
             EXPECT_EQ(info.bitrate, row.bitrate);
+        }
         EXPECT_EQ(info.duration, row.duration);
         EXPECT_EQ(info.id3v1State, row.id3v1);
         EXPECT_EQ(info.id3v2Version, row.id3v2);

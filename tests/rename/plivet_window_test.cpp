@@ -283,6 +283,22 @@ TEST_F(PlivetWindow, MoveRemoveAndOptions)
     EXPECT_GT(w.width(), w.height());
 }
 
+TEST_F(PlivetWindow, AddFilesSkipsListedOnes)
+{
+    const QString a = add("a.jpg"), b = add("b.txt");
+    frmMain w(ini());
+    w.txtTemplate->setText(QStringLiteral("#"));
+    prompts.files = {{a}, {b, a}, {}};
+    w.ToolbarButton("add")->trigger();
+    w.ToolbarButton("add")->trigger();
+    w.ToolbarButton("add")->trigger(); // Cancel
+    EXPECT_EQ(prompts.questions, (QStringList{"ChooseFiles Select Files", "ChooseFiles Select Files",
+                                              "ChooseFiles Select Files"}));
+    EXPECT_EQ(column(w, 0), (QStringList{"a.jpg", "b.txt"}));
+    EXPECT_EQ(column(w, 1), (QStringList{"0.jpg", "1.txt"}));
+    EXPECT_FALSE(w.IsBusy());
+}
+
 TEST_F(PlivetWindow, PicturePreview)
 {
     QImage image(40, 30, QImage::Format_RGB32);

@@ -1,0 +1,1 @@
+tamso_add_fuzzer(glimvane_exif LIBS tamso_glimvane_engine LABELS renamers)
