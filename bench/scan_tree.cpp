@@ -1,5 +1,5 @@
 // Scans a folder into the open catalog the way File > New does, with every
-// reader off and no window, and prints what it found, the time it took and
+// reader off (or, with --readers, every reader on) and no window, and prints what it found, the time it took and
 // the peak memory.  With --save it also writes the catalog and times
 // reading it back.  compare_scan.sh times this against find.
 #include "catalog/busy_state.h"
@@ -21,12 +21,17 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     QString savePath;
+    bool readers = false;
+    if (args.value(0) == QLatin1String("--readers")) {
+        readers = true;
+        args.removeFirst();
+    }
     if (args.value(0) == QLatin1String("--save") && args.size() >= 3) {
         savePath = args[1];
         args = args.mid(2);
     }
     if (args.size() != 1) {
-        std::fprintf(stderr, "usage: scan_tree [--save catalog.tmc] folder\n");
+        std::fprintf(stderr, "usage: scan_tree [--readers] [--save catalog.tmc] folder\n");
         return 2;
     }
 
@@ -36,6 +41,11 @@ int main(int argc, char **argv)
     env.catalog = &catalog;
     env.busy = &busy;
     env.options = tamso::ScanOptions::ReadersOff();
+    if (readers) {
+        tamso::ScanOptions &o = env.options;
+        o.indexZip = o.index7Zip = o.indexRar = o.indexAce = o.indexCab = true;
+        o.indexMp3 = o.indexPicture = o.indexVideo = o.indexMusic = true;
+    }
     env.sources.drives = tamso::ReadDriveTable();
     // The volume of the scanned folder only: its label is not needed here,
     // so no device is probed.

@@ -76,9 +76,13 @@ protected:
         Mkdir(QStringLiteral("empty"));
         ASSERT_EQ(::symlink("..", Path("docs/loop").toLocal8Bit().constData()), 0);
         ASSERT_EQ(::mkfifo(Path("docs/pipe.mp3").toLocal8Bit().constData(), 0644), 0);
-        QFile big(Path("big.bin"));
-        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
-        ASSERT_TRUE(big.resize(5000000000LL)); // sparse: no blocks used
+        // Sparse files of 5,000,000,000 bytes (no blocks used) that the
+        // readers must not read through.
+        for (const char *name : {"big.bin", "big.zip", "big.jpg"}) {
+            QFile big(Path(QString::fromLatin1(name)));
+            ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(big.resize(5000000000LL));
+        }
 
         ScanOptions &o = rig.scan.options;
         o.indexMp3 = o.indexPicture = o.indexZip = o.indexCab = o.indexVideo = true;
@@ -111,8 +115,12 @@ TEST_F(EndToEndScanTest, RecordsEveryFolderAndFileWithItsDetails)
 
     const FolderEntry *top = FindFolder(record, root + "/");
     ASSERT_NE(top, nullptr);
-    ASSERT_NE(FindFile(*top, "big.bin"), nullptr);
-    EXPECT_EQ(FindFile(*top, "big.bin")->size, "5,000,000,000");
+    for (const char *name : {"big.bin", "big.zip", "big.jpg"}) {
+        ASSERT_NE(FindFile(*top, QString::fromLatin1(name)), nullptr);
+        EXPECT_EQ(FindFile(*top, QString::fromLatin1(name))->size, "5,000,000,000");
+        EXPECT_TRUE(FindFile(*top, QString::fromLatin1(name))->duration.isEmpty());
+        EXPECT_TRUE(FindFile(*top, QString::fromLatin1(name))->archiveEntries.empty());
+    }
 
     const FolderEntry *docs = FindFolder(record, "/docs/");
     QStringList names;
