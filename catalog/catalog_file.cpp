@@ -478,8 +478,11 @@ bool WriteCatalogFile(const QString &path, const CatalogRecord &record, const QS
     }
 
     // The old catalog stays in place until the new one is complete.
+    // Unbuffered: a write the system cuts short (a full disc, a file-size
+    // limit) then shows as a short count here instead of vanishing in a
+    // buffer flushed at commit, which would report the cut file as saved.
     QSaveFile target(path);
-    if (!target.open(QIODevice::WriteOnly))
+    if (!target.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return Fail(status, CatalogFileError::CannotWrite, target.errorString());
     bool written = target.write(front) == front.size() && target.write(body) == body.size()
         && target.write(back) == back.size();

@@ -1,0 +1,651 @@
+#include "scan/walk/catalog_scan.h"
+
+#include "catalog/busy_state.h"
+#include "catalog/services.h"
+#include "catalog/settings.h"
+#include "common/path_helpers.h"
+#include "platform/dir_listing.h"
+#include "scan/readers/exif_reader.h"
+#include "scan/readers/media_info.h"
+#include "scan/readers/mp3_reader.h"
+#include "scan/readers/picture_header.h"
+#include "scan/volumes/drive_info.h"
+#include "scan/volumes/file_search.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+#include <cstdlib>
+#include <new>
+#include <optional>
+
+namespace tamso {
+
+namespace {
+
+constexpr int kProgressIntervalMs = 30;
+
+// What the extension of a file asks for.
+enum class FileKind {
+    Other,
+    Bitmap,  // bmp, gif
+    Picture, // jpg, jpeg, jpe, tif, tiff, png
+    Icon,    // ico
+    Program, // exe
+    Zip,
+    Rar,
+    Cab,
+    SevenZip,
+    Ace,
+    Mp3,
+    Music,
+    Video,
+};
+
+FileKind KindOfExtension(const QString &lowerExtension)
+{
+    static const QHash<QString, FileKind> kinds = [] {
+        QHash<QString, FileKind> k;
+        for (const char *e : {"bmp", "gif"})
+            k.insert(QLatin1String(e), FileKind::Bitmap);
+        for (const char *e : {"jpg", "jpeg", "jpe", "tif", "tiff", "png"})
+            k.insert(QLatin1String(e), FileKind::Picture);
+        k.insert(QStringLiteral("ico"), FileKind::Icon);
+        k.insert(QStringLiteral("exe"), FileKind::Program);
+        k.insert(QStringLiteral("zip"), FileKind::Zip);
+        k.insert(QStringLiteral("rar"), FileKind::Rar);
+        k.insert(QStringLiteral("cab"), FileKind::Cab);
+        k.insert(QStringLiteral("7z"), FileKind::SevenZip);
+        k.insert(QStringLiteral("ace"), FileKind::Ace);
+        k.insert(QStringLiteral("mp3"), FileKind::Mp3);
+        for (const char *e : {"mid", "wma", "wav", "snd", "midi", "rmi", "mpa", "enc", "m4a", "amr"})
+            k.insert(QLatin1String(e), FileKind::Music);
+        for (const char *e : {"3gp", "mp4", "avi", "qt", "mov", "mpg", "mpeg", "mpv", "m1v", "wmv", "asf", "vob"})
+            k.insert(QLatin1String(e), FileKind::Video);
+        return k;
+    }();
+    return kinds.value(lowerExtension, FileKind::Other);
+}
+
+bool AnyReaderOn(const ScanOptions &o)
+{
+    return o.indexZip || o.index7Zip || o.indexRar || o.indexAce || o.indexCab || o.indexMp3 || o.indexPicture
+        || o.indexVideo || o.indexMusic || o.thumbPicture || o.thumbVideo || o.thumbExe || o.thumbIcon;
+}
+
+// Width and height from a bitmap file's header (both the Windows and the
+// old OS/2 layout); false for anything that is not a bitmap file.
+bool ReadBitmapSize(const QString &path, int32_t *width, int32_t *height)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(26);
+    if (head.size() < 26 || head[0] != 'B' || head[1] != 'M')
+        return false;
+    const auto u8 = [&](int i) { return uint32_t(uint8_t(head[i])); };
+    const auto u16 = [&](int i) { return u8(i) | (u8(i + 1) << 8); };
+    const auto u32 = [&](int i) { return u16(i) | (u16(i + 2) << 16); };
+    const uint32_t headerSize = u32(14);
+    if (headerSize == 12) {
+        *width = int32_t(u16(18));
+        *height = int32_t(u16(20));
+    } else if (headerSize >= 40) {
+        *width = int32_t(u32(18));
+        const int32_t h = int32_t(u32(22));
+        *height = h == INT32_MIN ? 0 : std::abs(h); // negative: rows stored top down
+    } else {
+        return false;
+    }
+    return true;
+}
+
+QString DimensionsText(const QString &width, const QString &height)
+{
+    return width + QStringLiteral(" x ") + height;
+}
+
+// "2005:06:07 12:34:56" -> "2005/06/07 12:34:56": the first two colons only.
+QString PictureDateText(QString text)
+{
+    for (int replaced = 0, i = 0; replaced < 2 && i < text.size(); ++i) {
+        if (text[i] == u':') {
+            text[i] = u'/';
+            ++replaced;
+        }
+    }
+    return text;
+}
+
+QString WithSeparator(const QString &folder)
+{
+    return folder.endsWith(u'/') ? folder : folder + u'/';
+}
+
+// The drive text of the source messages: the mount point holding path, else
+// the path itself.
+QString DriveText(const QString &path, const DriveTable &drives)
+{
+    if (path.startsWith(QStringLiteral("\\\\")) || (path.size() >= 2 && path[1] == u':'))
+        return path.left(2);
+    if (const DriveEntry *drive = DriveOfPath(drives, path)) {
+        QString mount = drive->mountPoint;
+        if (mount.size() > 1 && mount.endsWith(u'/'))
+            mount.chop(1);
+        return mount;
+    }
+    return path;
+}
+
+} // namespace
+
+ScanOptions ScanOptions::FromSettings(const AppSettings &s)
+{
+    ScanOptions o;
+    o.indexHidden = s[IndexHidden] != 0;
+    o.indexZip = s[IndexZip] != 0;
+    o.index7Zip = s[Index7Zip] != 0;
+    o.indexRar = s[IndexRar] != 0;
+    o.indexAce = s[IndexAce] != 0;
+    o.indexCab = s[IndexCab] != 0;
+    o.indexMp3 = s[IndexMp3] != 0;
+    o.indexPicture = s[IndexPicture] != 0;
+    o.indexVideo = s[IndexVideo] != 0;
+    o.indexMusic = s[IndexMusic] != 0;
+    o.thumbPicture = s[ThumbPicture] != 0;
+    o.thumbVideo = s[ThumbVideo] != 0;
+    o.thumbExe = s[ThumbExe] != 0;
+    o.thumbIcon = s[ThumbIcon] != 0;
+    return o;
+}
+
+ScanOptions ScanOptions::ReadersOff(bool indexHidden)
+{
+    ScanOptions o;
+    o.indexHidden = indexHidden;
+    o.indexZip = o.index7Zip = o.indexRar = o.indexAce = o.indexCab = false;
+    o.indexMp3 = o.indexPicture = o.indexVideo = o.indexMusic = false;
+    o.thumbPicture = o.thumbVideo = o.thumbExe = o.thumbIcon = false;
+    return o;
+}
+
+QString StoredSizeText(uint64_t bytes)
+{
+    char digits[32];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + bytes % 10);
+        bytes /= 10;
+    } while (bytes != 0);
+    QString text;
+    text.reserve(n + n / 3);
+    for (int i = n - 1; i >= 0; --i) {
+        text.append(QLatin1Char(digits[i]));
+        if (i > 0 && i % 3 == 0)
+            text.append(QLatin1Char(','));
+    }
+    return text;
+}
+
+double LocalDateConverter::OleDate(int64_t unixSeconds)
+{
+    constexpr int64_t kQuarterHour = 900;
+    constexpr int64_t kSecondsPerDay = 86400;
+    constexpr int64_t kUnixEpochOleDay = 25569; // 1970-01-01 counted from 1899-12-30
+    int64_t bucket = unixSeconds / kQuarterHour;
+    if (unixSeconds % kQuarterHour < 0)
+        --bucket;
+    auto found = m_offsets.constFind(bucket);
+    if (found == m_offsets.cend())
+        found = m_offsets.insert(bucket, QDateTime::fromSecsSinceEpoch(bucket * kQuarterHour, Qt::LocalTime)
+                                             .offsetFromUtc());
+    const int64_t local = unixSeconds + *found;
+    int64_t days = local / kSecondsPerDay;
+    int64_t second = local % kSecondsPerDay;
+    if (second < 0) {
+        second += kSecondsPerDay;
+        --days;
+    }
+    days += kUnixEpochOleDay;
+    const double fraction = double(second * 1000) / 86400000.0;
+    return days < 0 ? double(days) - fraction : double(days) + fraction;
+}
+
+// Unattended archive listing: a password or a next volume is not asked for
+// (the entries that need one are left out and the listing says so), and
+// errors are collected rather than shown one box per archive.
+class DataCollection::CollectingArchivePrompts final : public ArchivePrompts {
+public:
+    explicit CollectingArchivePrompts(BusyState &busy) : m_busy(busy) {}
+    QString AskArchivePassword(const QString &, const QString &) override { return QString(); }
+    QString AskNextVolume(const QString &) override { return QString(); }
+    ReplaceAnswer ConfirmReplace(const QString &) override { return ReplaceAnswer::No; }
+    bool AskYesNo(const QString &) override { return false; }
+    void ShowError(const QString &message) override { messages.append(message); }
+    bool StopRequested() override { return m_busy.IdleFlag(); }
+
+    QStringList messages;
+
+private:
+    BusyState &m_busy;
+};
+
+// The readers of one folder, made on first use and reused for its files.
+struct DataCollection::Readers {
+    std::optional<cExifReader> exif;
+    std::optional<cImageHeader> header;
+};
+
+DataCollection::DataCollection(ScanEnvironment &environment)
+    : m_env(environment), m_collecting(std::make_unique<CollectingArchivePrompts>(*environment.busy))
+{
+}
+
+DataCollection::~DataCollection() = default;
+
+const QStringList &DataCollection::ArchiveMessages() const
+{
+    return m_collecting->messages;
+}
+
+bool DataCollection::Stopped()
+{
+    return m_env.busy->IdleFlag();
+}
+
+void DataCollection::ProgressTick(bool force)
+{
+    if (!force && m_sinceUpdate.isValid() && m_sinceUpdate.elapsed() < kProgressIntervalMs)
+        return;
+    if (m_env.progress) {
+        m_env.progress->SetProgressValue(double(m_counter));
+        m_env.progress->SetItem(m_progressItem);
+    }
+    m_env.busy->PumpMessagesNow();
+    m_sinceUpdate.start();
+}
+
+bool DataCollection::GetSource(QString &path)
+{
+    OpenCatalogState &catalog = *m_env.catalog;
+    MainWindow *main = m_env.mainWindow;
+    bool result = false;
+    path = path.trimmed();
+    if (path.isEmpty() && m_env.sources.browseForFolder)
+        path = m_env.sources.browseForFolder(QStringLiteral("Select the drive or folder that you want to catalog."))
+                   .trimmed();
+    if (path.isEmpty()) {
+        m_env.busy->SetBusy(false);
+        return false;
+    }
+
+    m_env.busy->SetBusy(true);
+    if (main) {
+        main->SetStatusText(1, QStringLiteral("Verifying disk..."));
+        main->Refresh();
+    }
+    QString label, fileSystem, serial;
+    if (!GetVolumeInfo(path, m_env.sources.volumes, &label, &fileSystem, &serial)) {
+        const QString text = path.startsWith(QStringLiteral("\\\\"))
+            ? QStringLiteral("Unable to connect to the network.")
+            : QStringLiteral("Please insert a disk into drive ") + DriveText(path, m_env.sources.drives)
+                + QLatin1Char('.');
+        if (m_env.prompts)
+            m_env.prompts->ShowMessage(MessageKind::Warning, text);
+        if (main)
+            main->SetStatusText(1, QStringLiteral("Ready"));
+    } else if (!QFileInfo(path).isDir()) {
+        if (m_env.prompts)
+            m_env.prompts->ShowMessage(MessageKind::Critical,
+                                       QStringLiteral("Unable to perform requested operation.\r\n\r\nThe '") + path
+                                           + QStringLiteral("' path is no longer exists on drive ")
+                                           + DriveText(path, m_env.sources.drives) + QLatin1Char('.'));
+        if (main)
+            main->SetStatusText(1, QStringLiteral("Ready"));
+    } else {
+        CloseCatalog(catalog, main, m_env.appTitle, &m_env.busy->TotalSize);
+        CatalogHeader &h = catalog.record.header;
+        h.description.clear();
+        h.password.clear();
+        h.driveType = GetPathDriveType(path, m_env.sources.drives);
+        h.volumeLabel = label;
+        h.volumeName = label;
+        h.fileSystem = fileSystem;
+        h.serialNumber = serial;
+        QString total, used, free;
+        const bool haveSpace = m_env.sources.diskSpace ? m_env.sources.diskSpace(path, &total, &used, &free)
+                                                       : GetDiskSpace(path, &total, &used, &free);
+        h.diskSpace = haveSpace ? total : QString();
+        h.usedSpace = haveSpace ? used : QString();
+        h.freeSpace = haveSpace ? free : QString();
+        if (main) {
+            main->SetStatusText(2, h.volumeLabel);
+            main->SetStatusText(3, GetDriveTypeName(h.driveType));
+            main->SetStatusText(4, h.fileSystem);
+        }
+        result = true;
+        GetData(path);
+    }
+    m_env.busy->SetBusy(false);
+    return result;
+}
+
+void DataCollection::GetData(const QString &root)
+{
+    OpenCatalogState &catalog = *m_env.catalog;
+    MainWindow *main = m_env.mainWindow;
+    ProgressWindow *progress = m_env.progress;
+    m_collecting->messages.clear();
+    if (main) {
+        main->SetStatusText(1, QStringLiteral("Working..."));
+        main->Refresh();
+    }
+    m_env.busy->SetBusy(true);
+    if (progress) {
+        progress->SetPhase(QStringLiteral("Scanning... "));
+        progress->Show();
+    }
+
+    try {
+        // The root keeps a lone "/" as it is; any other folder gets its
+        // trailing separator.
+        catalog.record.folders.clear();
+        catalog.record.folders.emplace_back();
+        catalog.record.folders[0].path = WithSeparator(root);
+        catalog.folderCount = 0;
+        catalog.fileCount = 0;
+        catalog.currentFileIndex = 0;
+        catalog.cabEntryCounter = 0;
+
+        int64_t count = 0;
+        m_listings.clear();
+        m_sinceUpdate.invalidate();
+        CountFiles(root, count, true);
+
+        if (progress) {
+            progress->SetProgressMax(double(count));
+            progress->SetProgressValue(0);
+            progress->SetPhase(QStringLiteral("Indexing..."));
+        }
+        m_counter = 0;
+        m_sinceUpdate.invalidate();
+        if (!Stopped())
+            ScanFolder(root, m_counter);
+        m_listings.clear();
+
+        catalog.cabEntryCounter = -1;
+        if (catalog.thumbnailFile) {
+            catalog.thumbnailFile->close();
+            catalog.thumbnailFile.reset();
+        }
+        if (progress)
+            progress->SetProgressValue(double(count));
+        if (Stopped()) {
+            CloseCatalog(catalog, main, m_env.appTitle, &m_env.busy->TotalSize);
+        } else {
+            catalog.record.header.lastFolderIndex = catalog.folderCount;
+            catalog.record.header.fileCount = catalog.fileCount;
+            if (progress)
+                progress->Hide();
+            if (m_env.view)
+                m_env.view->RetrieveDataTree();
+        }
+    } catch (const std::bad_alloc &) {
+        catalog.cabEntryCounter = -1;
+        if (m_env.prompts)
+            m_env.prompts->ShowMessage(MessageKind::Critical, QStringLiteral("Not enough memory to continue."));
+        CloseCatalog(catalog, main, m_env.appTitle, &m_env.busy->TotalSize);
+    } catch (const std::exception &e) {
+        catalog.cabEntryCounter = -1;
+        if (m_env.runtimeError)
+            m_env.runtimeError(51, QStringLiteral("DataCollection::GetData"), QString::fromLocal8Bit(e.what()));
+        CloseCatalog(catalog, main, m_env.appTitle, &m_env.busy->TotalSize);
+    }
+    m_listings.clear();
+    if (progress)
+        progress->Hide();
+    m_env.busy->SetBusy(false);
+}
+
+void DataCollection::CountFiles(const QString &folder, int64_t &count, bool topLevel)
+{
+    const QString base = WithSeparator(folder);
+    ProgressTick(false);
+    if (Stopped())
+        return;
+    // The walk takes this listing over; a folder that cannot be read is
+    // kept as an empty listing so the two stay in step.
+    QList<DirEntry> &entries = m_listings.emplace_back();
+    ListDirectory(base, &entries);
+    QList<qsizetype> subfolders;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const DirEntry &e = entries[i];
+        if (e.kind == DirEntry::Kind::Folder) {
+            if (!e.hidden || m_env.options.indexHidden)
+                subfolders.append(i);
+        } else if (e.kind != DirEntry::Kind::FolderLink) {
+            ++count; // hidden files too: the bar may stop short until the end
+        }
+    }
+    if (subfolders.isEmpty())
+        return;
+    if (topLevel && m_env.progress) {
+        m_env.progress->SetProgressMax(double(subfolders.size() + 1));
+        m_env.progress->SetProgressValue(0);
+    }
+    // A deque keeps its elements in place as it grows, so entries stays
+    // valid through the recursion.
+    for (qsizetype i = 0; i < subfolders.size(); ++i) {
+        ProgressTick(false);
+        if (Stopped())
+            return;
+        if (topLevel && m_env.progress)
+            m_env.progress->SetProgressValue(double(i + 1));
+        m_progressItem = base + entries[subfolders[i]].name;
+        CountFiles(m_progressItem + u'/', count, false);
+    }
+}
+
+void DataCollection::ScanFolder(const QString &folder, int64_t &counter)
+{
+    OpenCatalogState &catalog = *m_env.catalog;
+    const ScanOptions &options = m_env.options;
+    const QString base = WithSeparator(folder);
+
+    QList<DirEntry> entries;
+    if (!m_listings.empty()) {
+        entries = std::move(m_listings.front());
+        m_listings.pop_front();
+    } else {
+        ListDirectory(base, &entries); // an unreadable folder stays without files
+    }
+
+    // Pass 1: the subfolders to record (links to folders are recorded, never
+    // entered).
+    QList<qsizetype> subfolders;
+    qsizetype fileTotal = 0;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const DirEntry &e = entries[i];
+        if (e.hidden && !options.indexHidden)
+            continue;
+        if (e.kind == DirEntry::Kind::Folder || e.kind == DirEntry::Kind::FolderLink)
+            subfolders.append(i);
+        else
+            ++fileTotal;
+    }
+
+    // Pass 2: the files.
+    const bool readersOn = AnyReaderOn(options);
+    Readers readers;
+    {
+        std::vector<FileEntry> &files = catalog.record.folders[size_t(catalog.folderCount)].files;
+        files.reserve(files.size() + size_t(fileTotal));
+    }
+    for (DirEntry &e : entries) {
+        ProgressTick(false);
+        if (Stopped())
+            return;
+        if (e.kind == DirEntry::Kind::Folder || e.kind == DirEntry::Kind::FolderLink)
+            continue;
+        if (e.hidden && !options.indexHidden)
+            continue;
+        std::vector<FileEntry> &files = catalog.record.folders[size_t(catalog.folderCount)].files;
+        catalog.currentFileIndex = double(files.size());
+        FileEntry &file = files.emplace_back();
+        file.name = std::move(e.name);
+        CutAtNul(&file.name);
+        file.size = StoredSizeText(e.size);
+        file.date = m_dates.OleDate(e.modifiedSeconds);
+
+        // Only regular files are ever opened: a FIFO would block the scan.
+        if (readersOn && e.kind == DirEntry::Kind::File) {
+            const QString extension = GetExtension(file.name, PathStyle::Posix).toLower();
+            if (!extension.isEmpty())
+                ReadDetails(base + file.name, extension, file, readers);
+        }
+        catalog.fileCount += 1;
+        catalog.currentFileIndex += 1;
+        ++counter;
+    }
+
+    // Pass 3: the subfolders, depth first.
+    for (const qsizetype i : subfolders) {
+        const DirEntry &sub = entries[i];
+        ProgressTick(false);
+        if (Stopped())
+            return;
+        catalog.folderCount += 1;
+        FolderEntry &entry = catalog.record.folders.emplace_back();
+        QString name = sub.name;
+        CutAtNul(&name);
+        entry.path = base + name + u'/';
+        entry.date = m_dates.OleDate(sub.modifiedSeconds);
+        catalog.currentFileIndex = 0;
+        m_progressItem = base + name;
+        if (sub.kind == DirEntry::Kind::Folder)
+            ScanFolder(entry.path, counter);
+    }
+}
+
+void DataCollection::ReadDetails(const QString &path, const QString &lowerExtension, FileEntry &file,
+                                 Readers &readers)
+{
+    const ScanOptions &o = m_env.options;
+    const FileKind kind = KindOfExtension(lowerExtension);
+    if (kind == FileKind::Other)
+        return;
+    ArchivePrompts &archivePrompts = m_env.archivePrompts ? *m_env.archivePrompts : *m_collecting;
+
+    // Each reader runs on its own: one that fails (a damaged file, even one
+    // that asks for more memory than there is) leaves only its own fields
+    // empty and the scan goes on with the next reader and the next file.
+    const auto run = [&](bool on, auto &&work) {
+        if (!on)
+            return;
+        m_progressItem = path;
+        ProgressTick(false);
+        try {
+            work();
+        } catch (...) {
+        }
+    };
+    const auto thumbnail = [&](bool pictureMode) {
+        if (m_env.makeThumbnail)
+            m_env.makeThumbnail(path, pictureMode);
+    };
+    const auto listArchive = [&](int archiveKind) {
+        std::vector<ArchiveEntry> entries;
+        CatalogEntrySink sink(entries);
+        ListArchive(archiveKind, path, sink, archivePrompts);
+        file.archiveEntries = std::move(entries);
+    };
+    const auto media = [&] {
+        const MediaInfo info = GetMediaInfo(path);
+        file.dimensions = info.size;
+        file.duration = info.duration;
+    };
+
+    switch (kind) {
+    case FileKind::Bitmap:
+        run(o.thumbPicture, [&] { thumbnail(true); });
+        run(o.indexPicture, [&] {
+            int32_t width = 0, height = 0;
+            if (ReadBitmapSize(path, &width, &height) && width > 0)
+                file.dimensions = DimensionsText(QString::number(width), QString::number(height));
+        });
+        break;
+    case FileKind::Picture:
+        run(o.thumbPicture, [&] { thumbnail(true); });
+        run(o.indexPicture, [&] {
+            if (!readers.exif)
+                readers.exif.emplace();
+            readers.exif->LoadPic(path);
+            const QString taken = readers.exif->Tag(306).toString();
+            const QString width = readers.exif->Tag(40962).toString();
+            const QString height = readers.exif->Tag(40963).toString();
+            if (!taken.isEmpty()) {
+                file.pictureDate = PictureDateText(taken);
+                if (!width.isEmpty() && !height.isEmpty()) {
+                    file.dimensions = DimensionsText(width, height);
+                    return;
+                }
+            }
+            // No EXIF date, or an EXIF block without its pixel size: the
+            // size from the picture's own header.
+            if (!readers.header)
+                readers.header.emplace();
+            if (readers.header->Load(path) && readers.header->width() > 0)
+                file.dimensions = DimensionsText(QString::number(readers.header->width()),
+                                                 QString::number(readers.header->height()));
+        });
+        break;
+    case FileKind::Icon:
+        run(o.thumbIcon, [&] { thumbnail(false); });
+        break;
+    case FileKind::Program:
+        run(o.thumbExe, [&] { thumbnail(false); });
+        break;
+    case FileKind::Zip:
+        run(o.indexZip, [&] { listArchive(kArchiveZip); });
+        break;
+    case FileKind::Rar:
+        run(o.indexRar, [&] { listArchive(kArchiveRar); });
+        break;
+    case FileKind::Cab:
+        run(o.indexCab, [&] {
+            m_env.catalog->cabEntryCounter = 0;
+            listArchive(kArchiveCab);
+        });
+        break;
+    case FileKind::SevenZip:
+        run(o.index7Zip, [&] { listArchive(kArchive7Zip); });
+        break;
+    case FileKind::Ace:
+        run(o.indexAce, [&] { listArchive(kArchiveAce); });
+        break;
+    case FileKind::Mp3:
+        run(o.indexMp3, [&] {
+            const Mp3Details details = ReadMp3Details(path);
+            if (!details.valid)
+                return;
+            file.duration = details.duration;
+            file.title = details.title;
+            file.artist = details.artist;
+            file.album = details.album;
+        });
+        break;
+    case FileKind::Music:
+        run(o.indexMusic, media);
+        break;
+    case FileKind::Video:
+        run(o.indexVideo, media);
+        run(o.thumbVideo, [&] { thumbnail(true); });
+        break;
+    case FileKind::Other:
+        break;
+    }
+}
+
+} // namespace tamso

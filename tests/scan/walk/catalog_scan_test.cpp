@@ -1,0 +1,313 @@
+#include "tests/scan/walk/scan_test_support.h"
+
+#include "catalog/catalog_file.h"
+#include "catalog/services.h"
+#include "scan/volumes/file_search.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <new>
+
+namespace tamso::testing {
+namespace {
+
+class ScanTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(rig.work.isValid());
+        root = rig.work.filePath(QStringLiteral("disc"));
+        QDir().mkpath(root);
+    }
+
+    QString Path(const QString &relative) const { return root + u'/' + relative; }
+    void Mkdir(const QString &relative) { QDir().mkpath(Path(relative)); }
+    void Touch(const QString &relative, const QByteArray &bytes = "x") { WriteFile(Path(relative), bytes); }
+
+    ScanRig rig;
+    QString root;
+};
+
+// The generated disc of the end-to-end test: every kind of file a reader
+// handles, and the things a POSIX disc holds that a Windows one does not.
+class EndToEndScanTest : public ScanTest {
+protected:
+    void SetUp() override
+    {
+        ScanTest::SetUp();
+        Mkdir(QStringLiteral("music"));
+        ASSERT_TRUE(RunTool(QStringLiteral("ffmpeg"),
+                            {"-v", "error", "-f", "lavfi", "-i", "sine=frequency=440:duration=3", "-metadata",
+                             "title=Tune", "-metadata", "artist=Band", "-metadata", "album=Disc", "-id3v2_version",
+                             "3", "-write_id3v1", "1", Path("music/song.mp3")}));
+        Mkdir(QStringLiteral("video"));
+        ASSERT_TRUE(RunTool(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i",
+                                                       "testsrc=size=160x120:rate=10:duration=2", "-pix_fmt",
+                                                       "yuv420p", Path("video/clip.mp4")}));
+        Mkdir(QStringLiteral("pics"));
+        QImage photo(64, 48, QImage::Format_RGB32);
+        photo.fill(Qt::darkGreen);
+        ASSERT_TRUE(photo.save(Path("pics/photo.jpg"), "JPG"));
+        QImage bitmap(30, 20, QImage::Format_RGB32);
+        bitmap.fill(Qt::red);
+        ASSERT_TRUE(bitmap.save(Path("pics/old.bmp"), "BMP"));
+        Mkdir(QStringLiteral("arch"));
+        Touch(QStringLiteral("arch/a.txt"), "alpha");
+        Touch(QStringLiteral("arch/b.txt"), "beta beta");
+        ASSERT_TRUE(RunTool(QStringLiteral("zip"), {"-q", "bundle.zip", "a.txt", "b.txt"}, Path("arch")));
+        ASSERT_TRUE(RunTool(QStringLiteral("gcab"), {"-c", "one.cab", "a.txt"}, Path("arch")));
+        ASSERT_TRUE(RunTool(QStringLiteral("gcab"), {"-c", "two.cab", "a.txt", "b.txt"}, Path("arch")));
+        Mkdir(QStringLiteral("docs"));
+        Touch(QStringLiteral("docs/readme.txt"), "lower");
+        Touch(QStringLiteral("docs/README.TXT"), "upper case");
+        Touch(QStringLiteral("docs/back\\slash.txt"));
+        Mkdir(QStringLiteral("docs/.hidden"));
+        Touch(QStringLiteral("docs/.hidden/inside.txt"));
+        Touch(QStringLiteral("docs/.dotfile"));
+        Mkdir(QStringLiteral("empty"));
+        ASSERT_EQ(::symlink("..", Path("docs/loop").toLocal8Bit().constData()), 0);
+        ASSERT_EQ(::mkfifo(Path("docs/pipe.mp3").toLocal8Bit().constData(), 0644), 0);
+        // Sparse files of 5,000,000,000 bytes (no blocks used) that the
+        // readers must not read through.
+        for (const char *name : {"big.bin", "big.zip", "big.jpg"}) {
+            QFile big(Path(QString::fromLatin1(name)));
+            ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(big.resize(5000000000LL));
+        }
+
+        ScanOptions &o = rig.scan.options;
+        o.indexMp3 = o.indexPicture = o.indexZip = o.indexCab = o.indexVideo = true;
+        o.thumbPicture = o.thumbVideo = true;
+    }
+};
+
+TEST_F(EndToEndScanTest, RecordsEveryFolderAndFileWithItsDetails)
+{
+    ASSERT_TRUE(rig.Scan(root));
+    const CatalogRecord &record = rig.catalog.record;
+
+    // Folders in depth-first pre-order, sorted by name, the root with its
+    // separator; the link to a folder is recorded but not entered, the
+    // hidden folder is left out.
+    QStringList paths;
+    for (const FolderEntry &f : record.folders)
+        paths << f.path.mid(root.size());
+    EXPECT_EQ(paths, QStringList({"/", "/arch/", "/docs/", "/docs/loop/", "/empty/", "/music/", "/pics/", "/video/"}));
+    EXPECT_EQ(record.folders[0].date, 0);
+    EXPECT_GT(record.folders[1].date, 0);
+    EXPECT_EQ(record.header.lastFolderIndex, record.folders.size() - 1);
+    EXPECT_EQ(record.header.fileCount, CountFiles(record));
+    EXPECT_EQ(record.header.volumeLabel, "TESTVOL");
+    EXPECT_EQ(record.header.serialNumber, QString::number(qint32(0x1234ABCD)));
+    EXPECT_EQ(record.header.diskSpace, "10.00 GB");
+    EXPECT_EQ(rig.main.treeNodes, int(record.folders.size()));
+    EXPECT_TRUE(FindFolder(record, "/docs/loop/")->files.empty());
+    EXPECT_TRUE(FindFolder(record, "/empty/")->files.empty());
+
+    const FolderEntry *top = FindFolder(record, root + "/");
+    ASSERT_NE(top, nullptr);
+    for (const char *name : {"big.bin", "big.zip", "big.jpg"}) {
+        ASSERT_NE(FindFile(*top, QString::fromLatin1(name)), nullptr);
+        EXPECT_EQ(FindFile(*top, QString::fromLatin1(name))->size, "5,000,000,000");
+        EXPECT_TRUE(FindFile(*top, QString::fromLatin1(name))->duration.isEmpty());
+        EXPECT_TRUE(FindFile(*top, QString::fromLatin1(name))->archiveEntries.empty());
+    }
+
+    const FolderEntry *docs = FindFolder(record, "/docs/");
+    QStringList names;
+    for (const FileEntry &f : docs->files)
+        names << f.name;
+    EXPECT_EQ(names, QStringList({"back\\slash.txt", "pipe.mp3", "README.TXT", "readme.txt"}));
+    EXPECT_EQ(FindFile(*docs, "README.TXT")->size, "10");
+    EXPECT_TRUE(FindFile(*docs, "pipe.mp3")->duration.isEmpty()); // never opened
+
+    const FileEntry *song = FindFile(*FindFolder(record, "/music/"), "song.mp3");
+    EXPECT_EQ(song->duration, "00:00:03");
+    EXPECT_EQ(song->title, "Tune");
+    EXPECT_EQ(song->artist, "Band");
+    EXPECT_EQ(song->album, "Disc");
+
+    const FolderEntry *pics = FindFolder(record, "/pics/");
+    EXPECT_EQ(FindFile(*pics, "photo.jpg")->dimensions, "64 x 48");
+    EXPECT_EQ(FindFile(*pics, "old.bmp")->dimensions, "30 x 20");
+    const FileEntry *clip = FindFile(*FindFolder(record, "/video/"), "clip.mp4");
+    EXPECT_EQ(clip->dimensions, "160 x 120");
+    EXPECT_EQ(clip->duration, "00:00:02");
+    EXPECT_TRUE(rig.thumbnailCalls.contains("picture " + root + "/pics/photo.jpg"));
+    EXPECT_TRUE(rig.thumbnailCalls.contains("picture " + root + "/video/clip.mp4"));
+
+    const FolderEntry *arch = FindFolder(record, "/arch/");
+    ASSERT_EQ(FindFile(*arch, "bundle.zip")->archiveEntries.size(), 2u);
+    EXPECT_EQ(FindFile(*arch, "bundle.zip")->archiveEntries[1].path, "b.txt");
+    EXPECT_EQ(FindFile(*arch, "bundle.zip")->archiveEntries[1].size, 9);
+    // Each cabinet gets its own entries from the first on.
+    EXPECT_EQ(FindFile(*arch, "one.cab")->archiveEntries.size(), 1u);
+    EXPECT_EQ(FindFile(*arch, "two.cab")->archiveEntries.size(), 2u);
+    EXPECT_EQ(rig.catalog.cabEntryCounter, -1);
+
+    EXPECT_FALSE(rig.busy.IsBusy());
+    EXPECT_FALSE(rig.progress.shown);
+}
+
+TEST_F(EndToEndScanTest, SavedCatalogReopensWithTheSameRecords)
+{
+    ASSERT_TRUE(rig.Scan(root));
+    const CatalogRecord scanned = rig.catalog.record;
+    QString target = rig.work.filePath("disc");
+    CatalogOperations ops(rig.ops);
+    ASSERT_TRUE(ops.SaveCatalog(target));
+    EXPECT_EQ(target, rig.work.filePath("disc.tmc"));
+
+    rig.catalog.currentCatalogPath.clear(); // as if another catalog were open
+    QString opened = target;
+    ASSERT_TRUE(ops.OpenCatalog(opened));
+    EXPECT_EQ(rig.catalog.record, scanned);
+    EXPECT_EQ(rig.catalog.folderCount, double(scanned.folders.size() - 1));
+    EXPECT_TRUE(rig.main.loaded);
+}
+
+TEST_F(ScanTest, HiddenEntriesFollowTheOption)
+{
+    Touch(QStringLiteral(".dot"));
+    Touch(QStringLiteral("plain"));
+    Mkdir(QStringLiteral(".config"));
+    Touch(QStringLiteral(".config/inner"));
+    for (const bool withHidden : {false, true}) {
+        SCOPED_TRACE(withHidden);
+        rig.scan.options.indexHidden = withHidden;
+        ASSERT_TRUE(rig.Scan(root));
+        EXPECT_EQ(rig.catalog.record.folders.size(), withHidden ? 2u : 1u);
+        EXPECT_EQ(rig.catalog.fileCount, withHidden ? 3 : 1);
+        // Hidden files are counted for the bar either way (those of hidden
+        // folders only when the folders are walked); the bar ends full.
+        const QString total = withHidden ? QStringLiteral("3") : QStringLiteral("2");
+        EXPECT_TRUE(rig.progress.log.contains("progress max " + total));
+        EXPECT_EQ(rig.progress.log.filter("progress value").last(), "progress value " + total);
+        rig.progress.log.clear();
+    }
+}
+
+TEST_F(ScanTest, ReaderFailureCostsOnlyThatFilesDetails)
+{
+    QImage picture(8, 6, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(Path("a.png"), "PNG"));
+    ASSERT_TRUE(picture.save(Path("b.png"), "PNG"));
+    rig.scan.options.indexPicture = rig.scan.options.thumbPicture = true;
+    rig.scan.makeThumbnail = [&](const QString &path, bool) {
+        if (path.endsWith("a.png"))
+            throw std::bad_alloc(); // a damaged file that asks for too much memory
+    };
+    ASSERT_TRUE(rig.Scan(root));
+    ASSERT_EQ(rig.catalog.record.folders[0].files.size(), 2u);
+    // The failing thumbnail did not take the scan, nor the file's other details.
+    EXPECT_EQ(rig.catalog.record.folders[0].files[0].dimensions, "8 x 6");
+    EXPECT_EQ(rig.catalog.record.folders[0].files[1].dimensions, "8 x 6");
+    EXPECT_TRUE(rig.prompts.messages.isEmpty());
+}
+
+TEST_F(ScanTest, StopRequestClosesTheCatalog)
+{
+    for (int i = 0; i < 4; ++i) {
+        Mkdir(QStringLiteral("d%1").arg(i));
+        for (int j = 0; j < 3; ++j)
+            Touch(QStringLiteral("d%1/f%2").arg(i).arg(j));
+    }
+    struct Case {
+        const char *phase;
+    };
+    for (const Case c : {Case{"Scanning... "}, Case{"Indexing..."}}) {
+        SCOPED_TRACE(c.phase);
+        rig.progress.stopInPhase = QString::fromLatin1(c.phase);
+        rig.progress.stopAfterUpdates = 0;
+        rig.progress.log.clear();
+        QString source = root;
+        EXPECT_TRUE(rig.Scan(source)); // the source was fine; the stop is the user's
+        EXPECT_EQ(rig.catalog.record.folders.size(), 1u);
+        EXPECT_TRUE(rig.catalog.record.folders[0].files.empty());
+        EXPECT_EQ(rig.main.treeNodes, 0);
+        EXPECT_FALSE(rig.busy.IsBusy());
+        EXPECT_FALSE(rig.progress.shown);
+        EXPECT_TRUE(rig.prompts.messages.isEmpty());
+        rig.progress.stopAfterUpdates = -1;
+    }
+}
+
+TEST_F(ScanTest, SourceChecksRefuseWithTheirMessage)
+{
+    struct Case {
+        bool withVolumes;
+        QString path;
+        QString message;
+    };
+    const QString missing = Path("gone");
+    const Case cases[] = {
+        {false, root, "Please insert a disk into drive " + root + "."},
+        {true, missing, "Unable to perform requested operation.\r\n\r\nThe '" + missing
+                            + "' path is no longer exists on drive /."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        ScanRig local;
+        if (!c.withVolumes) {
+            local.scan.sources.volumes.clear();
+            local.scan.sources.drives.clear();
+        }
+        QString path = c.path;
+        EXPECT_FALSE(local.Scan(path));
+        ASSERT_EQ(local.prompts.messages.size(), 1);
+        EXPECT_EQ(local.prompts.messages[0], c.message);
+        EXPECT_EQ(local.main.status[1], "Ready");
+        EXPECT_FALSE(local.busy.IsBusy());
+    }
+}
+
+TEST(LocalDateConverterTest, AgreesWithTheSystemsLocalTimeAcrossZoneChanges)
+{
+    // Europe/Berlin (set in main): summer time began 2021-03-28 01:00 UTC
+    // and ended 2021-10-31 01:00 UTC.
+    const int64_t spring = 1616893200, autumn = 1635642000;
+    LocalDateConverter converter;
+    for (const int64_t base : {spring, autumn, int64_t(0), int64_t(-2208988800) /* 1900 */, int64_t(4102444800)}) {
+        for (const int64_t delta : {-3601, -901, -900, -1, 0, 1, 899, 900, 3599, 86399}) {
+            const int64_t t = base + delta;
+            SCOPED_TRACE(t);
+            EXPECT_EQ(converter.OleDate(t), FileTimeToLocalDate(FileTimeFromUnix(t, 0)));
+        }
+    }
+}
+
+TEST(StoredSizeTextTest, GroupsByThreeWithCommas)
+{
+    struct Case {
+        uint64_t bytes;
+        const char *text;
+    };
+    for (const Case c : {Case{0, "0"}, Case{999, "999"}, Case{1000, "1,000"}, Case{1234567, "1,234,567"},
+                         Case{5000000000ULL, "5,000,000,000"},
+                         Case{18446744073709551615ULL, "18,446,744,073,709,551,615"}})
+        EXPECT_EQ(StoredSizeText(c.bytes), c.text);
+}
+
+} // namespace
+} // namespace tamso::testing
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    QGuiApplication app(argc, argv);
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany)); // stored sizes must not follow it
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
