@@ -19,6 +19,8 @@
 #include <QHash>
 #include <QIcon>
 #include <QLocale>
+#include "catalog/settings.h"
+
 #include <QString>
 #include <QVector>
 
@@ -49,11 +51,6 @@ public:
 
 // Image number of a folder row in every view.
 inline constexpr int kListImageFolder = 1;
-
-struct ListColumn {
-    QString key;
-    QString caption;
-};
 
 // The columns of the report view with their captions, "name" first.
 QVector<ListColumn> AllListColumns();

@@ -63,7 +63,7 @@ struct ScanOptions {
 // Makes the thumbnail of a file and stores it for the file being filled
 // (the FileEntry at currentFileIndex of the folder at folderCount of the
 // open catalog).  pictureMode false asks for an icon tile.
-using ThumbnailMaker = std::function<void(const QString &path, bool pictureMode)>;
+using MakeThumbnailFn = std::function<void(const QString &path, bool pictureMode)>;
 
 // The folder tree and file list of the main window, as the scan and the
 // catalog operations drive them.
@@ -106,7 +106,7 @@ struct ScanEnvironment {
     QString appTitle;
     ScanOptions options;
     ScanSources sources;
-    ThumbnailMaker makeThumbnail;      // none: no thumbnails
+    MakeThumbnailFn makeThumbnail;     // none: no thumbnails
     ArchivePrompts *archivePrompts = nullptr; // none: errors collected, passwords refused
     // The last-resort report of an unexpected failure; it ends the program.
     std::function<void(int16_t number, const QString &source, const QString &description)> runtimeError;

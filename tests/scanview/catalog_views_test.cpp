@@ -3,7 +3,7 @@
 #include "catalog/busy_state.h"
 #include "catalog/ole_date.h"
 #include "scan/views/catalog_tree_model.h"
-#include "scan/views/catalog_view.h"
+#include "scan/views/catalog_listing.h"
 #include "scan/views/file_list_model.h"
 #include "scan/views/list_texts.h"
 #include "tests/catalog/catalog_fakes.h"
@@ -363,7 +363,7 @@ TEST(ListTexts, ReadingStatusAndGeneralDate)
     EXPECT_EQ(FormatListDate(0, false, us), "");
 }
 
-TEST(CatalogView, TreeThenRootListingWithStatusProgressAndTotal)
+TEST(CatalogListing, TreeThenRootListingWithStatusProgressAndTotal)
 {
     CatalogRecord record = ListingCatalog();
     CatalogTreeModel tree;
@@ -373,7 +373,7 @@ TEST(CatalogView, TreeThenRootListingWithStatusProgressAndTotal)
     busy.Attach(&main, nullptr);
     busy.SetSizeFormatter([](int64_t size) { return QString::number(size); });
     QStringList hooks;
-    CatalogView view(tree, list, &main, &busy);
+    CatalogListing view(tree, list, &main, &busy);
     view.SetHooks({[&](const QString &a) { hooks << "address " + a; }, [&] { hooks << "disk"; },
                    [&] { hooks << "sort"; }, [&](int k) { hooks << QStringLiteral("archive %1").arg(k); },
                    [&](int f) { hooks << QStringLiteral("select %1").arg(f); }});

@@ -1,4 +1,4 @@
-#include "scan/views/catalog_view.h"
+#include "scan/views/catalog_listing.h"
 
 #include "catalog/busy_state.h"
 #include "catalog/services.h"
@@ -6,19 +6,19 @@
 
 namespace tamso {
 
-void CatalogView::SetBusy(bool busy)
+void CatalogListing::SetBusy(bool busy)
 {
     if (m_busy)
         m_busy->SetBusy(busy);
 }
 
-void CatalogView::Status(const QString &text)
+void CatalogListing::Status(const QString &text)
 {
     if (m_main)
         m_main->SetStatusText(1, text);
 }
 
-void CatalogView::RetrieveDataTree(const CatalogRecord &record)
+void CatalogListing::RetrieveDataTree(const CatalogRecord &record)
 {
     SetBusy(true);
     Status(QString::fromLatin1(kBuildingTreeStatus));
@@ -47,7 +47,7 @@ void CatalogView::RetrieveDataTree(const CatalogRecord &record)
     SetBusy(false);
 }
 
-void CatalogView::RetrieveDataList(int folder)
+void CatalogListing::RetrieveDataList(int folder)
 {
     SetBusy(true);
     const CatalogRecord *record = m_tree.Catalog();

@@ -17,7 +17,7 @@ namespace tamso {
 class BusyState;
 class MainWindow;
 
-struct CatalogViewHooks {
+struct CatalogListingHooks {
     std::function<void(const QString &)> setAddress; // the address box
     std::function<void()> checkDiskStatus;
     std::function<void()> sortList;                  // the current sort again, report view only
@@ -25,13 +25,13 @@ struct CatalogViewHooks {
     std::function<void(int)> selectFolder;           // the tree's selection (and expansion of the root)
 };
 
-class CatalogView {
+class CatalogListing {
 public:
-    CatalogView(CatalogTreeModel &tree, FileListModel &list, MainWindow *mainWindow, BusyState *busy)
+    CatalogListing(CatalogTreeModel &tree, FileListModel &list, MainWindow *mainWindow, BusyState *busy)
         : m_tree(tree), m_list(list), m_main(mainWindow), m_busy(busy)
     {
     }
-    void SetHooks(CatalogViewHooks hooks) { m_hooks = std::move(hooks); }
+    void SetHooks(CatalogListingHooks hooks) { m_hooks = std::move(hooks); }
 
     // Builds the tree of record, selects its root and lists it.
     void RetrieveDataTree(const CatalogRecord &record);
@@ -46,7 +46,7 @@ private:
     FileListModel &m_list;
     MainWindow *m_main;
     BusyState *m_busy;
-    CatalogViewHooks m_hooks;
+    CatalogListingHooks m_hooks;
 };
 
 } // namespace tamso
