@@ -484,6 +484,7 @@ bool WriteCatalogFile(const QString &path, const CatalogRecord &record, const QS
     QSaveFile target(path);
     if (!target.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return Fail(status, CatalogFileError::CannotWrite, target.errorString());
+    const qint64 expectedSize = front.size() + body.size() + back.size() + thumbnailBytes;
     bool written = target.write(front) == front.size() && target.write(body) == body.size()
         && target.write(back) == back.size();
     body = QByteArray();
@@ -496,6 +497,14 @@ bool WriteCatalogFile(const QString &path, const CatalogRecord &record, const QS
     }
     if (!written) {
         const QString error = target.error() != QFileDevice::NoError ? target.errorString() : thumbnails.errorString();
+        target.cancelWriting();
+        return Fail(status, CatalogFileError::CannotWrite, error);
+    }
+    // Whatever buffering lies between us and the file, what is on disk must
+    // be the whole catalog before it replaces the old one.
+    if (!target.flush() || target.size() != expectedSize) {
+        const QString error = target.error() != QFileDevice::NoError ? target.errorString()
+                                                                     : QStringLiteral("The catalog file was cut short");
         target.cancelWriting();
         return Fail(status, CatalogFileError::CannotWrite, error);
     }
