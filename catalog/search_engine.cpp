@@ -14,6 +14,7 @@
 
 #include <bit>
 #include <cmath>
+#include <optional>
 #include <cstring>
 
 namespace tamso {
@@ -278,36 +279,29 @@ WalkEnd SearchSerialisedRecord(const QByteArray &body, const CatalogHeader &head
 
 } // namespace
 
-bool SearchRecord(const CatalogRecord &record, const QString &catalogPath, const SearchRequest &request,
-                  std::vector<SearchResultRow> &results, SearchProgress *progress)
+namespace {
+
+// The search text as a matcher; nothing when it is blank.
+std::optional<QueryMatcher> MatcherFor(const SearchRequest &request)
 {
     if (request.searchText.trimmed().isEmpty())
-        return false;
-    const QueryMatcher matcher(ParseQuery(request.searchText), request.method, request.threshold);
+        return std::nullopt;
+    QueryMatcher matcher(ParseQuery(request.searchText), request.method, request.threshold);
     if (matcher.empty())
-        return false;
+        return std::nullopt;
+    return matcher;
+}
+
+// Walks a body and adds its rows.  A damaged catalog adds nothing: its rows
+// are kept aside until the walk has reached its end.
+bool RunSearch(const QByteArray &body, const CatalogHeader &header, const QString &catalogPath,
+               const SearchRequest &request, const QueryMatcher &matcher, std::vector<SearchResultRow> &results,
+               SearchProgress *progress)
+{
     NoProgress quiet;
     SearchProgress &p = progress ? *progress : quiet;
     if (p.ShouldStop())
         return true;
-    std::vector<SearchResultRow> found;
-    if (SearchSerialisedRecord(SerialiseCatalogRecord(record), record.header, catalogPath, request, matcher, found, p)
-        == WalkEnd::Damaged)
-        return false;
-    results.insert(results.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
-    return true;
-}
-
-bool SearchCatalogBody(const QByteArray &body, const CatalogHeader &header, const QString &catalogPath,
-                       const SearchRequest &request, std::vector<SearchResultRow> &results, SearchProgress *progress)
-{
-    if (request.searchText.trimmed().isEmpty())
-        return false;
-    const QueryMatcher matcher(ParseQuery(request.searchText), request.method, request.threshold);
-    if (matcher.empty())
-        return false;
-    NoProgress quiet;
-    SearchProgress &p = progress ? *progress : quiet;
     std::vector<SearchResultRow> found;
     if (SearchSerialisedRecord(body, header, catalogPath, request, matcher, found, p) == WalkEnd::Damaged)
         return false;
@@ -315,32 +309,34 @@ bool SearchCatalogBody(const QByteArray &body, const CatalogHeader &header, cons
     return true;
 }
 
+} // namespace
+
+bool SearchRecord(const CatalogRecord &record, const QString &catalogPath, const SearchRequest &request,
+                  std::vector<SearchResultRow> &results, SearchProgress *progress)
+{
+    const auto matcher = MatcherFor(request);
+    return matcher && RunSearch(SerialiseCatalogRecord(record), record.header, catalogPath, request, *matcher, results,
+                                progress);
+}
+
+bool SearchCatalogBody(const QByteArray &body, const CatalogHeader &header, const QString &catalogPath,
+                       const SearchRequest &request, std::vector<SearchResultRow> &results, SearchProgress *progress)
+{
+    const auto matcher = MatcherFor(request);
+    return matcher && RunSearch(body, header, catalogPath, request, *matcher, results, progress);
+}
+
 bool SearchCatalog(const QString &catalogPath, const SearchRequest &request, Prompts &prompts,
                    const QByteArray &cipherKey, std::vector<SearchResultRow> &results, SearchProgress *progress)
 {
-    if (request.searchText.trimmed().isEmpty())
-        return false;
-    const QueryMatcher matcher(ParseQuery(request.searchText), request.method, request.threshold);
-    if (matcher.empty())
-        return false;
-    if (!CheckCatalogFile(catalogPath, false, request.skipProtected, prompts, cipherKey))
+    const auto matcher = MatcherFor(request);
+    if (!matcher || !CheckCatalogFile(catalogPath, false, request.skipProtected, prompts, cipherKey))
         return false;
     CatalogHeader header;
     QByteArray body;
     if (!ReadCatalogBody(catalogPath, header, body))
         return false;
-    NoProgress quiet;
-    SearchProgress &p = progress ? *progress : quiet;
-    if (p.ShouldStop())
-        return true;
-    // A damaged catalog adds nothing: its rows are kept aside until the
-    // walk has reached its end.
-    std::vector<SearchResultRow> found;
-    const WalkEnd end = SearchSerialisedRecord(body, header, catalogPath, request, matcher, found, p);
-    if (end == WalkEnd::Damaged)
-        return false;
-    results.insert(results.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
-    return true;
+    return RunSearch(body, header, catalogPath, request, *matcher, results, progress);
 }
 
 QString SearchResultCell(const SearchResultRow &row, QStringView key, const QLocale &locale)
