@@ -44,18 +44,6 @@ std::optional<int> WholeNumber(const QString &text)
 
 } // namespace
 
-void SetFormOnTop(QWidget *window, bool onTop)
-{
-    // Re-applying an unchanged flag would hide and show the window, which
-    // activates it again: only a change is applied.
-    if (window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop)
-        return;
-    const bool visible = window->isVisible();
-    window->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-    if (visible)
-        window->show();
-}
-
 frmMain::frmMain(const QString &iniPath, ExifDateReader reader, QWidget *parent)
     : QMainWindow(parent), m_iniPath(iniPath), m_reader(std::move(reader))
 {

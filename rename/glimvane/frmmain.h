@@ -3,6 +3,8 @@
 // written at exit (gmv.ini, section "Settings").
 #pragma once
 
+#include "rename/window_on_top.h"
+
 #include "rename/glimvane/photo_rename.h"
 
 #include <QMainWindow>
@@ -16,7 +18,7 @@ class QPushButton;
 
 namespace glimvane {
 
-void SetFormOnTop(QWidget *window, bool onTop);
+using renamers::SetFormOnTop;
 
 class frmMain : public QMainWindow {
     Q_OBJECT

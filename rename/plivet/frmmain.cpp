@@ -77,16 +77,6 @@ void OnTopCheckBox::nextCheckState()
     setCheckState(checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
 }
 
-void SetFormOnTop(QWidget *window, bool onTop)
-{
-    if (window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop)
-        return;
-    const bool visible = window->isVisible();
-    window->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-    if (visible)
-        window->show(); // changing the flag hides the window
-}
-
 frmMain::frmMain(const QString &iniPath, QWidget *parent)
     : QMainWindow(parent), m_iniPath(iniPath)
 {
@@ -550,6 +540,33 @@ void frmMain::ReportRun(const renamers::BatchResult &result, const std::vector<r
                        + JoinProblems(lines));
 }
 
+bool frmMain::PrepareBatch(const QString &done, std::vector<RenameEntry> &entries)
+{
+    QString error;
+    QString refusal;
+    QMessageBox::Icon icon = QMessageBox::Critical;
+    if (!ShowPreview(&error)) {
+        refusal = error + u'.';
+    } else {
+        entries = Entries();
+        QStringList problems;
+        for (const RenameEntry &entry : entries) {
+            if (const QString problem = NameProblem(entry.newName); !problem.isEmpty())
+                problems << entry.text + QStringLiteral(": ") + problem;
+        }
+        if (!problems.isEmpty()) {
+            icon = QMessageBox::Warning;
+            refusal = QStringLiteral("No file was ") + done + QStringLiteral(":\n") + JoinProblems(problems);
+        }
+    }
+    if (refusal.isEmpty())
+        return true;
+    Prompts().Show(this, icon, refusal);
+    SetBusy(false);
+    activateWindow();
+    return false;
+}
+
 void frmMain::RenameFiles()
 {
     const int n = ListView1->topLevelItemCount();
@@ -559,25 +576,9 @@ void frmMain::RenameFiles()
         return;
 
     SetBusy(true);
-    QString error;
-    if (!ShowPreview(&error)) {
-        Prompts().Show(this, QMessageBox::Critical, error + u'.');
-        SetBusy(false);
-        activateWindow();
+    std::vector<RenameEntry> entries;
+    if (!PrepareBatch(QStringLiteral("renamed"), entries))
         return;
-    }
-    const std::vector<RenameEntry> entries = Entries();
-    QStringList problems;
-    for (const RenameEntry &entry : entries) {
-        if (const QString problem = NameProblem(entry.newName); !problem.isEmpty())
-            problems << entry.text + QStringLiteral(": ") + problem;
-    }
-    if (!problems.isEmpty()) {
-        Prompts().Show(this, QMessageBox::Warning, QStringLiteral("No file was renamed:\n") + JoinProblems(problems));
-        SetBusy(false);
-        activateWindow();
-        return;
-    }
 
     const std::vector<renamers::RenameRequest> requests = RenameRequests(entries);
     const renamers::BatchResult result = renamers::RunRenameBatch(requests);
@@ -617,25 +618,9 @@ void frmMain::CopyFilesToFolder()
         return;
 
     SetBusy(true);
-    QString error;
-    if (!ShowPreview(&error)) {
-        Prompts().Show(this, QMessageBox::Critical, error + u'.');
-        SetBusy(false);
-        activateWindow();
+    std::vector<RenameEntry> entries;
+    if (!PrepareBatch(QStringLiteral("copied"), entries))
         return;
-    }
-    const std::vector<RenameEntry> entries = Entries();
-    QStringList problems;
-    for (const RenameEntry &entry : entries) {
-        if (const QString problem = NameProblem(entry.newName); !problem.isEmpty())
-            problems << entry.text + QStringLiteral(": ") + problem;
-    }
-    if (!problems.isEmpty()) {
-        Prompts().Show(this, QMessageBox::Warning, QStringLiteral("No file was copied:\n") + JoinProblems(problems));
-        SetBusy(false);
-        activateWindow();
-        return;
-    }
     const std::vector<renamers::RenameRequest> requests = CopyRequests(entries, destination);
     const renamers::BatchResult result = renamers::RunCopyBatch(requests);
     if (!result.refused() && result.failed == 0) {

@@ -3,6 +3,8 @@
 // written at exit (plivet.ini, section "Settings").
 #pragma once
 
+#include "rename/window_on_top.h"
+
 #include "rename/plivet/numbered_template.h"
 
 #include <QCheckBox>
@@ -33,8 +35,7 @@ protected:
     void nextCheckState() override;
 };
 
-// Keeps the window above others, or lets it go back among them.
-void SetFormOnTop(QWidget *window, bool onTop);
+using renamers::SetFormOnTop;
 
 class frmMain : public QMainWindow {
     Q_OBJECT
@@ -49,6 +50,10 @@ public:
     // Writes the New Name of every entry; false with the reason when the
     // preview cannot be made.
     bool ShowPreview(QString *error);
+    // Fills the preview and checks every new name before a batch; on a
+    // refusal says why (nothing was "done"), leaves the busy state and
+    // returns false.
+    bool PrepareBatch(const QString &done, std::vector<RenameEntry> &entries);
     void RenameFiles();
     void CopyFilesToFolder();
     void AddFiles();
