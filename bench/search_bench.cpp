@@ -3,9 +3,10 @@
 //   search_bench make <tree> <catalog folder>   one catalog per top-level
 //                                               folder of tree
 //   search_bench find <catalog folder> <text>   searches every catalog
-//   search_bench inflate <catalog folder>       inflates the bodies alone
+//   search_bench compare <catalog folder> <text>...
 //
-// "find" prints the number of matches and the time; "inflate" prints the time
+// "find" prints the number of matches and the time of one search;
+// "compare" prints the best of several runs of each search beside the time
 // zlib alone needs for the same bodies, the floor any catalog search stands
 // on.  bench/compare_search.sh runs them beside locate.
 #include "catalog/catalog_file.h"
@@ -65,6 +66,40 @@ QStringList Catalogs(const QString &folder)
     return out;
 }
 
+// A catalog body as stored, with its expanded length.
+struct Body {
+    QByteArray compressed;
+    int64_t length = 0;
+};
+
+std::vector<Body> Bodies(const QStringList &catalogs)
+{
+    std::vector<Body> bodies;
+    for (const QString &catalog : catalogs) {
+        CatalogRecord record;
+        QString none;
+        if (!ReadCatalogFile(catalog, record, none, true))
+            continue;
+        Body body{SerialiseCatalogRecord(record), 0};
+        body.length = body.compressed.size();
+        CompressBytes(body.compressed, -1);
+        bodies.push_back(std::move(body));
+    }
+    return bodies;
+}
+
+// zlib alone on every body, into one reused buffer: the floor any search of
+// these catalogs stands on.
+double InflateAll(const std::vector<Body> &bodies)
+{
+    QByteArray out;
+    QElapsedTimer timer;
+    timer.start();
+    for (const Body &body : bodies)
+        ExpandZlib(body.compressed.constData(), static_cast<std::size_t>(body.compressed.size()), body.length, out);
+    return timer.nsecsElapsed() / 1e9;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -85,39 +120,64 @@ int main(int argc, char **argv)
         }
         return 0;
     }
-    if (args.size() >= 4 && args[1] == QLatin1String("find")) {
-        SearchRequest request;
-        request.searchText = args[3];
+    if (args.size() >= 4 && (args[1] == QLatin1String("find") || args[1] == QLatin1String("compare"))) {
+        // find: one search, as the program runs it.  compare: runs of the
+        // inflation floor and of each search, with the catalogs searched
+        // side by side and one at a time, taken in turn so that a busy
+        // moment of the machine weighs on all; the best run of each counts.
+        const QStringList catalogs = Catalogs(args[2]);
+        const bool compare = args[1] == QLatin1String("compare");
+        const int asked = qEnvironmentVariableIntValue("RUNS");
+        const int runs = compare ? (asked > 0 ? asked : 15) : 1;
+        const QStringList texts = args.mid(3);
+        const std::vector<Body> bodies = compare ? Bodies(catalogs) : std::vector<Body>();
+        double bestInflate = 1e9;
+        struct Best {
+            double together = 1e9;
+            double oneByOne = 1e9;
+            std::size_t matches = 0;
+        };
+        std::vector<Best> best(static_cast<std::size_t>(texts.size()));
         NoPrompts prompts;
-        std::vector<SearchResultRow> rows;
-        QElapsedTimer timer;
-        timer.start();
-        for (const QString &catalog : Catalogs(args[2]))
-            SearchCatalog(catalog, request, prompts, QByteArray(), rows, nullptr);
-        std::printf("%zu matches in %.3f s\n", rows.size(), timer.nsecsElapsed() / 1e9);
+        auto search = [&](const QString &text, bool together, std::size_t &matches) {
+            SearchRequest request;
+            request.searchText = text;
+            std::vector<SearchResultRow> rows;
+            QElapsedTimer timer;
+            timer.start();
+            CatalogSearch run(request);
+            if (together) {
+                run.SearchFiles(catalogs, prompts, QByteArray(), rows, nullptr);
+            } else {
+                for (const QString &catalog : catalogs)
+                    run.SearchFile(catalog, prompts, QByteArray(), rows, nullptr);
+            }
+            const double seconds = timer.nsecsElapsed() / 1e9;
+            matches = rows.size();
+            return seconds;
+        };
+        for (int run = 0; run < runs; ++run) {
+            if (compare)
+                bestInflate = std::min(bestInflate, InflateAll(bodies));
+            for (qsizetype t = 0; t < texts.size(); ++t) {
+                Best &b = best[static_cast<std::size_t>(t)];
+                b.together = std::min(b.together, search(texts[t], true, b.matches));
+                if (compare)
+                    b.oneByOne = std::min(b.oneByOne, search(texts[t], false, b.matches));
+            }
+        }
+        if (compare)
+            std::printf("inflating the bodies alone: %.4f s (best of %d)\n", bestInflate, runs);
+        for (qsizetype t = 0; t < texts.size(); ++t) {
+            const Best &b = best[static_cast<std::size_t>(t)];
+            std::printf("search \"%s\": %zu matches in %.4f s", qPrintable(texts[t]), b.matches, b.together);
+            if (compare)
+                std::printf(" (%.2fx the inflation); one catalog at a time %.4f s (%.2fx)", b.together / bestInflate,
+                            b.oneByOne, b.oneByOne / bestInflate);
+            std::printf("\n");
+        }
         return 0;
     }
-    if (args.size() >= 3 && args[1] == QLatin1String("inflate")) {
-        std::vector<std::pair<QByteArray, int64_t>> bodies;
-        for (const QString &catalog : Catalogs(args[2])) {
-            CatalogRecord record;
-            QString none;
-            if (!ReadCatalogFile(catalog, record, none, true))
-                continue;
-            QByteArray body = SerialiseCatalogRecord(record);
-            const int64_t length = body.size();
-            CompressBytes(body, -1);
-            bodies.emplace_back(std::move(body), length);
-        }
-        QElapsedTimer timer;
-        timer.start();
-        for (auto &[body, length] : bodies) {
-            QByteArray copy = body;
-            UncompressBytes(copy, length);
-        }
-        std::printf("inflated %zu bodies in %.3f s\n", bodies.size(), timer.nsecsElapsed() / 1e9);
-        return 0;
-    }
-    std::fprintf(stderr, "usage: search_bench make <tree> <catalogs> | find <catalogs> <text> | inflate <catalogs>\n");
+    std::fprintf(stderr, "usage: search_bench make <tree> <catalogs> | find <catalogs> <text> | compare <catalogs> <text>...\n");
     return 2;
 }

@@ -276,10 +276,12 @@ bool ReadCatalogTagAndHeader(const QString &path, QByteArray &magic, int16_t &ve
 namespace {
 
 // The blocks of a catalog file: the outer header, the expanded body and
-// where the thumbnail block lies.
+// where the thumbnail block lies.  The body and the compressed bytes may
+// come with storage to reuse.
 struct CatalogBlocks {
     CatalogHeader outer;
-    QByteArray body;
+    QByteArray &body;
+    QByteArray &compressed;
     qint64 thumbnailBytes = 0;
     qint64 thumbnailAt = 0;
 };
@@ -317,8 +319,7 @@ bool ReadCatalogBlocks(QFile &file, const QString &path, CatalogBlocks &blocks, 
     if (bodyDims != 1 || bodyLowerBound != 0 || expandedLength < 0
         || static_cast<qint64>(compressedLength) > fileSize - at)
         return Fail(status, CatalogFileError::Damaged, damaged);
-    QByteArray &body = blocks.body;
-    if (!ReadAt(file, at, compressedLength, body))
+    if (!ReadAt(file, at, compressedLength, blocks.compressed))
         return Fail(status, CatalogFileError::Damaged, damaged);
     at += compressedLength;
 
@@ -350,21 +351,25 @@ bool ReadCatalogBlocks(QFile &file, const QString &path, CatalogBlocks &blocks, 
         }
     }
 
-    if (UncompressBytes(body, expandedLength) != kZOk)
+    if (ExpandZlib(blocks.compressed.constData(), static_cast<std::size_t>(blocks.compressed.size()), expandedLength,
+                   blocks.body)
+        != kZOk)
         return Fail(status, CatalogFileError::Damaged, damaged);
     return true;
 }
 
 } // namespace
 
-bool ReadCatalogBody(const QString &path, CatalogHeader &header, QByteArray &body, CatalogFileStatus *status)
+bool ReadCatalogBody(const QString &path, CatalogHeader &header, CatalogBodyBuffers &buffers,
+                     CatalogFileStatus *status)
 {
     QFile file(path);
-    CatalogBlocks blocks;
-    if (!ReadCatalogBlocks(file, path, blocks, status))
+    CatalogBlocks blocks{{}, buffers.body, buffers.compressed};
+    if (!ReadCatalogBlocks(file, path, blocks, status)) {
+        buffers.body.clear();
         return false;
+    }
     header = std::move(blocks.outer);
-    body = std::move(blocks.body);
     return Succeed(status);
 }
 
@@ -373,11 +378,13 @@ bool ReadCatalogFile(const QString &path, CatalogRecord &record, QString &thumbn
 {
     QFile file(path);
     const QString damaged = CatalogDamagedMessage(path);
-    CatalogBlocks blocks;
+    QByteArray body;
+    QByteArray compressed;
+    CatalogBlocks blocks{{}, body, compressed};
     if (!ReadCatalogBlocks(file, path, blocks, status))
         return false;
+    compressed = QByteArray();
     CatalogHeader outer = std::move(blocks.outer);
-    QByteArray body = std::move(blocks.body);
     const qint64 thumbnailBytes = blocks.thumbnailBytes;
     const qint64 thumbnailAt = blocks.thumbnailAt;
     CatalogRecord parsed;

@@ -88,10 +88,18 @@ bool WriteCatalogFile(const QString &path, const CatalogRecord &record, const QS
 bool ReadCatalogFile(const QString &path, CatalogRecord &record, QString &thumbnailDataPath,
                      bool skipThumbnails, CatalogFileStatus *status = nullptr);
 
+// The storage of ReadCatalogBody, kept by a reader between catalogs so that
+// going through many of them allocates its memory once.
+struct CatalogBodyBuffers {
+    QByteArray body; // the expanded body of the catalog read last
+    QByteArray compressed;
+};
+
 // Reads the tag, the header and the expanded body (the serialised record)
-// without parsing the body: for readers that walk it themselves, such as
-// the search.  The same checks as ReadCatalogFile up to the expansion.
-bool ReadCatalogBody(const QString &path, CatalogHeader &header, QByteArray &body,
+// into buffers.body without parsing it: for readers that walk it
+// themselves, such as the search.  The same checks as ReadCatalogFile up to
+// the expansion; on failure buffers.body is empty.
+bool ReadCatalogBody(const QString &path, CatalogHeader &header, CatalogBodyBuffers &buffers,
                      CatalogFileStatus *status = nullptr);
 
 // Reads only the tag and the header.  False when the file cannot be read,

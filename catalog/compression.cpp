@@ -7,8 +7,14 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <limits>
 #include <new>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <tmmintrin.h>
+#define TAMSO_ADLER_SSSE3 1
+#endif
 
 namespace tamso {
 
@@ -40,37 +46,155 @@ bool LooksLikeZlibHeader(const QByteArray &data)
     return (cmf & 0x0F) == 8 && (cmf >> 4) <= 7 && (cmf * 256 + flg) % 31 == 0;
 }
 
-int UncompressBytes(QByteArray &bytes, int64_t expectedLength)
+namespace {
+
+constexpr uint32_t kAdlerBase = 65521;
+// The most bytes whose sums fit 32 bits before they must be reduced.
+constexpr std::size_t kAdlerMaxRun = 5552;
+
+#ifdef TAMSO_ADLER_SSSE3
+// 32 bytes a step: the byte sums go to s1, the byte sums weighted 32..1 to
+// s2, and s1 as it stood before each step is added to s2 32 times over.
+__attribute__((target("ssse3"))) uint32_t Adler32Ssse3(uint32_t adler, const unsigned char *p, std::size_t n)
 {
+    uint32_t s1 = adler & 0xFFFF;
+    uint32_t s2 = adler >> 16;
+    std::size_t steps = n / 32;
+    const __m128i weightsHigh = _mm_setr_epi8(32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17);
+    const __m128i weightsLow = _mm_setr_epi8(16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i ones = _mm_set1_epi16(1);
+    auto laneSum = [](__m128i v) {
+        v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
+        v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
+        return static_cast<uint32_t>(_mm_cvtsi128_si32(v));
+    };
+    while (steps > 0) {
+        std::size_t run = std::min(steps, kAdlerMaxRun / 32);
+        steps -= run;
+        __m128i earlier = _mm_set_epi32(0, 0, 0, static_cast<int>(s1 * run));
+        __m128i sum2 = _mm_set_epi32(0, 0, 0, static_cast<int>(s2));
+        __m128i sum1 = zero;
+        do {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16));
+            earlier = _mm_add_epi32(earlier, sum1);
+            sum1 = _mm_add_epi32(sum1, _mm_sad_epu8(a, zero));
+            sum2 = _mm_add_epi32(sum2, _mm_madd_epi16(_mm_maddubs_epi16(a, weightsHigh), ones));
+            sum1 = _mm_add_epi32(sum1, _mm_sad_epu8(b, zero));
+            sum2 = _mm_add_epi32(sum2, _mm_madd_epi16(_mm_maddubs_epi16(b, weightsLow), ones));
+            p += 32;
+        } while (--run > 0);
+        sum2 = _mm_add_epi32(sum2, _mm_slli_epi32(earlier, 5));
+        s1 = (s1 + laneSum(sum1)) % kAdlerBase;
+        s2 = laneSum(sum2) % kAdlerBase;
+    }
+    return static_cast<uint32_t>(adler32_z((s2 << 16) | s1, p, n % 32));
+}
+#endif
+
+using Adler32Fn = uint32_t (*)(uint32_t, const unsigned char *, std::size_t);
+
+uint32_t Adler32Zlib(uint32_t adler, const unsigned char *p, std::size_t n)
+{
+    return static_cast<uint32_t>(adler32_z(adler, p, n));
+}
+
+Adler32Fn PickAdler32()
+{
+#ifdef TAMSO_ADLER_SSSE3
+    if (__builtin_cpu_supports("ssse3"))
+        return Adler32Ssse3;
+#endif
+    return Adler32Zlib;
+}
+
+} // namespace
+
+uint32_t Adler32(uint32_t adler, const unsigned char *data, std::size_t size)
+{
+    static const Adler32Fn impl = PickAdler32();
+    return size < 64 ? Adler32Zlib(adler, data, size) : impl(adler, data, size);
+}
+
+int ExpandZlib(const char *data, std::size_t size, int64_t expectedLength, QByteArray &out)
+{
+    auto fail = [&out](int code) {
+        out.clear();
+        return code;
+    };
     // Bound the length by what the stream can hold before allocating for it:
     // a few damaged bytes must not ask for gigabytes.
-    const int64_t most = static_cast<int64_t>(bytes.size()) * kMaxInflateRatio + 64;
-    if (expectedLength < 0 || expectedLength > most || !LooksLikeZlibHeader(bytes)
-        || static_cast<uint64_t>(expectedLength) > std::numeric_limits<uLong>::max()) {
-        bytes.clear();
-        return Z_DATA_ERROR;
-    }
-    QByteArray out;
+    const uint64_t most = static_cast<uint64_t>(size) * kMaxInflateRatio + 64;
+    if (expectedLength < 0 || static_cast<uint64_t>(expectedLength) > most || size < 2
+        || !LooksLikeZlibHeader(QByteArray::fromRawData(data, 2))
+        || expectedLength >= std::numeric_limits<qsizetype>::max())
+        return fail(Z_DATA_ERROR);
     try {
         // One byte of slack tells a stream that runs past the length apart
         // from one that ends exactly on it.
         out.resize(static_cast<qsizetype>(expectedLength + 1));
     } catch (const std::bad_alloc &) {
-        bytes.clear();
-        return Z_MEM_ERROR;
+        return fail(Z_MEM_ERROR);
     }
-    uLongf produced = static_cast<uLongf>(expectedLength + 1);
-    int code = uncompress(reinterpret_cast<Bytef *>(out.data()), &produced,
-                          reinterpret_cast<const Bytef *>(bytes.constData()), static_cast<uLong>(bytes.size()));
-    if (code == Z_OK && produced != static_cast<uLongf>(expectedLength))
-        code = produced > static_cast<uLongf>(expectedLength) ? Z_BUF_ERROR : Z_DATA_ERROR;
-    if (code != Z_OK) {
-        bytes.clear();
-        return code;
+
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK)
+        return fail(Z_MEM_ERROR);
+    // zlib's own check runs byte by byte; ours below runs on vectors.
+    inflateValidate(&stream, 0);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    std::size_t inLeft = size;
+    std::size_t outLeft = static_cast<std::size_t>(expectedLength) + 1;
+    constexpr std::size_t kMaxRun = std::numeric_limits<uInt>::max();
+    int code = Z_OK;
+    while (code == Z_OK) {
+        if (stream.avail_in == 0) {
+            stream.avail_in = static_cast<uInt>(std::min(inLeft, kMaxRun));
+            inLeft -= stream.avail_in;
+        }
+        if (stream.avail_out == 0) {
+            stream.avail_out = static_cast<uInt>(std::min(outLeft, kMaxRun));
+            outLeft -= stream.avail_out;
+        }
+        code = inflate(&stream, Z_NO_FLUSH);
+        if (code == Z_BUF_ERROR && stream.avail_in == 0 && inLeft > 0)
+            code = Z_OK; // more input in the next run
+        if (code == Z_BUF_ERROR && stream.avail_out == 0 && outLeft > 0)
+            code = Z_OK;
     }
-    out.resize(static_cast<qsizetype>(expectedLength));
+    const std::size_t produced = static_cast<std::size_t>(
+        reinterpret_cast<const char *>(stream.next_out) - out.constData());
+    const std::size_t consumed = static_cast<std::size_t>(
+        reinterpret_cast<const char *>(stream.next_in) - data);
+    inflateEnd(&stream);
+    if (code == Z_STREAM_END) {
+        if (produced != static_cast<std::size_t>(expectedLength))
+            return fail(produced > static_cast<std::size_t>(expectedLength) ? Z_BUF_ERROR : Z_DATA_ERROR);
+        // The stream ends with the big-endian Adler-32 of what it expands to.
+        const auto *tail = reinterpret_cast<const unsigned char *>(data) + consumed - 4;
+        const uint32_t stored = (uint32_t(tail[0]) << 24) | (uint32_t(tail[1]) << 16) | (uint32_t(tail[2]) << 8) | tail[3];
+        if (stored != Adler32(1, reinterpret_cast<const unsigned char *>(out.constData()), produced))
+            return fail(Z_DATA_ERROR);
+        out.resize(static_cast<qsizetype>(expectedLength));
+        return Z_OK;
+    }
+    if (code == Z_NEED_DICT)
+        return fail(Z_DATA_ERROR);
+    if (code == Z_BUF_ERROR)
+        // Out of room: the stream holds more than the length; out of input:
+        // it was cut short.
+        return fail(stream.avail_out == 0 && outLeft == 0 ? Z_BUF_ERROR : Z_DATA_ERROR);
+    return fail(code);
+}
+
+int UncompressBytes(QByteArray &bytes, int64_t expectedLength)
+{
+    QByteArray out;
+    const int code = ExpandZlib(bytes.constData(), static_cast<std::size_t>(bytes.size()), expectedLength, out);
     bytes = std::move(out);
-    return Z_OK;
+    return code;
 }
 
 namespace {

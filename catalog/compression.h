@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 
 namespace tamso {
@@ -33,6 +34,16 @@ int CompressBytes(QByteArray &bytes, int level);
 // the stream expands to more than expectedLength; Z_MEM_ERROR when memory
 // runs out.  On any failure bytes is emptied.
 int UncompressBytes(QByteArray &bytes, int64_t expectedLength);
+
+// The same expansion from size bytes at data into out, whose storage is
+// reused when it is large enough: a reader going through many catalogs
+// allocates (and has the system clear) its memory once.  On failure out is
+// emptied.
+int ExpandZlib(const char *data, std::size_t size, int64_t expectedLength, QByteArray &out);
+
+// The Adler-32 sum of size bytes, continued from adler (1 to start), as
+// zlib computes it; vector code where the processor has it.
+uint32_t Adler32(uint32_t adler, const unsigned char *data, std::size_t size);
 
 // True when the two bytes opening data can start a zlib stream (deflate,
 // window size within limits, header check bits right).

@@ -14,6 +14,12 @@
 
 #include <bit>
 #include <cmath>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <optional>
 #include <cstring>
 
@@ -141,6 +147,9 @@ struct WalkCursor {
 
 static_assert(std::endian::native == std::endian::little, "record fields are read in place");
 
+constexpr unsigned char kZeroes[16] = {};
+constexpr std::string_view kNoTexts[7];
+
 QString Text(std::string_view bytes)
 {
     return DecodeRecordText(bytes);
@@ -148,15 +157,25 @@ QString Text(std::string_view bytes)
 
 enum class WalkEnd { Done, Stopped, Damaged };
 
+// The fields of a file record that come before its archive entries: name,
+// size text, date, then comment, picture date, dimensions, duration, title,
+// artist and album.
+constexpr int kFileTexts = 9;
+
 // Searches a serialised record (the expanded body of a catalog file) as it
-// lies in memory: texts are decoded only for the entries that match, so a
-// search costs little more than expanding the body.  Rows go to found.
-WalkEnd SearchSerialisedRecord(const QByteArray &body, const CatalogHeader &header, const QString &catalogPath,
+// lies in memory.  Most entries are passed over without decoding anything:
+// when every group of the query has a plain ASCII term, the next place each
+// such term occurs in the body is found with vector code, and only the
+// entries holding one (or holding non-ASCII text, which could match through
+// case folding or composition) are tested in full.  A match keeps its
+// stored fields in hits; the rows point into them.
+WalkEnd SearchSerialisedRecord(const QByteArray &body, const std::shared_ptr<SearchHits> &hits,
                                const SearchRequest &request, const QueryMatcher &matcher,
                                std::vector<SearchResultRow> &found, SearchProgress &p)
 {
     const auto *start = reinterpret_cast<const unsigned char *>(body.constData());
-    WalkCursor in{start, start + body.size()};
+    const unsigned char *const bodyEnd = start + body.size();
+    WalkCursor in{start, bodyEnd};
     // The header inside the body repeats the outer one, which counts.
     in.Skip(4);
     for (int i = 0; i < 7; ++i)
@@ -171,16 +190,29 @@ WalkEnd SearchSerialisedRecord(const QByteArray &body, const CatalogHeader &head
     p.SetFolder(0);
     const bool foldersPossible = request.size.kind == kFilterAny;
     const bool sizeFiltered = request.size.kind != kFilterAny;
-    PathStyle style = kNativePathStyle;
+    const bool dateFiltered = request.date.kind != kFilterAny;
+    const bool inFileName = request.inFileName;
+    const bool inComment = request.inComment;
+    const bool inArchive = request.inArchive;
+    const bool inMp3 = request.inMp3;
+    std::shared_ptr<const SearchHits> shared = hits;
+    SearchHits &store = *hits;
 
-    auto baseRow = [&](bool isFolder) {
-        SearchResultRow row;
-        row.isFolder = isFolder;
-        row.catalogPath = catalogPath;
-        row.volumeLabel = header.volumeLabel;
-        row.volumeName = header.volumeName;
-        return row;
+    std::vector<std::string> literals;
+    const bool prefiltered = matcher.GroupLiterals(literals);
+    std::vector<const unsigned char *> nextAt(literals.size(), nullptr);
+    // Could the entry at [from, to) match?  Only when a literal occurs in it.
+    auto mayHold = [&](const unsigned char *from, const unsigned char *to) {
+        bool any = false;
+        for (std::size_t g = 0; g < literals.size(); ++g) {
+            if (nextAt[g] < from)
+                nextAt[g] = FindFoldedAscii(from, bodyEnd, literals[g]);
+            any = any || nextAt[g] < to;
+        }
+        return any;
     };
+    auto isAscii = [](std::string_view text) { return IsAsciiBytes(text); };
+    std::string_view moreTexts[7];
 
     for (uint32_t f = 0; f < folderCount; ++f) {
         if (p.ShouldStop())
@@ -188,61 +220,95 @@ WalkEnd SearchSerialisedRecord(const QByteArray &body, const CatalogHeader &head
         p.SetFolder(static_cast<int>(f));
         const QString folderPath = Text(in.Text());
         if (f == 0)
-            style = DetectPathStyle(folderPath);
+            store.style = DetectPathStyle(folderPath);
         const double folderDate = in.Read<double>();
+        const unsigned char *folderCommentAt = in.p;
         const std::string_view folderComment = in.Text();
         uint32_t fileCount = 0;
         if (!in.ArrayHead(44, fileCount))
             return WalkEnd::Damaged;
+        // Rows of this folder refer to it by its place in store.folders,
+        // added with its first match.
+        const uint32_t noFolder = UINT32_MAX;
+        uint32_t folderIndex = noFolder;
+        auto folderRef = [&] {
+            if (folderIndex == noFolder) {
+                folderIndex = static_cast<uint32_t>(store.folders.size());
+                store.folders.push_back(folderPath);
+            }
+            return folderIndex;
+        };
+        auto keep = [&](const unsigned char *from, const unsigned char *to) {
+            const qsizetype at = store.fields.size();
+            store.fields.append(reinterpret_cast<const char *>(from), to - from);
+            return at;
+        };
 
         if (foldersPossible && MatchDateFilter(request.date, folderDate)) {
-            const QString name = GetFileName(folderPath, style);
+            const QString name = GetFileName(folderPath, store.style);
             if ((request.inFolderName && matcher.Matches(name))
                 || (request.inComment && matcher.MatchesRecordText(folderComment))) {
-                SearchResultRow row = baseRow(true);
-                row.entryPath = folderPath;
-                row.name = name;
-                row.folderPath = GetParentFolder(folderPath, true, style);
-                row.date = folderDate;
-                row.comment = Text(folderComment);
-                found.push_back(std::move(row));
+                const qsizetype at = keep(folderCommentAt, folderCommentAt + 2 + folderComment.size());
+                found.emplace_back(shared, folderRef(), at, true, folderDate);
             }
         }
 
         for (uint32_t i = 0; i < fileCount; ++i) {
-            if (p.ShouldStop())
+            if ((i & 1023) == 1023 && p.ShouldStop())
                 return WalkEnd::Stopped;
+            const unsigned char *recordAt = in.p;
             const std::string_view name = in.Text();
             const std::string_view size = in.Text();
             const double date = in.Read<double>();
-            std::string_view texts[7]; // comment, picture date, dimensions, duration, title, artist, album
-            for (auto &t : texts)
-                t = in.Text();
+            const std::string_view *texts = kNoTexts; // comment, picture date, dimensions, duration, title, artist, album
             uint32_t entryCount = 0;
-            if (!in.ArrayHead(18, entryCount))
-                return WalkEnd::Damaged;
+            if (in.ok && bodyEnd - in.p >= 16 && std::memcmp(in.p, kZeroes, 16) == 0) {
+                in.p += 16; // the usual entry: no texts beyond name and size, no archive entries
+            } else {
+                for (auto &t : moreTexts)
+                    t = in.Text();
+                texts = moreTexts;
+                if (!in.ArrayHead(18, entryCount))
+                    return WalkEnd::Damaged;
+            }
+            const unsigned char *textsEnd = in.p - (entryCount > 0 ? 10 : 2);
             const unsigned char *entriesAt = in.p;
             for (uint32_t e = 0; e < entryCount; ++e) {
                 in.Text();
                 in.Skip(16);
             }
+            const unsigned char *entriesEnd = in.p;
             in.Skip(16);
             if (!in.ok)
                 return WalkEnd::Damaged;
 
-            if (!MatchDateFilter(request.date, date))
+            if (prefiltered && !mayHold(recordAt, entriesEnd)) {
+                // No literal here: only text outside ASCII could still match.
+                bool plain = (!inFileName || isAscii(name)) && (!inComment || isAscii(texts[0]))
+                    && (!inMp3 || (isAscii(texts[4]) && isAscii(texts[5]) && isAscii(texts[6])));
+                if (plain && inArchive && entryCount > 0) {
+                    WalkCursor entries{entriesAt, entriesEnd};
+                    for (uint32_t e = 0; e < entryCount && plain; ++e) {
+                        plain = isAscii(entries.Text());
+                        entries.Skip(16);
+                    }
+                }
+                if (plain)
+                    continue;
+            }
+            if (dateFiltered && !MatchDateFilter(request.date, date))
                 continue;
             if (sizeFiltered) {
                 const uint64_t bytes = ParseSizeText(Text(size));
                 if (!MatchSizeFilter(request.size, static_cast<int64_t>(std::min<uint64_t>(bytes, INT64_MAX))))
                     continue;
             }
-            bool hit = (request.inFileName && matcher.MatchesRecordText(name))
-                || (request.inComment && matcher.MatchesRecordText(texts[0]));
-            if (!hit && request.inArchive && entryCount > 0) {
+            bool hit = (inFileName && matcher.MatchesRecordText(name))
+                || (inComment && matcher.MatchesRecordText(texts[0]));
+            if (!hit && inArchive && entryCount > 0) {
                 // The first entry whose path matches decides, by its own
                 // date and size.
-                WalkCursor entries{entriesAt, in.p};
+                WalkCursor entries{entriesAt, entriesEnd};
                 for (uint32_t e = 0; e < entryCount; ++e) {
                     const std::string_view path = entries.Text();
                     const int64_t entrySize = CurrencyToBytes(entries.Read<int64_t>());
@@ -253,25 +319,12 @@ WalkEnd SearchSerialisedRecord(const QByteArray &body, const CatalogHeader &head
                     }
                 }
             }
-            if (!hit && request.inMp3)
+            if (!hit && inMp3)
                 hit = matcher.MatchesRecordText(texts[4]) || matcher.MatchesRecordText(texts[5])
                     || matcher.MatchesRecordText(texts[6]);
             if (!hit)
                 continue;
-            SearchResultRow row = baseRow(false);
-            row.name = Text(name);
-            row.entryPath = folderPath + row.name;
-            row.folderPath = folderPath;
-            row.sizeText = Text(size);
-            row.date = date;
-            row.comment = Text(texts[0]);
-            row.pictureDate = Text(texts[1]);
-            row.dimensions = Text(texts[2]);
-            row.duration = Text(texts[3]);
-            row.title = Text(texts[4]);
-            row.artist = Text(texts[5]);
-            row.album = Text(texts[6]);
-            found.push_back(std::move(row));
+            found.emplace_back(shared, folderRef(), keep(recordAt, textsEnd), false, date);
         }
     }
     return in.ok ? WalkEnd::Done : WalkEnd::Damaged;
@@ -281,19 +334,8 @@ WalkEnd SearchSerialisedRecord(const QByteArray &body, const CatalogHeader &head
 
 namespace {
 
-// The search text as a matcher; nothing when it is blank.
-std::optional<QueryMatcher> MatcherFor(const SearchRequest &request)
-{
-    if (request.searchText.trimmed().isEmpty())
-        return std::nullopt;
-    QueryMatcher matcher(ParseQuery(request.searchText), request.method, request.threshold);
-    if (matcher.empty())
-        return std::nullopt;
-    return matcher;
-}
-
-// Walks a body and adds its rows.  A damaged catalog adds nothing: its rows
-// are kept aside until the walk has reached its end.
+// Walks a body and adds its rows.  A damaged catalog adds nothing: the rows
+// it added are taken back when the walk fails.
 bool RunSearch(const QByteArray &body, const CatalogHeader &header, const QString &catalogPath,
                const SearchRequest &request, const QueryMatcher &matcher, std::vector<SearchResultRow> &results,
                SearchProgress *progress)
@@ -302,86 +344,319 @@ bool RunSearch(const QByteArray &body, const CatalogHeader &header, const QStrin
     SearchProgress &p = progress ? *progress : quiet;
     if (p.ShouldStop())
         return true;
-    std::vector<SearchResultRow> found;
-    if (SearchSerialisedRecord(body, header, catalogPath, request, matcher, found, p) == WalkEnd::Damaged)
+    auto hits = std::make_shared<SearchHits>();
+    hits->catalogPath = catalogPath;
+    hits->volumeLabel = header.volumeLabel;
+    hits->volumeName = header.volumeName;
+    const std::size_t before = results.size();
+    if (SearchSerialisedRecord(body, hits, request, matcher, results, p) == WalkEnd::Damaged) {
+        results.erase(results.begin() + static_cast<std::ptrdiff_t>(before), results.end());
         return false;
-    results.insert(results.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+    }
+    hits->fields.squeeze();
     return true;
+}
+
+std::unique_ptr<QueryMatcher> MatcherFor(const SearchRequest &request)
+{
+    if (request.searchText.trimmed().isEmpty())
+        return nullptr;
+    auto matcher = std::make_unique<QueryMatcher>(ParseQuery(request.searchText), request.method, request.threshold);
+    if (matcher->empty())
+        return nullptr;
+    return matcher;
 }
 
 } // namespace
 
+CatalogSearch::CatalogSearch(const SearchRequest &request)
+    : m_request(request), m_matcher(MatcherFor(request)), m_buffers(std::make_unique<CatalogBodyBuffers>())
+{
+}
+
+CatalogSearch::~CatalogSearch() = default;
+
+bool CatalogSearch::SearchBody(const QByteArray &body, const CatalogHeader &header, const QString &catalogPath,
+                               std::vector<SearchResultRow> &results, SearchProgress *progress)
+{
+    return m_matcher && RunSearch(body, header, catalogPath, m_request, *m_matcher, results, progress);
+}
+
+bool CatalogSearch::SearchFile(const QString &catalogPath, Prompts &prompts, const QByteArray &cipherKey,
+                               std::vector<SearchResultRow> &results, SearchProgress *progress)
+{
+    if (!m_matcher || !CheckCatalogFile(catalogPath, false, m_request.skipProtected, prompts, cipherKey))
+        return false;
+    CatalogHeader header;
+    if (!ReadCatalogBody(catalogPath, header, *m_buffers))
+        return false;
+    return SearchBody(m_buffers->body, header, catalogPath, results, progress);
+}
+
+namespace {
+
+// What the search threads share: the catalogs to search, whose turn is
+// next, and each catalog's rows until the calling thread takes them in
+// order.
+struct ParallelRun {
+    struct Slot {
+        std::vector<SearchResultRow> rows;
+        bool started = false;
+        bool done = false;
+        bool searched = false;
+    };
+    explicit ParallelRun(std::size_t count) : entries(count) {}
+    std::vector<Slot> entries;
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> stop{false};
+    std::mutex mutex;
+    std::condition_variable finished;
+};
+
+// Progress inside a search thread: only the stop, which the calling thread
+// sets.
+class StopFlag final : public SearchProgress {
+public:
+    explicit StopFlag(const std::atomic<bool> &stop) : m_stop(stop) {}
+    void SetFolderRange(int) override {}
+    void SetFolder(int) override {}
+    bool ShouldStop() override { return m_stop.load(std::memory_order_relaxed); }
+
+private:
+    const std::atomic<bool> &m_stop;
+};
+
+// At most this many catalogs are searched at once: each thread keeps a
+// body buffer as large as the largest catalog it has read.
+constexpr unsigned kMostSearchThreads = 4;
+
+} // namespace
+
+int CatalogSearch::SearchFiles(const QStringList &catalogPaths, Prompts &prompts, const QByteArray &cipherKey,
+                               std::vector<SearchResultRow> &results, SearchProgress *progress,
+                               const std::function<void(qsizetype, bool)> &searched)
+{
+    auto report = [&](qsizetype index, bool ok) {
+        if (searched)
+            searched(index, ok);
+    };
+    auto stopped = [&] { return progress && progress->ShouldStop(); };
+    const qsizetype count = catalogPaths.size();
+    if (!m_matcher) {
+        for (qsizetype i = 0; i < count; ++i)
+            report(i, false);
+        return 0;
+    }
+    // The checks ask for passwords, so they run here, all before the search.
+    std::vector<qsizetype> checked;
+    std::vector<char> passed(static_cast<std::size_t>(count), 0);
+    for (qsizetype i = 0; i < count; ++i) {
+        if (stopped()) {
+            checked.clear(); // stopped before the search began: nothing is searched
+            std::fill(passed.begin(), passed.end(), 0);
+            break;
+        }
+        if (CheckCatalogFile(catalogPaths[i], false, m_request.skipProtected, prompts, cipherKey)) {
+            checked.push_back(i);
+            passed[static_cast<std::size_t>(i)] = 1;
+        }
+    }
+    const unsigned threads = std::min<unsigned>({std::max(1u, std::thread::hardware_concurrency()),
+                                                 kMostSearchThreads, static_cast<unsigned>(checked.size())});
+    int done = 0;
+    if (threads <= 1) {
+        for (qsizetype i = 0; i < count; ++i) {
+            bool ok = false;
+            if (passed[static_cast<std::size_t>(i)] && !stopped()) {
+                CatalogHeader header;
+                ok = ReadCatalogBody(catalogPaths[i], header, *m_buffers)
+                    && SearchBody(m_buffers->body, header, catalogPaths[i], results, progress);
+            }
+            done += ok ? 1 : 0;
+            report(i, ok);
+        }
+        return done;
+    }
+
+    ParallelRun run(checked.size());
+    auto work = [&](CatalogBodyBuffers &buffers) {
+        StopFlag stop(run.stop);
+        while (true) {
+            const std::size_t k = run.next.fetch_add(1);
+            if (k >= checked.size() || run.stop.load())
+                return;
+            ParallelRun::Slot &slot = run.entries[k];
+            {
+                std::lock_guard<std::mutex> lock(run.mutex);
+                slot.started = true;
+            }
+            const QString &path = catalogPaths[checked[k]];
+            CatalogHeader header;
+            const bool ok = ReadCatalogBody(path, header, buffers)
+                && RunSearch(buffers.body, header, path, m_request, *m_matcher, slot.rows, &stop);
+            {
+                std::lock_guard<std::mutex> lock(run.mutex);
+                slot.searched = ok;
+                slot.done = true;
+            }
+            run.finished.notify_all();
+        }
+    };
+    std::vector<CatalogBodyBuffers> buffers(threads);
+    std::vector<std::thread> pool;
+    pool.reserve(threads);
+    for (unsigned t = 0; t < threads; ++t)
+        pool.emplace_back(work, std::ref(buffers[t]));
+    // This thread hands the rows over in catalog order as they are ready,
+    // and passes a stop on.
+    if (progress)
+        progress->SetFolderRange(static_cast<int>(count) - 1);
+    std::size_t k = 0;
+    bool handedOverStop = false; // the catalogs after the one a stop came in are dropped
+    for (qsizetype i = 0; i < count; ++i) {
+        if (!passed[static_cast<std::size_t>(i)] || handedOverStop) {
+            report(i, false);
+            continue;
+        }
+        ParallelRun::Slot &slot = run.entries[k++];
+        {
+            std::unique_lock<std::mutex> lock(run.mutex);
+            while (!slot.done && !(run.stop && !slot.started)) {
+                lock.unlock();
+                if (!run.stop && stopped())
+                    run.stop = true;
+                lock.lock();
+                run.finished.wait_for(lock, std::chrono::milliseconds(50),
+                                      [&] { return slot.done || (run.stop && !slot.started); });
+            }
+        }
+        handedOverStop = run.stop;
+        if (!slot.done) {
+            report(i, false); // never started: the search was stopped
+            continue;
+        }
+        results.insert(results.end(), std::make_move_iterator(slot.rows.begin()),
+                       std::make_move_iterator(slot.rows.end()));
+        slot.rows = std::vector<SearchResultRow>();
+        done += slot.searched ? 1 : 0;
+        if (progress)
+            progress->SetFolder(static_cast<int>(i));
+        report(i, slot.searched);
+    }
+    for (std::thread &thread : pool)
+        thread.join();
+    return done;
+}
+
 bool SearchRecord(const CatalogRecord &record, const QString &catalogPath, const SearchRequest &request,
                   std::vector<SearchResultRow> &results, SearchProgress *progress)
 {
-    const auto matcher = MatcherFor(request);
-    return matcher && RunSearch(SerialiseCatalogRecord(record), record.header, catalogPath, request, *matcher, results,
-                                progress);
+    return CatalogSearch(request).SearchBody(SerialiseCatalogRecord(record), record.header, catalogPath, results,
+                                             progress);
 }
 
 bool SearchCatalogBody(const QByteArray &body, const CatalogHeader &header, const QString &catalogPath,
                        const SearchRequest &request, std::vector<SearchResultRow> &results, SearchProgress *progress)
 {
-    const auto matcher = MatcherFor(request);
-    return matcher && RunSearch(body, header, catalogPath, request, *matcher, results, progress);
+    return CatalogSearch(request).SearchBody(body, header, catalogPath, results, progress);
 }
 
 bool SearchCatalog(const QString &catalogPath, const SearchRequest &request, Prompts &prompts,
                    const QByteArray &cipherKey, std::vector<SearchResultRow> &results, SearchProgress *progress)
 {
-    const auto matcher = MatcherFor(request);
-    if (!matcher || !CheckCatalogFile(catalogPath, false, request.skipProtected, prompts, cipherKey))
-        return false;
-    CatalogHeader header;
-    QByteArray body;
-    if (!ReadCatalogBody(catalogPath, header, body))
-        return false;
-    return RunSearch(body, header, catalogPath, request, *matcher, results, progress);
+    return CatalogSearch(request).SearchFile(catalogPath, prompts, cipherKey, results, progress);
 }
+
+std::string_view SearchResultRow::StoredText(int index) const
+{
+    if (!m_hits)
+        return {};
+    const QByteArray &fields = m_hits->fields;
+    const auto *at = reinterpret_cast<const unsigned char *>(fields.constData()) + m_fieldsAt;
+    WalkCursor in{at, reinterpret_cast<const unsigned char *>(fields.constData()) + fields.size()};
+    for (int i = 0; i < index; ++i) {
+        in.Text();
+        if (i == 1 && !m_isFolder)
+            in.Skip(8); // the file date, between the size and the comment
+    }
+    return in.Text();
+}
+
+QString SearchResultRow::entryPath() const
+{
+    if (!m_hits)
+        return QString();
+    const QString &folder = m_hits->folders[m_folder];
+    return m_isFolder ? folder : folder + name();
+}
+
+QString SearchResultRow::name() const
+{
+    if (!m_hits)
+        return QString();
+    return m_isFolder ? GetFileName(m_hits->folders[m_folder], m_hits->style) : Text(StoredText(0));
+}
+
+QString SearchResultRow::folderPath() const
+{
+    if (!m_hits)
+        return QString();
+    const QString &folder = m_hits->folders[m_folder];
+    return m_isFolder ? GetParentFolder(folder, true, m_hits->style) : folder;
+}
+
+QString SearchResultRow::sizeText() const { return m_isFolder ? QString() : Text(StoredText(1)); }
+QString SearchResultRow::comment() const { return Text(StoredText(m_isFolder ? 0 : 2)); }
+QString SearchResultRow::pictureDate() const { return m_isFolder ? QString() : Text(StoredText(3)); }
+QString SearchResultRow::dimensions() const { return m_isFolder ? QString() : Text(StoredText(4)); }
+QString SearchResultRow::duration() const { return m_isFolder ? QString() : Text(StoredText(5)); }
+QString SearchResultRow::title() const { return m_isFolder ? QString() : Text(StoredText(6)); }
+QString SearchResultRow::artist() const { return m_isFolder ? QString() : Text(StoredText(7)); }
+QString SearchResultRow::album() const { return m_isFolder ? QString() : Text(StoredText(8)); }
 
 QString SearchResultCell(const SearchResultRow &row, QStringView key, const QLocale &locale)
 {
     auto is = [&](const char *k) { return key.compare(QLatin1String(k), Qt::CaseInsensitive) == 0; };
     if (is("name"))
-        return row.name;
+        return row.name();
     if (is("size"))
-        return row.isFolder ? QString() : FormatSizeKB(row.sizeText, locale);
+        return row.isFolder() ? QString() : FormatSizeKB(row.sizeText(), locale);
     if (is("date"))
-        return DateCell(row.date, locale);
+        return DateCell(row.date(), locale);
     if (is("path"))
-        return row.folderPath;
+        return row.folderPath();
     if (is("catalog"))
-        return GetFileName(row.catalogPath, kNativePathStyle);
+        return GetFileName(row.catalogPath(), kNativePathStyle);
     if (is("volume"))
-        return row.volumeName + QStringLiteral(" <") + row.volumeLabel + u'>';
+        return row.volumeName() + QStringLiteral(" <") + row.volumeLabel() + u'>';
     if (is("comment"))
-        return row.comment;
-    if (row.isFolder)
+        return row.comment();
+    if (row.isFolder())
         return QString();
     if (is("datepic")) {
         // The picture date is stored as text; only a text that reads as a
         // date is shown, in the same form as the file date.
         for (const QString &format : {QStringLiteral("yyyy:MM:dd HH:mm:ss"), QStringLiteral("yyyy-MM-dd HH:mm:ss")}) {
-            const QDateTime dt = QDateTime::fromString(row.pictureDate.trimmed(), format);
+            const QDateTime dt = QDateTime::fromString(row.pictureDate().trimmed(), format);
             if (dt.isValid())
                 return locale.toString(dt.date(), QLocale::ShortFormat) + u' '
                     + locale.toString(dt.time(), QLocale::LongFormat);
         }
-        const QDateTime dt = locale.toDateTime(row.pictureDate.trimmed(), QLocale::ShortFormat);
+        const QDateTime dt = locale.toDateTime(row.pictureDate().trimmed(), QLocale::ShortFormat);
         return dt.isValid() ? locale.toString(dt.date(), QLocale::ShortFormat) + u' '
                                   + locale.toString(dt.time(), QLocale::LongFormat)
                             : QString();
     }
     if (is("dimensions"))
-        return row.dimensions;
+        return row.dimensions();
     if (is("duration"))
-        return row.duration;
+        return row.duration();
     if (is("title"))
-        return row.title;
+        return row.title();
     if (is("artis"))
-        return row.artist;
+        return row.artist();
     if (is("album"))
-        return row.album;
+        return row.album();
     return QString();
 }
 
@@ -417,7 +692,7 @@ bool SaveSearchResults(const QString &path, const std::vector<SearchResultColumn
     } else if (ext == QLatin1String("txt")) {
         WriteLogHeader(buffer, QStringLiteral("Search Report"), false, context);
         for (const auto &row : rows) {
-            line(QStringLiteral("  < ") + row.name + QStringLiteral(" >"));
+            line(QStringLiteral("  < ") + row.name() + QStringLiteral(" >"));
             for (std::size_t i = 1; i < columns.size(); ++i) {
                 // Caption from column 5, value from column 35 (1-based); a
                 // caption reaching past column 34 puts the value below it.

@@ -7,13 +7,17 @@
 #include "catalog/catalog_record.h"
 #include "catalog/report_log.h"
 #include "catalog/search_query.h"
+#include "platform/path_style.h"
 
 #include <QByteArray>
 #include <QLocale>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 namespace tamso {
@@ -54,26 +58,56 @@ struct SearchRequest {
     bool skipProtected = false;
 };
 
-// One match.  Catalog, entry and volume are separate fields, so a ";" in a
-// name cannot shift them; the texts share storage with the record they came
-// from, so a row costs a few reference counts, not copies.
-struct SearchResultRow {
-    bool isFolder = false;
-    QString catalogPath; // the catalog file
-    QString entryPath;   // folder path, or folder path + file name
+// What the matches found in one catalog share: the catalog and its volume,
+// the paths of the folders holding matches, and the stored fields of every
+// match, copied as they lie in the catalog body.  A search that finds a
+// hundred thousand entries copies their bytes once; texts are decoded only
+// when a row is shown or saved.
+struct SearchHits {
+    QString catalogPath;
     QString volumeLabel;
     QString volumeName;
-    QString name;        // folder name or file name
-    QString folderPath;  // the folder holding the entry (a folder's parent)
-    QString sizeText;    // files only: the stored size text
-    double date = 0;
-    QString comment;
-    QString pictureDate;
-    QString dimensions;
-    QString duration;
-    QString title;
-    QString artist;
-    QString album;
+    PathStyle style = kNativePathStyle;
+    std::vector<QString> folders; // folder paths, as rows refer to them
+    QByteArray fields;            // stored fields of the matches
+};
+
+// One match.  Catalog, entry and volume are separate fields, so a ";" in a
+// name cannot shift them.
+class SearchResultRow {
+public:
+    SearchResultRow() = default;
+    SearchResultRow(std::shared_ptr<const SearchHits> hits, uint32_t folder, qsizetype fieldsAt, bool isFolder,
+                    double date)
+        : m_hits(std::move(hits)), m_fieldsAt(fieldsAt), m_folder(folder), m_isFolder(isFolder), m_date(date)
+    {
+    }
+
+    bool isFolder() const { return m_isFolder; }
+    double date() const { return m_date; }
+    const QString &catalogPath() const { return m_hits->catalogPath; }
+    const QString &volumeLabel() const { return m_hits->volumeLabel; }
+    const QString &volumeName() const { return m_hits->volumeName; }
+    QString entryPath() const;  // folder path, or folder path + file name
+    QString name() const;       // folder name or file name
+    QString folderPath() const; // the folder holding the entry (a folder's parent)
+    QString sizeText() const;   // files only: the stored size text
+    QString comment() const;
+    QString pictureDate() const;
+    QString dimensions() const;
+    QString duration() const;
+    QString title() const;
+    QString artist() const;
+    QString album() const;
+
+private:
+    std::string_view StoredText(int index) const;
+
+    std::shared_ptr<const SearchHits> m_hits;
+    qsizetype m_fieldsAt = 0; // where the entry's fields start in m_hits->fields
+    uint32_t m_folder = 0;    // index in m_hits->folders
+    bool m_isFolder = false;
+    double m_date = 0;
 };
 
 // The text of a result cell by its column key ("name", "size", "date",
@@ -82,8 +116,8 @@ struct SearchResultRow {
 QString SearchResultCell(const SearchResultRow &row, QStringView columnKey, const QLocale &locale);
 
 // Progress and stop of a search run.  ShouldStop is asked before every
-// folder and file; it is where the caller lets the interface breathe (by
-// time, not on every call).
+// folder and every 1,024 files of a folder; it is where the caller lets the
+// interface breathe (by time, not on every call).
 class SearchProgress {
 public:
     virtual ~SearchProgress() = default;
@@ -92,20 +126,59 @@ public:
     virtual bool ShouldStop() = 0;
 };
 
+class QueryMatcher;
+struct CatalogBodyBuffers;
+
+// One search run over any number of catalogs: the query is parsed once and
+// the buffers of the catalog bodies are kept from one catalog to the next.
+class CatalogSearch {
+public:
+    explicit CatalogSearch(const SearchRequest &request);
+    ~CatalogSearch();
+    CatalogSearch(const CatalogSearch &) = delete;
+    CatalogSearch &operator=(const CatalogSearch &) = delete;
+
+    // False when the search text is blank: nothing can match.
+    bool ready() const { return m_matcher != nullptr; }
+
+    // Checks and reads one catalog file (thumbnails never read) and adds its
+    // matches to results.  False when nothing was searched: blank text, not
+    // a current catalog, a password not given (or skipped), or a file that
+    // cannot be read or whose body is damaged (then no rows are added).
+    bool SearchFile(const QString &catalogPath, Prompts &prompts, const QByteArray &cipherKey,
+                    std::vector<SearchResultRow> &results, SearchProgress *progress);
+
+    // SearchFile for each catalog in turn, the rows in catalog order; while
+    // one catalog is searched the next is read and expanded on a second
+    // thread.  The check of a catalog (and its password prompt) still runs
+    // on the calling thread, before it is read.  searched(index, ok) is
+    // called once per catalog, in order, after it is done with.  Stops
+    // between catalogs when progress says so.  Returns how many catalogs
+    // were searched.
+    int SearchFiles(const QStringList &catalogPaths, Prompts &prompts, const QByteArray &cipherKey,
+                    std::vector<SearchResultRow> &results, SearchProgress *progress,
+                    const std::function<void(qsizetype index, bool searched)> &searched = {});
+
+    // Searches the expanded body of a catalog file (the serialised record)
+    // as it lies in memory.  False, with no rows added, when the body is
+    // damaged; true also when stopped part-way.
+    bool SearchBody(const QByteArray &body, const CatalogHeader &header, const QString &catalogPath,
+                    std::vector<SearchResultRow> &results, SearchProgress *progress);
+
+private:
+    SearchRequest m_request;
+    std::unique_ptr<QueryMatcher> m_matcher;
+    std::unique_ptr<CatalogBodyBuffers> m_buffers;
+};
+
+// One-catalog forms of the above.
 // Searches a record already in memory (through the same walk as a file).
 // Returns false when the search text is blank; true otherwise, also when
 // stopped part-way.
 bool SearchRecord(const CatalogRecord &record, const QString &catalogPath, const SearchRequest &request,
                   std::vector<SearchResultRow> &results, SearchProgress *progress);
-
-// Searches the expanded body of a catalog file (the serialised record) as it
-// lies in memory.  False, with no rows added, when the body is damaged.
 bool SearchCatalogBody(const QByteArray &body, const CatalogHeader &header, const QString &catalogPath,
                        const SearchRequest &request, std::vector<SearchResultRow> &results, SearchProgress *progress);
-
-// Checks and reads one catalog file (thumbnails never read) and searches it.
-// False when nothing was searched: blank text, not a current catalog, a
-// password not given (or skipped), or a file that cannot be read.
 bool SearchCatalog(const QString &catalogPath, const SearchRequest &request, Prompts &prompts,
                    const QByteArray &cipherKey, std::vector<SearchResultRow> &results, SearchProgress *progress);
 

@@ -6,9 +6,14 @@
 #include <QStringList>
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace tamso {
 
@@ -391,42 +396,74 @@ constexpr std::array<unsigned char, 256> kLower = [] {
 // Case-insensitive search of a lower-case ASCII needle in ASCII bytes.
 bool AsciiContains(std::string_view hay, const std::string &needle)
 {
-    const std::size_t m = needle.size();
-    if (m > hay.size())
-        return false;
     const auto *h = reinterpret_cast<const unsigned char *>(hay.data());
-    const auto *n = reinterpret_cast<const unsigned char *>(needle.data());
-    const unsigned char first = n[0];
-    const std::size_t last = hay.size() - m;
-    for (std::size_t i = 0; i <= last; ++i) {
-        if (kLower[h[i]] != first)
-            continue;
-        std::size_t k = 1;
-        while (k < m && kLower[h[i + k]] == n[k])
-            ++k;
-        if (k == m)
-            return true;
-    }
-    return false;
+    return FindFoldedAscii(h, h + hay.size(), needle) != h + hay.size();
 }
 
-bool IsAsciiBytes(std::string_view bytes)
+bool EqualFolded(const unsigned char *p, std::string_view lowerNeedle)
 {
-    const char *p = bytes.data();
-    std::size_t n = bytes.size();
-    for (; n >= 8; p += 8, n -= 8) {
-        uint64_t word;
-        std::memcpy(&word, p, 8);
-        if (word & 0x8080808080808080ULL)
-            return false;
-    }
-    for (; n > 0; ++p, --n)
-        if (static_cast<unsigned char>(*p) & 0x80)
+    for (std::size_t k = 0; k < lowerNeedle.size(); ++k)
+        if (kLower[p[k]] != static_cast<unsigned char>(lowerNeedle[k]))
             return false;
     return true;
 }
 
 } // namespace
+
+const unsigned char *FindFoldedAscii(const unsigned char *p, const unsigned char *end, std::string_view needle)
+{
+    const std::size_t m = needle.size();
+    if (m == 0 || static_cast<std::size_t>(end - p) < m)
+        return end;
+    const unsigned char *last = end - m; // the last place the needle can start
+    const auto first = static_cast<unsigned char>(needle[0]);
+    const auto final = static_cast<unsigned char>(needle[m - 1]);
+#ifdef __SSE2__
+    // Sixteen places at a time: a place is worth a full comparison only
+    // when its first and the needle's last byte both agree.  Letters are
+    // compared with their case bit set, which maps only the two cases of a
+    // letter onto its lower case.
+    auto caseBit = [](unsigned char c) { return _mm_set1_epi8(c >= 'a' && c <= 'z' ? 0x20 : 0); };
+    const __m128i firstWanted = _mm_set1_epi8(static_cast<char>(first));
+    const __m128i finalWanted = _mm_set1_epi8(static_cast<char>(final));
+    const __m128i firstBit = caseBit(first);
+    const __m128i finalBit = caseBit(final);
+    while (last - p >= 15) {
+        const __m128i a = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)), firstBit);
+        const __m128i b = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + m - 1)), finalBit);
+        auto mask = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, firstWanted), _mm_cmpeq_epi8(b, finalWanted))));
+        while (mask != 0) {
+            const unsigned char *at = p + std::countr_zero(mask);
+            if (EqualFolded(at, needle))
+                return at;
+            mask &= mask - 1;
+        }
+        p += 16;
+    }
+#endif
+    for (; p <= last; ++p)
+        if (kLower[*p] == first && EqualFolded(p, needle))
+            return p;
+    return end;
+}
+
+bool QueryMatcher::GroupLiterals(std::vector<std::string> &literals) const
+{
+    literals.clear();
+    if (m_asciiGroups.empty())
+        return false;
+    for (const auto &group : m_asciiGroups) {
+        const std::string *longest = nullptr;
+        for (const std::string &term : group)
+            if (!term.empty() && (!longest || term.size() > longest->size()))
+                longest = &term;
+        if (!longest)
+            return false;
+        literals.push_back(*longest);
+    }
+    return true;
+}
 
 bool QueryMatcher::MatchesRecordText(std::string_view bytes) const
 {

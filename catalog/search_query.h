@@ -14,6 +14,7 @@
 #include <QStringView>
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -84,6 +85,11 @@ public:
     // bytes).  Plain words meet plain ASCII names without decoding them.
     bool MatchesRecordText(std::string_view bytes) const;
     bool empty() const { return m_groups.empty(); }
+    // For each group, an ASCII text (lower case) that any ASCII text the
+    // group matches must hold, ignoring case: its longest plain term.
+    // False when some group has none (a pattern-only group, a non-ASCII
+    // term, a method other than the wildcard search).
+    bool GroupLiterals(std::vector<std::string> &literals) const;
 
 private:
     struct Term {
@@ -100,6 +106,35 @@ private:
     MatchMethod m_method;
     int m_threshold;
 };
+
+// The first place at or after from where lowerNeedle (non-empty, lower-case
+// ASCII) occurs in the bytes up to end, ignoring ASCII case; end when it
+// does not occur.
+const unsigned char *FindFoldedAscii(const unsigned char *from, const unsigned char *end,
+                                     std::string_view lowerNeedle);
+
+// True when no byte of text is above 0x7F.  Called for every name a search
+// passes, so it reads words, never single bytes past the first few.
+inline bool IsAsciiBytes(std::string_view text)
+{
+    const char *p = text.data();
+    std::size_t n = text.size();
+    auto word = [](const char *at) {
+        uint64_t v;
+        std::memcpy(&v, at, 8);
+        return v;
+    };
+    uint64_t seen = 0;
+    if (n >= 8) {
+        for (; n > 8; p += 8, n -= 8)
+            seen |= word(p);
+        seen |= word(p + n - 8); // the last eight bytes, overlapping the word before
+    } else {
+        for (; n > 0; ++p, --n)
+            seen |= static_cast<unsigned char>(*p);
+    }
+    return (seen & 0x8080808080808080ULL) == 0;
+}
 
 // The query-text forms: query is a normalised query text.
 bool MatchQuery(const QString &query, const QString &text, int16_t method, int16_t threshold);

@@ -49,7 +49,7 @@ TEST(Compression, DamagedBodiesNeverGivePartialData)
         const char *name;
         QByteArray stream;
         int64_t length;
-        int code;
+        int code; // 1: any error (where a flip lands decides which zlib meets first)
     } cases[] = {
         {"stored length one short", good, plain.size() - 1, Z_BUF_ERROR},
         {"stored length one long", good, plain.size() + 1, Z_DATA_ERROR},
@@ -59,15 +59,57 @@ TEST(Compression, DamagedBodiesNeverGivePartialData)
         {"huge length from a few bytes", good.left(10), 0x7FFFFFFF, Z_DATA_ERROR},
         {"truncated stream", good.left(good.size() - 10), plain.size(), Z_DATA_ERROR},
         {"stream without its checksum", good.left(good.size() - 4), plain.size(), Z_DATA_ERROR},
-        {"flipped byte inside", flipped, plain.size(), Z_DATA_ERROR},
+        {"flipped byte inside", flipped, plain.size(), 1},
         {"wrong checksum", badChecksum, plain.size(), Z_DATA_ERROR},
         {"not a zlib header", QByteArray("\x04\x00ZKAT\x04\x00", 8), 1000, Z_DATA_ERROR},
         {"empty input", QByteArray(), 0, Z_DATA_ERROR},
     };
     for (const Case &c : cases) {
         QByteArray bytes = c.stream;
-        EXPECT_EQ(UncompressBytes(bytes, c.length), c.code) << c.name;
+        const int code = UncompressBytes(bytes, c.length);
+        if (c.code == 1)
+            EXPECT_LT(code, 0) << c.name;
+        else
+            EXPECT_EQ(code, c.code) << c.name;
         EXPECT_TRUE(bytes.isEmpty()) << c.name;
+    }
+}
+
+TEST(Compression, Adler32AgreesWithZlib)
+{
+    // Every length around the vector step and the reduction run, at odd
+    // offsets, continued from a running sum, and the all-0xFF input that
+    // comes nearest to overflowing the unreduced sums.
+    const QByteArray random = RandomBytes(3 * 5552 + 200);
+    const QByteArray ones(3 * 5552 + 200, '\xFF');
+    for (const QByteArray *data : {&random, &ones}) {
+        const auto *p = reinterpret_cast<const unsigned char *>(data->constData());
+        for (std::size_t n : {0, 1, 31, 32, 33, 63, 64, 65, 100, 5535, 5536, 5552, 5553, 11104, 3 * 5552 + 190}) {
+            for (std::size_t offset : {0, 1, 7}) {
+                const uint32_t expected = static_cast<uint32_t>(adler32_z(1, p + offset, n));
+                EXPECT_EQ(Adler32(1, p + offset, n), expected) << n << " at " << offset;
+                const uint32_t running = static_cast<uint32_t>(adler32_z(0xFFF0FFF0u % 65521u, p + offset, n));
+                EXPECT_EQ(Adler32(0xFFF0FFF0u % 65521u, p + offset, n), running) << n << " continued";
+            }
+        }
+    }
+}
+
+TEST(Compression, ExpandingIntoAReusedBuffer)
+{
+    // One buffer through bodies of growing and shrinking size, a damaged one
+    // between them: each result is exactly its own body.
+    const QByteArray big = RandomBytes(300000) + QByteArray(200000, 'b');
+    const QByteArray small = QByteArray("small body");
+    const QByteArray damaged = Compressed(big).left(1000);
+    QByteArray buffer;
+    for (const QByteArray *plain : {&big, &small, &big}) {
+        const QByteArray packed = Compressed(*plain);
+        ASSERT_EQ(ExpandZlib(packed.constData(), static_cast<std::size_t>(packed.size()), plain->size(), buffer), Z_OK);
+        EXPECT_EQ(buffer, *plain);
+        EXPECT_EQ(ExpandZlib(damaged.constData(), static_cast<std::size_t>(damaged.size()), big.size(), buffer),
+                  Z_DATA_ERROR);
+        EXPECT_TRUE(buffer.isEmpty());
     }
 }
 
@@ -100,7 +142,7 @@ TEST(Compression, FileFormRoundTripsAndRefusesDamage)
     struct Case {
         const char *name;
         QByteArray bytes;
-        int code;
+        int code; // 1: any error (where a flip lands decides which zlib meets first)
     } cases[] = {
         {"truncated", whole.left(whole.size() - 7), Z_DATA_ERROR},
         {"shorter than the length", whole.left(3), Z_DATA_ERROR},

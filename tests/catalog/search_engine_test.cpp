@@ -1,9 +1,11 @@
 #include "catalog/search_engine.h"
 
 #include "catalog/catalog_file.h"
+#include "catalog/password_cipher.h"
 #include "catalog_fakes.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -60,7 +62,7 @@ QStringList Found(const SearchRequest &request, const CatalogRecord &record = Sa
     SearchRecord(record, QStringLiteral("/cat/disc.tmc"), request, rows, nullptr);
     QStringList out;
     for (const auto &row : rows)
-        out << row.entryPath;
+        out << row.entryPath();
     return out;
 }
 
@@ -128,6 +130,57 @@ TEST(SearchEngine, FieldsAndFilters)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(Found(row.request), row.expected);
+    }
+}
+
+TEST(SearchEngine, PassingOverEntriesNeverHidesAMatch)
+{
+    // Entries without the query's plain text are passed over unread, unless
+    // their text is not ASCII: a Kelvin sign and a long s fold to ASCII
+    // letters.  Text in a field not searched (the size) is no match.
+    CatalogRecord r;
+    FolderEntry folder;
+    folder.path = QStringLiteral("/d/");
+    for (int i = 0; i < 40; ++i)
+        folder.files.push_back(File(qPrintable(QStringLiteral("filler%1.dat").arg(i)), "1"));
+    folder.files.push_back(File("\u212Aelvin.txt", "1"));
+    folder.files.push_back(File("Stra\u017F\u017Fe.txt", "1"));
+    folder.files.push_back(File("abcholi", "day"));
+    FileEntry zip = File("archive.zip", "1");
+    zip.archiveEntries.push_back({QStringLiteral("deep/HOLIDAY.txt"), 1, 45000.0});
+    folder.files.push_back(zip);
+    FileEntry tune = File("t.mp3", "1");
+    tune.album = QStringLiteral("Holiday Tunes");
+    folder.files.push_back(tune);
+    FileEntry noted = File("n.txt", "1");
+    noted.comment = QStringLiteral("holiday notes");
+    folder.files.push_back(noted);
+    for (int i = 40; i < 80; ++i)
+        folder.files.push_back(File(qPrintable(QStringLiteral("filler%1.dat").arg(i)), "holiday"));
+    r.folders = {folder};
+    UpdateHeaderCounts(r);
+
+    const struct {
+        const char *text;
+        QStringList expected;
+    } cases[] = {
+        {"kelvin", {"/d/\u212Aelvin.txt"}},
+        {"strasse", {"/d/Stra\u017F\u017Fe.txt"}},
+        {"holiday", {"/d/archive.zip", "/d/t.mp3", "/d/n.txt"}},
+        {"holiday or kelvin", {"/d/\u212Aelvin.txt", "/d/archive.zip", "/d/t.mp3", "/d/n.txt"}},
+        {"abcholi day", {}},
+        {"filler7*", {"/d/filler7.dat", "/d/filler70.dat", "/d/filler71.dat", "/d/filler72.dat", "/d/filler73.dat",
+                      "/d/filler74.dat", "/d/filler75.dat", "/d/filler76.dat", "/d/filler77.dat", "/d/filler78.dat",
+                      "/d/filler79.dat"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        SearchRequest request;
+        request.searchText = QString::fromUtf8(c.text);
+        QStringList expected;
+        for (const QString &e : c.expected)
+            expected << e;
+        EXPECT_EQ(Found(request, r), expected);
     }
 }
 
@@ -203,8 +256,8 @@ TEST(SearchEngine, CatalogFilesAndDamage)
     std::vector<SearchResultRow> rows;
     ASSERT_TRUE(SearchCatalog(path, r, prompts, QByteArray(), rows, nullptr));
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].entryPath, QString::fromUtf8("/media/cd/Photos/Ärger_über.txt"));
-    EXPECT_EQ(rows[0].volumeLabel, QStringLiteral("DISC01"));
+    EXPECT_EQ(rows[0].entryPath(), QString::fromUtf8("/media/cd/Photos/Ärger_über.txt"));
+    EXPECT_EQ(rows[0].volumeLabel(), QStringLiteral("DISC01"));
 
     // A catalog whose body cannot be expanded adds no rows at all.
     QFile f(path);
@@ -219,4 +272,136 @@ TEST(SearchEngine, CatalogFilesAndDamage)
     EXPECT_FALSE(SearchCatalog(path, r, prompts, QByteArray(), rows, nullptr));
     EXPECT_TRUE(rows.empty());
     EXPECT_FALSE(SearchCatalog(dir.path() + QStringLiteral("/missing.tmc"), r, prompts, QByteArray(), rows, nullptr));
+}
+
+namespace {
+
+// Catalog and entry of every row, in order.
+QStringList Listed(const std::vector<SearchResultRow> &rows)
+{
+    QStringList out;
+    for (const auto &row : rows)
+        out << QFileInfo(row.catalogPath()).fileName() + u':' + row.entryPath();
+    return out;
+}
+
+// A catalog of n files in one folder, every seventh called holiday.
+CatalogRecord Numbered(int n, const QString &label)
+{
+    CatalogRecord r;
+    r.header.volumeLabel = label;
+    FolderEntry folder;
+    folder.path = QStringLiteral("/media/") + label + u'/';
+    for (int i = 0; i < n; ++i)
+        folder.files.push_back(File(qPrintable(QStringLiteral("%1_%2.jpg").arg(i % 7 ? "day" : "holiday").arg(i)), "10"));
+    r.folders = {folder};
+    UpdateHeaderCounts(r);
+    return r;
+}
+
+} // namespace
+
+TEST(SearchEngine, ManyCatalogsGiveTheRowsOfOneByOne)
+{
+    // Good, damaged, missing and password-protected catalogs side by side:
+    // searching them together gives the rows of searching them one by one,
+    // in catalog order, and says of each in order whether it was searched.
+    QTemporaryDir dir;
+    const QByteArray key(kDefaultCipherKey);
+    QStringList paths;
+    auto put = [&](const QString &name, CatalogRecord record) {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(WriteCatalogFile(path, record, QString(), false));
+        paths << path;
+        return path;
+    };
+    put("a.tmc", Sample());
+    const QString damaged = put("b.tmc", Numbered(500, "B"));
+    paths << dir.filePath("missing.tmc");
+    CatalogRecord locked = Numbered(300, "L");
+    locked.header.password = EncipherPassword(QStringLiteral("Secret"), key);
+    put("locked.tmc", locked);
+    for (int i = 0; i < 6; ++i)
+        put(QStringLiteral("n%1.tmc").arg(i), Numbered(2000 + 100 * i, QStringLiteral("N%1").arg(i)));
+    {
+        QFile f(damaged);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        bytes[bytes.size() - 30] = static_cast<char>(bytes[bytes.size() - 30] ^ 0x55);
+        f.seek(0);
+        f.write(bytes);
+    }
+
+    for (bool skipProtected : {true, false}) {
+        SCOPED_TRACE(skipProtected ? "protected skipped" : "password given");
+        SearchRequest r;
+        r.searchText = QStringLiteral("holiday");
+        r.skipProtected = skipProtected;
+        tamso::testing::FakePrompts one;
+        one.passwords = {QStringLiteral("Secret")};
+        std::vector<SearchResultRow> expected;
+        std::vector<bool> expectedSearched;
+        for (const QString &path : paths)
+            expectedSearched.push_back(SearchCatalog(path, r, one, key, expected, nullptr));
+
+        tamso::testing::FakePrompts many;
+        many.passwords = {QStringLiteral("Secret")};
+        std::vector<SearchResultRow> rows;
+        std::vector<bool> searched;
+        std::vector<qsizetype> order;
+        CatalogSearch search(r);
+        const int count = search.SearchFiles(paths, many, key, rows, nullptr, [&](qsizetype i, bool ok) {
+            order.push_back(i);
+            searched.push_back(ok);
+        });
+        EXPECT_EQ(Listed(rows), Listed(expected));
+        EXPECT_EQ(searched, expectedSearched);
+        EXPECT_EQ(count, std::count(searched.begin(), searched.end(), true));
+        EXPECT_EQ(order.size(), static_cast<std::size_t>(paths.size()));
+        EXPECT_TRUE(std::is_sorted(order.begin(), order.end()));
+        EXPECT_EQ(searched[1], false) << "damaged";
+        EXPECT_EQ(searched[2], false) << "missing";
+        EXPECT_EQ(searched[3], !skipProtected) << "locked";
+        EXPECT_EQ(many.passwordPrompts.size(), one.passwordPrompts.size());
+    }
+}
+
+TEST(SearchEngine, ManyCatalogsStopInOrder)
+{
+    // A stop keeps what was found before it, in order, and drops every
+    // catalog after the one being searched when it came.
+    QTemporaryDir dir;
+    QStringList paths;
+    for (int i = 0; i < 8; ++i) {
+        paths << dir.filePath(QStringLiteral("n%1.tmc").arg(i));
+        ASSERT_TRUE(WriteCatalogFile(paths.back(), Numbered(3000, QStringLiteral("N%1").arg(i)), QString(), false));
+    }
+    SearchRequest r;
+    r.searchText = QStringLiteral("holiday");
+    tamso::testing::FakePrompts prompts;
+    std::vector<SearchResultRow> all;
+    CatalogSearch(r).SearchFiles(paths, prompts, QByteArray(), all, nullptr);
+    ASSERT_EQ(all.size(), 8u * 429u);
+
+    struct StopAfter : SearchProgress {
+        int calls = 0;
+        int limit;
+        explicit StopAfter(int n) : limit(n) {}
+        void SetFolderRange(int) override {}
+        void SetFolder(int) override {}
+        bool ShouldStop() override { return ++calls > limit; }
+    };
+    for (int limit : {0, 8, 9, 12}) {
+        SCOPED_TRACE(limit);
+        StopAfter stop(limit);
+        std::vector<SearchResultRow> rows;
+        std::vector<bool> searched;
+        CatalogSearch(r).SearchFiles(paths, prompts, QByteArray(), rows, &stop,
+                                     [&](qsizetype, bool ok) { searched.push_back(ok); });
+        EXPECT_EQ(searched.size(), 8u);
+        const QStringList got = Listed(rows);
+        EXPECT_EQ(got, Listed(all).mid(0, got.size())) << "not a beginning of the full list";
+        if (limit < 8) // stopped among the checks: nothing searched
+            EXPECT_TRUE(rows.empty());
+    }
 }

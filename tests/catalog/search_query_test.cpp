@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 using namespace tamso;
 
 namespace {
@@ -139,4 +142,47 @@ TEST(SearchQuery, Similarity)
     EXPECT_EQ(Similarity(u"WIKIMEDIA", u"WIKIMANIA"), 78);
     // 2*1*100/4 = 50 exactly; 2*1*100/8 = 25; a half rounds to even: 2*1*100/(3+5)
     EXPECT_EQ(Similarity(u"ab", u"ax"), 50);
+}
+
+TEST(SearchQuery, FindFoldedAsciiAgreesWithAPlainScan)
+{
+    // Needles placed at every offset around the sixteen-byte steps, in
+    // either case, among bytes that differ from a letter only by its case
+    // bit ("@" and "`", "[" and "{"), and at the very end.
+    auto plain = [](std::string_view hay, std::string_view needle) -> std::size_t {
+        for (std::size_t i = 0; i + needle.size() <= hay.size(); ++i) {
+            std::size_t k = 0;
+            while (k < needle.size() && std::tolower(static_cast<unsigned char>(hay[i + k])) == needle[k])
+                ++k;
+            if (k == needle.size())
+                return i;
+        }
+        return hay.size();
+    };
+    const std::string fillers[] = {std::string(70, 'x'), std::string(70, '@'), std::string(70, '`'),
+                                   std::string(70, '{'), std::string(70, '\xC8')};
+    const std::string needles[] = {"h", "ho", "holiday_12", "[a]", "a@b", "0123456789abcdefghij"};
+    for (const std::string &filler : fillers) {
+        for (const std::string &needle : needles) {
+            std::string upper = needle;
+            for (char &c : upper)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            for (const std::string *form : {&needle, static_cast<const std::string *>(&upper)}) {
+                for (std::size_t at = 0; at + form->size() <= filler.size(); ++at) {
+                    std::string hay = filler;
+                    hay.replace(at, form->size(), *form);
+                    const auto *p = reinterpret_cast<const unsigned char *>(hay.data());
+                    const std::size_t found = static_cast<std::size_t>(FindFoldedAscii(p, p + hay.size(), needle) - p);
+                    ASSERT_EQ(found, plain(hay, needle)) << needle << " at " << at << " in " << filler[0];
+                }
+            }
+        }
+    }
+    // Absent, longer than the text, empty text.
+    const std::string hay = "abcdefghijklmnopqrstuvwxyz0123456789";
+    const auto *p = reinterpret_cast<const unsigned char *>(hay.data());
+    EXPECT_EQ(FindFoldedAscii(p, p + hay.size(), "zz"), p + hay.size());
+    EXPECT_EQ(FindFoldedAscii(p, p + 3, "abcd"), p + 3);
+    EXPECT_EQ(FindFoldedAscii(p, p, "a"), p);
+    EXPECT_EQ(FindFoldedAscii(p + 1, p + hay.size(), "abc"), p + hay.size());
 }
