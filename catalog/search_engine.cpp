@@ -14,6 +14,9 @@
 
 #include <bit>
 #include <cmath>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -157,6 +160,23 @@ QString Text(std::string_view bytes)
 
 enum class WalkEnd { Done, Stopped, Damaged };
 
+// True when the name of n bytes at p is ASCII.  At least 34 bytes must be
+// readable from p (the rest of the entry follows the name), so names of up
+// to 32 bytes, most of them, are tested in two vector loads.
+inline bool AsciiName(const unsigned char *p, std::size_t n)
+{
+#ifdef __SSE2__
+    if (n <= 32) {
+        const auto low = static_cast<uint32_t>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p))));
+        const auto high =
+            static_cast<uint32_t>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16))));
+        const uint64_t within = (uint64_t(1) << n) - 1;
+        return ((low | (high << 16)) & within) == 0;
+    }
+#endif
+    return IsAsciiBytes({reinterpret_cast<const char *>(p), n});
+}
+
 // The fields of a file record that come before its archive entries: name,
 // size text, date, then comment, picture date, dimensions, duration, title,
 // artist and album.
@@ -257,6 +277,23 @@ WalkEnd SearchSerialisedRecord(const QByteArray &body, const std::shared_ptr<Sea
             if ((i & 1023) == 1023 && p.ShouldStop())
                 return WalkEnd::Stopped;
             const unsigned char *recordAt = in.p;
+            if (prefiltered && in.ok) {
+                // The common entry, a name and a size and nothing else, is
+                // passed over here with two length reads when it holds no
+                // literal and its name is ASCII.
+                const std::size_t room = static_cast<std::size_t>(bodyEnd - recordAt);
+                const std::size_t nameBytes = room >= 2 ? (recordAt[0] | std::size_t(recordAt[1]) << 8) : room;
+                if (room >= nameBytes + 4) {
+                    const unsigned char *sizeAt = recordAt + 2 + nameBytes;
+                    const std::size_t whole = 4 + nameBytes + (sizeAt[0] | std::size_t(sizeAt[1]) << 8) + 8 + 16 + 16;
+                    if (room >= whole && std::memcmp(recordAt + whole - 32, kZeroes, 16) == 0
+                        && !mayHold(recordAt, recordAt + whole - 16)
+                        && (!inFileName || AsciiName(recordAt + 2, nameBytes))) {
+                        in.p = recordAt + whole;
+                        continue;
+                    }
+                }
+            }
             const std::string_view name = in.Text();
             const std::string_view size = in.Text();
             const double date = in.Read<double>();

@@ -14,6 +14,9 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace tamso {
 
@@ -410,19 +413,70 @@ bool EqualFolded(const unsigned char *p, std::string_view lowerNeedle)
 
 } // namespace
 
+namespace {
+
+const unsigned char *FindFoldedTail(const unsigned char *p, const unsigned char *last, std::string_view needle)
+{
+    const auto first = static_cast<unsigned char>(needle[0]);
+    for (; p <= last; ++p)
+        if (kLower[*p] == first && EqualFolded(p, needle))
+            return p;
+    return nullptr;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define TAMSO_FIND_AVX2 1
+// Thirty-two places at a time; see the SSE2 form below.
+__attribute__((target("avx2"))) const unsigned char *FindFoldedAvx2(const unsigned char *p, const unsigned char *last,
+                                                                   std::string_view needle)
+{
+    const std::size_t m = needle.size();
+    const auto first = static_cast<unsigned char>(needle[0]);
+    const auto final = static_cast<unsigned char>(needle[m - 1]);
+    const __m256i firstWanted = _mm256_set1_epi8(static_cast<char>(first));
+    const __m256i finalWanted = _mm256_set1_epi8(static_cast<char>(final));
+    const __m256i firstBit = _mm256_set1_epi8(first >= 'a' && first <= 'z' ? 0x20 : 0);
+    const __m256i finalBit = _mm256_set1_epi8(final >= 'a' && final <= 'z' ? 0x20 : 0);
+    while (last - p >= 31) {
+        const __m256i a = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)), firstBit);
+        const __m256i b = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + m - 1)), finalBit);
+        auto mask = static_cast<uint32_t>(_mm256_movemask_epi8(
+            _mm256_and_si256(_mm256_cmpeq_epi8(a, firstWanted), _mm256_cmpeq_epi8(b, finalWanted))));
+        while (mask != 0) {
+            const unsigned char *at = p + std::countr_zero(mask);
+            if (EqualFolded(at, needle))
+                return at;
+            mask &= mask - 1;
+        }
+        p += 32;
+    }
+    return FindFoldedTail(p, last, needle);
+}
+
+const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
+} // namespace
+
 const unsigned char *FindFoldedAscii(const unsigned char *p, const unsigned char *end, std::string_view needle)
 {
     const std::size_t m = needle.size();
     if (m == 0 || static_cast<std::size_t>(end - p) < m)
         return end;
     const unsigned char *last = end - m; // the last place the needle can start
-    const auto first = static_cast<unsigned char>(needle[0]);
-    const auto final = static_cast<unsigned char>(needle[m - 1]);
+#ifdef TAMSO_FIND_AVX2
+    if (kHaveAvx2 && last - p >= 64) {
+        const unsigned char *at = FindFoldedAvx2(p, last, needle);
+        return at ? at : end;
+    }
+#endif
 #ifdef __SSE2__
     // Sixteen places at a time: a place is worth a full comparison only
     // when its first and the needle's last byte both agree.  Letters are
     // compared with their case bit set, which maps only the two cases of a
     // letter onto its lower case.
+    const auto first = static_cast<unsigned char>(needle[0]);
+    const auto final = static_cast<unsigned char>(needle[m - 1]);
     auto caseBit = [](unsigned char c) { return _mm_set1_epi8(c >= 'a' && c <= 'z' ? 0x20 : 0); };
     const __m128i firstWanted = _mm_set1_epi8(static_cast<char>(first));
     const __m128i finalWanted = _mm_set1_epi8(static_cast<char>(final));
@@ -442,10 +496,8 @@ const unsigned char *FindFoldedAscii(const unsigned char *p, const unsigned char
         p += 16;
     }
 #endif
-    for (; p <= last; ++p)
-        if (kLower[*p] == first && EqualFolded(p, needle))
-            return p;
-    return end;
+    const unsigned char *at = FindFoldedTail(p, last, needle);
+    return at ? at : end;
 }
 
 bool QueryMatcher::GroupLiterals(std::vector<std::string> &literals) const

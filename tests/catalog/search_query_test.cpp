@@ -146,7 +146,7 @@ TEST(SearchQuery, Similarity)
 
 TEST(SearchQuery, FindFoldedAsciiAgreesWithAPlainScan)
 {
-    // Needles placed at every offset around the sixteen-byte steps, in
+    // Needles placed at every offset around the 16- and 32-byte steps, in
     // either case, among bytes that differ from a letter only by its case
     // bit ("@" and "`", "[" and "{"), and at the very end.
     auto plain = [](std::string_view hay, std::string_view needle) -> std::size_t {
@@ -159,8 +159,8 @@ TEST(SearchQuery, FindFoldedAsciiAgreesWithAPlainScan)
         }
         return hay.size();
     };
-    const std::string fillers[] = {std::string(70, 'x'), std::string(70, '@'), std::string(70, '`'),
-                                   std::string(70, '{'), std::string(70, '\xC8')};
+    const std::string fillers[] = {std::string(120, 'x'), std::string(120, '@'), std::string(120, '`'),
+                                   std::string(120, '{'), std::string(120, '\xC8')};
     const std::string needles[] = {"h", "ho", "holiday_12", "[a]", "a@b", "0123456789abcdefghij"};
     for (const std::string &filler : fillers) {
         for (const std::string &needle : needles) {
