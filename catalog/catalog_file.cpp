@@ -256,21 +256,45 @@ bool ParseCatalogRecord(const QByteArray &bytes, int64_t thumbnailBytes, Catalog
     return in.ok() && FoldersFormTree(record.folders);
 }
 
+namespace {
+
+enum class HeadRead { Read, NoTag, Damaged };
+
+// Reads tag and header from the start of an open file; at gives where the
+// header ends.  Headers are short, so a few kilobytes are read first and the
+// longest a header can be only when they are not enough.
+HeadRead ReadHead(QFile &file, QByteArray &magic, int16_t &version, CatalogHeader &header, qint64 &at)
+{
+    const qint64 most = std::min(file.size(), kMaxTagAndHeaderBytes);
+    const qint64 first = std::min(most, qint64(4096));
+    for (const qint64 length : {first, most}) {
+        if (!file.seek(0))
+            return HeadRead::Damaged;
+        const QByteArray prefix = file.read(length);
+        ByteCursor in(prefix);
+        const bool tag = ReadFormatTag(in, magic, version);
+        if (tag) {
+            CatalogHeader h;
+            ReadHeader(in, h);
+            if (in.ok()) {
+                header = std::move(h);
+                at = static_cast<qint64>(in.position());
+                return HeadRead::Read;
+            }
+        }
+        if (length == most)
+            return tag ? HeadRead::Damaged : HeadRead::NoTag;
+    }
+    return HeadRead::Damaged;
+}
+
+} // namespace
+
 bool ReadCatalogTagAndHeader(const QString &path, QByteArray &magic, int16_t &version, CatalogHeader &header)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray prefix = file.read(std::min(file.size(), kMaxTagAndHeaderBytes));
-    ByteCursor in(prefix);
-    if (!ReadFormatTag(in, magic, version))
-        return false;
-    CatalogHeader h;
-    ReadHeader(in, h);
-    if (!in.ok())
-        return false;
-    header = std::move(h);
-    return true;
+    qint64 at = 0;
+    return file.open(QIODevice::ReadOnly) && ReadHead(file, magic, version, header, at) == HeadRead::Read;
 }
 
 namespace {
@@ -294,19 +318,16 @@ bool ReadCatalogBlocks(QFile &file, const QString &path, CatalogBlocks &blocks, 
     const qint64 fileSize = file.size();
     const QString damaged = CatalogDamagedMessage(path);
 
-    const QByteArray prefix = file.read(std::min(fileSize, kMaxTagAndHeaderBytes));
-    ByteCursor head(prefix);
     QByteArray magic;
     int16_t version = 0;
-    if (!ReadFormatTag(head, magic, version) || !IsCurrentTag(magic, version))
+    qint64 at = 0;
+    const HeadRead head = ReadHead(file, magic, version, blocks.outer, at);
+    if (head == HeadRead::NoTag || !IsCurrentTag(magic, version))
         return Fail(status, CatalogFileError::WrongFormat, CatalogFormatMessage(path));
-    CatalogHeader &outer = blocks.outer;
-    ReadHeader(head, outer);
-    if (!head.ok())
+    if (head == HeadRead::Damaged)
         return Fail(status, CatalogFileError::Damaged, damaged);
 
     // Body: i32 L, then the byte array of the zlib stream.
-    qint64 at = static_cast<qint64>(head.position());
     QByteArray blockHead;
     if (fileSize - at < 14 || !ReadAt(file, at, 14, blockHead))
         return Fail(status, CatalogFileError::Damaged, damaged);

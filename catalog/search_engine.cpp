@@ -220,6 +220,7 @@ WalkEnd SearchSerialisedRecord(const QByteArray &body, const std::shared_ptr<Sea
 
     std::vector<std::string> literals;
     const bool prefiltered = matcher.GroupLiterals(literals);
+    const bool literalsDecide = prefiltered && matcher.LiteralsDecide();
     std::vector<const unsigned char *> nextAt(literals.size(), nullptr);
     // Could the entry at [from, to) match?  Only when a literal occurs in it.
     auto mayHold = [&](const unsigned char *from, const unsigned char *to) {
@@ -238,36 +239,50 @@ WalkEnd SearchSerialisedRecord(const QByteArray &body, const std::shared_ptr<Sea
         if (p.ShouldStop())
             return WalkEnd::Stopped;
         p.SetFolder(static_cast<int>(f));
-        const QString folderPath = Text(in.Text());
+        const std::string_view folderBytes = in.Text();
         if (f == 0)
-            store.style = DetectPathStyle(folderPath);
+            store.style = DetectPathStyle(Text(folderBytes));
         const double folderDate = in.Read<double>();
         const unsigned char *folderCommentAt = in.p;
         const std::string_view folderComment = in.Text();
         uint32_t fileCount = 0;
         if (!in.ArrayHead(44, fileCount))
             return WalkEnd::Damaged;
-        // Rows of this folder refer to it by its place in store.folders,
-        // added with its first match.
+        // The path is decoded, and the folder added to store.folders for
+        // its rows to refer to, with the folder's first match.
         const uint32_t noFolder = UINT32_MAX;
         uint32_t folderIndex = noFolder;
         auto folderRef = [&] {
             if (folderIndex == noFolder) {
                 folderIndex = static_cast<uint32_t>(store.folders.size());
-                store.folders.push_back(folderPath);
+                store.folders.push_back(Text(folderBytes));
             }
             return folderIndex;
         };
         auto keep = [&](const unsigned char *from, const unsigned char *to) {
-            const qsizetype at = store.fields.size();
-            store.fields.append(reinterpret_cast<const char *>(from), to - from);
+            const auto at = static_cast<qsizetype>(store.fields.size());
+            store.fields.append(reinterpret_cast<const char *>(from), static_cast<std::size_t>(to - from));
             return at;
         };
 
         if (foldersPossible && MatchDateFilter(request.date, folderDate)) {
-            const QString name = GetFileName(folderPath, store.style);
-            if ((request.inFolderName && matcher.Matches(name))
-                || (request.inComment && matcher.MatchesRecordText(folderComment))) {
+            bool hit = request.inComment && matcher.MatchesRecordText(folderComment);
+            if (!hit && request.inFolderName) {
+                if (IsAsciiBytes(folderBytes)) {
+                    // An ASCII path splits at its separator bytes as its
+                    // text does.
+                    const char separator = store.style == PathStyle::Windows ? '\\' : '/';
+                    std::string_view name = folderBytes;
+                    if (!name.empty() && name.back() == separator)
+                        name.remove_suffix(1);
+                    const std::size_t last = name.rfind(separator);
+                    hit = matcher.MatchesRecordText(last == std::string_view::npos ? folderBytes
+                                                                                    : name.substr(last + 1));
+                } else {
+                    hit = matcher.Matches(GetFileName(Text(folderBytes), store.style));
+                }
+            }
+            if (hit) {
                 const qsizetype at = keep(folderCommentAt, folderCommentAt + 2 + folderComment.size());
                 found.emplace_back(shared, folderRef(), at, true, folderDate);
             }
@@ -340,7 +355,16 @@ WalkEnd SearchSerialisedRecord(const QByteArray &body, const std::shared_ptr<Sea
                 if (!MatchSizeFilter(request.size, static_cast<int64_t>(std::min<uint64_t>(bytes, INT64_MAX))))
                     continue;
             }
-            bool hit = (inFileName && matcher.MatchesRecordText(name))
+            // When each group is one plain term, its first place inside an
+            // ASCII name is already the answer for the name.
+            bool hit = false;
+            if (literalsDecide && inFileName) {
+                const auto *nameAt = reinterpret_cast<const unsigned char *>(name.data());
+                for (std::size_t g = 0; g < literals.size() && !hit; ++g)
+                    hit = nextAt[g] >= nameAt && nextAt[g] + literals[g].size() <= nameAt + name.size();
+                hit = hit && IsAsciiBytes(name);
+            }
+            hit = hit || (inFileName && matcher.MatchesRecordText(name))
                 || (inComment && matcher.MatchesRecordText(texts[0]));
             if (!hit && inArchive && entryCount > 0) {
                 // The first entry whose path matches decides, by its own
@@ -390,7 +414,7 @@ bool RunSearch(const QByteArray &body, const CatalogHeader &header, const QStrin
         results.erase(results.begin() + static_cast<std::ptrdiff_t>(before), results.end());
         return false;
     }
-    hits->fields.squeeze();
+    hits->fields.shrink_to_fit();
     return true;
 }
 
@@ -608,9 +632,9 @@ std::string_view SearchResultRow::StoredText(int index) const
 {
     if (!m_hits)
         return {};
-    const QByteArray &fields = m_hits->fields;
-    const auto *at = reinterpret_cast<const unsigned char *>(fields.constData()) + m_fieldsAt;
-    WalkCursor in{at, reinterpret_cast<const unsigned char *>(fields.constData()) + fields.size()};
+    const std::string &fields = m_hits->fields;
+    const auto *at = reinterpret_cast<const unsigned char *>(fields.data()) + m_fieldsAt;
+    WalkCursor in{at, reinterpret_cast<const unsigned char *>(fields.data()) + fields.size()};
     for (int i = 0; i < index; ++i) {
         in.Text();
         if (i == 1 && !m_isFolder)

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -69,7 +70,7 @@ struct SearchHits {
     QString volumeName;
     PathStyle style = kNativePathStyle;
     std::vector<QString> folders; // folder paths, as rows refer to them
-    QByteArray fields;            // stored fields of the matches
+    std::string fields;           // stored fields of the matches
 };
 
 // One match.  Catalog, entry and volume are separate fields, so a ";" in a

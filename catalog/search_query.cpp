@@ -500,6 +500,16 @@ const unsigned char *FindFoldedAscii(const unsigned char *p, const unsigned char
     return at ? at : end;
 }
 
+bool QueryMatcher::LiteralsDecide() const
+{
+    if (m_asciiGroups.empty())
+        return false;
+    for (const auto &group : m_asciiGroups)
+        if (group.size() != 1 || group[0].empty())
+            return false;
+    return true;
+}
+
 bool QueryMatcher::GroupLiterals(std::vector<std::string> &literals) const
 {
     literals.clear();

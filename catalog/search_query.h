@@ -90,6 +90,9 @@ public:
     // False when some group has none (a pattern-only group, a non-ASCII
     // term, a method other than the wildcard search).
     bool GroupLiterals(std::vector<std::string> &literals) const;
+    // True when every group is a single plain ASCII term: then an ASCII
+    // text holding a group's literal matches.
+    bool LiteralsDecide() const;
 
 private:
     struct Term {

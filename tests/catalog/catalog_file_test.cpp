@@ -197,6 +197,7 @@ TEST_F(CatalogFileTest, RejectsEveryDamage)
         {"magic in lower case", [](auto &f) { f.magic = "zkat"; }, false, E::WrongFormat},
         {"version 3", [](auto &f) { f.version = 3; }, false, E::WrongFormat},
         {"version 5", [](auto &f) { f.version = 5; }, false, E::WrongFormat},
+        {"magic longer than the first read", [](auto &f) { f.magic = QByteArray(5000, 'Z'); }, false, E::WrongFormat},
     };
     for (const Rejection &c : cases) {
         CatalogFixture fixture;
