@@ -1,11 +1,11 @@
 #!/bin/sh
 # Side by side: searching 100 catalogs (1,000,000 file entries made from a
 # generated tree) against locate over a database of the same tree, for a
-# wildcard name and a plain word; plus the time to inflate the catalog
-# bodies alone.
+# wildcard name and a plain word, and against the time zlib alone needs to
+# expand the catalog bodies.
 # Usage: bench/compare_search.sh [build dir] [work dir] [files per catalog]
-# Needs hyperfine and plocate (Debian packages); locate is left out when
-# missing.
+# Needs hyperfine; the locates (Debian plocate and locate) are left out when
+# missing.  Every search ignores case, as ours does.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
@@ -32,15 +32,26 @@ fi
 if [ ! -d "$work/catalogs" ]; then
   "$driver" make "$work/tree" "$work/catalogs"
 fi
-"$driver" inflate "$work/catalogs"
-set -- --warmup 1 --runs 5 --export-markdown "${TMPDIR:-/tmp}/compare_search.md"
-set -- "$@" -n "ours: holiday_12*" "$driver find $work/catalogs 'holiday_12*'" -n "ours: invoice" "$driver find $work/catalogs invoice"
-if command -v updatedb.plocate > /dev/null; then
-  [ -f "$work/locate.db" ] || updatedb.plocate -U "$work/tree" -o "$work/locate.db" -l 0
-  set -- "$@" -n "plocate: holiday_12*" "plocate -d $work/locate.db -c 'holiday_12*'" \
-    -n "plocate: invoice" "plocate -d $work/locate.db -c invoice"
+
+# In one process: the best of several runs of the expansion alone and of each
+# search, with the catalogs searched side by side (as the program does) and
+# one at a time.
+"$driver" compare "$work/catalogs" 'holiday_12*' invoice
+
+# Whole processes, start-up included.
+set -- --warmup 2 --runs 10 --export-markdown "${TMPDIR:-/tmp}/compare_search.md"
+set -- "$@" -n "ours: holiday_12*" "$driver find $work/catalogs 'holiday_12*'" \
+  -n "ours: invoice" "$driver find $work/catalogs invoice"
+if command -v locate.findutils > /dev/null; then
+  # The findutils locate reads its whole database for every query.
+  [ -f "$work/findutils.db" ] || updatedb.findutils --localpaths="$work/tree" --output="$work/findutils.db"
+  set -- "$@" -n "locate (linear): holiday_12*" "locate.findutils -d $work/findutils.db -c -i '*holiday_12*'" \
+    -n "locate (linear): invoice" "locate.findutils -d $work/findutils.db -c -i invoice"
 fi
-# A linear scan of the same names (what an unindexed locate does).
-find "$work/tree" > "$work/names.txt"
-set -- "$@" -n "grep: holiday_12" "grep -c holiday_12 $work/names.txt" -n "grep: invoice" "grep -ci invoice $work/names.txt"
+if command -v updatedb.plocate > /dev/null; then
+  [ -f "$work/plocate.db" ] || updatedb.plocate -U "$work/tree" -o "$work/plocate.db" -l 0
+  set -- "$@" -n "plocate (indexed): holiday_12*" "plocate -d $work/plocate.db -c -i '*holiday_12*'" \
+    -n "plocate (indexed): invoice" "plocate -d $work/plocate.db -c -i invoice" \
+    -n "plocate --regex (linear, all cores): invoice" "plocate -d $work/plocate.db -c -i --regex invoice"
+fi
 hyperfine "$@"
