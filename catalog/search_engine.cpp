@@ -177,11 +177,6 @@ inline bool AsciiName(const unsigned char *p, std::size_t n)
     return IsAsciiBytes({reinterpret_cast<const char *>(p), n});
 }
 
-// The fields of a file record that come before its archive entries: name,
-// size text, date, then comment, picture date, dimensions, duration, title,
-// artist and album.
-constexpr int kFileTexts = 9;
-
 // Searches a serialised record (the expanded body of a catalog file) as it
 // lies in memory.  Most entries are passed over without decoding anything:
 // when every group of the query has a plain ASCII term, the next place each
@@ -232,7 +227,6 @@ WalkEnd SearchSerialisedRecord(const QByteArray &body, const std::shared_ptr<Sea
         }
         return any;
     };
-    auto isAscii = [](std::string_view text) { return IsAsciiBytes(text); };
     std::string_view moreTexts[7];
 
     for (uint32_t f = 0; f < folderCount; ++f) {
@@ -336,12 +330,12 @@ WalkEnd SearchSerialisedRecord(const QByteArray &body, const std::shared_ptr<Sea
 
             if (prefiltered && !mayHold(recordAt, entriesEnd)) {
                 // No literal here: only text outside ASCII could still match.
-                bool plain = (!inFileName || isAscii(name)) && (!inComment || isAscii(texts[0]))
-                    && (!inMp3 || (isAscii(texts[4]) && isAscii(texts[5]) && isAscii(texts[6])));
+                bool plain = (!inFileName || IsAsciiBytes(name)) && (!inComment || IsAsciiBytes(texts[0]))
+                    && (!inMp3 || (IsAsciiBytes(texts[4]) && IsAsciiBytes(texts[5]) && IsAsciiBytes(texts[6])));
                 if (plain && inArchive && entryCount > 0) {
                     WalkCursor entries{entriesAt, entriesEnd};
                     for (uint32_t e = 0; e < entryCount && plain; ++e) {
-                        plain = isAscii(entries.Text());
+                        plain = IsAsciiBytes(entries.Text());
                         entries.Skip(16);
                     }
                 }

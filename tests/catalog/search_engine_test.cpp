@@ -56,6 +56,28 @@ CatalogRecord Sample()
     return r;
 }
 
+// Damages a file: flips the bits of the byte back bytes from its end (inside
+// a catalog's compressed body when back is small).
+bool FlipByteFromEnd(const QString &path, qsizetype back)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray bytes = f.readAll();
+    bytes[bytes.size() - back] = static_cast<char>(bytes[bytes.size() - back] ^ 0x55);
+    return f.seek(0) && f.write(bytes) == bytes.size();
+}
+
+// Says stop from the call after the limit-th on.
+struct StopAfter : SearchProgress {
+    int calls = 0;
+    int limit;
+    explicit StopAfter(int n) : limit(n) {}
+    void SetFolderRange(int) override {}
+    void SetFolder(int) override {}
+    bool ShouldStop() override { return ++calls > limit; }
+};
+
 QStringList Found(const SearchRequest &request, const CatalogRecord &record = Sample())
 {
     std::vector<SearchResultRow> rows;
@@ -186,14 +208,7 @@ TEST(SearchEngine, PassingOverEntriesNeverHidesAMatch)
 
 TEST(SearchEngine, StopsWhenAsked)
 {
-    struct StopAfter : SearchProgress {
-        int calls = 0;
-        int limit;
-        explicit StopAfter(int n) : limit(n) {}
-        void SetFolderRange(int) override {}
-        void SetFolder(int) override {}
-        bool ShouldStop() override { return ++calls > limit; }
-    } stop(3);
+    StopAfter stop(3);
     SearchRequest r;
     r.searchText = QStringLiteral("a");
     std::vector<SearchResultRow> rows;
@@ -260,13 +275,7 @@ TEST(SearchEngine, CatalogFilesAndDamage)
     EXPECT_EQ(rows[0].volumeLabel(), QStringLiteral("DISC01"));
 
     // A catalog whose body cannot be expanded adds no rows at all.
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-    QByteArray bytes = f.readAll();
-    bytes[bytes.size() - 20] = static_cast<char>(bytes[bytes.size() - 20] ^ 0x55);
-    f.seek(0);
-    f.write(bytes);
-    f.close();
+    ASSERT_TRUE(FlipByteFromEnd(path, 20));
     rows.clear();
     r.searchText = QStringLiteral("holiday");
     EXPECT_FALSE(SearchCatalog(path, r, prompts, QByteArray(), rows, nullptr));
@@ -323,14 +332,7 @@ TEST(SearchEngine, ManyCatalogsGiveTheRowsOfOneByOne)
     put("locked.tmc", locked);
     for (int i = 0; i < 6; ++i)
         put(QStringLiteral("n%1.tmc").arg(i), Numbered(2000 + 100 * i, QStringLiteral("N%1").arg(i)));
-    {
-        QFile f(damaged);
-        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
-        QByteArray bytes = f.readAll();
-        bytes[bytes.size() - 30] = static_cast<char>(bytes[bytes.size() - 30] ^ 0x55);
-        f.seek(0);
-        f.write(bytes);
-    }
+    ASSERT_TRUE(FlipByteFromEnd(damaged, 30));
 
     for (bool skipProtected : {true, false}) {
         SCOPED_TRACE(skipProtected ? "protected skipped" : "password given");
@@ -383,14 +385,6 @@ TEST(SearchEngine, ManyCatalogsStopInOrder)
     CatalogSearch(r).SearchFiles(paths, prompts, QByteArray(), all, nullptr);
     ASSERT_EQ(all.size(), 8u * 429u);
 
-    struct StopAfter : SearchProgress {
-        int calls = 0;
-        int limit;
-        explicit StopAfter(int n) : limit(n) {}
-        void SetFolderRange(int) override {}
-        void SetFolder(int) override {}
-        bool ShouldStop() override { return ++calls > limit; }
-    };
     for (int limit : {0, 8, 9, 12}) {
         SCOPED_TRACE(limit);
         StopAfter stop(limit);
