@@ -622,6 +622,12 @@ bool SearchCatalog(const QString &catalogPath, const SearchRequest &request, Pro
     return CatalogSearch(request).SearchFile(catalogPath, prompts, cipherKey, results, progress);
 }
 
+const SearchHits &SearchResultRow::Hits() const
+{
+    static const SearchHits none;
+    return m_hits ? *m_hits : none;
+}
+
 std::string_view SearchResultRow::StoredText(int index) const
 {
     if (!m_hits)

@@ -86,9 +86,9 @@ public:
 
     bool isFolder() const { return m_isFolder; }
     double date() const { return m_date; }
-    const QString &catalogPath() const { return m_hits->catalogPath; }
-    const QString &volumeLabel() const { return m_hits->volumeLabel; }
-    const QString &volumeName() const { return m_hits->volumeName; }
+    const QString &catalogPath() const { return Hits().catalogPath; }
+    const QString &volumeLabel() const { return Hits().volumeLabel; }
+    const QString &volumeName() const { return Hits().volumeName; }
     QString entryPath() const;  // folder path, or folder path + file name
     QString name() const;       // folder name or file name
     QString folderPath() const; // the folder holding the entry (a folder's parent)
@@ -102,6 +102,7 @@ public:
     QString album() const;
 
 private:
+    const SearchHits &Hits() const;
     std::string_view StoredText(int index) const;
 
     std::shared_ptr<const SearchHits> m_hits;
@@ -149,13 +150,17 @@ public:
     bool SearchFile(const QString &catalogPath, Prompts &prompts, const QByteArray &cipherKey,
                     std::vector<SearchResultRow> &results, SearchProgress *progress);
 
-    // SearchFile for each catalog in turn, the rows in catalog order; while
-    // one catalog is searched the next is read and expanded on a second
-    // thread.  The check of a catalog (and its password prompt) still runs
-    // on the calling thread, before it is read.  searched(index, ok) is
-    // called once per catalog, in order, after it is done with.  Stops
-    // between catalogs when progress says so.  Returns how many catalogs
-    // were searched.
+    // Searches the catalogs side by side on up to four threads (fewer on
+    // fewer cores), each as SearchFile does; the rows come in catalog order,
+    // as if the catalogs were searched one by one.  Every catalog is checked
+    // first, on the calling thread, so password prompts come before the
+    // search starts.  searched(index, ok) and progress are used on the
+    // calling thread only: searched once per catalog, in order;
+    // SetFolderRange gets the last catalog index and SetFolder the catalog
+    // whose rows were added last; ShouldStop is asked while waiting.  A stop
+    // keeps the rows of the catalogs finished before it and of the one that
+    // was due (perhaps in part) and drops the rest.  Returns how many
+    // catalogs were searched.
     int SearchFiles(const QStringList &catalogPaths, Prompts &prompts, const QByteArray &cipherKey,
                     std::vector<SearchResultRow> &results, SearchProgress *progress,
                     const std::function<void(qsizetype index, bool searched)> &searched = {});
