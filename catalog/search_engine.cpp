@@ -3,11 +3,17 @@
 #include "catalog/catalog_file.h"
 #include "catalog/ole_date.h"
 #include "catalog/record_io.h"
+#include "catalog/services.h"
+#include "common/file_dialogs.h"
+#include "common/shell_ops.h"
 #include "platform/text_codec.h"
 #include "common/path_helpers.h"
 #include "common/size_text.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QDateTime>
 #include <QSaveFile>
 #include <QStringList>
@@ -719,6 +725,38 @@ QString SearchResultCell(const SearchResultRow &row, QStringView key, const QLoc
     if (is("album"))
         return row.album();
     return QString();
+}
+
+bool SaveSearchResults(const SearchResultsSaving &with, const std::vector<SearchResultColumn> &columns,
+                       const std::vector<SearchResultRow> &rows, const LogHeaderContext &context)
+{
+    const QString path = ShowSaveDialog(
+        with.dialogs, QStringLiteral("Comma Separated Values (*.csv)|*.csv|Text Document (*.txt)|*.txt"),
+        QStringLiteral("Search Results"), with.saveFolder, QStringLiteral("Save Search Results As"));
+    if (path.isEmpty())
+        return false;
+    auto *gui = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    if (gui)
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    if (with.window)
+        with.window->SetStatusText(QStringLiteral("Saving..."));
+    QString error;
+    const bool saved = SaveSearchResults(path, columns, rows, context, &error);
+    if (gui)
+        QGuiApplication::restoreOverrideCursor();
+    if (!saved) {
+        with.prompts.ShowMessage(MessageKind::Critical,
+                                 QStringLiteral("Unable to save the search results as ") + path
+                                     + QStringLiteral("\r\n\r\n") + error);
+    } else if (with.prompts.AskYesNo(MessageKind::Information,
+                                     QStringLiteral("The Search Results is successfuly saved as ") + path
+                                         + QStringLiteral("\r\n\r\nDo you want to open the saved file?"))
+               == Answer::Yes) {
+        ShellOpen(path, QStringList(), QString(), with.messages);
+    }
+    if (with.window)
+        with.window->SetStatusText(QString::number(rows.size()) + QStringLiteral(" Files"));
+    return saved;
 }
 
 QString CsvField(const QString &field, QChar separator)

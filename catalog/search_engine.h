@@ -200,6 +200,25 @@ bool SaveSearchResults(const QString &path, const std::vector<SearchResultColumn
                        const std::vector<SearchResultRow> &rows, const LogHeaderContext &context,
                        QString *error = nullptr);
 
+class FileDialogProvider;
+class MessageSink;
+class SearchWindow;
+
+// What saving the result list from the search window needs.
+struct SearchResultsSaving {
+    FileDialogProvider &dialogs;
+    Prompts &prompts;
+    QString &saveFolder;             // the setting SavePath; becomes the chosen file's folder
+    SearchWindow *window = nullptr;  // shows "Saving..." and then the row count
+    MessageSink *messages = nullptr; // for a saved file that cannot be opened
+};
+
+// Asks for a file ("Save Search Results As": CSV or text), writes the whole
+// result list to it as above and offers to open it.  False on Cancel, and
+// when the file cannot be written, which a message then says.
+bool SaveSearchResults(const SearchResultsSaving &with, const std::vector<SearchResultColumn> &columns,
+                       const std::vector<SearchResultRow> &rows, const LogHeaderContext &context);
+
 // A CSV field as written: quoted when it holds the separator, a quote or a
 // line break (quotes doubled), else as it is.
 QString CsvField(const QString &field, QChar separator = u';');

@@ -3,6 +3,8 @@
 #include "catalog/catalog_file.h"
 #include "catalog/password_cipher.h"
 #include "catalog_fakes.h"
+#include "common/file_dialogs.h"
+#include "platform/desktop.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -397,5 +399,93 @@ TEST(SearchEngine, ManyCatalogsStopInOrder)
         EXPECT_EQ(got, Listed(all).mid(0, got.size())) << "not a beginning of the full list";
         if (limit < 8) // stopped among the checks: nothing searched
             EXPECT_TRUE(rows.empty());
+    }
+}
+
+namespace {
+
+// Answers the save dialog with one scripted path and records the question.
+class OneSaveDialog : public FileDialogProvider {
+public:
+    explicit OneSaveDialog(QString answer) : m_answer(std::move(answer)) {}
+    QString OpenFile(const QString &, const QString &, const QString &, const QStringList &, const QString &) override
+    {
+        return {};
+    }
+    QString SaveFile(const QString &title, const QString &folder, const QString &name, const QStringList &filters,
+                     const QString &suffix) override
+    {
+        asked = QStringList{title, folder, name, filters.join(u';'), suffix}.join(u'|');
+        return m_answer;
+    }
+    QStringList OpenFiles(const QString &, const QString &, const QStringList &, const QString &) override
+    {
+        return {};
+    }
+    QString Folder(const QString &, const QString &) override { return {}; }
+    QString asked;
+
+private:
+    QString m_answer;
+};
+
+} // namespace
+
+TEST(SearchEngine, SavingTheResultListFromTheWindow)
+{
+    // Cancel, a save the user opens, one left closed, and a folder that does
+    // not exist: the dialog, the question, the status texts, the save folder
+    // and what is opened.
+    SearchRequest r;
+    r.searchText = QStringLiteral("friends");
+    std::vector<SearchResultRow> rows;
+    ASSERT_TRUE(SearchRecord(Sample(), QStringLiteral("/cat/disc.tmc"), r, rows, nullptr));
+    const std::vector<SearchResultColumn> columns = {{"name", "Name"}, {"artis", "Artist"}};
+    LogHeaderContext context;
+    QTemporaryDir dir;
+    const QString saved = dir.filePath("found.csv");
+    const QString unwritable = dir.filePath("missing/found.csv");
+    const QString question = QStringLiteral("yesno information: The Search Results is successfuly saved as ") + saved
+        + QStringLiteral("\r\n\r\nDo you want to open the saved file?");
+    struct Case {
+        const char *name;
+        QString chosen;
+        Answer open;
+        bool result;
+        QStringList prompts;
+        QStringList status;
+        QStringList opened;
+    } cases[] = {
+        {"cancel", QString(), Answer::No, false, {}, {}, {}},
+        {"saved and opened", saved, Answer::Yes, true, {question}, {"status Saving...", "status 1 Files"},
+         {"Open " + saved}},
+        {"saved, left closed", saved, Answer::No, true, {question}, {"status Saving...", "status 1 Files"}, {}},
+        {"folder missing", unwritable, Answer::Yes, false, {}, {"status Saving...", "status 1 Files"}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(saved);
+        OneSaveDialog dialogs(c.chosen);
+        tamso::testing::FakePrompts prompts;
+        prompts.answers = {c.open};
+        tamso::testing::FakeSearchWindow window;
+        RecordingDesktop desktop;
+        SetDesktop(&desktop);
+        QString saveFolder = QStringLiteral("/start");
+        const bool result = SaveSearchResults({dialogs, prompts, saveFolder, &window, nullptr}, columns, rows, context);
+        SetDesktop(nullptr);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(dialogs.asked, QStringLiteral("Save Search Results As|/start|Search Results|Comma Separated Values "
+                                                "(*.csv);Text Document (*.txt)|csv"));
+        EXPECT_EQ(window.log, c.status);
+        EXPECT_EQ(desktop.calls, c.opened);
+        if (c.chosen == unwritable) {
+            ASSERT_EQ(prompts.messages.size(), 1);
+            EXPECT_TRUE(prompts.messages[0].startsWith("Unable to save the search results as " + unwritable));
+        } else {
+            EXPECT_EQ(prompts.log, c.prompts);
+        }
+        EXPECT_EQ(QFile::exists(saved), c.chosen == saved);
+        EXPECT_EQ(saveFolder, c.chosen.isEmpty() ? QStringLiteral("/start") : QFileInfo(c.chosen).path());
     }
 }
