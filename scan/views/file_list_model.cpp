@@ -6,7 +6,6 @@
 #include "scan/views/list_texts.h"
 
 #include <algorithm>
-#include <numeric>
 
 namespace tamso {
 
@@ -27,7 +26,7 @@ QVector<ListColumn> AllListColumns()
     };
 }
 
-FileListModel::FileListModel(QObject *parent) : QAbstractTableModel(parent)
+FileListModel::FileListModel(QObject *parent) : OrderedRowsModel(parent)
 {
     SetColumns(AllListColumns());
 }
@@ -299,59 +298,25 @@ void FileListModel::sort(int column, Qt::SortOrder order)
         return;
     const Field field = m_fields[column];
     const size_t n = m_rows.size();
-
-    // One key per row, made once: comparisons then never build a text.
-    std::vector<double> numbers;
-    std::vector<QString> texts;
+    RowKeys keys;
     if (field == Field::Size || field == Field::Date) {
-        numbers.resize(n);
+        keys.numbers.resize(n);
         for (size_t i = 0; i < n; ++i) {
             const FileEntry *file = FileOf(m_rows[i]);
             if (field == Field::Size)
-                numbers[i] = file ? static_cast<double>(ParseSizeText(file->size)) : 0.0;
+                keys.numbers[i] = file ? static_cast<double>(ParseSizeText(file->size)) : 0.0;
             else
-                numbers[i] = file ? file->date : m_record->folders[m_rows[i].folder].date;
+                keys.numbers[i] = file ? file->date : m_record->folders[m_rows[i].folder].date;
         }
     } else {
-        texts.resize(n);
+        keys.texts.resize(n);
         for (size_t i = 0; i < n; ++i)
-            texts[i] = FieldText(m_rows[i], field);
+            keys.texts[i] = FieldText(m_rows[i], field);
     }
-    const bool groupFolders = field == Field::Name || field == Field::Type;
-
-    std::vector<int> order_(n);
-    std::iota(order_.begin(), order_.end(), 0);
-    auto less = [&](int a, int b) {
-        if (groupFolders) {
-            bool fa = m_rows[a].file < 0, fb = m_rows[b].file < 0;
-            if (fa != fb)
-                return fa;
-        }
-        if (!numbers.empty())
-            return numbers[a] < numbers[b];
-        return texts[a].compare(texts[b], Qt::CaseInsensitive) < 0;
-    };
-    if (order == Qt::AscendingOrder)
-        std::stable_sort(order_.begin(), order_.end(), less);
-    else
-        std::stable_sort(order_.begin(), order_.end(), [&](int a, int b) { return less(b, a); });
-
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    std::vector<int> newRowOf(n);
-    std::vector<Row> sorted;
-    sorted.reserve(n);
-    for (size_t i = 0; i < n; ++i) {
-        newRowOf[order_[i]] = static_cast<int>(i);
-        sorted.push_back(m_rows[order_[i]]);
-    }
-    m_rows = std::move(sorted);
-    const QModelIndexList before = persistentIndexList();
-    QModelIndexList after;
-    after.reserve(before.size());
-    for (const QModelIndex &idx : before)
-        after.append(index(newRowOf[idx.row()], idx.column()));
-    changePersistentIndexList(before, after);
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    // Name and type sorts keep the folder rows together.
+    if (field == Field::Name || field == Field::Type)
+        keys.firstGroup = [this](int row) { return m_rows[static_cast<size_t>(row)].file < 0; };
+    Reorder(m_rows, OrderOfRows(n, keys, order));
 }
 
 } // namespace tamso

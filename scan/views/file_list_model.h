@@ -13,6 +13,7 @@
 #pragma once
 
 #include "catalog/catalog_record.h"
+#include "scan/views/ordered_rows.h"
 #include "platform/path_style.h"
 
 #include <QAbstractTableModel>
@@ -55,7 +56,7 @@ inline constexpr int kListImageFolder = 1;
 // The columns of the report view with their captions, "name" first.
 QVector<ListColumn> AllListColumns();
 
-class FileListModel : public QAbstractTableModel {
+class FileListModel : public OrderedRowsModel {
 public:
     explicit FileListModel(QObject *parent = nullptr);
 
