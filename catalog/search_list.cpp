@@ -2,6 +2,8 @@
 
 #include "catalog/catalog_file.h"
 #include "catalog/record_io.h"
+#include "catalog/services.h"
+#include "common/file_dialogs.h"
 #include "common/path_helpers.h"
 
 #include <QFile>
@@ -123,6 +125,52 @@ QStringList SearchListRows::Paths() const
     for (const auto &row : rows)
         out << row.path;
     return out;
+}
+
+bool SaveSearchList(const SearchListFiles &with, const QString &path, const SearchListRows &list)
+{
+    if (list.rows.empty()) {
+        with.prompts.ShowMessage(MessageKind::Warning, QString::fromLatin1(kEmptySearchListMessage));
+        return false;
+    }
+    const QString target = !path.isEmpty()
+        ? path
+        : ShowSaveDialog(with.dialogs, QStringLiteral("Tamsorin Search List (*.tms)|*.tms"),
+                         QStringLiteral("Search List"), with.saveFolder, QStringLiteral("Save Search List As"));
+    if (target.isEmpty())
+        return false;
+    QString error;
+    if (WriteSearchListFile(target, list.Paths(), &error))
+        return true;
+    with.prompts.ShowMessage(MessageKind::Warning, error + u'.');
+    return false;
+}
+
+bool OpenSearchList(const SearchListFiles &with, const QString &path, SearchListRows &list)
+{
+    const QString source = !path.isEmpty()
+        ? path
+        : ShowOpenDialog(with.dialogs, QStringLiteral("Tamsorin Search List (*.tms)|*.tms"), with.openFolder,
+                         QStringLiteral("Open Search List"), QString());
+    if (source.isEmpty())
+        return false;
+    QStringList paths;
+    switch (ReadSearchListFile(source, paths)) {
+    case SearchListRead::Ok:
+        break;
+    case SearchListRead::WrongVersion:
+    case SearchListRead::Damaged:
+        with.prompts.ShowMessage(MessageKind::Plain, QStringLiteral("Error"));
+        return false;
+    case SearchListRead::Missing:
+    case SearchListRead::Foreign:
+    case SearchListRead::Empty:
+        return false;
+    }
+    list.rows.clear();
+    for (const QString &catalog : paths)
+        list.Add(catalog);
+    return true;
 }
 
 } // namespace tamso

@@ -63,4 +63,26 @@ struct SearchListRows {
     QStringList Paths() const;
 };
 
+class FileDialogProvider;
+class Prompts;
+
+// The search window's Save and Open of its catalog list.
+struct SearchListFiles {
+    Prompts &prompts;
+    FileDialogProvider &dialogs;
+    QString &openFolder; // the setting OpenPath; becomes the opened file's folder
+    QString &saveFolder; // the setting SavePath; becomes the saved file's folder
+};
+
+// Writes the listed catalogs to path, asking for a file when path is "".
+// An empty list is refused with its message, a failed write is shown as a
+// warning.  True when written.
+bool SaveSearchList(const SearchListFiles &with, const QString &path, const SearchListRows &list);
+
+// Replaces the list by the catalogs of the search list at path, asking for
+// a file when path is "".  A missing file, a file that is not a search list
+// and a list without catalogs load nothing silently; another version or a
+// damaged list says "Error".  True when the list was replaced.
+bool OpenSearchList(const SearchListFiles &with, const QString &path, SearchListRows &list);
+
 } // namespace tamso

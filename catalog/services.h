@@ -14,7 +14,7 @@
 namespace tamso {
 
 // The icon of a message box.
-enum class MessageKind { Critical, Warning, Question, Information };
+enum class MessageKind { Critical, Warning, Question, Information, Plain }; // Plain: no icon
 
 // The answers of the yes/no/cancel questions.
 enum class Answer { Yes, No, Cancel };

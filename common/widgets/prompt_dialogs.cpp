@@ -162,6 +162,7 @@ static QMessageBox::Icon IconOf(MessageKind kind)
     case MessageKind::Warning: return QMessageBox::Warning;
     case MessageKind::Question: return QMessageBox::Question;
     case MessageKind::Information: return QMessageBox::Information;
+    case MessageKind::Plain: return QMessageBox::NoIcon;
     }
     return QMessageBox::NoIcon;
 }

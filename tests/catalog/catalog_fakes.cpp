@@ -1,5 +1,7 @@
 #include "tests/catalog/catalog_fakes.h"
 
+#include <utility>
+
 namespace tamso::testing {
 
 namespace {
@@ -27,6 +29,8 @@ QString KindName(MessageKind kind)
         return QStringLiteral("question");
     case MessageKind::Information:
         return QStringLiteral("information");
+    case MessageKind::Plain:
+        return QStringLiteral("plain");
     }
     return QString();
 }
@@ -209,6 +213,33 @@ void FakeProgressWindow::SetProgressMax(double max)
 void FakeProgressWindow::SetProgressValue(double value)
 {
     log << QStringLiteral("progress value %1").arg(value);
+}
+
+QString FakeFileDialogs::OpenFile(const QString &title, const QString &folder, const QString &initialName,
+                                  const QStringList &nameFilters, const QString &defaultSuffix)
+{
+    asked << QStringList{"open", title, folder, initialName, nameFilters.join(u';'), defaultSuffix}.join(u'|');
+    return Next(answers, QString());
+}
+
+QString FakeFileDialogs::SaveFile(const QString &title, const QString &folder, const QString &suggestedName,
+                                  const QStringList &nameFilters, const QString &defaultSuffix)
+{
+    asked << QStringList{"save", title, folder, suggestedName, nameFilters.join(u';'), defaultSuffix}.join(u'|');
+    return Next(answers, QString());
+}
+
+QStringList FakeFileDialogs::OpenFiles(const QString &title, const QString &folder, const QStringList &nameFilters,
+                                       const QString &defaultSuffix)
+{
+    asked << QStringList{"multi", title, folder, nameFilters.join(u';'), defaultSuffix}.join(u'|');
+    return std::exchange(multi, QStringList());
+}
+
+QString FakeFileDialogs::Folder(const QString &title, const QString &initialFolder)
+{
+    asked << QStringList{"folder", title, initialFolder}.join(u'|');
+    return Next(answers, QString());
 }
 
 } // namespace tamso::testing

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "catalog/services.h"
+#include "common/file_dialogs.h"
 
 #include <QString>
 #include <QStringList>
@@ -74,6 +75,23 @@ public:
     void ClearCatalogView() override;
     void ShowDiskStatusIdle() override;
     void SetDiscTimerEnabled(bool enabled) override;
+};
+
+// File dialogs answered from a script; each question is logged as
+// "kind|title|folder|name|filters|suffix" (fields a kind has not left out).
+class FakeFileDialogs : public FileDialogProvider {
+public:
+    std::deque<QString> answers; // OpenFile, SaveFile and Folder; "" (Cancel) when none is left
+    QStringList multi;           // the answer of the next OpenFiles
+    QStringList asked;
+
+    QString OpenFile(const QString &title, const QString &folder, const QString &initialName,
+                     const QStringList &nameFilters, const QString &defaultSuffix) override;
+    QString SaveFile(const QString &title, const QString &folder, const QString &suggestedName,
+                     const QStringList &nameFilters, const QString &defaultSuffix) override;
+    QStringList OpenFiles(const QString &title, const QString &folder, const QStringList &nameFilters,
+                          const QString &defaultSuffix) override;
+    QString Folder(const QString &title, const QString &initialFolder) override;
 };
 
 class FakeSearchWindow : public SearchWindow {

@@ -1,5 +1,7 @@
 #include "catalog/favorites_list.h"
+#include "catalog/favorites_commands.h"
 #include "catalog/favorites_model.h"
+#include "catalog_fakes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -188,4 +190,144 @@ TEST(FavoritesList, TreeModelKeepsEachNodeOnItsFolder)
     EXPECT_EQ(model.FolderOf(rock), 1) << "a child before its parent in the array still hangs below it";
     EXPECT_EQ(model.parent(rock), music);
     EXPECT_EQ(model.IndexOfFolder(1), rock);
+}
+
+namespace {
+
+QStringList Keys(const FavoritesList &list)
+{
+    QStringList out;
+    for (const auto &f : list.folders)
+        out << f.key;
+    return out;
+}
+
+// The favorites as a test sees them through the commands: the list, the
+// models over it and scripted prompts and dialogs.
+struct Panel {
+    FavoritesList list;
+    tamso::testing::FakePrompts prompts;
+    tamso::testing::FakeFileDialogs dialogs;
+    FavoritesTreeModel tree{&list};
+    CatalogListModel catalogs;
+    QTemporaryDir dir;
+    FavoritesCommands commands{FavoritesEnvironment{list, prompts, &dialogs, &tree, &catalogs, nullptr, nullptr,
+                                                    dir.filePath("tamso.tmf"), QStringLiteral("/open")}};
+
+    Panel()
+    {
+        list.folders.clear(); // the tree model has put a root in
+        for (const char *key : {"Favorites\\", "Favorites\\Music\\", "Favorites\\Music\\Rock\\", "Favorites\\Art\\"})
+            list.folders.push_back({QString::fromUtf8(key), {}, 0});
+        tree.Rebuild();
+    }
+};
+
+} // namespace
+
+TEST(FavoritesCommands, FolderCommands)
+{
+    Panel p;
+    // A new folder: Cancel and a blank name add nothing; a name taken in
+    // that folder is a warning; a new name becomes the last folder.
+    p.prompts.inputs = {QString(), QStringLiteral("   "), QStringLiteral("rock"), QStringLiteral("Jazz/Blues")};
+    EXPECT_EQ(p.commands.NewFavoritesFolder(1), -1);
+    EXPECT_EQ(p.commands.NewFavoritesFolder(1), -1);
+    EXPECT_EQ(p.commands.NewFavoritesFolder(1), -1);
+    EXPECT_EQ(p.prompts.messages, QStringList{"A folder named 'rock' exists already in this folder."});
+    EXPECT_EQ(p.commands.NewFavoritesFolder(1), 4);
+    EXPECT_EQ(p.list.folders[4].key, QStringLiteral("Favorites\\Music\\Jazz_Blues\\"));
+    EXPECT_TRUE(p.prompts.log.contains(
+        "input New Folder: Tamsorin will create the following folder for you. You can use this folder to organize "
+        "shortcuts on your Favorites list. []"));
+    EXPECT_EQ(p.tree.rowCount(p.tree.IndexOfFolder(1)), 2) << "the tree shows the new folder";
+
+    // Renaming and moving carry the folders below along; taken names, the
+    // root and a move into the folder's own branch are refused.
+    EXPECT_FALSE(p.commands.RenameFavoritesFolder(2, QStringLiteral("jazz_blues")));
+    EXPECT_FALSE(p.commands.RenameFavoritesFolder(0, QStringLiteral("Top")));
+    EXPECT_TRUE(p.commands.RenameFavoritesFolder(1, QStringLiteral("Songs")));
+    EXPECT_EQ(Keys(p.list), (QStringList{"Favorites\\", "Favorites\\Songs\\", "Favorites\\Songs\\Rock\\",
+                                         "Favorites\\Art\\", "Favorites\\Songs\\Jazz_Blues\\"}));
+    EXPECT_FALSE(p.commands.MoveFavoritesFolder(1, 2)) << "into its own branch";
+    EXPECT_FALSE(p.commands.MoveFavoritesFolder(0, 3));
+    EXPECT_TRUE(p.commands.MoveFavoritesFolder(1, 3));
+    EXPECT_EQ(Keys(p.list), (QStringList{"Favorites\\", "Favorites\\Art\\Songs\\", "Favorites\\Art\\Songs\\Rock\\",
+                                         "Favorites\\Art\\", "Favorites\\Art\\Songs\\Jazz_Blues\\"}));
+    EXPECT_FALSE(p.commands.MoveFavoritesFolder(1, 3)) << "already there";
+    EXPECT_EQ(p.tree.FolderOf(p.tree.parent(p.tree.IndexOfFolder(2))), 1);
+
+    // Deleting asks first; No keeps everything, Yes takes the branch and
+    // shows the parent; the root leaves the root alone.
+    p.prompts.messages.clear();
+    p.prompts.answers = {Answer::No, Answer::Yes, Answer::Yes};
+    EXPECT_FALSE(p.commands.DeleteFavoritesFolder(1));
+    EXPECT_EQ(p.list.folders.size(), 5u);
+    EXPECT_EQ(p.prompts.log.last(), "yesno warning: This will delete the 'Songs' folder and all its contents.\r\n\r\n"
+                                    "Are you sure you want to continue?");
+    EXPECT_TRUE(p.commands.DeleteFavoritesFolder(1));
+    EXPECT_EQ(Keys(p.list), (QStringList{"Favorites\\", "Favorites\\Art\\"}));
+    EXPECT_EQ(p.commands.ShownFolder(), 1);
+    EXPECT_TRUE(p.commands.DeleteFavoritesFolder(0));
+    EXPECT_EQ(Keys(p.list), QStringList{"Favorites\\"});
+}
+
+TEST(FavoritesCommands, CatalogCommands)
+{
+    Panel p;
+    // Add Catalogs leaves out what the favorites hold already.
+    AddCatalogToFolder(p.list, 3, QStringLiteral("/cats/old.tmc"));
+    p.dialogs.multi = {"/cats/a.tmc", "/cats/old.tmc", "/cats/b.tmc", "/cats/c.tmc"};
+    EXPECT_EQ(p.commands.AddCatalogsDialog(1), 3);
+    EXPECT_EQ(p.dialogs.asked.last(), "multi|Add Catalogs|/open|Tamsorin Catalog Files (*.tmc)|tmc");
+    EXPECT_EQ(FolderCatalogs(p.list, 1), (QStringList{"/cats/a.tmc", "/cats/b.tmc", "/cats/c.tmc"}));
+    EXPECT_EQ(p.commands.ShownFolder(), 1);
+    ASSERT_EQ(p.catalogs.rowCount(), 3);
+    EXPECT_EQ(p.catalogs.Rows()[1].name, QStringLiteral("b"));
+
+    // Dropping rows on the folder they are shown from changes nothing (they
+    // would be appended and then removed with the rows); on another folder
+    // they move there.
+    p.commands.DropCatalogsOnFolder(1, {0, 2});
+    EXPECT_EQ(FolderCatalogs(p.list, 1), (QStringList{"/cats/a.tmc", "/cats/b.tmc", "/cats/c.tmc"}));
+    p.commands.DropCatalogsOnFolder(2, {0, 2});
+    EXPECT_EQ(FolderCatalogs(p.list, 2), (QStringList{"/cats/a.tmc", "/cats/c.tmc"}));
+    EXPECT_EQ(FolderCatalogs(p.list, 1), QStringList{"/cats/b.tmc"});
+    EXPECT_EQ(p.catalogs.rowCount(), 1);
+    p.commands.RemoveSelectedCatalogs({0});
+    EXPECT_TRUE(IsFavoritesFolderEmpty(p.list.folders[1]));
+
+    EXPECT_TRUE(p.commands.IsCatalogInFavorites(QStringLiteral("/cats/a.tmc"), false));
+    EXPECT_TRUE(p.prompts.messages.isEmpty());
+    EXPECT_TRUE(p.commands.IsCatalogInFavorites(QStringLiteral("/cats/a.tmc"), true));
+    EXPECT_EQ(p.prompts.messages, QStringList{"The specified catalog already exists in the Favorites."});
+    EXPECT_FALSE(p.commands.IsCatalogInFavorites(QStringLiteral("/cats/b.tmc"), true));
+}
+
+TEST(FavoritesCommands, LoadAndSave)
+{
+    Panel p;
+    const QString file = p.dir.filePath("other.tmf");
+    ASSERT_TRUE(WriteBytes(file, HandMadeFile()));
+    // Another file that cannot be read leaves the list as it is; the
+    // default file is read into the tree even when it is missing.
+    EXPECT_FALSE(p.commands.LoadFavorites(p.dir.filePath("missing.tmf")));
+    EXPECT_EQ(p.list.folders.size(), 4u);
+    EXPECT_TRUE(p.commands.LoadFavorites(file));
+    EXPECT_EQ(Keys(p.list), (QStringList{"Favorites\\", "Favorites\\Music\\"}));
+    EXPECT_EQ(p.catalogs.rowCount(), 1) << "the root's catalogs are shown";
+
+    // Saving to the default file; a read-only file is made writable first;
+    // a folder that does not exist is a warning and nothing is written.
+    EXPECT_TRUE(p.commands.SaveFavorites(QString()));
+    EXPECT_EQ(ReadBytes(p.dir.filePath("tamso.tmf")), HandMadeFile());
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner));
+    p.list.folders.push_back({QStringLiteral("Favorites\\Art\\"), {}, 0});
+    EXPECT_TRUE(p.commands.SaveFavorites(file));
+    FavoritesList back;
+    ASSERT_TRUE(ReadFavoritesFile(file, back));
+    EXPECT_EQ(back.folders.size(), 3u);
+    EXPECT_FALSE(p.commands.SaveFavorites(p.dir.filePath("missing/x.tmf")));
+    ASSERT_EQ(p.prompts.messages.size(), 1);
+    EXPECT_TRUE(p.prompts.messages[0].endsWith(u'.'));
 }

@@ -402,35 +402,6 @@ TEST(SearchEngine, ManyCatalogsStopInOrder)
     }
 }
 
-namespace {
-
-// Answers the save dialog with one scripted path and records the question.
-class OneSaveDialog : public FileDialogProvider {
-public:
-    explicit OneSaveDialog(QString answer) : m_answer(std::move(answer)) {}
-    QString OpenFile(const QString &, const QString &, const QString &, const QStringList &, const QString &) override
-    {
-        return {};
-    }
-    QString SaveFile(const QString &title, const QString &folder, const QString &name, const QStringList &filters,
-                     const QString &suffix) override
-    {
-        asked = QStringList{title, folder, name, filters.join(u';'), suffix}.join(u'|');
-        return m_answer;
-    }
-    QStringList OpenFiles(const QString &, const QString &, const QStringList &, const QString &) override
-    {
-        return {};
-    }
-    QString Folder(const QString &, const QString &) override { return {}; }
-    QString asked;
-
-private:
-    QString m_answer;
-};
-
-} // namespace
-
 TEST(SearchEngine, SavingTheResultListFromTheWindow)
 {
     // Cancel, a save the user opens, one left closed, and a folder that does
@@ -465,7 +436,8 @@ TEST(SearchEngine, SavingTheResultListFromTheWindow)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QFile::remove(saved);
-        OneSaveDialog dialogs(c.chosen);
+        tamso::testing::FakeFileDialogs dialogs;
+        dialogs.answers = {c.chosen};
         tamso::testing::FakePrompts prompts;
         prompts.answers = {c.open};
         tamso::testing::FakeSearchWindow window;
@@ -475,8 +447,8 @@ TEST(SearchEngine, SavingTheResultListFromTheWindow)
         const bool result = SaveSearchResults({dialogs, prompts, saveFolder, &window, nullptr}, columns, rows, context);
         SetDesktop(nullptr);
         EXPECT_EQ(result, c.result);
-        EXPECT_EQ(dialogs.asked, QStringLiteral("Save Search Results As|/start|Search Results|Comma Separated Values "
-                                                "(*.csv);Text Document (*.txt)|csv"));
+        EXPECT_EQ(dialogs.asked, QStringList{"save|Save Search Results As|/start|Search Results|Comma Separated Values "
+                                             "(*.csv);Text Document (*.txt)|csv"});
         EXPECT_EQ(window.log, c.status);
         EXPECT_EQ(desktop.calls, c.opened);
         if (c.chosen == unwritable) {

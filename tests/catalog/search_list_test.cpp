@@ -1,5 +1,8 @@
 #include "catalog/search_list.h"
 
+#include "catalog/catalog_file.h"
+#include "catalog_fakes.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -98,4 +101,78 @@ TEST(SearchList, RowsSkipMissingAndRefuseDuplicates)
     ASSERT_TRUE(WriteBytes(old, Text("ZKAT") + QByteArray::fromHex("0300")));
     EXPECT_TRUE(rows.Add(old));
     EXPECT_TRUE(rows.rows.empty());
+}
+
+namespace {
+
+// A current catalog at path, labelled label.
+bool PutCatalog(const QString &path, const char *label)
+{
+    CatalogRecord record;
+    record.header.volumeLabel = QString::fromLatin1(label);
+    FolderEntry root;
+    root.path = QStringLiteral("/media/") + QString::fromLatin1(label) + u'/';
+    record.folders = {root};
+    UpdateHeaderCounts(record);
+    return WriteCatalogFile(path, record, QString(), false);
+}
+
+} // namespace
+
+TEST(SearchList, SaveAndOpenFromTheWindow)
+{
+    QTemporaryDir dir;
+    const QString a = dir.filePath("a.tmc");
+    const QString b = dir.filePath("b.tmc");
+    ASSERT_TRUE(PutCatalog(a, "A"));
+    ASSERT_TRUE(PutCatalog(b, "B"));
+    tamso::testing::FakePrompts prompts;
+    tamso::testing::FakeFileDialogs dialogs;
+    QString openFolder = QStringLiteral("/open");
+    QString saveFolder = QStringLiteral("/save");
+    const SearchListFiles with{prompts, dialogs, openFolder, saveFolder};
+
+    // Saving: an empty list is refused before any dialog; Cancel writes
+    // nothing; a chosen file is written and its folder kept; a folder that
+    // does not exist is a warning.
+    SearchListRows empty;
+    EXPECT_FALSE(SaveSearchList(with, QString(), empty));
+    EXPECT_EQ(prompts.log, QStringList{"message warning: You must include at least one catalog in the list."});
+    EXPECT_TRUE(dialogs.asked.isEmpty());
+    SearchListRows list;
+    ASSERT_TRUE(list.Add(a));
+    ASSERT_TRUE(list.Add(b));
+    EXPECT_FALSE(SaveSearchList(with, QString(), list));
+    EXPECT_EQ(dialogs.asked.last(), "save|Save Search List As|/save|Search List|Tamsorin Search List (*.tms)|tms");
+    const QString saved = dir.filePath("two.tms");
+    dialogs.answers = {saved};
+    EXPECT_TRUE(SaveSearchList(with, QString(), list));
+    EXPECT_EQ(saveFolder, dir.path());
+    prompts.log.clear();
+    EXPECT_FALSE(SaveSearchList(with, dir.filePath("missing/x.tms"), list));
+    ASSERT_EQ(prompts.log.size(), 1);
+    EXPECT_TRUE(prompts.log[0].startsWith("message warning: "));
+
+    // Opening replaces the list by the file's catalogs, leaving out those
+    // gone since; a list of another version says "Error" and changes
+    // nothing; a file that is not a search list, or none, is silent.
+    SearchListRows opened;
+    ASSERT_TRUE(opened.Add(a));
+    QFile::remove(a);
+    dialogs.answers = {saved};
+    prompts.log.clear();
+    EXPECT_TRUE(OpenSearchList(with, QString(), opened));
+    EXPECT_EQ(opened.Paths(), QStringList{b});
+    EXPECT_EQ(dialogs.asked.last(), "open|Open Search List|/open||Tamsorin Search List (*.tms)|tms");
+    EXPECT_EQ(openFolder, dir.path());
+    const QString v3 = dir.filePath("v3.tms");
+    ASSERT_TRUE(WriteBytes(v3, List("TMS", "0300", {"x"})));
+    EXPECT_FALSE(OpenSearchList(with, v3, opened));
+    EXPECT_EQ(prompts.log, QStringList{"message plain: Error"});
+    const QString foreign = dir.filePath("foreign.tms");
+    ASSERT_TRUE(WriteBytes(foreign, "not a list"));
+    EXPECT_FALSE(OpenSearchList(with, foreign, opened));
+    EXPECT_FALSE(OpenSearchList(with, dir.filePath("none.tms"), opened));
+    EXPECT_EQ(prompts.log.size(), 1);
+    EXPECT_EQ(opened.Paths(), QStringList{b});
 }
