@@ -1,9 +1,9 @@
 #include "catalog/compression.h"
 
 #include "common/byte_cursor.h"
+#include "platform/whole_file.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <zlib.h>
 
@@ -208,18 +208,6 @@ bool ReadWholeFile(const QString &path, QByteArray &out)
     return file.error() == QFileDevice::NoError;
 }
 
-bool WriteWholeFile(const QString &path, const QByteArray &head, const QByteArray &body)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(head) != head.size() || file.write(body) != body.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
-}
-
 } // namespace
 
 int CompressFile(const QString &source, const QString &target, int level)
@@ -235,7 +223,7 @@ int CompressFile(const QString &source, const QString &target, int level)
         return code;
     QByteArray head;
     ByteWriter(head).I32(static_cast<int32_t>(length));
-    return WriteWholeFile(target, head, bytes) ? Z_OK : Z_ERRNO;
+    return WriteWholeFile(target, {head, bytes}) ? Z_OK : Z_ERRNO;
 }
 
 int UncompressFile(const QString &source, const QString &target)
@@ -251,7 +239,7 @@ int UncompressFile(const QString &source, const QString &target)
     const int code = UncompressBytes(bytes, length);
     if (code != Z_OK)
         return code;
-    return WriteWholeFile(target, QByteArray(), bytes) ? Z_OK : Z_ERRNO;
+    return WriteWholeFile(target, {bytes}) ? Z_OK : Z_ERRNO;
 }
 
 QString CompressionErrorText(int code)

@@ -2,10 +2,10 @@
 
 #include "catalog/record_io.h"
 #include "common/path_helpers.h"
+#include "platform/whole_file.h"
 
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -94,13 +94,7 @@ bool WriteFavoritesFile(const QString &path, const FavoritesList &list, QString 
         out.I16(folder.mark);
     }
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return WriteWholeFile(path, {bytes}, error);
 }
 
 void SortFavoritesFolders(FavoritesList &list)

@@ -2,11 +2,11 @@
 
 #include "catalog/services.h"
 #include "common/path_helpers.h"
+#include "platform/whole_file.h"
 #include "scan/volumes/file_search.h"
 
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QUrl>
 
 namespace tamso {
@@ -192,13 +192,7 @@ bool ExportFavoritesHtml(const QString &path, const FavoritesList &list, const Q
     lines << QStringLiteral("</body>") << QStringLiteral("</html>");
 
     const QByteArray bytes = (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return WriteWholeFile(path, {bytes}, error);
 }
 
 } // namespace tamso

@@ -5,17 +5,17 @@
 #include "catalog/record_io.h"
 #include "catalog/services.h"
 #include "common/file_dialogs.h"
-#include "common/shell_ops.h"
-#include "platform/text_codec.h"
 #include "common/path_helpers.h"
+#include "common/shell_ops.h"
 #include "common/size_text.h"
+#include "platform/text_codec.h"
+#include "platform/whole_file.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QDateTime>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <bit>
@@ -807,13 +807,7 @@ bool SaveSearchResults(const QString &path, const std::vector<SearchResultColumn
         WriteLogFooter(buffer);
     }
     buffer.close();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return WriteWholeFile(path, {bytes}, error);
 }
 
 } // namespace tamso

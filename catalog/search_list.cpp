@@ -5,10 +5,10 @@
 #include "catalog/services.h"
 #include "common/file_dialogs.h"
 #include "common/path_helpers.h"
+#include "platform/whole_file.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace tamso {
 
@@ -67,13 +67,7 @@ bool WriteSearchListFile(const QString &path, const QStringList &paths, QString 
     WriteArrayHead(out, static_cast<std::size_t>(paths.size()));
     for (const QString &p : paths)
         WriteRecordText(out, p);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return WriteWholeFile(path, {bytes}, error);
 }
 
 CatalogListRow ReadCatalogListRow(const QString &catalogPath)

@@ -2,9 +2,9 @@
 
 #include "catalog/password_cipher.h"
 #include "common/cregini.h"
+#include "platform/whole_file.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -203,15 +203,7 @@ QByteArray SettingsSkeleton()
 
 bool WriteIniSkeleton(const QString &settingsPath)
 {
-    QSaveFile file(settingsPath);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray text = SettingsSkeleton();
-    if (file.write(text) != text.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WriteWholeFile(settingsPath, {SettingsSkeleton()});
 }
 
 void LoadSettings(const QString &settingsPath, const QString &versionText, const QString &documentsFolder,

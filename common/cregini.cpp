@@ -1,10 +1,10 @@
 #include "common/cregini.h"
 
 #include "platform/text_codec.h"
+#include "platform/whole_file.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace tamso {
 
@@ -251,14 +251,7 @@ bool cRegINI::SetINI(const QString &key, const QString &value)
     const std::optional<QByteArray> updated = WriteIniValue(text, m_appName, key, value);
     if (!updated)
         return false;
-    QSaveFile out(m_fileName);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    if (out.write(*updated) != updated->size()) {
-        out.cancelWriting();
-        return false;
-    }
-    return out.commit();
+    return WriteWholeFile(m_fileName, {*updated});
 }
 
 QString cRegINI::MakePath(QStringView drive, QStringView subfolder, PathStyle style)

@@ -6,6 +6,7 @@
 #include "dupe/frmbrowse.h"
 #include "dupe/frmprogress.h"
 #include "platform/twips.h"
+#include "platform/whole_file.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QSaveFile>
 #include <QScreen>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -534,12 +534,7 @@ void frmMain::SaveResults()
         }
     }
     lines << QString() << QStringLiteral("-->");
-    QSaveFile out(file);
-    if (out.open(QIODevice::WriteOnly)) {
-        for (const QString &line : lines)
-            out.write((line + QStringLiteral("\r\n")).toUtf8());
-        out.commit();
-    }
+    WriteWholeFile(file, {(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8()});
     SetBusy(false);
     ShellOpen(file);
 }

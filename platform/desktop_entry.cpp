@@ -1,9 +1,10 @@
 #include "platform/desktop_entry.h"
 
+#include "platform/whole_file.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace tamso {
@@ -27,8 +28,7 @@ QString EntryValue(QString value)
 bool WriteFile(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(path.section(u'/', 0, -2));
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return WriteWholeFile(path, {bytes});
 }
 
 QStringList ReadLines(const QString &path)
@@ -83,7 +83,6 @@ bool EditDefault(const QString &mimeType, const QString &desktopFile, bool set)
 }
 
 } // namespace
-
 
 QString UserDataHome()
 {
@@ -160,8 +159,7 @@ DesktopEntryWrite WriteDesktopEntry(const QString &fileName, const QString &text
     }
     if (!QDir().mkpath(folder))
         return DesktopEntryWrite::Failed;
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+    if (!WriteWholeFile(path, {bytes}))
         return DesktopEntryWrite::Failed;
 
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("update-desktop-database"));

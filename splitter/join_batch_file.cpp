@@ -1,8 +1,7 @@
 #include "splitter/join_batch_file.h"
 
+#include "platform/whole_file.h"
 #include "splitter/part_names.h"
-
-#include <QSaveFile>
 
 namespace tamso::splitter {
 
@@ -89,19 +88,11 @@ QByteArray JoinBatchText(const QString &name, qint64 parts, qint64 joinedBytes,
 QString JoinBatchFile(const QString &path, const QString &name, qint64 parts,
                       qint64 joinedBytes, bool deleteAfterJoin)
 {
-    QSaveFile file(path);
     // The batch sits among the parts on removable media; a half-written one
     // must never replace a good one.
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    const QByteArray text = JoinBatchText(name, parts, joinedBytes, deleteAfterJoin);
-    if (file.write(text) != text.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return reason;
-    }
-    if (!file.commit())
-        return file.errorString();
+    QString error;
+    if (!WriteWholeFile(path, {JoinBatchText(name, parts, joinedBytes, deleteAfterJoin)}, &error))
+        return error;
     return QString();
 }
 

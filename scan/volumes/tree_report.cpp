@@ -2,10 +2,10 @@
 
 #include "catalog/text_wrap.h"
 #include "common/message_sink.h"
+#include "platform/whole_file.h"
 #include "scan/volumes/drive_info.h"
 
 #include <QLocale>
-#include <QSaveFile>
 
 namespace tamso {
 
@@ -176,12 +176,12 @@ bool SaveTreeInfo(const QString &path, const TreeReportHeader &header, const Fol
                   int scope, int indent, const QString &versionText, const QString &dateText,
                   MessageSink *messages)
 {
-    QSaveFile file(path);
     const QByteArray text = BuildTreeReport(header, tree, scope, indent, versionText, dateText);
-    if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit())
+    QString error;
+    if (WriteWholeFile(path, {text}, &error))
         return true;
     if (messages)
-        messages->ShowWarning(file.errorString() + u'.');
+        messages->ShowWarning(error + u'.');
     return false;
 }
 
