@@ -1,5 +1,6 @@
 #include "rename/batch_rename.h"
 
+#include "common/path_helpers.h"
 #include "platform/no_replace_rename.h"
 
 #include <QDir>
@@ -19,18 +20,17 @@ using tamso::NoReplaceResult;
 using tamso::NoReplaceStatus;
 using tamso::RenameNoReplace;
 
-namespace {
-
 QString FolderOf(const QString &path)
 {
-    const qsizetype slash = path.lastIndexOf(u'/');
-    return slash < 0 ? QString() : path.left(slash + 1);
+    return tamso::GetParentFolder(path, true, tamso::PathStyle::Posix);
 }
 
 QString NameOf(const QString &path)
 {
-    return path.mid(path.lastIndexOf(u'/') + 1);
+    return tamso::GetFileName(path, tamso::PathStyle::Posix);
 }
+
+namespace {
 
 // A hidden name beside `path` that is free now and is none of the batch's
 // targets.  The two-step moves park files there.

@@ -18,6 +18,11 @@
 
 namespace renamers {
 
+// The folder of a file path with its trailing "/" ("" for a bare name), and
+// the file's name.
+QString FolderOf(const QString &path);
+QString NameOf(const QString &path);
+
 struct RenameRequest {
     QString source; // the file's path now
     QString target; // the path it is to have

@@ -1,5 +1,8 @@
 #include "rename/glimvane/photo_rename.h"
 
+#include "common/path_helpers.h"
+#include "rename/batch_rename.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -9,23 +12,12 @@ namespace glimvane {
 
 namespace {
 
-QString FolderOf(const QString &path)
-{
-    const qsizetype slash = path.lastIndexOf(u'/');
-    return slash < 0 ? QString() : path.left(slash + 1);
-}
-
-QString NameOf(const QString &path)
-{
-    return path.mid(path.lastIndexOf(u'/') + 1);
-}
+using renamers::FolderOf;
+using renamers::NameOf;
 
 QString ExtensionOf(const QString &path)
 {
-    const qsizetype dot = path.lastIndexOf(u'.');
-    if (dot < 0 || dot < path.lastIndexOf(u'/') || dot == path.size() - 1)
-        return QString();
-    return path.mid(dot + 1);
+    return tamso::GetExtension(path, tamso::PathStyle::Posix);
 }
 
 QString Two(int value)

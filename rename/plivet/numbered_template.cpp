@@ -1,18 +1,18 @@
 #include "rename/plivet/numbered_template.h"
 
+#include "common/path_helpers.h"
+#include "rename/batch_rename.h"
+
 namespace plivet {
 
 QString GetFileName(const QString &path)
 {
-    return path.mid(path.lastIndexOf(u'/') + 1);
+    return renamers::NameOf(path);
 }
 
 QString GetExtension(const QString &path)
 {
-    const qsizetype dot = path.lastIndexOf(u'.');
-    if (dot < 0 || dot < path.lastIndexOf(u'/') || dot == path.size() - 1)
-        return QString();
-    return path.mid(dot + 1);
+    return tamso::GetExtension(path, tamso::PathStyle::Posix);
 }
 
 QString GetBaseName(const QString &path)
@@ -135,22 +135,13 @@ QString NameProblem(const QString &name)
     return QString();
 }
 
-namespace {
-
-QString FolderOf(const QString &path)
-{
-    const qsizetype slash = path.lastIndexOf(u'/');
-    return slash < 0 ? QString() : path.left(slash + 1);
-}
-
-} // namespace
 
 std::vector<renamers::RenameRequest> RenameRequests(const std::vector<RenameEntry> &entries)
 {
     std::vector<renamers::RenameRequest> out;
     out.reserve(entries.size());
     for (const RenameEntry &entry : entries)
-        out.push_back({entry.key, FolderOf(entry.key) + entry.newName});
+        out.push_back({entry.key, renamers::FolderOf(entry.key) + entry.newName});
     return out;
 }
 
