@@ -6,7 +6,8 @@
 #include <QByteArray>
 #include <QIODevice>
 
-#include <array>
+#include <zlib.h>
+
 
 namespace tamso {
 
@@ -20,21 +21,6 @@ constexpr uint16_t kFlag64Bit = 0x0004;
 constexpr std::string_view kMagic = "**ACE**";
 // How far into a file a self-extractor stub may push the main header.
 constexpr qint64 kSearchLimit = 1024 * 1024;
-
-const std::array<uint32_t, 256> &CrcTable()
-{
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t c = i;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    return table;
-}
 
 struct RawHeader {
     uint8_t type = 0;
@@ -110,11 +96,9 @@ bool FindMainHeader(QIODevice &in, AceListing &out)
 
 uint32_t AceCrc32(const void *data, std::size_t size, uint32_t crc)
 {
-    const auto *bytes = static_cast<const unsigned char *>(data);
-    const auto &table = CrcTable();
-    for (std::size_t i = 0; i < size; ++i)
-        crc = table[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
-    return crc;
+    // ACE keeps the CRC-32 register without zlib's final complement; zlib
+    // complements on the way in and out, so undo both.
+    return ~static_cast<uint32_t>(crc32_z(~crc & 0xFFFFFFFFu, static_cast<const Bytef *>(data), size));
 }
 
 AceListing ReadAceHeaders(QIODevice &in)

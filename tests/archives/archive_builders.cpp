@@ -2,34 +2,20 @@
 
 #include "common/byte_cursor.h"
 
+#include <zlib.h>
+
 #include <QFile>
 
-#include <array>
 
 namespace tamso::testing {
 
 namespace {
 
-const std::array<uint32_t, 256> &CrcTable()
-{
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t c = i;
-            for (int k = 0; k < 8; ++k)
-                c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    return table;
-}
-
 uint32_t CrcRegister(const QByteArray &bytes, uint32_t crc)
 {
-    for (char ch : bytes)
-        crc = CrcTable()[(crc ^ static_cast<unsigned char>(ch)) & 0xFF] ^ (crc >> 8);
-    return crc;
+    // zlib complements the register on the way in and out.
+    return ~static_cast<uint32_t>(
+        crc32_z(~crc & 0xFFFFFFFFu, reinterpret_cast<const Bytef *>(bytes.constData()), static_cast<size_t>(bytes.size())));
 }
 
 void Vint(QByteArray &out, uint64_t value)
