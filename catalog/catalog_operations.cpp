@@ -73,6 +73,18 @@ QDateTime CatalogOperations::Now() const
     return m_env.now ? m_env.now() : QDateTime::currentDateTime();
 }
 
+LogHeaderContext CatalogOperations::ReportContext(PathStyle style) const
+{
+    LogHeaderContext context;
+    context.versionText = m_env.versionText;
+    context.catalogPath = m_env.catalog->currentCatalogPath;
+    context.volumeLabel = m_env.catalog->record.header.volumeLabel;
+    context.pathSeparator = Separator(style);
+    context.now = Now();
+    context.locale = m_env.locale;
+    return context;
+}
+
 // The size of a report line: the bytes with the locale's grouping; no
 // digits at all for 0.
 QString CatalogOperations::SizeReportText(const QString &sizeText) const
@@ -343,13 +355,7 @@ bool CatalogOperations::VerifyCatalog(const SourceDrive &drive)
 
     QFile log(m_env.logPath);
     log.open(QIODevice::WriteOnly | QIODevice::Truncate); // a log that cannot be written costs only the report
-    LogHeaderContext context;
-    context.versionText = m_env.versionText;
-    context.catalogPath = catalog.currentCatalogPath;
-    context.volumeLabel = catalog.record.header.volumeLabel;
-    context.pathSeparator = Separator(style);
-    context.now = Now();
-    context.locale = m_env.locale;
+    const LogHeaderContext context = ReportContext(style);
     WriteLogHeader(log, QStringLiteral("Verify Catalog Report"), true, context);
     Line(log, QStringLiteral("    [ No longer exist on ") + rootText + QStringLiteral(" ]"));
     Line(log, QString());
@@ -445,13 +451,7 @@ void CatalogOperations::PopulateComments()
     }
     QFile log(m_env.logPath);
     log.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    LogHeaderContext context;
-    context.versionText = m_env.versionText;
-    context.catalogPath = catalog.currentCatalogPath;
-    context.volumeLabel = catalog.record.header.volumeLabel;
-    context.pathSeparator = Separator(style);
-    context.now = Now();
-    context.locale = m_env.locale;
+    const LogHeaderContext context = ReportContext(style);
     WriteLogHeader(log, QStringLiteral("Populate Comments Report"), true, context);
 
     int64_t count = 0;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "catalog/open_catalog.h"
+#include "catalog/report_log.h"
 #include "scan/volumes/drive_info.h"
 #include "scan/walk/catalog_scan.h"
 
@@ -90,6 +91,8 @@ public:
 
 private:
     QDateTime Now() const;
+    // The opening block of a report on the open catalog.
+    LogHeaderContext ReportContext(PathStyle style) const;
     QString SizeReportText(const QString &sizeText) const;
 
     CatalogOperationsEnvironment &m_env;
