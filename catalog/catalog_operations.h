@@ -10,6 +10,7 @@
 
 #include "catalog/open_catalog.h"
 #include "catalog/report_log.h"
+#include "platform/path_style.h"
 #include "scan/volumes/drive_info.h"
 #include "scan/walk/catalog_scan.h"
 
