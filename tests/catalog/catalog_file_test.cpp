@@ -3,6 +3,7 @@
 #include "catalog/password_cipher.h"
 #include "tests/catalog/catalog_fakes.h"
 #include "tests/catalog/catalog_fixture.h"
+#include "tests/test_bytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,14 +21,10 @@
 namespace tamso {
 namespace {
 
+using tamso::test::ReadAll;
+
 using testing::CatalogFixture;
 using testing::FakePrompts;
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void WriteAll(const QString &path, const QByteArray &bytes)
 {

@@ -2,6 +2,7 @@
 
 #include "catalog_fakes.h"
 #include "platform/app_paths.h"
+#include "tests/test_bytes.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,18 +15,14 @@ using namespace tamso;
 
 namespace {
 
+using tamso::test::ReadAll;
+
 void Write(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(path.section(u'/', 0, -2));
     QFile f(path);
     f.open(QIODevice::WriteOnly);
     f.write(bytes);
-}
-
-QByteArray Read(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 class PortableBuild : public ::testing::Test {
@@ -62,13 +59,13 @@ TEST_F(PortableBuild, CopiesProgramsListsAndEveryCatalogOnce)
     tamso::testing::FakeProgressWindow progress;
     const PortableBuildResult result = BuildPortable(target, true, true, sources, favorites, &progress, {});
     EXPECT_TRUE(result.ok()) << qPrintable(result.failed.join(u','));
-    EXPECT_EQ(Read(target + QStringLiteral("/tamso")), "main");
-    EXPECT_EQ(Read(target + QStringLiteral("/dupe")), "dupe");
-    EXPECT_EQ(Read(target + QStringLiteral("/tamso.tmf")), "fav");
-    EXPECT_EQ(Read(target + QStringLiteral("/help/index.html")), "help");
+    EXPECT_EQ(ReadAll(target + QStringLiteral("/tamso")), "main");
+    EXPECT_EQ(ReadAll(target + QStringLiteral("/dupe")), "dupe");
+    EXPECT_EQ(ReadAll(target + QStringLiteral("/tamso.tmf")), "fav");
+    EXPECT_EQ(ReadAll(target + QStringLiteral("/help/index.html")), "help");
     EXPECT_TRUE(QFile::exists(target + u'/' + QLatin1String(kPortableMarker)));
-    EXPECT_EQ(Read(target + QStringLiteral("/Catalogs/disc.tmc")), "one");
-    EXPECT_EQ(Read(target + QStringLiteral("/Catalogs/disc (2).tmc")), "two") << "same name, different catalog";
+    EXPECT_EQ(ReadAll(target + QStringLiteral("/Catalogs/disc.tmc")), "one");
+    EXPECT_EQ(ReadAll(target + QStringLiteral("/Catalogs/disc (2).tmc")), "two") << "same name, different catalog";
     EXPECT_EQ(QDir(target + QStringLiteral("/Catalogs")).entryList(QDir::Files).size(), 2);
     EXPECT_EQ(PortableBuildMessage(result, target), QStringLiteral("Created Tamsorin Portable in '") + target + QStringLiteral("'."));
 }

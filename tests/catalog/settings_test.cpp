@@ -1,6 +1,7 @@
 #include "catalog/recent_catalogs.h"
 #include "catalog/services.h"
 #include "catalog/settings.h"
+#include "tests/test_bytes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -10,11 +11,7 @@
 namespace tamso {
 namespace {
 
-QByteArray ReadAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using tamso::test::ReadAll;
 
 void WriteAll(const QString &path, const QByteArray &bytes)
 {

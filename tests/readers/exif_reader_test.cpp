@@ -1,6 +1,7 @@
 #include "scan/readers/exif_reader.h"
 
 #include "tool_fixtures.h"
+#include "tests/test_bytes.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -13,13 +14,7 @@ using namespace tamso;
 
 namespace {
 
-QByteArray B(std::initializer_list<int> bytes)
-{
-    QByteArray out;
-    for (int b : bytes)
-        out.append(static_cast<char>(b));
-    return out;
-}
+using tamso::test::B;
 
 struct Entry {
     uint16_t tag;

@@ -1,5 +1,6 @@
 #include "scan/readers/media_info.h"
 #include "scan/readers/midi_reader.h"
+#include "tests/test_bytes.h"
 
 #include "tool_fixtures.h"
 
@@ -14,15 +15,9 @@ using namespace tamso;
 
 namespace {
 
-QByteArray B(std::initializer_list<int> bytes)
-{
-    QByteArray out;
-    for (int b : bytes)
-        out.append(static_cast<char>(b));
-    return out;
-}
-QByteArray BE32(uint32_t v) { return B({int(v >> 24) & 0xFF, int(v >> 16) & 0xFF, int(v >> 8) & 0xFF, int(v) & 0xFF}); }
-QByteArray LE32(uint32_t v) { return B({int(v) & 0xFF, int(v >> 8) & 0xFF, int(v >> 16) & 0xFF, int(v >> 24) & 0xFF}); }
+using tamso::test::B;
+using tamso::test::BE32;
+using tamso::test::LE32;
 
 QByteArray Header(int format, int tracks, int division)
 {

@@ -1,6 +1,7 @@
 #include "scan/readers/mp3_reader.h"
 
 #include "tool_fixtures.h"
+#include "tests/test_bytes.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -11,16 +12,9 @@ using namespace tamso;
 
 namespace {
 
-QByteArray B(std::initializer_list<int> bytes)
-{
-    QByteArray out;
-    for (int b : bytes)
-        out.append(static_cast<char>(b));
-    return out;
-}
-
-QByteArray BE32(uint32_t v) { return B({int(v >> 24) & 0xFF, int(v >> 16) & 0xFF, int(v >> 8) & 0xFF, int(v) & 0xFF}); }
-QByteArray Syncsafe(uint32_t v) { return B({int(v >> 21) & 0x7F, int(v >> 14) & 0x7F, int(v >> 7) & 0x7F, int(v) & 0x7F}); }
+using tamso::test::B;
+using tamso::test::BE32;
+using tamso::test::Syncsafe;
 
 QByteArray Frame2(const char *id, const QByteArray &data)
 {

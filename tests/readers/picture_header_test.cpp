@@ -1,6 +1,7 @@
 #include "scan/readers/picture_header.h"
 
 #include "tool_fixtures.h"
+#include "tests/test_bytes.h"
 
 #include <QBuffer>
 #include <QTemporaryDir>
@@ -11,16 +12,10 @@ using namespace tamso;
 
 namespace {
 
-QByteArray B(std::initializer_list<int> bytes)
-{
-    QByteArray out;
-    for (int b : bytes)
-        out.append(static_cast<char>(b));
-    return out;
-}
-QByteArray BE32(uint32_t v) { return B({int(v >> 24) & 0xFF, int(v >> 16) & 0xFF, int(v >> 8) & 0xFF, int(v) & 0xFF}); }
-QByteArray LE16(uint32_t v) { return B({int(v) & 0xFF, int(v >> 8) & 0xFF}); }
-QByteArray LE32(uint32_t v) { return LE16(v & 0xFFFF) + LE16(v >> 16); }
+using tamso::test::B;
+using tamso::test::BE32;
+using tamso::test::LE16;
+using tamso::test::LE32;
 
 const QByteArray kPngSignature = B({0x89, 'P', 'N', 'G', 13, 10, 26, 10});
 
