@@ -1,7 +1,7 @@
 #include "scan/walk/catalog_scan.h"
 
 #include "catalog/busy_state.h"
-#include "catalog/services.h"
+#include "common/services.h"
 #include "catalog/settings.h"
 #include "common/path_helpers.h"
 #include "platform/dir_listing.h"
