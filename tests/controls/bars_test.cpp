@@ -28,13 +28,13 @@ QApplication &App()
     static int argc = 1;
     static char name[] = "bars_test";
     static char *argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    static bool once = [] {
+    // Never destroyed: the test pointer devices outlive a static one.
+    static QApplication *app = [] {
+        auto *made = new QApplication(argc, argv);
         QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
-        return true;
+        return made;
     }();
-    Q_UNUSED(once);
-    return app;
+    return *app;
 }
 
 // The window shown and active, the address box focused.
