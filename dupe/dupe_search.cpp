@@ -1,6 +1,6 @@
 #include "dupe/dupe_search.h"
 
-#include "dupe/companion.h"
+#include "companion/companion.h"
 
 #include <QFile>
 

@@ -24,7 +24,7 @@
 // whether the user asked to stop.
 #pragma once
 
-#include "dupe/ccrc.h"
+#include "companion/ccrc.h"
 
 #include <QElapsedTimer>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "dupe/frmmain.h"
 
-#include "dupe/companion.h"
-#include "dupe/companion_shell.h"
-#include "dupe/frmabout.h"
+#include "companion/companion.h"
+#include "companion/companion_shell.h"
+#include "companion/frmabout.h"
 #include "dupe/frmbrowse.h"
 #include "dupe/frmprogress.h"
 #include "platform/twips.h"

@@ -1,8 +1,8 @@
 #include "splitter/frmmain.h"
 
-#include "dupe/companion.h"
-#include "dupe/companion_shell.h"
-#include "dupe/frmabout.h"
+#include "companion/companion.h"
+#include "companion/companion_shell.h"
+#include "companion/frmabout.h"
 #include "platform/desktop.h"
 #include "platform/twips.h"
 #include "splitter/part_names.h"

@@ -1,6 +1,6 @@
 #include "splitter/split_file.h"
 
-#include "dupe/companion.h"
+#include "companion/companion.h"
 #include "platform/chunk_copy.h"
 #include "splitter/join_batch_file.h"
 #include "splitter/part_names.h"

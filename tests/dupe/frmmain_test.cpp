@@ -1,4 +1,4 @@
-#include "dupe/companion_shell.h"
+#include "companion/companion_shell.h"
 #include "dupe/frmbrowse.h"
 #include "dupe/frmmain.h"
 #include "dupe/frmprogress.h"

@@ -1,6 +1,6 @@
 #include "splitter/frmmain.h"
 
-#include "dupe/companion_shell.h"
+#include "companion/companion_shell.h"
 #include "platform/desktop.h"
 #include "splitter/splitter_prompts.h"
 

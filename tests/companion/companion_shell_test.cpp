@@ -1,5 +1,5 @@
-#include "dupe/companion_shell.h"
-#include "dupe/frmabout.h"
+#include "companion/companion_shell.h"
+#include "companion/frmabout.h"
 #include "platform/desktop.h"
 
 #include <QApplication>
