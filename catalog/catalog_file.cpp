@@ -4,7 +4,7 @@
 #include "catalog/ole_date.h"
 #include "catalog/password_cipher.h"
 #include "catalog/record_io.h"
-#include "catalog/services.h"
+#include "common/services.h"
 #include "common/byte_cursor.h"
 #include "platform/app_paths.h"
 #include "platform/path_style.h"

@@ -1,6 +1,6 @@
 // splitter: cuts a file into parts and writes the batch file that joins
 // them.  The command line, when given, is the path of the file to split.
-#include "dupe/companion_shell.h"
+#include "companion/companion_shell.h"
 #include "platform/whole_file.h"
 #include "splitter/frmmain.h"
 #include "splitter/splitter_prompts.h"

@@ -1,5 +1,5 @@
 // glimvane: renames photographs after the date they were taken.
-#include "dupe/companion_shell.h"
+#include "companion/companion_shell.h"
 #include "platform/app_paths.h"
 #include "platform/desktop_entry.h"
 #include "platform/whole_file.h"

@@ -1,5 +1,5 @@
 // plivet: renames a list of files after a numbered template.
-#include "dupe/companion_shell.h"
+#include "companion/companion_shell.h"
 #include "platform/app_paths.h"
 #include "platform/whole_file.h"
 #include "rename/plivet/frmmain.h"

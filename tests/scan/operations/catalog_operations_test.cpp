@@ -1,7 +1,7 @@
 #include "tests/scan/walk/scan_test_support.h"
 
 #include "catalog/catalog_file.h"
-#include "catalog/services.h"
+#include "common/services.h"
 
 #include <QDir>
 #include <QFile>

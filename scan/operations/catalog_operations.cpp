@@ -1,9 +1,9 @@
-#include "catalog/catalog_operations.h"
+#include "scan/operations/catalog_operations.h"
 
 #include "catalog/busy_state.h"
 #include "catalog/catalog_file.h"
 #include "catalog/report_log.h"
-#include "catalog/services.h"
+#include "common/services.h"
 #include "catalog/settings.h"
 #include "catalog/text_wrap.h"
 #include "common/path_helpers.h"
