@@ -4,7 +4,7 @@
 #include "browser/frmmain.h"
 
 #include "catalog/busy_state.h"
-#include "catalog/old_formats.h"
+#include "scan/operations/old_formats.h"
 #include "common/file_dialogs.h"
 #include "common/path_helpers.h"
 #include "platform/no_replace_rename.h"

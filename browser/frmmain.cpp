@@ -2,7 +2,7 @@
 
 #include "browser/bar_images.h"
 #include "catalog/busy_state.h"
-#include "catalog/favorites_upkeep.h"
+#include "scan/operations/favorites_upkeep.h"
 #include "catalog/shell_integration.h"
 #include "common/file_dialogs.h"
 #include "common/path_helpers.h"
@@ -898,9 +898,6 @@ void frmMain::GetSource(const QString &folder)
     QString source = folder;
     collection.GetSource(source);
     m_scanEnv.makeThumbnail = nullptr;
-    const QStringList messages = collection.ArchiveMessages();
-    if (!messages.isEmpty())
-        m_services.prompts->ShowMessage(MessageKind::Warning, messages.join(QLatin1Char('\n')));
 }
 
 void frmMain::ReclaimShellIntegration()

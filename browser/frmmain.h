@@ -11,12 +11,12 @@
 #pragma once
 
 #include "browser/main_menu.h"
-#include "catalog/catalog_operations.h"
+#include "scan/operations/catalog_operations.h"
 #include "catalog/favorites_commands.h"
 #include "catalog/favorites_list.h"
 #include "catalog/favorites_model.h"
 #include "catalog/recent_catalogs.h"
-#include "catalog/services.h"
+#include "common/services.h"
 #include "catalog/settings.h"
 #include "catalog/startup.h"
 #include "common/widgets/cprogressbar.h"
