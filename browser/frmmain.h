@@ -344,6 +344,7 @@ private:
     // The file name of a path or "Untitled".
     QString CatalogName() const;
     void MoveToRecentTop();
+    void BringToFront();
     int RecentSlotOf(const QString &path) const;
     void RemoveRecentPath(const QString &path);
     void FavoritesFollow(const QString &oldPath, const QString &newPath);

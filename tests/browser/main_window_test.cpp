@@ -31,19 +31,6 @@
 
 namespace tamso::testing {
 
-QString MainRig::Address() const
-{
-    return window->txtAddress->text();
-}
-
-QStringList MainRig::ListNames() const
-{
-    QStringList names;
-    for (int row = 0; row < window->listModel->rowCount(); ++row)
-        names << window->listModel->CellText(row, 0);
-    return names;
-}
-
 namespace {
 
 const QString kRoot = QStringLiteral("/media/test/DISC/");
