@@ -23,6 +23,10 @@ QString MainWindowCaption(const QString &appTitle, bool catalogOpen, const QStri
 
 void CloseCatalog(OpenCatalogState &state, MainWindow *mainWindow, const QString &appTitle, int64_t *totalSize)
 {
+    // The views let go of the record before it empties: a repaint while the
+    // window is told the rest would otherwise read folders that are gone.
+    if (mainWindow)
+        mainWindow->ClearCatalogView();
     if (state.thumbnailFile) {
         state.thumbnailFile->close();
         state.thumbnailFile.reset();
@@ -49,7 +53,6 @@ void CloseCatalog(OpenCatalogState &state, MainWindow *mainWindow, const QString
     if (!mainWindow)
         return;
     mainWindow->ShowDiskStatusIdle();
-    mainWindow->ClearCatalogView();
     mainWindow->SetCaption(MainWindowCaption(appTitle, false));
     mainWindow->SetStatusPanelsVisible(false);
     mainWindow->CatalogLoaded(false);
