@@ -288,6 +288,38 @@ TEST(MainWindow, NfoViewerGetsTheFileAsOneArgumentWhereItIs)
     EXPECT_EQ(rig.desktop.calls, QStringList{QStringLiteral("Open ") + root + QStringLiteral("b.txt")});
 }
 
+TEST(MainWindow, FilesOpenOnTheirDiscWhereverItIsMounted)
+{
+    MainRig rig;
+    rig.Open();
+    // The disc is mounted elsewhere now, with its label and serial.
+    const QString mount = rig.dir.filePath(QStringLiteral("mnt")) + QLatin1Char('/');
+    QDir().mkpath(mount);
+    for (const char *name : {"my disc.nfo", "b.txt"}) {
+        QFile file(mount + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    MountedVolume volume;
+    volume.drive.mountPoint = mount;
+    volume.drive.driveType = 3;
+    volume.volume.label = QStringLiteral("DISC");
+    volume.volume.serial = 1234;
+    volume.volume.hasSerial = true;
+    rig.volumes = {volume};
+    QStringList started;
+    rig.window->hooks.startProgram = [&](const QString &program, const QStringList &arguments) {
+        started << program;
+        started += arguments;
+    };
+    Act(rig, QStringLiteral("dbl my disc.nfo"));
+    EXPECT_EQ(started, (QStringList{QStringLiteral("brivant"), mount + QStringLiteral("my disc.nfo")}));
+    Act(rig, QStringLiteral("dbl b.txt"));
+    EXPECT_EQ(rig.desktop.calls, QStringList{QStringLiteral("Open ") + mount + QStringLiteral("b.txt")});
+    rig.window->DiscTimerTick();
+    EXPECT_EQ(rig.window->findChild<QLabel *>(QStringLiteral("StatusPanel6"))->property("diskStatus").toInt(),
+              kDiskOnLine);
+}
+
 TEST(MainWindow, ClickStatusShowsTypeAndSize)
 {
     MainRig rig;
