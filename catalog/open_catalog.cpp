@@ -1,6 +1,6 @@
 #include "catalog/open_catalog.h"
 
-#include "catalog/services.h"
+#include "common/services.h"
 
 namespace tamso {
 

@@ -1,6 +1,6 @@
 #include "catalog/recent_catalogs.h"
 
-#include "catalog/services.h"
+#include "common/services.h"
 #include "common/cregini.h"
 #include "platform/path_style.h"
 

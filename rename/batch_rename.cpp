@@ -158,13 +158,15 @@ bool CopyContents(const QString &source, const QString &target, QString *message
             break;
         }
     }
+    // The copy keeps the original's modification time: set after the last
+    // write (the flush), which would otherwise change it again.
+    if (ok && !out.flush()) {
+        *message = out.errorString();
+        ok = false;
+    }
     if (ok) {
         out.setPermissions(in.permissions());
         out.setFileTime(in.fileTime(QFileDevice::FileModificationTime), QFileDevice::FileModificationTime);
-        if (!out.flush()) {
-            *message = out.errorString();
-            ok = false;
-        }
     }
     out.close();
     if (ok && out.error() != QFileDevice::NoError) {

@@ -1,7 +1,9 @@
 #include "platform/no_replace_rename.h"
 #include "rename/batch_rename.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
@@ -162,6 +164,20 @@ TEST(BatchRename, CopyBatchWritesNewFilesOnly)
     QFile copied(fresh + "n2.txt");
     ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
     EXPECT_EQ(copied.readAll(), QByteArray("b.txt"));
+
+    // A copy keeps the original's modification time (a small file is
+    // written at the last moment, which must not change it again).
+    const QDateTime then = QDateTime::fromSecsSinceEpoch(1200000000);
+    {
+        QFile old(from.path("old.txt"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+        old.write("an old file");
+        old.flush();
+        ASSERT_TRUE(old.setFileTime(then, QFileDevice::FileModificationTime));
+    }
+    ASSERT_EQ(RunCopyBatch({{from.path("old.txt"), fresh + "n3.txt"}}).done, 1);
+    EXPECT_EQ(QFileInfo(fresh + "n3.txt").lastModified(), then);
+    ASSERT_TRUE(QFile::remove(from.path("old.txt")));
 
     struct Row {
         const char *name;

@@ -1,6 +1,6 @@
-#include "catalog/favorites_upkeep.h"
+#include "scan/operations/favorites_upkeep.h"
 
-#include "catalog/services.h"
+#include "common/services.h"
 #include "common/path_helpers.h"
 #include "platform/whole_file.h"
 #include "scan/volumes/file_search.h"

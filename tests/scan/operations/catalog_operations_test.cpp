@@ -1,7 +1,7 @@
 #include "tests/scan/walk/scan_test_support.h"
 
 #include "catalog/catalog_file.h"
-#include "catalog/services.h"
+#include "common/services.h"
 
 #include <QDir>
 #include <QFile>
@@ -205,6 +205,7 @@ TEST_F(OperationsTest, SaveFailureIsVisibleAndKeepsTheOldFile)
     EXPECT_FALSE(written) << QFileInfo(catalogPath).size() << " " << before.size();
     ASSERT_FALSE(rig.prompts.log.isEmpty());
     EXPECT_TRUE(rig.prompts.log.last().startsWith("message critical: ")) << rig.prompts.log.last().toStdString();
+    EXPECT_TRUE(rig.prompts.log.last().contains("File too large")) << rig.prompts.log.last().toStdString();
     EXPECT_TRUE(rig.catalog.currentCatalogPath.isEmpty());
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), before);
@@ -275,6 +276,27 @@ TEST_F(OperationsTest, OpeningTheOpenCatalogOrADamagedOne)
     EXPECT_EQ(rig.catalog.record.folders.size(), 1u);
     EXPECT_FALSE(rig.main.loaded);
     EXPECT_FALSE(rig.busy.IsBusy());
+}
+
+TEST_F(OperationsTest, OpeningOrSavingClearsWhatAKilledSaveLeft)
+{
+    // Temporaries of saves killed on a file system without unnamed files;
+    // no running save holds them.
+    ScanAndSave();
+    const QString leftover = rig.work.filePath(QStringLiteral(".disc.tmc.save-Ab12cD"));
+    const QString unrelated = rig.work.filePath(QStringLiteral("disc.tmc.backup"));
+    WriteFile(leftover, "half");
+    WriteFile(unrelated, "mine");
+    rig.catalog.currentCatalogPath.clear();
+    QString path = catalogPath;
+    ASSERT_TRUE(ops.OpenCatalog(path));
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+
+    WriteFile(leftover, "half");
+    path = catalogPath;
+    ASSERT_TRUE(ops.SaveCatalog(path));
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+    EXPECT_TRUE(QFileInfo::exists(unrelated));
 }
 
 TEST_F(OperationsTest, CommentsReport)

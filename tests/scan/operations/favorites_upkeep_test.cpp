@@ -1,6 +1,6 @@
-#include "catalog/favorites_upkeep.h"
+#include "scan/operations/favorites_upkeep.h"
 
-#include "catalog_fakes.h"
+#include "tests/catalog/catalog_fakes.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "dupe/frmabout.h"
+#include "companion/frmabout.h"
 
 #include "platform/twips.h"
 

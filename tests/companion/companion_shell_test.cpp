@@ -1,6 +1,7 @@
-#include "dupe/companion_shell.h"
-#include "dupe/frmabout.h"
+#include "companion/companion_shell.h"
+#include "companion/frmabout.h"
 #include "platform/desktop.h"
+#include "tests/test_trash.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,8 +34,7 @@ protected:
         SetPrompts(&prompts);
         SetDesktop(&desktop);
         SetProgramTitle("Test Title");
-        qputenv("XDG_DATA_HOME", (dir.path() + "/data").toUtf8());
-        QDir().mkpath(dir.path() + "/data");
+        trash = tamso::test::TestTrash();
     }
     void TearDown() override
     {
@@ -42,6 +42,7 @@ protected:
         SetDesktop(nullptr);
     }
     QTemporaryDir dir;
+    QString trash;
     ScriptedCompanionPrompts prompts;
     RecordingDesktop desktop;
 };
@@ -78,7 +79,7 @@ TEST_F(CompanionShell, DeleteFilesAsksThenTrashes)
     EXPECT_EQ(done.items[0].outcome, ItemOutcome::Done);
     EXPECT_EQ(done.items[1].outcome, ItemOutcome::Done);
     EXPECT_EQ(done.items[2].outcome, ItemOutcome::Failed);
-    EXPECT_TRUE(QFileInfo::exists(dir.path() + "/data/Trash/files/a"));
+    EXPECT_TRUE(QFileInfo::exists(trash + "/files/a"));
     EXPECT_EQ(prompts.asked, (QStringList{"ConfirmDelete trash 2", "ConfirmDelete trash 3"}));
     // The missing file is reported; it was never offered for permanent delete.
     ASSERT_EQ(prompts.messages.size(), 1);

@@ -1,6 +1,6 @@
-#include "dupe/companion_shell.h"
+#include "companion/companion_shell.h"
 
-#include "dupe/companion.h"
+#include "companion/companion.h"
 #include "platform/desktop.h"
 
 #include <QAbstractItemView>

@@ -1,4 +1,4 @@
-#include "dupe/companion.h"
+#include "companion/companion.h"
 
 #include <QDir>
 #include <QFile>

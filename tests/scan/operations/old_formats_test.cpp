@@ -1,4 +1,4 @@
-#include "catalog/old_formats.h"
+#include "scan/operations/old_formats.h"
 
 #include "catalog/compression.h"
 

@@ -1,4 +1,4 @@
-#include "dupe/ccrc.h"
+#include "companion/ccrc.h"
 
 #include <QFile>
 

@@ -1,9 +1,9 @@
-#include "catalog/catalog_operations.h"
+#include "scan/operations/catalog_operations.h"
 
 #include "catalog/busy_state.h"
 #include "catalog/catalog_file.h"
 #include "catalog/report_log.h"
-#include "catalog/services.h"
+#include "common/services.h"
 #include "catalog/settings.h"
 #include "catalog/text_wrap.h"
 #include "common/path_helpers.h"
@@ -11,6 +11,7 @@
 #include "platform/desktop.h"
 #include "platform/path_style.h"
 #include "platform/rebase_path.h"
+#include "platform/whole_file.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -147,6 +148,8 @@ bool CatalogOperations::OpenCatalog(QString &path)
         // array, so every loop over folderCount stays inside it.
         catalog.folderCount = catalog.record.header.lastFolderIndex;
         catalog.fileCount = catalog.record.header.fileCount;
+        // Saves of this catalog killed half-way may have left temporaries.
+        RemoveLeftoverTemporaries(path);
     }
     if (main) {
         main->ShowProgress(false);
