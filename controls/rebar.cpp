@@ -679,6 +679,23 @@ void cReBar::Relayout()
         }
         if (used < length)
             widths[n - 1] += length - used;
+        // What the last band has beyond its child's natural width goes to
+        // the bands before it that have less than theirs, so that no tool
+        // bar hides buttons behind its chevron while the row has room.
+        {
+            const Band &last = m_bands[shown[n - 1]];
+            int surplus = widths[n - 1] - (HeaderWidth(last) + kBandPad + std::max(ChildLength(last), EffectiveMinWidth(last)));
+            for (size_t k = n - 1; surplus > 0 && k-- > 0;) {
+                const Band &band = m_bands[shown[k]];
+                const int natural = HeaderWidth(band) + kBandPad + ChildLength(band);
+                const int give = std::min(surplus, natural - widths[k]);
+                if (give > 0) {
+                    widths[k] += give;
+                    widths[n - 1] -= give;
+                    surplus -= give;
+                }
+            }
+        }
         for (size_t k = n; used > length && k-- > 0;) {
             const int give = std::min(used - length, widths[k] - floors[k]);
             widths[k] -= give;
@@ -928,7 +945,7 @@ void cReBar::paintEvent(QPaintEvent *)
     const bool picture = HasBitmap();
     QStyleOption option;
     option.initFrom(this);
-    const QColor dark = palette().color(QPalette::Mid);
+    const QColor dark = palette().color(QPalette::Dark);
     const QColor light = palette().color(QPalette::Light);
     int lastRowBottom = -1;
     for (const Band &band : m_bands) {
@@ -951,10 +968,15 @@ void cReBar::paintEvent(QPaintEvent *)
         lastRowBottom = std::max(lastRowBottom, band.rect.y() + band.rect.height());
         int x = band.rect.x();
         if (band.gripper) {
-            QStyleOption grip = option;
-            grip.rect = Oriented(QRect(x + 1, band.rect.y() + 2, kGripper - 3, band.rect.height() - 4));
-            grip.state = Vertical() ? QStyle::State_None : QStyle::State_Horizontal;
-            style()->drawPrimitive(QStyle::PE_IndicatorToolBarHandle, &grip, &painter, this);
+            // Two columns of raised dots, as tool bar handles have.
+            const QRect grip = QRect(x + 2, band.rect.y() + 4, kGripper - 5, band.rect.height() - 8);
+            for (int gy = grip.top(); gy + 2 <= grip.bottom(); gy += 3) {
+                for (int gx = grip.left(); gx + 2 <= grip.right() + 1; gx += 3) {
+                    const QRect dot = Oriented(QRect(gx, gy, 1, 1));
+                    painter.fillRect(dot.translated(1, 1), light);
+                    painter.fillRect(dot, dark);
+                }
+            }
             x += kGripper;
         } else {
             x += kTextGap / 2;

@@ -20,7 +20,6 @@ namespace tamso {
 namespace {
 
 using testing::BarsWindow;
-using testing::FlatPictures;
 using testing::SearchBar;
 
 QApplication &App()
@@ -181,6 +180,24 @@ TEST(MenuBar, AMenuOpenedFromAToolbarDropDownDoesNotReportThroughTheMenuBar)
     QTest::mouseClick(search, Qt::LeftButton, {}, QPoint(search->width() - 3, search->height() / 2));
     EXPECT_EQ(chosen, s.bars.mnuSearchDialog);
     EXPECT_EQ(clicks.count(), 0);
+}
+
+TEST(ToolbarPictures, EverySetHasItsPicturesTwice)
+{
+    App();
+    const std::pair<ToolbarSet, int> sets[] = {
+        {ToolbarSet::Standard, 13}, {ToolbarSet::Advanced, 5}, {ToolbarSet::SearchList, 11}, {ToolbarSet::SearchBar, 3}};
+    for (const auto &[set, count] : sets) {
+        const QList<QPixmap> normal = ToolbarPictures(set);
+        const QList<QPixmap> disabled = ToolbarPictures(set, true);
+        ASSERT_EQ(normal.size(), count);
+        ASSERT_EQ(disabled.size(), count);
+        for (int i = 0; i < count; ++i) {
+            EXPECT_EQ(normal[i].size(), QSize(16, 16));
+            EXPECT_EQ(disabled[i].size(), QSize(16, 16));
+            EXPECT_NE(normal[i].toImage(), disabled[i].toImage());
+        }
+    }
 }
 
 // --- Tool bar buttons -----------------------------------------------------------------
@@ -456,6 +473,25 @@ TEST(Rebar, BandsOfTheMainWindow)
     EXPECT_GT(s.bars.txtAddress->geometry().top(), s.bars.cToolbar2->hWnd()->geometry().bottom());
 }
 
+TEST(Rebar, ToolBarsGetTheirWholeWidthWhileTheRowHasRoom)
+{
+    Shown s;
+    cToolbar &standard = *s.bars.cToolbar2;
+    cToolbar &advanced = *s.bars.cToolbar3;
+    s.bars.window.resize(1400, 300);
+    QApplication::processEvents();
+    EXPECT_TRUE(standard.ButtonWidget("help")->isVisible());
+    EXPECT_TRUE(advanced.ButtonWidget("password")->isVisible());
+    // Short of room, the Standard band keeps the minimum the window set and
+    // the last buttons wait behind the bar's chevron.
+    s.bars.window.resize(760, 300);
+    QApplication::processEvents();
+    int l = 0, t = 0, r = 0, b = 0;
+    s.bars.cReBar1->GetBandRectangle(1, l, t, r, b);
+    EXPECT_GE(r - l, 530);
+    EXPECT_FALSE(advanced.ButtonWidget("password")->isVisible());
+}
+
 TEST(Rebar, HidingBandsAndTheRebarTellsTheNewHeight)
 {
     Shown s;
@@ -657,6 +693,8 @@ TEST(Rebar, LayoutRoundTrip)
 TEST(Rebar, ChildSizesAndMinimise)
 {
     Shown s;
+    s.bars.window.resize(700, 300); // no room to spare on the tool bars' row
+    QApplication::processEvents();
     cReBar &rebar = *s.bars.cReBar1;
     QSignalSpy resizes(&rebar, &cReBar::BandChildResize);
     rebar.SetBandChildMinWidth(1, 300);
