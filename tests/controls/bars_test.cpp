@@ -432,7 +432,11 @@ TEST(ToolbarButtons, ChevronShowsTheButtonsThatDoNotFit)
     cToolbar &bar = *s.bars.cToolbar3;
     ASSERT_FALSE(bar.ButtonWidget("password")->isVisible());
     QSignalSpy clicks(&bar, &cToolbar::ButtonClick);
-    bar.ChevronPress(100, 100);
+    // The bar's own chevron button shows them.
+    auto *chevron = bar.ToolBarWidget()->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+    ASSERT_NE(chevron, nullptr);
+    ASSERT_TRUE(chevron->isVisible());
+    QTest::mouseClick(chevron, Qt::LeftButton);
     auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
     const QList<QAction *> items = menu->actions();
