@@ -1,6 +1,6 @@
 // Throughput of the checksum over one block, the inner loop of a search by
 // content.
-#include "dupe/ccrc.h"
+#include "companion/ccrc.h"
 
 #include <benchmark/benchmark.h>
 

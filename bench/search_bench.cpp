@@ -12,7 +12,7 @@
 #include "catalog/catalog_file.h"
 #include "catalog/compression.h"
 #include "catalog/search_engine.h"
-#include "catalog/services.h"
+#include "common/services.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #include "catalog/busy_state.h"
 
-#include "catalog/services.h"
+#include "common/services.h"
 #include "common/size_text.h"
 
 #include <QCloseEvent>

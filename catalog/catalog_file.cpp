@@ -4,18 +4,18 @@
 #include "catalog/ole_date.h"
 #include "catalog/password_cipher.h"
 #include "catalog/record_io.h"
-#include "catalog/services.h"
+#include "common/services.h"
 #include "common/byte_cursor.h"
 #include "platform/app_paths.h"
 #include "platform/path_style.h"
 #include "platform/text_codec.h"
+#include "platform/whole_file.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 #include <QTemporaryFile>
 
@@ -491,15 +491,19 @@ bool ReadCatalogFile(const QString &path, CatalogRecord &record, QString &thumbn
         if (!temp.open())
             return Fail(status, CatalogFileError::CannotWrite, temp.errorString());
         bool copied = file.seek(thumbnailAt) || thumbnailBytes == 0;
+        QString error = copied ? QString() : damaged;
         QByteArray chunk;
         for (qint64 left = thumbnailBytes; copied && left > 0;) {
             const qint64 n = std::min(left, kCopyChunk);
             chunk = file.read(n);
-            copied = chunk.size() == n && temp.write(chunk) == n;
+            error = chunk.size() != n ? damaged : WriteAll(temp, chunk);
+            copied = error.isEmpty();
             left -= n;
         }
-        copied = copied && temp.flush();
-        const QString error = temp.errorString();
+        if (copied) {
+            error = FlushAll(temp);
+            copied = error.isEmpty();
+        }
         temp.close();
         if (!copied) {
             QFile::remove(temp.fileName());
@@ -564,39 +568,31 @@ bool WriteCatalogFile(const QString &path, const CatalogRecord &record, const QS
         }
     }
 
-    // The old catalog stays in place until the new one is complete.
-    // Unbuffered: a write the system cuts short (a full disc, a file-size
-    // limit) then shows as a short count here instead of vanishing in a
-    // buffer flushed at commit, which would report the cut file as saved.
-    QSaveFile target(path);
-    if (!target.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return Fail(status, CatalogFileError::CannotWrite, target.errorString());
-    const qint64 expectedSize = front.size() + body.size() + back.size() + thumbnailBytes;
-    bool written = target.write(front) == front.size() && target.write(body) == body.size()
-        && target.write(back) == back.size();
+    // The old catalog stays in place until the new one is complete and
+    // synced; a write cut short (a full disc, a file-size limit) fails with
+    // the system's reason and leaves no temporary behind.
+    WholeFileWriter target(path);
+    bool written = target.Open() && target.Write(front) && target.Write(body) && target.Write(back);
     body = QByteArray();
     QByteArray chunk;
+    QString readError;
     for (qint64 left = thumbnailBytes; written && left > 0;) {
         const qint64 n = std::min(left, kCopyChunk);
         chunk = thumbnails.read(n);
-        written = chunk.size() == n && target.write(chunk) == n;
+        if (chunk.size() != n) {
+            readError = thumbnails.error() != QFileDevice::NoError ? thumbnails.errorString()
+                                                                   : QStringLiteral("The thumbnail data file was cut short");
+            written = false;
+        } else {
+            written = target.Write(chunk);
+        }
         left -= n;
     }
-    if (!written) {
-        const QString error = target.error() != QFileDevice::NoError ? target.errorString() : thumbnails.errorString();
-        target.cancelWriting();
+    if (!written || !target.Commit()) {
+        const QString error = readError.isEmpty() ? target.ErrorText() : readError;
+        target.Cancel();
         return Fail(status, CatalogFileError::CannotWrite, error);
     }
-    // Whatever buffering lies between us and the file, what is on disk must
-    // be the whole catalog before it replaces the old one.
-    if (!target.flush() || target.size() != expectedSize) {
-        const QString error = target.error() != QFileDevice::NoError ? target.errorString()
-                                                                     : QStringLiteral("The catalog file was cut short");
-        target.cancelWriting();
-        return Fail(status, CatalogFileError::CannotWrite, error);
-    }
-    if (!target.commit())
-        return Fail(status, CatalogFileError::CannotWrite, target.errorString());
     thumbnails.close();
     if (deleteThumbnails && haveThumbnails)
         QFile::remove(thumbnailDataPath);

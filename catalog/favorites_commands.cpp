@@ -3,7 +3,7 @@
 #include "catalog/busy_state.h"
 #include "catalog/favorites_model.h"
 #include "catalog/search_list.h"
-#include "catalog/services.h"
+#include "common/services.h"
 #include "common/disk_helpers.h"
 #include "common/file_dialogs.h"
 #include "common/path_helpers.h"

@@ -12,10 +12,10 @@ constexpr double kMsPerDay = 86400000.0;
 } // namespace
 
 
-QDateTime DateTimeFromOleDate(double date)
+bool OleDateParts(double date, QDate &day, QTime &time)
 {
     if (!IsValidOleDate(date))
-        return QDateTime();
+        return false;
     const double whole = std::trunc(date);
     const double fraction = std::fabs(date - whole);
     qint64 ms = std::llround(fraction * kMsPerDay);
@@ -24,7 +24,18 @@ QDateTime DateTimeFromOleDate(double date)
         ms -= static_cast<qint64>(kMsPerDay);
         days += whole < 0 ? -1 : 1;
     }
-    return QDateTime(kEpoch.addDays(days), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)), Qt::LocalTime);
+    day = kEpoch.addDays(days);
+    time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms));
+    return true;
+}
+
+QDateTime DateTimeFromOleDate(double date)
+{
+    QDate day;
+    QTime time;
+    if (!OleDateParts(date, day, time))
+        return QDateTime();
+    return QDateTime(day, time, Qt::LocalTime);
 }
 
 double OleDateFromDateTime(const QDateTime &moment)

@@ -23,6 +23,10 @@ inline bool IsValidOleDate(double date)
     return date >= kMinOleDate && date < kMaxOleDate;
 }
 
+// The calendar day and the clock time an OLE date holds, as they stand:
+// no time zone is consulted.  False when the value is not a valid OLE date.
+bool OleDateParts(double date, QDate &day, QTime &time);
+
 // Local date and time of an OLE date; invalid QDateTime when the value is
 // not a valid OLE date.
 QDateTime DateTimeFromOleDate(double date);

@@ -1,6 +1,6 @@
 #include "catalog/open_catalog.h"
 
-#include "catalog/services.h"
+#include "common/services.h"
 
 namespace tamso {
 
@@ -12,6 +12,10 @@ OpenCatalogState &TheOpenCatalog()
 
 void CloseCatalog(OpenCatalogState &state, MainWindow *mainWindow, const QString &appTitle, int64_t *totalSize)
 {
+    // The views let go of the record before it empties: a repaint while the
+    // window is told the rest would otherwise read folders that are gone.
+    if (mainWindow)
+        mainWindow->ClearCatalogView();
     if (state.thumbnailFile) {
         state.thumbnailFile->close();
         state.thumbnailFile.reset();
@@ -38,7 +42,6 @@ void CloseCatalog(OpenCatalogState &state, MainWindow *mainWindow, const QString
     if (!mainWindow)
         return;
     mainWindow->ShowDiskStatusIdle();
-    mainWindow->ClearCatalogView();
     mainWindow->SetCaption(appTitle);
     mainWindow->SetStatusPanelsVisible(false);
     mainWindow->CatalogLoaded(false);

@@ -1,6 +1,6 @@
 #include "catalog/portable_build.h"
 
-#include "catalog/services.h"
+#include "common/services.h"
 #include "platform/app_paths.h"
 
 #include <QDir>

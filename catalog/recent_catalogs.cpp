@@ -1,6 +1,6 @@
 #include "catalog/recent_catalogs.h"
 
-#include "catalog/services.h"
+#include "common/services.h"
 #include "common/cregini.h"
 #include "platform/path_style.h"
 
@@ -71,7 +71,14 @@ void RecentCatalogs::RemoveRecentFile(int index)
 
 void RecentCatalogs::ReplaceFirstRecentFile(const QString &path)
 {
-    m_slots[0] = path;
+    ReplaceRecentFile(0, path);
+}
+
+void RecentCatalogs::ReplaceRecentFile(int index, const QString &path)
+{
+    if (index < 0 || index > 3)
+        return;
+    m_slots[static_cast<std::size_t>(index)] = path;
     WriteKeys();
     RefreshRecentMenu();
 }

@@ -26,6 +26,8 @@ public:
     void RemoveRecentFile(int index);
     // Entry 0 := path (after Save As or a rename of the open catalog).
     void ReplaceFirstRecentFile(const QString &path);
+    // Entry index (0 to 3) := path (a renamed catalog keeps its place).
+    void ReplaceRecentFile(int index, const QString &path);
     void ClearRecentFiles();
     void RefreshRecentMenu();
 

@@ -2,7 +2,7 @@
 
 #include "catalog/busy_state.h"
 #include "catalog/open_catalog.h"
-#include "catalog/services.h"
+#include "common/services.h"
 
 #include <QStringList>
 

@@ -2,7 +2,7 @@
 
 #include "catalog/catalog_file.h"
 #include "catalog/record_io.h"
-#include "catalog/services.h"
+#include "common/services.h"
 #include "common/file_dialogs.h"
 #include "common/path_helpers.h"
 #include "platform/whole_file.h"

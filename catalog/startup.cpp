@@ -4,7 +4,7 @@
 #include "catalog/open_catalog.h"
 #include "catalog/recent_catalogs.h"
 #include "catalog/report_log.h"
-#include "catalog/services.h"
+#include "common/services.h"
 #include "catalog/settings.h"
 #include "platform/app_paths.h"
 

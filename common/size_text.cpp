@@ -1,5 +1,6 @@
 #include "common/size_text.h"
 
+#include <iterator>
 #include <limits>
 
 namespace tamso {
@@ -52,6 +53,90 @@ uint64_t ParseSizeText(QStringView sizeText)
         value = value * 10 + digit;
     }
     return value;
+}
+
+double SizeSortKey(QStringView sizeText)
+{
+    const QStringView text = sizeText.trimmed();
+    if (text.isEmpty())
+        return 0.0;
+
+    // The number: digits with "." and "," marks, and spaces or apostrophes
+    // that only group digits.
+    auto groupsOnly = [](char16_t c) {
+        return c == u' ' || c == u'\u00a0' || c == u'\u202f' || c == u'\'' || c == u'\u2019';
+    };
+    // Read into a small buffer: keys are made for every row of a list, and a
+    // size of more than 40 characters is no size.
+    char16_t digits[40];
+    qsizetype count = 0;
+    qsizetype end = 0;
+    qsizetype dots = 0;
+    qsizetype commas = 0;
+    qsizetype lastMark = -1;
+    while (end < text.size()) {
+        const char16_t c = text[end].unicode();
+        if (c == u'.' || c == u',') {
+            (c == u'.' ? dots : commas)++;
+        } else if (groupsOnly(c) && end > 0 && end + 1 < text.size() && text[end + 1].isDigit()
+                   && text[end - 1].isDigit()) {
+            ++end;
+            continue;
+        } else if (c < u'0' || c > u'9') {
+            break;
+        }
+        if (count == qsizetype(std::size(digits)))
+            return kUnreadableSizeKey;
+        if (c == u'.' || c == u',')
+            lastMark = count;
+        digits[count++] = c;
+        ++end;
+    }
+    const QStringView number(digits, count);
+    if (number.isEmpty() || lastMark == number.size() - 1 || lastMark == 0)
+        return kUnreadableSizeKey;
+    qsizetype decimalAt = -1;
+    if (dots && commas)
+        decimalAt = lastMark;
+    else if (dots + commas == 1 && number.size() - lastMark - 1 != 3)
+        decimalAt = lastMark;
+
+    double value = 0.0;
+    double scale = 0.0;
+    for (qsizetype i = 0; i < number.size(); ++i) {
+        const char16_t c = number[i].unicode();
+        if (i == decimalAt) {
+            scale = 1.0;
+            continue;
+        }
+        if (c == u'.' || c == u',') {
+            // Grouping marks are the other mark, and none follows the decimal.
+            if (decimalAt >= 0 && (i > decimalAt || c == number[decimalAt].unicode()))
+                return kUnreadableSizeKey;
+            continue;
+        }
+        if (scale > 0.0) {
+            scale /= 10.0;
+            value += (c - u'0') * scale;
+        } else {
+            value = value * 10.0 + (c - u'0');
+        }
+    }
+
+    const QStringView unit = text.sliced(end).trimmed();
+    struct UnitName {
+        const char16_t *name;
+        double bytes;
+    };
+    static constexpr UnitName kNames[] = {
+        {u"", 1.0},           {u"b", 1.0},          {u"byte", 1.0},       {u"bytes", 1.0},
+        {u"kb", double(kKB)}, {u"mb", double(kMB)}, {u"gb", double(kGB)}, {u"tb", double(kTB)},
+    };
+    for (const UnitName &u : kNames) {
+        if (unit.compare(QStringView(u.name), Qt::CaseInsensitive) == 0)
+            return value * u.bytes;
+    }
+    return kUnreadableSizeKey;
 }
 
 QString FormatSizeKB(QStringView sizeText, const QLocale &locale)

@@ -29,4 +29,17 @@ QString FormatSizeKB(QStringView sizeText, const QLocale &locale);
 // none; saturates at the largest value instead of wrapping.
 uint64_t ParseSizeText(QStringView sizeText);
 
+// The sort key of a size as a list shows it, in bytes, whatever its unit:
+// "650.25 MB" < "1.20 GB", "999 bytes" < "1,000 bytes", "1,234 KB" > "999
+// KB".  The number may use "." or "," as decimal mark or digit grouping
+// (lists keep the locale of whoever wrote the catalog): with both marks the
+// last one is the decimal mark; a single mark followed by exactly three
+// digits groups them, otherwise it is the decimal mark.  Units: bytes, KB,
+// MB, GB, TB (1,024 apart), none meaning bytes.  An empty text is 0.  A text
+// that is not a size gives kUnreadableSizeKey, which sorts after every size,
+// so the keys always compare consistently.  This is the one size key of
+// every list that sorts a size text.
+double SizeSortKey(QStringView sizeText);
+inline constexpr double kUnreadableSizeKey = 1e300;
+
 } // namespace tamso

@@ -1,6 +1,6 @@
 #include "dupe/dupe_search.h"
 
-#include "dupe/companion.h"
+#include "companion/companion.h"
 
 #include <QFile>
 
@@ -195,13 +195,9 @@ void DuplicateSearch::Walk(const QString &folder, const std::string &native,
         } else if (fstatat(dirfd, name, &entry.st, AT_SYMLINK_NOFOLLOW) != 0) {
             continue;
         }
-        if (S_ISLNK(entry.st.st_mode)) {
-            // A link to a file counts as that file (its identity is the
-            // target's, so the target is never its duplicate); a link to a
-            // folder is not followed.
-            if (fstatat(dirfd, name, &entry.st, 0) != 0 || !S_ISREG(entry.st.st_mode))
-                continue;
-        }
+        // Links are never candidates: a link to a file would take the real
+        // file's place in its group (and a move would move only the link),
+        // and a link to a folder is not followed.
         if (S_ISDIR(entry.st.st_mode)) {
             entry.name = QFile::decodeName(name);
             subfolders.push_back(std::move(entry));
@@ -275,7 +271,8 @@ void DuplicateSearch::GroupByName()
     for (size_t i = 0; i < files_.size(); ++i) {
         if (files_[i].Matched)
             continue;
-        const Key key{files_[i].Name, withSize ? files_[i].Size : 0};
+        // Names compare without case: A.TXT and a.txt are duplicates by name.
+        const Key key{files_[i].Name.toCaseFolded(), withSize ? files_[i].Size : 0};
         auto [it, added] = classes.emplace(key, int(counts.size()));
         if (added)
             counts.push_back(0);
@@ -375,12 +372,19 @@ void DuplicateSearch::ResolveSizeBucket(const std::vector<int> &bucket, std::vec
         Lockstep(bucket, classOf, nextClass);
         return;
     }
-    // Too many to read side by side: checksums split them first, then the
-    // bytes confirm each set of equal checksums.
+    // Too many to read side by side.  The first block of each splits them
+    // cheaply first (files of one size seldom share their first bytes unless
+    // they are copies); only what still shares a first block is checksummed
+    // whole, and the bytes confirm every set in the end.
+    SplitBy(bucket, size <= kHeadBlock ? Stage::HeadIsWhole : Stage::Head, classOf, nextClass);
+}
+
+void DuplicateSearch::SplitBy(const std::vector<int> &set, Stage stage, std::vector<int> &classOf, int &nextClass)
+{
     std::unordered_map<uint32_t, std::vector<int>> byCrc;
     std::vector<uint32_t> order;
-    for (int m : bucket) {
-        const std::optional<uint32_t> crc = Checksum(m);
+    for (int m : set) {
+        const std::optional<uint32_t> crc = Checksum(m, stage == Stage::Whole ? -1 : kHeadBlock);
         if (stopped_)
             return;
         if (!crc) {
@@ -396,35 +400,43 @@ void DuplicateSearch::ResolveSizeBucket(const std::vector<int> &bucket, std::vec
         const std::vector<int> &same = byCrc[crc];
         if (same.size() < 2)
             continue;
-        if (same.size() <= size_t(kLockstepMax)) {
+        if (same.size() <= size_t(kLockstepMax))
             Lockstep(same, classOf, nextClass);
+        else if (stage == Stage::Head)
+            SplitBy(same, Stage::Whole, classOf, nextClass);
+        else
+            ConfirmEach(same, classOf, nextClass);
+        if (stopped_)
+            return;
+    }
+}
+
+void DuplicateSearch::ConfirmEach(const std::vector<int> &same, std::vector<int> &classOf, int &nextClass)
+{
+    // Each file is compared with one of every set found so far; the sets
+    // are few, since the checksums already agree.
+    std::vector<int> representatives;
+    for (int m : same) {
+        bool placed = false, failed = false;
+        for (int r : representatives) {
+            const Compare result = CompareContents(r, m);
             if (stopped_)
                 return;
-            continue;
+            if (result == Compare::Equal) {
+                classOf[size_t(m)] = classOf[size_t(r)];
+                placed = true;
+                break;
+            }
+            if (result == Compare::SecondFailed) {
+                failed = true;
+                break;
+            }
         }
-        std::vector<int> representatives;
-        for (int m : same) {
-            bool placed = false, failed = false;
-            for (int r : representatives) {
-                const Compare result = CompareContents(r, m);
-                if (stopped_)
-                    return;
-                if (result == Compare::Equal) {
-                    classOf[size_t(m)] = classOf[size_t(r)];
-                    placed = true;
-                    break;
-                }
-                if (result == Compare::SecondFailed) {
-                    failed = true;
-                    break;
-                }
-            }
-            if (failed) {
-                unreadable_.push_back(m);
-            } else if (!placed) {
-                classOf[size_t(m)] = nextClass++;
-                representatives.push_back(m);
-            }
+        if (failed) {
+            unreadable_.push_back(m);
+        } else if (!placed) {
+            classOf[size_t(m)] = nextClass++;
+            representatives.push_back(m);
         }
     }
 }
@@ -530,7 +542,7 @@ void DuplicateSearch::Lockstep(const std::vector<int> &candidates, std::vector<i
     closeAll();
 }
 
-std::optional<uint32_t> DuplicateSearch::Checksum(int index)
+std::optional<uint32_t> DuplicateSearch::Checksum(int index, qint64 limit)
 {
     const FoundFile &f = files_[size_t(index)];
     const int h = reader_->Open(f.FullPath());
@@ -538,7 +550,7 @@ std::optional<uint32_t> DuplicateSearch::Checksum(int index)
         return std::nullopt;
     bufferA_.resize(size_t(kBlock));
     crc_.Clear();
-    qint64 left = f.Size;
+    qint64 left = limit >= 0 ? std::min(limit, f.Size) : f.Size;
     bool ok = true;
     while (left > 0) {
         const qint64 n = ReadFull(*reader_, h, bufferA_.data(), std::min(left, kBlock));
@@ -611,6 +623,81 @@ DuplicateSearch::Compare DuplicateSearch::CompareContents(int a, int b)
     reader_->Close(ha);
     reader_->Close(hb);
     return result;
+}
+
+// --- Before a delete ----------------------------------------------------------
+
+namespace {
+
+bool RegularFile(const QString &path, struct stat &st)
+{
+    return lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// True when both files hold size bytes, the same ones.
+bool SameBytes(ContentReader &reader, const QString &a, const QString &b, qint64 size, std::vector<char> &bufferA,
+               std::vector<char> &bufferB)
+{
+    const int ha = reader.Open(a);
+    if (ha < 0)
+        return false;
+    const int hb = reader.Open(b);
+    if (hb < 0) {
+        reader.Close(ha);
+        return false;
+    }
+    bufferA.resize(size_t(kBlock) + 1);
+    bufferB.resize(size_t(kBlock) + 1);
+    bool same = true;
+    for (qint64 left = size + 1; same && left > 0;) {
+        // One byte more than the size: a file that grew is not the same.
+        const qint64 want = std::min(left, kBlock + 1);
+        const qint64 na = ReadFull(reader, ha, bufferA.data(), want);
+        const qint64 nb = ReadFull(reader, hb, bufferB.data(), want);
+        same = na >= 0 && na == nb && std::memcmp(bufferA.data(), bufferB.data(), size_t(na)) == 0;
+        if (na < want)
+            break;
+        left -= want;
+    }
+    reader.Close(ha);
+    reader.Close(hb);
+    return same;
+}
+
+} // namespace
+
+bool KeepsACopy(const QStringList &kept, const QStringList &doomed, qint64 size, SearchMode mode,
+                ContentReader *reader)
+{
+    PosixContentReader posix;
+    ContentReader &in = reader ? *reader : posix;
+    std::vector<char> bufferA, bufferB;
+    for (const QString &path : kept) {
+        struct stat st;
+        if (!RegularFile(path, st))
+            continue;
+        if (mode == SearchMode::ByName)
+            return true;
+        if (st.st_size != size)
+            continue;
+        if (mode == SearchMode::ByNameAndSize)
+            return true;
+        bool all = true;
+        for (const QString &other : doomed) {
+            struct stat ot;
+            if (!RegularFile(other, ot))
+                continue; // already gone: nothing of it to keep
+            if (ot.st_dev == st.st_dev && ot.st_ino == st.st_ino)
+                continue;
+            if (ot.st_size != size || !SameBytes(in, path, other, size, bufferA, bufferB)) {
+                all = false;
+                break;
+            }
+        }
+        if (all)
+            return true;
+    }
+    return false;
 }
 
 } // namespace tamso::dupe

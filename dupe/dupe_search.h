@@ -10,21 +10,22 @@
 // split sets too large to read that way), so it stays near linear.
 //
 // What counts as a duplicate:
-// - names compare exactly, case included (A.txt and a.txt are two files);
+// - names compare without case (A.TXT and a.txt are duplicates by name);
 // - by content, two files are duplicates only when their bytes are equal; the
 //   checksum only narrows the candidates, so a checksum collision never makes
 //   a group, and a file that cannot be read is never a duplicate;
-// - the same file reached twice (an overlapping folder, a hard link, a link
-//   to a file) is the same device and inode and is counted once;
-// - only regular files are listed; FIFOs, sockets and devices are never
-//   opened; links to folders are not followed.
+// - the same file reached twice (an overlapping folder, a hard link) is the
+//   same device and inode and is counted once;
+// - only regular files are listed, so every row is a real file: links (to
+//   files or folders) are passed over, and FIFOs, sockets and devices are
+//   never opened.
 //
 // No widgets here: the progress window is reached through SearchProgress,
 // which is called about every 30 ms with the current state and answers
 // whether the user asked to stop.
 #pragma once
 
-#include "dupe/ccrc.h"
+#include "companion/ccrc.h"
 
 #include <QElapsedTimer>
 #include <QString>
@@ -118,9 +119,10 @@ public:
     // How long the search may run between two yields.
     static constexpr qint64 kYieldIntervalMs = 30;
     // Candidates of one size read side by side at most; larger sets are
-    // split by checksum first.
+    // split by a checksum of their first block, then of the whole content.
     static constexpr int kLockstepMax = 64;
     static constexpr qint64 kLockstepBlock = 256 << 10;
+    static constexpr qint64 kHeadBlock = 4096;
 
 private:
     enum class Compare { Equal, Different, FirstFailed, SecondFailed };
@@ -131,7 +133,11 @@ private:
     void GroupByContent();
     void ResolveSizeBucket(const std::vector<int> &members, std::vector<int> &classOf, int &nextClass);
     void Lockstep(const std::vector<int> &candidates, std::vector<int> &classOf, int &nextClass);
-    std::optional<uint32_t> Checksum(int index);
+    enum class Stage { Head, HeadIsWhole, Whole };
+    void SplitBy(const std::vector<int> &set, Stage stage, std::vector<int> &classOf, int &nextClass);
+    void ConfirmEach(const std::vector<int> &same, std::vector<int> &classOf, int &nextClass);
+    // CRC-32 of the first limit bytes (all of them when limit < 0).
+    std::optional<uint32_t> Checksum(int index, qint64 limit = -1);
     Compare CompareContents(int a, int b);
     void EmitGroups(const std::vector<int> &classOf, int classCount);
 
@@ -152,5 +158,15 @@ private:
     int currentFile_ = -1;
     bool stopped_ = false;
 };
+
+// Before files of a group are deleted: true when one of the group's files
+// that stay (kept) still exists as a regular file that is a duplicate of
+// the files to delete (doomed) by the comparison the search used.  By
+// content it must have the group's size and bytes equal to every doomed
+// file that still exists; by name and size it must have the group's size;
+// by name it must exist.  A file removed or rewritten since the search is
+// no copy.
+bool KeepsACopy(const QStringList &kept, const QStringList &doomed, qint64 size, SearchMode mode,
+                ContentReader *reader = nullptr);
 
 } // namespace tamso::dupe

@@ -3,6 +3,7 @@
 #include "dupe/frmmain.h"
 #include "platform/twips.h"
 
+#include <QBoxLayout>
 #include <QDir>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -10,44 +11,65 @@
 #include <QPushButton>
 #include <QTreeView>
 
+#include <algorithm>
+
 namespace tamso::dupe {
 
 frmBrowse::frmBrowse(frmMain *owner)
-    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      owner_(owner)
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), owner_(owner)
 {
+    setObjectName(QStringLiteral("frmBrowse"));
     setWindowTitle(QStringLiteral("Browse for Folder"));
-    setFixedSize(TwipsToPixels(4755), TwipsToPixels(4575));
     setAttribute(Qt::WA_DeleteOnClose);
 
     Label1 = new QLabel(QStringLiteral("Select the folder that you want to search for duplicated files."), this);
-    Label1->setGeometry(TwipsToPixels(210), TwipsToPixels(210), TwipsToPixels(4215), TwipsToPixels(405));
+    Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setWordWrap(true);
 
     model_ = new QFileSystemModel(this);
     model_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Hidden);
     model_->setRootPath(QStringLiteral("/"));
     picBrowse = new QTreeView(this);
-    picBrowse->setGeometry(TwipsToPixels(210), TwipsToPixels(735), TwipsToPixels(4320), TwipsToPixels(3165));
+    picBrowse->setObjectName(QStringLiteral("picBrowse"));
     picBrowse->setModel(model_);
     for (int c = 1; c < model_->columnCount(); ++c)
         picBrowse->hideColumn(c);
     picBrowse->header()->hide();
     picBrowse->setRootIndex(model_->index(QStringLiteral("/")).parent());
     picBrowse->setFrameShape(QFrame::NoFrame);
+    // The tree opens at the home folder, expanded, with nothing chosen yet.
     const QModelIndex home = model_->index(QDir::homePath());
-    picBrowse->expand(home.parent());
-    picBrowse->scrollTo(home);
+    for (QModelIndex i = home; i.isValid(); i = i.parent())
+        picBrowse->expand(i);
+    picBrowse->scrollTo(home, QAbstractItemView::PositionAtTop);
     connect(picBrowse->selectionModel(), &QItemSelectionModel::currentChanged, this, &frmBrowse::SelectionChanged);
 
     cmdAdd = new QPushButton(QStringLiteral("Add"), this);
-    cmdAdd->setGeometry(TwipsToPixels(2100), TwipsToPixels(4095), TwipsToPixels(1140), TwipsToPixels(330));
+    cmdAdd->setObjectName(QStringLiteral("cmdAdd"));
     cmdAdd->setDefault(true);
     cmdAdd->setEnabled(false);
     connect(cmdAdd, &QPushButton::clicked, this, &frmBrowse::cmdAdd_Click);
     cmdClose = new QPushButton(QStringLiteral("Close"), this);
-    cmdClose->setGeometry(TwipsToPixels(3360), TwipsToPixels(4095), TwipsToPixels(1140), TwipsToPixels(330));
+    cmdClose->setObjectName(QStringLiteral("cmdClose"));
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
+    // Both buttons as wide as the wider caption needs, at least the usual width.
+    const int buttonWidth = std::max({TwipsToPixels(1140), cmdAdd->sizeHint().width(), cmdClose->sizeHint().width()});
+    cmdAdd->setMinimumWidth(buttonWidth);
+    cmdClose->setMinimumWidth(buttonWidth);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmdAdd);
+    buttons->addWidget(cmdClose);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(Label1);
+    layout->addWidget(picBrowse, 1);
+    layout->addLayout(buttons);
+    // The form's size is where the window starts; the contents decide the
+    // least it can be.
+    Label1->setMinimumWidth(Label1->fontMetrics().averageCharWidth() * 30);
+    picBrowse->setMinimumSize(TwipsToPixels(2400), TwipsToPixels(1800));
+    resize(sizeHint().expandedTo(QSize(TwipsToPixels(4755), TwipsToPixels(4575))));
 
     BrowsePath.clear();
 }
@@ -70,7 +92,11 @@ void frmBrowse::cmdAdd_Click()
 {
     if (BrowsePath.isEmpty() || !owner_)
         return;
-    owner_->AddFolder(BrowsePath);
+    // A refusal ("already listed") is said over this window, which keeps
+    // the focus for the next folder.
+    owner_->AddFolder(BrowsePath, this);
+    activateWindow();
+    picBrowse->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace tamso::dupe

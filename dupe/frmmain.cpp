@@ -1,8 +1,8 @@
 #include "dupe/frmmain.h"
 
-#include "dupe/companion.h"
-#include "dupe/companion_shell.h"
-#include "dupe/frmabout.h"
+#include "companion/companion.h"
+#include "companion/companion_shell.h"
+#include "companion/frmabout.h"
 #include "dupe/frmbrowse.h"
 #include "dupe/frmprogress.h"
 #include "platform/twips.h"
@@ -90,7 +90,15 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     CheckMenu();
 }
 
-frmMain::~frmMain() = default;
+frmMain::~frmMain()
+{
+    // An Add Folder window still open reports its closing to this window,
+    // which is no longer there to hear it.
+    for (frmBrowse *browse : findChildren<frmBrowse *>(Qt::FindDirectChildrenOnly)) {
+        browse->disconnect(this);
+        delete browse;
+    }
+}
 
 // --- Set-up ------------------------------------------------------------------
 
@@ -394,11 +402,12 @@ int frmMain::CurrentRow() const
 
 // --- Folder list -------------------------------------------------------------
 
-bool frmMain::AddFolder(const QString &folder)
+bool frmMain::AddFolder(const QString &folder, QWidget *messageOwner)
 {
     for (int i = 0; i < lvFolders->topLevelItemCount(); ++i) {
         if (lvFolders->topLevelItem(i)->data(0, kFolderKeyRole).toString() == folder) {
-            Prompts().ShowMessage(this, QMessageBox::Warning, QStringLiteral("Key is not unique in collection."));
+            Prompts().ShowMessage(messageOwner ? messageOwner : this, QMessageBox::Warning,
+                                  QStringLiteral("Key is not unique in collection."));
             return false;
         }
     }
@@ -467,6 +476,7 @@ void frmMain::SearchNow()
     for (int i = 0; i < lvFolders->topLevelItemCount(); ++i)
         folders << lvFolders->topLevelItem(i)->text(0);
     const SearchMode mode = CurrentMode();
+    resultMode_ = mode;
     search_ = std::make_unique<DuplicateSearch>(SearchOptions{mode, mnuSearchHidden->isChecked()}, progress);
     search_->Run(folders, BrowsePath);
     AddResults(*search_);
@@ -576,15 +586,52 @@ void frmMain::PropertiesCommand()
         ShowFileProperties(this, results->Row(row).Key());
 }
 
+int frmMain::GroupEnd(int start) const
+{
+    const int n = results->rowCount();
+    int end = start;
+    while (end + 1 < n && results->Row(end).Icon != IconLast && results->Row(end).Icon != IconLastMissing &&
+           results->Row(end + 1).Icon != IconFirst && results->Row(end + 1).Icon != IconFirstMissing)
+        ++end;
+    return end;
+}
+
 void frmMain::DeleteCommand()
 {
     if (results->rowCount() == 0)
         return;
     SetBusy(true);
-    QStringList paths;
-    for (int row : SelectedRows())
-        if (PathExists(results->Row(row).Key()))
-            paths << results->Row(row).Key();
+    // A group is deleted from only while one of its files stays that is
+    // still a copy of the others: the file meant to be kept may have been
+    // removed or rewritten since the search.
+    const QList<int> selected = SelectedRows();
+    std::vector<bool> doomed(size_t(results->rowCount()), false);
+    for (int row : selected)
+        doomed[size_t(row)] = true;
+    QStringList paths, refused;
+    for (int start = 0; start < results->rowCount();) {
+        const int end = GroupEnd(start);
+        QStringList kept, gone;
+        for (int row = start; row <= end; ++row)
+            (doomed[size_t(row)] ? gone : kept) << results->Row(row).Key();
+        if (!gone.isEmpty()) {
+            if (KeepsACopy(kept, gone, results->Row(start).Size, resultMode_)) {
+                for (const QString &path : gone)
+                    if (PathExists(path))
+                        paths << path;
+            } else {
+                refused << gone;
+            }
+        }
+        start = end + 1;
+    }
+    if (!refused.isEmpty())
+        Prompts().ShowMessage(
+            this, QMessageBox::Warning,
+            QStringLiteral("These files were not deleted: no other file of their group still exists as their "
+                           "duplicate.\n") +
+                refused.mid(0, 10).join(u'\n') +
+                (refused.size() > 10 ? QStringLiteral("\n... (%1 more)").arg(refused.size() - 10) : QString()));
     if (!paths.isEmpty()) {
         DeleteFiles(this, paths, DeleteMode::ToTrash);
         // Each item that is gone now is marked, also after a partial failure.
@@ -664,10 +711,7 @@ void frmMain::SelectDuplicatedFiles()
     // never has all its remaining copies selected.
     std::vector<bool> select(size_t(n), false);
     for (int start = 0; start < n;) {
-        int end = start;
-        while (end + 1 < n && results->Row(end).Icon != IconLast && results->Row(end).Icon != IconLastMissing &&
-               results->Row(end + 1).Icon != IconFirst && results->Row(end + 1).Icon != IconFirstMissing)
-            ++end;
+        const int end = GroupEnd(start);
         int keep = start;
         for (int row = start; row <= end; ++row) {
             if (results->Row(row).Icon < IconFirstMissing) {

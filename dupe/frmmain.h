@@ -67,8 +67,9 @@ public:
     void ShowAbout();
 
     // Adds a folder to the folder list; a folder already listed shows the
-    // failure message and adds nothing.  True when added.
-    bool AddFolder(const QString &folder);
+    // failure message (over messageOwner, else this window) and adds
+    // nothing.  True when added.
+    bool AddFolder(const QString &folder, QWidget *messageOwner = nullptr);
 
     void CheckMenu();
     void UpdateStatus();
@@ -116,6 +117,8 @@ private:
     void SelectRows(const std::vector<bool> &select);
     void TransferSelected(bool move);
     void AddResults(const DuplicateSearch &search);
+    // The last row of the group that starts at row start.
+    int GroupEnd(int start) const;
 
     QStackedWidget *resultStack_;
     QSplitter *splitter_;
@@ -124,6 +127,7 @@ private:
     std::unique_ptr<DuplicateSearch> search_;
     companion::frmAbout *about_ = nullptr;
     bool busy_ = false;
+    SearchMode resultMode_ = SearchMode::ByContent; // how the listed groups were found
 };
 
 } // namespace tamso::dupe

@@ -3,7 +3,7 @@
 // record, so the record parser is reached without a valid zlib stream too.
 #include "catalog/catalog_file.h"
 #include "catalog/password_cipher.h"
-#include "catalog/services.h"
+#include "common/services.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,13 +1,19 @@
 #include "platform/dir_listing.h"
 
+#include "platform/text_codec.h"
+
 #include <QFile>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
+#include <string_view>
 
 namespace tamso {
 
@@ -26,7 +32,60 @@ DirEntry::Kind KindOf(mode_t mode)
     return DirEntry::Kind::Special;
 }
 
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW;
+
 } // namespace
+
+OpenFolder::~OpenFolder()
+{
+    Close();
+}
+
+OpenFolder::OpenFolder(OpenFolder &&other) noexcept : m_fd(other.m_fd), m_error(other.m_error)
+{
+    other.m_fd = -1;
+}
+
+OpenFolder &OpenFolder::operator=(OpenFolder &&other) noexcept
+{
+    if (this != &other) {
+        Close();
+        m_fd = other.m_fd;
+        m_error = other.m_error;
+        other.m_fd = -1;
+    }
+    return *this;
+}
+
+void OpenFolder::Close()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
+
+bool OpenFolder::Open(const QString &path)
+{
+    Close();
+    // The folder named by the user may itself be reached through a link.
+    m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    m_error = m_fd < 0 ? errno : 0;
+    return m_fd >= 0;
+}
+
+bool OpenFolder::OpenChild(const OpenFolder &parent, const DirEntry &entry)
+{
+    Close();
+    if (!parent.IsOpen()) {
+        m_error = EBADF;
+        return false;
+    }
+    // O_NOFOLLOW: a folder swapped for a link since it was listed is not
+    // entered.
+    m_fd = ::openat(parent.fd(), entry.NativeName().constData(), kFolderFlags);
+    m_error = m_fd < 0 ? errno : 0;
+    return m_fd >= 0;
+}
 
 bool DirEntryNameLess(const QString &a, const QString &b)
 {
@@ -36,23 +95,58 @@ bool DirEntryNameLess(const QString &a, const QString &b)
     return a.compare(b, Qt::CaseSensitive) < 0;
 }
 
-bool ListDirectory(const QString &folder, QList<DirEntry> *entries)
+bool ListDirectory(const OpenFolder &folder, QList<DirEntry> *entries, QList<DirProblem> *problems, int *error)
 {
     entries->clear();
-    const QByteArray native = QFile::encodeName(folder);
-    std::unique_ptr<DIR, DirCloser> dir(::opendir(native.constData()));
-    if (!dir)
+    if (problems)
+        problems->clear();
+    *error = 0;
+    if (!folder.IsOpen()) {
+        *error = folder.error() ? folder.error() : EBADF;
         return false;
-    const int fd = ::dirfd(dir.get());
-    while (const dirent *d = ::readdir(dir.get())) {
+    }
+    // fdopendir takes over the descriptor it is given: list a copy, so the
+    // folder stays open for its subfolders.
+    const int listFd = ::fcntl(folder.fd(), F_DUPFD_CLOEXEC, 0);
+    if (listFd < 0) {
+        *error = errno;
+        return false;
+    }
+    std::unique_ptr<DIR, DirCloser> dir(::fdopendir(listFd));
+    if (!dir) {
+        *error = errno;
+        ::close(listFd);
+        return false;
+    }
+    ::rewinddir(dir.get());
+    const int fd = folder.fd();
+    for (;;) {
+        errno = 0;
+        const dirent *d = ::readdir(dir.get());
+        if (!d) {
+            if (errno != 0)
+                *error = errno;   // the listing broke off part-way
+            break;
+        }
         const char *name = d->d_name;
         if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
             continue;
-        struct stat st {};
-        if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
-            continue;   // vanished since it was listed
+        const std::string_view bytes(name);
         DirEntry entry;
-        entry.name = QFile::decodeName(name);
+        if (IsValidUtf8(bytes)) {
+            entry.name = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+        } else {
+            entry.name = DecodeWindows1252(bytes);
+            entry.nativeName = QByteArray(bytes.data(), qsizetype(bytes.size()));
+        }
+        struct stat st {};
+        if (::fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            // Gone since it was listed: nothing to say.  Anything else (a
+            // folder that may be listed but not searched) is said.
+            if (errno != ENOENT && problems)
+                problems->append(DirProblem{entry.name, errno});
+            continue;
+        }
         entry.hidden = name[0] == '.';
         if (S_ISLNK(st.st_mode)) {
             struct stat target {};
@@ -76,7 +170,16 @@ bool ListDirectory(const QString &folder, QList<DirEntry> *entries)
     }
     std::sort(entries->begin(), entries->end(),
               [](const DirEntry &a, const DirEntry &b) { return DirEntryNameLess(a.name, b.name); });
-    return true;
+    return *error == 0;
+}
+
+bool ListDirectory(const QString &folder, QList<DirEntry> *entries)
+{
+    OpenFolder open;
+    open.Open(folder);
+    int error = 0;
+    // A listing that broke off part-way still gives what it read.
+    return ListDirectory(open, entries, nullptr, &error) || (open.IsOpen() && !entries->isEmpty());
 }
 
 } // namespace tamso

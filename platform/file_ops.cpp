@@ -1,5 +1,7 @@
 #include "platform/file_ops.h"
 
+#include "platform/trash.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -342,11 +344,14 @@ FileOpsResult FileOps::Delete(const QStringList &paths, DeleteMode mode)
             continue;
         }
         if (mode == DeleteMode::ToTrash) {
-            if (QFile::moveToTrash(item.source)) {
+            // A refused item stays where it is; the caller decides whether
+            // it is deleted for good.
+            QString error;
+            if (MoveToTrash(item.source, &error)) {
                 item.outcome = ItemOutcome::Done;
             } else {
                 item.outcome = ItemOutcome::Failed;
-                item.error = QStringLiteral("The item cannot be moved to the trash.");
+                item.error = error;
             }
             continue;
         }

@@ -1,8 +1,8 @@
 #include "splitter/frmmain.h"
 
-#include "dupe/companion.h"
-#include "dupe/companion_shell.h"
-#include "dupe/frmabout.h"
+#include "companion/companion.h"
+#include "companion/companion_shell.h"
+#include "companion/frmabout.h"
 #include "platform/desktop.h"
 #include "platform/twips.h"
 #include "splitter/part_names.h"
@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QValidator>
 
 #ifndef TAMSO_VERSION
 #define TAMSO_VERSION "1.0.0"
@@ -68,6 +69,29 @@ bool IsUserInput(QEvent::Type type)
         return false;
     }
 }
+
+// The size box takes digits and the point only, typed or pasted: anything
+// else is dropped from what comes in.
+class SizeCharacters : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &pos) const override
+    {
+        QString kept;
+        kept.reserve(input.size());
+        int keptPos = pos;
+        for (qsizetype i = 0; i < input.size(); ++i) {
+            const QChar c = input.at(i);
+            if ((c >= u'0' && c <= u'9') || c == u'.')
+                kept += c;
+            else if (i < pos)
+                --keptPos;
+        }
+        input = kept;
+        pos = keptPos;
+        return Acceptable;
+    }
+};
 
 } // namespace
 
@@ -143,6 +167,7 @@ void frmMain::CreateControls()
     lblOtherSize = Place(new QLabel(QStringLiteral("Other size:"), client), 2415, 2415, 855, 225);
     Combo1 = Place(new QComboBox(client), 210, 2730, 2115, 315);
     txtSize = Place(new QLineEdit(client), 2415, 2730, 1695, 285);
+    txtSize->setValidator(new SizeCharacters(txtSize));
     Combo2 = Place(new QComboBox(client), 4200, 2730, 855, 315);
 
     chkDelete = Place(new QCheckBox(QStringLiteral("Delete splitted files after joining"), client),
@@ -307,15 +332,6 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
         ShowFileSize();
     } else if (event->type() == QEvent::FocusIn && watched == txtSize) {
         txtSize->selectAll();
-    } else if (event->type() == QEvent::KeyPress && watched == txtSize) {
-        // Only digits and the point may be typed; editing and navigation
-        // keys carry no printable text and pass.
-        const QString text = static_cast<QKeyEvent *>(event)->text();
-        if (!text.isEmpty() && text.at(0).unicode() >= 0x20 && text.at(0).unicode() != 0x7F) {
-            const QChar c = text.at(0);
-            if (!(c >= u'0' && c <= u'9') && c != u'.')
-                return true;
-        }
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -404,7 +420,6 @@ void frmMain::cmdOK_Click()
         prompts_.ShowMessage(this, QMessageBox::Critical, QStringLiteral("Error: Overflow."));
         return;
     }
-    // A pasted minus sign yields no number at all, so 0 covers it too.
     if (*size <= 0) {
         prompts_.ShowMessage(this, QMessageBox::Warning, QStringLiteral("Split size cannot be zero or empty."));
         txtSize->setFocus(Qt::OtherFocusReason);

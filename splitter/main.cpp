@@ -1,6 +1,7 @@
 // splitter: cuts a file into parts and writes the batch file that joins
 // them.  The command line, when given, is the path of the file to split.
-#include "dupe/companion_shell.h"
+#include "companion/companion_shell.h"
+#include "platform/whole_file.h"
 #include "splitter/frmmain.h"
 #include "splitter/splitter_prompts.h"
 
@@ -9,6 +10,8 @@
 
 int main(int argc, char **argv)
 {
+    // A file-size limit makes writes fail with a reason, not kill the program.
+    tamso::IgnoreFileSizeSignal();
     QApplication app(argc, argv);
     app.setApplicationName(QStringLiteral("splitter"));
     app.setApplicationVersion(QStringLiteral(TAMSO_VERSION));

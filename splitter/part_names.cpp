@@ -1,6 +1,6 @@
 #include "splitter/part_names.h"
 
-#include "dupe/companion.h"
+#include "companion/companion.h"
 
 namespace tamso::splitter {
 

@@ -1,6 +1,6 @@
 #include "splitter/split_file.h"
 
-#include "dupe/companion.h"
+#include "companion/companion.h"
 #include "platform/chunk_copy.h"
 #include "splitter/join_batch_file.h"
 #include "splitter/part_names.h"
@@ -160,12 +160,15 @@ QString SplitConfirmationText(const QString &file, qint64 fileBytes, const QStri
 {
     const qint64 count = fileBytes / partBytes + (fileBytes % partBytes != 0 ? 1 : 0);
     const QString bytes = QStringLiteral("  Bytes");
-    return QStringLiteral("File name\t\t: ") + GetFileName(file) + u'\n' +
-           QStringLiteral("File path\t\t: ") + companion::GetParentFolder(file, false) + u'\n' +
-           QStringLiteral("File size\t\t: ") + GroupedNumber(fileBytes) + bytes + u'\n' +
+    // One tab after every caption: the captions are of different widths at
+    // every font, so a second tab after the short ones would line them up
+    // only at the font they were counted for.
+    return QStringLiteral("File name\t: ") + GetFileName(file) + u'\n' +
+           QStringLiteral("File path\t: ") + companion::GetParentFolder(file, false) + u'\n' +
+           QStringLiteral("File size\t: ") + GroupedNumber(fileBytes) + bytes + u'\n' +
            u'\n' +
            QStringLiteral("Destination\t: ") + destination + u'\n' +
-           QStringLiteral("Split size\t\t: ") + GroupedNumber(partBytes) + bytes + u'\n' +
+           QStringLiteral("Split size\t: ") + GroupedNumber(partBytes) + bytes + u'\n' +
            QStringLiteral("Split count\t: ") + GroupedNumber(count) + u'\n' +
            u'\n' +
            QStringLiteral("Continue with splitting?");

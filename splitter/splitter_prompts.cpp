@@ -1,6 +1,6 @@
 #include "splitter/splitter_prompts.h"
 
-#include "dupe/companion_shell.h"
+#include "companion/companion_shell.h"
 
 #include <QApplication>
 #include <QFileDialog>

@@ -6,7 +6,7 @@
 // them modally over the active window.
 #pragma once
 
-#include "catalog/services.h"
+#include "common/services.h"
 #include "common/message_sink.h"
 
 #include <QDialog>

@@ -1,7 +1,7 @@
 #include "rename/glimvane/frmmain.h"
 
-#include "dupe/companion.h"
-#include "dupe/frmabout.h"
+#include "companion/companion.h"
+#include "companion/frmabout.h"
 #include "platform/twips.h"
 #include "rename/rename_prompts.h"
 #include "common/cregini.h"

@@ -1,7 +1,8 @@
 // glimvane: renames photographs after the date they were taken.
-#include "dupe/companion_shell.h"
+#include "companion/companion_shell.h"
 #include "platform/app_paths.h"
 #include "platform/desktop_entry.h"
+#include "platform/whole_file.h"
 #include "rename/glimvane/exif_dates.h"
 #include "rename/glimvane/frmmain.h"
 #include "rename/glimvane/shell_verb.h"
@@ -11,6 +12,8 @@
 
 int main(int argc, char **argv)
 {
+    // A file-size limit makes writes fail with a reason, not kill the program.
+    tamso::IgnoreFileSizeSignal();
     QApplication app(argc, argv);
     app.setApplicationVersion(QStringLiteral(TAMSO_VERSION));
     const QString title = QStringLiteral("Zandrel Photo Rename");

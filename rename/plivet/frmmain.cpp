@@ -1,8 +1,8 @@
 #include "rename/plivet/frmmain.h"
 
 #include "common/cregini.h"
-#include "dupe/companion_shell.h"
-#include "dupe/frmabout.h"
+#include "companion/companion_shell.h"
+#include "companion/frmabout.h"
 #include "platform/twips.h"
 #include "rename/plivet/frmhelp.h"
 #include "rename/rename_prompts.h"

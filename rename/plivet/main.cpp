@@ -1,6 +1,7 @@
 // plivet: renames a list of files after a numbered template.
-#include "dupe/companion_shell.h"
+#include "companion/companion_shell.h"
 #include "platform/app_paths.h"
+#include "platform/whole_file.h"
 #include "rename/plivet/frmmain.h"
 #include "rename/rename_prompts.h"
 
@@ -8,6 +9,8 @@
 
 int main(int argc, char **argv)
 {
+    // A file-size limit makes writes fail with a reason, not kill the program.
+    tamso::IgnoreFileSizeSignal();
     QApplication app(argc, argv);
     const QString title = QStringLiteral("Zandrel Advanced Rename");
     renamers::SetProgramTitle(title);

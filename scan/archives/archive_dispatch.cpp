@@ -11,7 +11,7 @@ ArchiveResult ListArchive(int kind, const QString &path, ArchiveEntrySink &sink,
 {
     switch (kind) {
     case kArchiveZip:
-    case kArchive7Zip: return List7Zip(path, sink, prompts);
+    case kArchive7Zip: return List7Zip(path, sink, prompts, kind);
     case kArchiveRar: return ListRar(path, sink, prompts);
     case kArchiveCab: return ListCab(path, sink, prompts);
     case kArchiveAce: return ListAce(path, sink, prompts);
@@ -24,7 +24,7 @@ ArchiveResult ExtractArchive(int kind, const QString &archivePath, QString &dest
 {
     switch (kind) {
     case kArchiveZip:
-    case kArchive7Zip: return Extract7Zip(archivePath, destination, entry, prompts);
+    case kArchive7Zip: return Extract7Zip(archivePath, destination, entry, prompts, kind);
     case kArchiveRar: return ExtractRar(archivePath, destination, entry, prompts);
     case kArchiveCab: {
         cUnCab cab(prompts);

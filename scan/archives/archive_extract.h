@@ -8,8 +8,11 @@
 // name is split into components and refused when it is absolute, has a
 // drive prefix or a ".." component; no component below the destination may
 // be a link; a link entry is made only when its target, read from the
-// link's own folder, stays inside the destination.  Refused entries are
-// named in the report.
+// link's own folder and followed through the links already there, stays
+// inside the destination at every step, and can never be turned outward by
+// a later entry (no ".." after a name that does not exist yet; a link is
+// never replaced by another).  A hard link entry copies only a file this
+// extraction wrote.  Refused entries are named in the report.
 #pragma once
 
 #include <QByteArray>
@@ -18,6 +21,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 #include <memory>
 #include <vector>
 
@@ -25,6 +29,26 @@ class QFile;
 struct archive;
 
 namespace tamso {
+
+// The library formats an archive is opened with.  Each kind is opened with
+// its own format only: a RAR that stores a ZIP is listed as the RAR it is.
+enum class LaFormat { Any, Zip, SevenZip, Rar, Cab };
+
+// The format of an archive kind (kArchiveZip ...); Any for other values.
+LaFormat LaFormatOfKind(int kind);
+
+// An entry name that is not UTF-8 (a ZIP or RAR without the Unicode flag,
+// a cabinet without the UTF-8 attribute), in the code page the archiver
+// used: Japanese Shift-JIS (CP932) when the bytes read as Japanese text,
+// else the DOS code page 437 (ZIP, RAR) or Windows-1252 (cabinets, the code
+// page of the Windows tools that make them).  The bytes are decoded before
+// they are split at "", so a 0x5C that is the second byte of a Shift-JIS
+// character never splits a name.
+QString DecodeArchiveName(std::string_view raw, LaFormat format);
+
+// The date libarchive gives for a DOS date field of 0 (1979-11-30 00:00
+// local time): such an entry has no date.
+bool IsZeroDosDate(int64_t unixSeconds);
 
 struct LaEntryInfo {
     QString path;           // stored form, "\" between folders
@@ -52,7 +76,7 @@ public:
     // password; "" = none.  Asked again after a wrong one.
     using PasswordSource = std::function<QString(const QString &entry)>;
 
-    bool Open(const QStringList &volumes, PasswordSource password = {});
+    bool Open(const QStringList &volumes, PasswordSource password = {}, LaFormat format = LaFormat::Any);
 
     enum class Step { Entry, End, Damaged };
     Step Next(LaEntryInfo &info);
@@ -77,6 +101,7 @@ private:
 
     void *m_previousLocale = nullptr;
     struct archive *m_archive = nullptr;
+    LaFormat m_format = LaFormat::Any;
     std::vector<QByteArray> m_names;
     PasswordSource m_password;
     QString m_currentEntry;
@@ -95,6 +120,7 @@ enum class ProblemKind { Refused, Encrypted, Create, Data };
 // (every entry wanted, existing files replaced, errors end the run).
 struct ExtractPlan {
     QStringList volumes;
+    LaFormat format = LaFormat::Any;
     QString destination; // folder on disk
     std::function<bool(const LaEntryInfo &)> wanted;
     bool stopAfterFirstWanted = false;
@@ -127,6 +153,23 @@ struct ExtractReport {
 };
 
 ExtractReport RunExtraction(const ExtractPlan &plan);
+
+// How a listing in a worker process ended.
+enum class WorkerListing {
+    NotOpened,   // not an archive of the format
+    Whole,       // every entry listed
+    Damaged,     // the listing ended on an error (error says which)
+    OverLimits,  // the archive asked for more memory or time than a listing may take
+    Stopped,     // the user asked to stop
+};
+
+// Lists an archive in a child process whose memory and processor time are
+// bounded, so that a small hostile file (a header claiming a hundred
+// million entries) costs the program nothing but a message.  Each entry's
+// path, size and date are handed to onEntry as they arrive.
+WorkerListing ListInWorker(const QString &path, LaFormat format,
+                           const std::function<void(const LaEntryInfo &)> &onEntry,
+                           const std::function<bool()> &stop, QString *error);
 
 // The text for a refused entry.
 QString RefusedEntryText(const QString &entry);

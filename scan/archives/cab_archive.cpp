@@ -71,7 +71,7 @@ int cUnCab::FileCount()
     if (!CheckName(QStringLiteral("CabFile")))
         return -1;
     LaArchive reader;
-    if (!reader.Open({CabName})) {
+    if (!reader.Open({CabName}, {}, LaFormat::Cab)) {
         const int code = OpenErrorCode(CabName);
         m_error = CabError{code, QStringLiteral("CabFile"), GetCabErrorText(code)};
         return -1;
@@ -96,7 +96,7 @@ bool cUnCab::GetInfo(const QString &fileToInvestigate)
         return false;
     const QString source = QStringLiteral("CabFile.GetInfo");
     LaArchive reader;
-    if (!reader.Open({CabName})) {
+    if (!reader.Open({CabName}, {}, LaFormat::Cab)) {
         const int code = OpenErrorCode(CabName);
         m_error = CabError{code, source, GetCabErrorText(code)};
         return false;
@@ -141,6 +141,7 @@ bool cUnCab::Extract(const QString &fileToExtract, const QString &outputPath, co
     const QString wanted = StoredEntryPath(fileToExtract);
     ExtractPlan plan;
     plan.volumes = {CabName};
+    plan.format = LaFormat::Cab;
     plan.destination = outputPath.isEmpty() ? QFileInfo(CabName).absolutePath() : outputPath;
     plan.wanted = [&](const LaEntryInfo &info) {
         return !info.isDir && (wanted.isEmpty() || info.path.compare(wanted, Qt::CaseInsensitive) == 0);

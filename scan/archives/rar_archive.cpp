@@ -257,7 +257,7 @@ ArchiveResult ListRar(const QString &path, ArchiveEntrySink &sink, ArchivePrompt
     QStringList volumes = FindRarVolumes(path);
     {
         LaArchive probe;
-        if (!probe.Open({path})) {
+        if (!probe.Open({path}, {}, LaFormat::Rar)) {
             result.complete = false;
             result.message = OpenFailedListText(path);
             prompts.ShowError(result.message);
@@ -272,7 +272,7 @@ ArchiveResult ListRar(const QString &path, ArchiveEntrySink &sink, ArchivePrompt
     int questions = 0;
     for (;;) {
         LaArchive reader;
-        bool failed = !reader.Open(volumes);
+        bool failed = !reader.Open(volumes, {}, LaFormat::Rar);
         QString prev;
         int seen = 0;
         LaEntryInfo info;
@@ -288,7 +288,9 @@ ArchiveResult ListRar(const QString &path, ArchiveEntrySink &sink, ArchivePrompt
             // from the previous volume.
             if (info.path == prev)
                 break;
-            if (info.size > 0 && !info.isDir) {
+            // Every file is listed, empty ones and links included; folders
+            // are not.
+            if (!info.isDir) {
                 if (seen >= emitted) {
                     sink.AddArchiveEntry(info.path, info.size, info.date);
                     ++emitted;
@@ -339,7 +341,7 @@ ArchiveResult ExtractRar(const QString &archivePath, QString &destination, const
     QStringList volumes = FindRarVolumes(archivePath);
     {
         LaArchive probe;
-        if (!probe.Open({archivePath})) {
+        if (!probe.Open({archivePath}, {}, LaFormat::Rar)) {
             result.complete = false;
             result.message = OpenFailedExtractText();
             prompts.ShowError(result.message);
@@ -360,6 +362,7 @@ ArchiveResult ExtractRar(const QString &archivePath, QString &destination, const
         bool needVolume = false;
         ExtractPlan plan;
         plan.volumes = volumes;
+        plan.format = LaFormat::Rar;
         plan.destination = destination;
         plan.stopAfterFirstWanted = !entry.isEmpty();
         plan.stop = [&] { return prompts.StopRequested(); };

@@ -13,24 +13,56 @@ QString NotAnArchiveText(const QString &path, const QString &kindWord)
         + QStringLiteral("If you download this file, try downloading the file again.");
 }
 
-ArchiveResult List7Zip(const QString &path, ArchiveEntrySink &sink, ArchivePrompts &prompts)
+ArchiveResult List7Zip(const QString &path, ArchiveEntrySink &sink, ArchivePrompts &prompts, int kind)
 {
     ArchiveResult result;
-    LaArchive reader;
+    const LaFormat format = LaFormatOfKind(kind == kArchiveNone ? ArchiveKindFromPath(path) : kind);
     const bool view = !sink.IntoCatalog();
-    if (!reader.Open({path}, [&](const QString &entry) { return prompts.AskArchivePassword(path, entry); })) {
+    bool begun = false;
+    const auto add = [&](const LaEntryInfo &info) {
+        if (view && !begun) {
+            sink.BeginArchiveView();
+            begun = true;
+        }
+        sink.AddArchiveEntry(info.path, info.size, info.date);
+    };
+    const auto notOpened = [&] {
         result.complete = false;
         result.message = NotAnArchiveText(path, QString());
         if (view) {
             prompts.ShowError(result.message);
             sink.EndArchiveView(path);
-            return result;
+            return;
         }
         // A scan goes on quietly past files that only look like archives.
         result.ok = true;
+    };
+
+    if (format == LaFormat::SevenZip) {
+        QString why;
+        const WorkerListing outcome = ListInWorker(path, format, add, [&] { return prompts.StopRequested(); }, &why);
+        if (outcome == WorkerListing::NotOpened) {
+            notOpened();
+            return result;
+        }
+        if (outcome == WorkerListing::Damaged || outcome == WorkerListing::OverLimits) {
+            result.complete = false;
+            result.message = IncompleteListingText(path, why);
+            prompts.ShowError(result.message);
+        } else if (outcome == WorkerListing::Stopped) {
+            result.complete = false;
+        }
+        result.ok = true;
+        if (view)
+            sink.EndArchiveView(path);
         return result;
     }
-    bool begun = false;
+
+    LaArchive reader;
+    if (!reader.Open({path}, [&](const QString &entry) { return prompts.AskArchivePassword(path, entry); }, format)) {
+        notOpened();
+        return result;
+    }
     LaEntryInfo info;
     for (;;) {
         const LaArchive::Step step = reader.Next(info);
@@ -42,11 +74,7 @@ ArchiveResult List7Zip(const QString &path, ArchiveEntrySink &sink, ArchivePromp
             prompts.ShowError(result.message);
             break;
         }
-        if (view && !begun) {
-            sink.BeginArchiveView();
-            begun = true;
-        }
-        sink.AddArchiveEntry(info.path, info.size, info.date);
+        add(info);
     }
     result.ok = true;
     if (view)
@@ -55,12 +83,13 @@ ArchiveResult List7Zip(const QString &path, ArchiveEntrySink &sink, ArchivePromp
 }
 
 ArchiveResult Extract7Zip(const QString &archivePath, QString &destination, const QString &entry,
-                          ArchivePrompts &prompts)
+                          ArchivePrompts &prompts, int kind)
 {
     ArchiveResult result;
+    const LaFormat format = LaFormatOfKind(kind == kArchiveNone ? ArchiveKindFromPath(archivePath) : kind);
     {
         LaArchive probe;
-        if (!probe.Open({archivePath})) {
+        if (!probe.Open({archivePath}, {}, format)) {
             result.complete = false;
             result.message = NotAnArchiveText(archivePath, QString());
             return result;
@@ -72,6 +101,7 @@ ArchiveResult Extract7Zip(const QString &archivePath, QString &destination, cons
     const QString wantedPath = StoredEntryPath(entry);
     ExtractPlan plan;
     plan.volumes = {archivePath};
+    plan.format = format;
     plan.destination = destination;
     if (!entry.isEmpty()) {
         plan.wanted = [&](const LaEntryInfo &info) {

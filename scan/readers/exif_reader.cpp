@@ -246,28 +246,36 @@ bool cExifReader::ReadEntry(uint64_t position, bool makerNote)
 void cExifReader::WalkExifIfds(uint64_t position)
 {
     std::unordered_set<uint64_t> walked;
-    bool exifQueued = false;
+    // IFD0 and the IFDs chained behind it (IFD1 holds the thumbnail).  A
+    // damaged link ends this chain only: the Exif IFD, reached through a tag
+    // of IFD0, is read all the same.
     for (;;) {
         // A chain that comes back to an IFD already read would never end.
         if (!walked.insert(position).second)
-            return;
+            break;
         uint16_t n = 0;
         if (!Read16(position, n))
-            return;
-        for (uint64_t i = 0; i < n; ++i)
-            if (!ReadEntry(position + 2 + 12 * i, false))
-                return;
+            break;
+        bool complete = true;
+        for (uint64_t i = 0; i < n && complete; ++i)
+            complete = ReadEntry(position + 2 + 12 * i, false);
         uint32_t next = 0;
-        if (!exifQueued && !Read32(position + 2 + 12 * uint64_t(n), next))
-            return;
-        if (next == 0 && !exifQueued) {
-            next = m_exifIfdOffset;
-            exifQueued = true;
-        }
-        if (next == 0)
-            return;
+        if (!complete || !Read32(position + 2 + 12 * uint64_t(n), next) || next == 0)
+            break;
         position = m_tiffBase + next;
     }
+    // The Exif IFD, once; its own next pointer is not followed.
+    if (m_exifIfdOffset == 0)
+        return;
+    position = m_tiffBase + m_exifIfdOffset;
+    if (!walked.insert(position).second)
+        return;
+    uint16_t n = 0;
+    if (!Read16(position, n))
+        return;
+    for (uint64_t i = 0; i < n; ++i)
+        if (!ReadEntry(position + 2 + 12 * i, false))
+            return;
 }
 
 void cExifReader::WalkMakerNoteIfd(uint64_t position)

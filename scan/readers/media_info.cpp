@@ -94,7 +94,9 @@ bool GetVideoInfo(const QString &path, MediaDetails &details)
     if (opened < 0)
         return false; // avformat_open_input frees the context on failure
     std::unique_ptr<AVFormatContext, FormatContextCloser> ctx(raw);
-    avformat_find_stream_info(ctx.get(), nullptr);
+    // A file FFmpeg cannot probe has no fields to give.
+    if (avformat_find_stream_info(ctx.get(), nullptr) < 0)
+        return false;
 
     // Like a media framework that cannot render the file, give up when no
     // stream has a decoder.  A cover picture in an audio file is not a video.
@@ -117,13 +119,15 @@ bool GetVideoInfo(const QString &path, MediaDetails &details)
         details.width = QString::number(video->codecpar->width);
         details.height = QString::number(video->codecpar->height);
     }
+    // A duration of 0 is what a stream without any sample says: not known,
+    // rather than a time of 00:00:00.
     double seconds = NAN;
-    if (ctx->duration != AV_NOPTS_VALUE && ctx->duration >= 0) {
+    if (ctx->duration != AV_NOPTS_VALUE && ctx->duration > 0) {
         seconds = double(ctx->duration) / AV_TIME_BASE;
     } else {
         for (unsigned i = 0; i < ctx->nb_streams && std::isnan(seconds); ++i) {
             const AVStream *stream = ctx->streams[i];
-            if (stream->duration != AV_NOPTS_VALUE && stream->duration >= 0 && stream->time_base.den > 0)
+            if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0 && stream->time_base.den > 0)
                 seconds = double(stream->duration) * av_q2d(stream->time_base);
         }
     }

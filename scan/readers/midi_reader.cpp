@@ -14,8 +14,8 @@
 // A Standard MIDI File is a "MThd" chunk (format, track count, division) and
 // "MTrk" chunks of events, all numbers big-endian.  Each event starts with a
 // variable-length delta time (7 bits a byte, top bit = more follows).  A
-// status byte may be left out and the previous one applies ("running
-// status").  Meta event FF 51 sets the tempo in microseconds per quarter
+// status byte may be left out and the previous channel status applies
+// ("running status"); meta events and SysEx between do not end it.  Meta event FF 51 sets the tempo in microseconds per quarter
 // note (default 500,000); FF 2F ends the track.  The division is ticks per
 // quarter note, or with its top bit set SMPTE frames per second (negated, in
 // the high byte) and ticks per frame.
@@ -61,9 +61,12 @@ uint64_t WalkTrack(std::string_view track, std::vector<TempoChange> &tempos)
             break;
         uint8_t type = first;
         if (first & 0x80) {
-            status = first;
+            // Meta events, SysEx and the system messages leave the running
+            // status of the channel messages as it was: files rely on it.
+            if (first < 0xF0)
+                status = first;
         } else {
-            if (!status || status >= 0xF0)
+            if (!status)
                 break;
             type = status;
         }
@@ -88,12 +91,19 @@ uint64_t WalkTrack(std::string_view track, std::vector<TempoChange> &tempos)
             uint64_t length = 0;
             if (!ReadVarLen(in, length) || !in.Skip(static_cast<std::size_t>(std::min<uint64_t>(length, SIZE_MAX))))
                 break;
-            status = 0;
             tick += delta;
             continue;
         }
-        if (type >= 0xF0)
-            break; // real-time and common messages do not belong in a file
+        if (type > 0xF0) {
+            // System common and real-time messages do not belong in a file;
+            // players step over them (with the data bytes their kind has)
+            // and so does the timing.
+            const std::size_t systemData = type == 0xF2 ? 2 : (type == 0xF1 || type == 0xF3) ? 1 : 0;
+            if (!in.Skip(systemData))
+                break;
+            tick += delta;
+            continue;
+        }
         const std::size_t dataBytes = ((type & 0xF0) == 0xC0 || (type & 0xF0) == 0xD0) ? 1 : 2;
         const std::size_t consumed = (first & 0x80) ? 0 : 1; // running status: first was data
         if (!in.Skip(dataBytes - consumed))

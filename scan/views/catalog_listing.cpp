@@ -1,7 +1,7 @@
 #include "scan/views/catalog_listing.h"
 
 #include "catalog/busy_state.h"
-#include "catalog/services.h"
+#include "common/services.h"
 #include "scan/views/list_texts.h"
 
 namespace tamso {

@@ -3,6 +3,10 @@
 #include "catalog/ole_date.h"
 #include "common/disk_helpers.h"
 
+#include <QHash>
+
+#include <vector>
+
 namespace tamso {
 
 QString ReadingStatusText(qsizetype fileCount)
@@ -29,16 +33,60 @@ static QString LongTimeFormat(const QLocale &locale)
 
 QString FormatListDate(double oleDate, bool general, const QLocale &locale)
 {
-    if (oleDate == 0)
+    // The stored date is already the local clock time: no time zone is
+    // looked up (that costs a system call per date).
+    QDate day;
+    QTime time;
+    if (oleDate == 0 || !OleDateParts(oleDate, day, time))
         return {};
-    QDateTime moment = DateTimeFromOleDate(oleDate);
-    if (!moment.isValid())
-        return {};
-    QString text = locale.toString(moment.date(), QLocale::ShortFormat);
-    const QTime time = moment.time();
+    QString text = locale.toString(day, QLocale::ShortFormat);
     if (general && time.hour() == 0 && time.minute() == 0 && time.second() == 0)
         return text;
     return text + QLatin1Char(' ') + locale.toString(time, LongTimeFormat(locale));
+}
+
+struct ListDateTexts::Cache {
+    QLocale locale;
+    QString timeFormat;
+    bool general = true;
+    QHash<qint64, QString> days;
+    std::vector<QString> times; // by second of the day, made when first asked
+    QString text;
+};
+
+ListDateTexts::ListDateTexts(const QLocale &locale, bool general) : cache_(std::make_unique<Cache>())
+{
+    cache_->locale = locale;
+    cache_->timeFormat = LongTimeFormat(locale);
+    cache_->general = general;
+    cache_->times.resize(86400);
+}
+
+ListDateTexts::~ListDateTexts() = default;
+
+const QString &ListDateTexts::Text(double oleDate)
+{
+    Cache &c = *cache_;
+    c.text.clear();
+    QDate day;
+    QTime time;
+    if (oleDate == 0 || !OleDateParts(oleDate, day, time))
+        return c.text;
+    if (c.days.size() > 100000)
+        c.days.clear();
+    auto found = c.days.constFind(day.toJulianDay());
+    if (found == c.days.constEnd())
+        found = c.days.insert(day.toJulianDay(), c.locale.toString(day, QLocale::ShortFormat));
+    c.text += *found;
+    const int second = time.msecsSinceStartOfDay() / 1000;
+    if (c.general && second == 0)
+        return c.text;
+    QString &clock = c.times[std::size_t(second)];
+    if (clock.isEmpty())
+        clock = c.locale.toString(QTime::fromMSecsSinceStartOfDay(second * 1000), c.timeFormat);
+    c.text += QLatin1Char(' ');
+    c.text += clock;
+    return c.text;
 }
 
 QString FileTypeText(const QString &fileName)

@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QString>
 
+#include <memory>
+
 namespace tamso {
 
 inline constexpr char kBuildingTreeStatus[] = "Building directory structure...";
@@ -22,6 +24,24 @@ QString ReadingStatusText(qsizetype fileCount);
 // time (without a time-zone name).  general: a time of exactly midnight is
 // left out.  "" for 0 (no date) or a value that is no date.
 QString FormatListDate(double oleDate, bool general, const QLocale &locale);
+
+// FormatListDate for many dates in a row (a list, an export): the texts of
+// days and clock times already made are kept, so a date costs a look-up.
+class ListDateTexts
+{
+public:
+    explicit ListDateTexts(const QLocale &locale, bool general = true);
+    ~ListDateTexts();
+    ListDateTexts(const ListDateTexts &) = delete;
+    ListDateTexts &operator=(const ListDateTexts &) = delete;
+
+    // The same text as FormatListDate; valid until the next call.
+    const QString &Text(double oleDate);
+
+private:
+    struct Cache;
+    std::unique_ptr<Cache> cache_;
+};
 
 // The type text of a file by its name: "ZIP Archive" and the like for the
 // archive kinds the program opens, "VAV Ovovar File" for ".nfo", otherwise

@@ -1,7 +1,7 @@
 #include "scan/walk/catalog_scan.h"
 
 #include "catalog/busy_state.h"
-#include "catalog/services.h"
+#include "common/services.h"
 #include "catalog/settings.h"
 #include "common/path_helpers.h"
 #include "platform/dir_listing.h"
@@ -17,7 +17,13 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <fcntl.h>
+#include <limits.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <optional>
 
@@ -139,7 +145,56 @@ QString DriveText(const QString &path, const DriveTable &drives)
     return path;
 }
 
+// The scan's messages shown in the closing box; the rest are counted.
+constexpr qsizetype kMessagesShown = 30;
+
+QString ErrorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// A path the readers can open for an entry of the open folder dir: the full
+// path when the system takes it, else a path through the descriptor of the
+// folder (a full path past the length limit) or of the file itself (a name
+// that is not UTF-8 has no QString spelling).  Closes what it opened.
+class ReaderPath {
+public:
+    ReaderPath(const QString &fullPath, const OpenFolder &dir, const DirEntry &entry)
+    {
+        const bool fits = fullPath.size() * 3 < PATH_MAX || fullPath.toUtf8().size() < PATH_MAX;
+        if (entry.nativeName.isEmpty() && (fits || !dir.IsOpen())) {
+            m_path = fullPath;
+        } else if (entry.nativeName.isEmpty()) {
+            m_path = QStringLiteral("/proc/self/fd/%1/").arg(dir.fd()) + entry.name;
+        } else if (dir.IsOpen()) {
+            m_fd = ::openat(dir.fd(), entry.nativeName.constData(), O_PATH | O_CLOEXEC);
+            if (m_fd >= 0)
+                m_path = QStringLiteral("/proc/self/fd/%1").arg(m_fd);
+        }
+    }
+    ~ReaderPath()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    ReaderPath(const ReaderPath &) = delete;
+    ReaderPath &operator=(const ReaderPath &) = delete;
+    const QString &path() const { return m_path; }
+
+private:
+    QString m_path;
+    int m_fd = -1;
+};
+
 } // namespace
+
+// One folder's listing, made by the count and taken over by the walk.
+struct DataCollection::Listing {
+    QList<DirEntry> entries;
+    QList<DirProblem> problems;
+    bool opened = false;
+    int error = 0;
+};
 
 ScanOptions ScanOptions::FromSettings(const AppSettings &s)
 {
@@ -245,9 +300,30 @@ DataCollection::DataCollection(ScanEnvironment &environment)
 
 DataCollection::~DataCollection() = default;
 
-const QStringList &DataCollection::ArchiveMessages() const
+QStringList DataCollection::Messages() const
 {
-    return m_collecting->messages;
+    return m_messages + m_collecting->messages;
+}
+
+void DataCollection::Note(const QString &what, int error, const QString &path)
+{
+    m_messages.append(what + QStringLiteral(" (") + ErrorText(error) + QStringLiteral("): ") + path);
+}
+
+void DataCollection::ShowMessages()
+{
+    const QStringList messages = Messages();
+    if (messages.isEmpty() || !m_env.prompts)
+        return;
+    QString text = QStringLiteral("The scan could not read everything; the catalog lacks what is listed here.");
+    if (m_messages.isEmpty())
+        text = QStringLiteral("The scan finished with these messages.");
+    text += QStringLiteral("\r\n");
+    for (qsizetype i = 0; i < messages.size() && i < kMessagesShown; ++i)
+        text += QStringLiteral("\r\n") + messages[i];
+    if (messages.size() > kMessagesShown)
+        text += QStringLiteral("\r\n... and %1 more.").arg(messages.size() - kMessagesShown);
+    m_env.prompts->ShowMessage(MessageKind::Warning, text);
 }
 
 bool DataCollection::Stopped()
@@ -338,6 +414,7 @@ void DataCollection::GetData(const QString &root)
     MainWindow *main = m_env.mainWindow;
     ProgressWindow *progress = m_env.progress;
     m_collecting->messages.clear();
+    m_messages.clear();
     if (main) {
         main->SetStatusText(1, QStringLiteral("Working..."));
         main->Refresh();
@@ -391,6 +468,7 @@ void DataCollection::GetData(const QString &root)
                 progress->Hide();
             if (m_env.view)
                 m_env.view->RetrieveDataTree();
+            ShowMessages();
         }
     } catch (const std::bad_alloc &) {
         catalog.cabEntryCounter = -1;
@@ -411,14 +489,22 @@ void DataCollection::GetData(const QString &root)
 
 void DataCollection::CountFiles(const QString &folder, int64_t &count, bool topLevel)
 {
-    const QString base = WithSeparator(folder);
+    OpenFolder open;
+    open.Open(folder);
+    CountIn(WithSeparator(folder), open, count, topLevel);
+}
+
+void DataCollection::CountIn(const QString &base, const OpenFolder &folder, int64_t &count, bool topLevel)
+{
     ProgressTick(false);
     if (Stopped())
         return;
     // The walk takes this listing over; a folder that cannot be read is
-    // kept as an empty listing so the two stay in step.
-    QList<DirEntry> &entries = m_listings.emplace_back();
-    ListDirectory(base, &entries);
+    // kept as an empty listing (with its error) so the two stay in step.
+    Listing &listing = m_listings.emplace_back();
+    listing.opened = folder.IsOpen();
+    ListDirectory(folder, &listing.entries, &listing.problems, &listing.error);
+    const QList<DirEntry> &entries = listing.entries;
     QList<qsizetype> subfolders;
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const DirEntry &e = entries[i];
@@ -443,24 +529,41 @@ void DataCollection::CountFiles(const QString &folder, int64_t &count, bool topL
             return;
         if (topLevel && m_env.progress)
             m_env.progress->SetProgressValue(double(i + 1));
-        m_progressItem = base + entries[subfolders[i]].name;
-        CountFiles(m_progressItem + u'/', count, false);
+        const DirEntry &sub = entries[subfolders[i]];
+        m_progressItem = base + sub.name;
+        OpenFolder child;
+        child.OpenChild(folder, sub);
+        CountIn(m_progressItem + u'/', child, count, false);
     }
 }
 
 void DataCollection::ScanFolder(const QString &folder, int64_t &counter)
 {
+    OpenFolder open;
+    open.Open(folder);
+    ScanIn(WithSeparator(folder), open, counter);
+}
+
+void DataCollection::ScanIn(const QString &base, const OpenFolder &folder, int64_t &counter)
+{
     OpenCatalogState &catalog = *m_env.catalog;
     const ScanOptions &options = m_env.options;
-    const QString base = WithSeparator(folder);
 
-    QList<DirEntry> entries;
+    Listing listing;
     if (!m_listings.empty()) {
-        entries = std::move(m_listings.front());
+        listing = std::move(m_listings.front());
         m_listings.pop_front();
     } else {
-        ListDirectory(base, &entries); // an unreadable folder stays without files
+        listing.opened = folder.IsOpen();
+        ListDirectory(folder, &listing.entries, &listing.problems, &listing.error);
     }
+    if (!listing.opened)
+        Note(QStringLiteral("Folder not read"), folder.error() ? folder.error() : listing.error, base);
+    else if (listing.error != 0)
+        Note(QStringLiteral("Folder read only in part"), listing.error, base);
+    for (const DirProblem &problem : listing.problems)
+        Note(QStringLiteral("Not read"), problem.error, base + problem.name);
+    QList<DirEntry> &entries = listing.entries;
 
     // Pass 1: the subfolders to record (links to folders are recorded, never
     // entered).
@@ -494,16 +597,26 @@ void DataCollection::ScanFolder(const QString &folder, int64_t &counter)
         std::vector<FileEntry> &files = catalog.record.folders[size_t(catalog.folderCount)].files;
         catalog.currentFileIndex = double(files.size());
         FileEntry &file = files.emplace_back();
-        file.name = std::move(e.name);
+        file.name = e.name;
         CutAtNul(&file.name);
         file.size = StoredSizeText(e.size);
         file.date = m_dates.OleDate(e.modifiedSeconds);
+        if (!e.nativeName.isEmpty())
+            m_messages.append(QStringLiteral("Name not valid UTF-8, read as Windows-1252: ") + base + file.name);
 
         // Only regular files are ever opened: a FIFO would block the scan.
         if (readersOn && e.kind == DirEntry::Kind::File) {
             const QString extension = GetExtension(file.name, PathStyle::Posix).toLower();
-            if (!extension.isEmpty())
-                ReadDetails(base + file.name, extension, file, readers);
+            if (!extension.isEmpty() && WantsReading(extension)) {
+                if (folder.IsOpen()
+                    && ::faccessat(folder.fd(), e.NativeName().constData(), R_OK, AT_EACCESS) != 0) {
+                    Note(QStringLiteral("File not read"), errno, base + file.name);
+                } else {
+                    const ReaderPath path(base + file.name, folder, e);
+                    if (!path.path().isEmpty())
+                        ReadDetails(path.path(), extension, file, readers);
+                }
+            }
         }
         catalog.fileCount += 1;
         catalog.currentFileIndex += 1;
@@ -524,9 +637,48 @@ void DataCollection::ScanFolder(const QString &folder, int64_t &counter)
         entry.date = m_dates.OleDate(sub.modifiedSeconds);
         catalog.currentFileIndex = 0;
         m_progressItem = base + name;
-        if (sub.kind == DirEntry::Kind::Folder)
-            ScanFolder(entry.path, counter);
+        if (!sub.nativeName.isEmpty())
+            m_messages.append(QStringLiteral("Name not valid UTF-8, read as Windows-1252: ") + entry.path);
+        if (sub.kind == DirEntry::Kind::Folder) {
+            OpenFolder child;
+            child.OpenChild(folder, sub);
+            const QString path = entry.path; // entry moves as the folder array grows
+            ScanIn(path, child, counter);
+        }
     }
+}
+
+bool DataCollection::WantsReading(const QString &lowerExtension) const
+{
+    const ScanOptions &o = m_env.options;
+    switch (KindOfExtension(lowerExtension)) {
+    case FileKind::Bitmap:
+    case FileKind::Picture:
+        return o.thumbPicture || o.indexPicture;
+    case FileKind::Icon:
+        return o.thumbIcon;
+    case FileKind::Program:
+        return o.thumbExe;
+    case FileKind::Zip:
+        return o.indexZip;
+    case FileKind::Rar:
+        return o.indexRar;
+    case FileKind::Cab:
+        return o.indexCab;
+    case FileKind::SevenZip:
+        return o.index7Zip;
+    case FileKind::Ace:
+        return o.indexAce;
+    case FileKind::Mp3:
+        return o.indexMp3;
+    case FileKind::Music:
+        return o.indexMusic;
+    case FileKind::Video:
+        return o.indexVideo || o.thumbVideo;
+    case FileKind::Other:
+        break;
+    }
+    return false;
 }
 
 void DataCollection::ReadDetails(const QString &path, const QString &lowerExtension, FileEntry &file,

@@ -151,24 +151,34 @@ public:
     // Records the files of folder and, depth first, its subfolders.
     void ScanFolder(const QString &folder, int64_t &counter);
 
-    // Messages the archive listers left during the last scan (damaged or
-    // encrypted archives), collected instead of one box per archive.
-    const QStringList &ArchiveMessages() const;
+    // What the last scan could not read (folders, files, names that are
+    // not UTF-8) followed by what the archive listers left (damaged or
+    // encrypted archives); collected instead of one box per item and shown
+    // in one box when the scan ends.
+    QStringList Messages() const;
 
 private:
     struct Readers;
+    struct Listing;
     class CollectingArchivePrompts;
 
     bool Stopped();
+    void CountIn(const QString &base, const OpenFolder &folder, int64_t &count, bool topLevel);
+    void ScanIn(const QString &base, const OpenFolder &folder, int64_t &counter);
+    // The file's kind asks for a reader that the options switch on.
+    bool WantsReading(const QString &lowerExtension) const;
     void ReadDetails(const QString &path, const QString &lowerExtension, FileEntry &file, Readers &readers);
     void ProgressTick(bool force);
+    void Note(const QString &what, int error, const QString &path);
+    void ShowMessages();
 
     ScanEnvironment &m_env;
     std::unique_ptr<CollectingArchivePrompts> m_collecting;
     LocalDateConverter m_dates;
     // The listings the count made, in the order the walk needs them (both
     // go depth first in the same order), so every folder is read once.
-    std::deque<QList<DirEntry>> m_listings;
+    std::deque<Listing> m_listings;
+    QStringList m_messages;
     QElapsedTimer m_sinceUpdate;
     int64_t m_counter = 0;
     QString m_progressItem;

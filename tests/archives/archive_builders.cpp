@@ -103,7 +103,10 @@ QByteArray BuildRar4(const Rar4Volume &volume)
     }
     out += Rar4Block(0x73, mainFlags, QByteArray(6, '\0'));
     for (size_t i = 0; i < volume.entries.size(); ++i) {
-        const BuildEntry &e = volume.entries[i];
+        BuildEntry e = volume.entries[i];
+        const bool link = !e.linkTarget.isEmpty();
+        if (link)
+            e.data = e.linkTarget; // a Unix link stores its target as its data
         const bool split = volume.lastContinues && i + 1 == volume.entries.size();
         const bool continued = volume.firstContinued && i == 0;
         uint64_t size = e.claimedSize ? e.claimedSize : static_cast<uint64_t>(e.data.size());
@@ -125,13 +128,13 @@ QByteArray BuildRar4(const Rar4Volume &volume)
         ByteWriter w(body);
         w.U32(static_cast<uint32_t>(e.data.size()));
         w.U32(static_cast<uint32_t>(size & 0xFFFFFFFF));
-        w.U8(2); // Windows
+        w.U8(link ? 3 : 2); // Unix for links, else Windows
         w.U32(split ? Crc32(e.data) : (continued ? volume.fullCrcOfSplit : Crc32(e.data)));
         w.U32(e.dosDateTime);
         w.U8(29);   // RAR 3.x and later, which always end with an end block
         w.U8(0x30); // stored
         w.U16(static_cast<uint16_t>(e.name.size()));
-        w.U32(e.directory ? 0x10 : 0x20);
+        w.U32(link ? 0120777u : e.directory ? 0x10 : 0x20);
         if (large) {
             w.U32(0);
             w.U32(static_cast<uint32_t>(size >> 32));
@@ -162,9 +165,26 @@ QByteArray BuildRar5(const std::vector<BuildEntry> &entries)
         out += Rar5Block(main);
     }
     for (const BuildEntry &e : entries) {
+        // A link is a file header with a redirection record in its extra
+        // area: type, flags, target name.
+        QByteArray extra;
+        const bool hard = !e.hardLinkTarget.isEmpty();
+        if (hard || !e.linkTarget.isEmpty()) {
+            const QByteArray &target = hard ? e.hardLinkTarget : e.linkTarget;
+            QByteArray record;
+            Vint(record, 5);               // redirection
+            Vint(record, hard ? 4 : 1);    // hard link / Unix symbolic link
+            Vint(record, 0);
+            Vint(record, static_cast<uint64_t>(target.size()));
+            record += target;
+            Vint(extra, static_cast<uint64_t>(record.size()));
+            extra += record;
+        }
         QByteArray h;
         Vint(h, 2);                        // file header
-        Vint(h, 0x0002);                   // data area present
+        Vint(h, extra.isEmpty() ? 0x0002 : 0x0003); // data area (and extra area) present
+        if (!extra.isEmpty())
+            Vint(h, static_cast<uint64_t>(extra.size()));
         Vint(h, static_cast<uint64_t>(e.data.size()));
         Vint(h, (e.directory ? 0x0001 : 0) | 0x0002 | 0x0004); // dir, mtime, crc
         Vint(h, e.claimedSize ? e.claimedSize : static_cast<uint64_t>(e.data.size()));
@@ -185,6 +205,7 @@ QByteArray BuildRar5(const std::vector<BuildEntry> &entries)
         Vint(h, 0);                        // Windows
         Vint(h, static_cast<uint64_t>(e.name.size()));
         h += e.name;
+        h += extra;
         out += Rar5Block(h);
         out += e.data;
     }
@@ -261,7 +282,7 @@ QByteArray BuildZip(const std::vector<BuildEntry> &entries)
         const uint32_t crc = e.claimedSize ? 0 : Crc32(data);
         auto common = [&](ByteWriter &w) {
             w.U16(wide ? 45 : 20);            // version needed
-            w.U16(0x0800);                    // UTF-8 names
+            w.U16(e.nativeName ? 0 : 0x0800); // UTF-8 names unless the archiver's code page
             w.U16(0);                         // stored
             w.U16(static_cast<uint16_t>(e.dosDateTime & 0xFFFF));
             w.U16(static_cast<uint16_t>(e.dosDateTime >> 16));
@@ -279,7 +300,7 @@ QByteArray BuildZip(const std::vector<BuildEntry> &entries)
         out += data;
         ByteWriter c(central);
         c.U32(0x02014b50);
-        c.U16(0x0300 | 45);                   // made on Unix
+        c.U16(e.nativeName ? 20 : 0x0300 | 45); // made on DOS or on Unix
         common(c);
         c.U16(0);                             // comment
         c.U16(0);                             // disk
@@ -316,7 +337,7 @@ QByteArray BuildCab(const std::vector<BuildEntry> &entries)
         w.U16(0);
         w.U16(static_cast<uint16_t>(e.dosDateTime >> 16));
         w.U16(static_cast<uint16_t>(e.dosDateTime & 0xFFFF));
-        w.U16(0x20 | 0x80); // archive, name is UTF-8
+        w.U16(e.nativeName ? 0x20 : 0x20 | 0x80); // archive, name is UTF-8
         w.Bytes(e.name);
         w.U8(0);
         data += e.data;

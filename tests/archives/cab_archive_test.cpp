@@ -157,3 +157,20 @@ TEST(CabArchive, StopRequestEndsTheListing)
     EXPECT_TRUE(file.archiveEntries.empty());
     EXPECT_TRUE(prompts.errors.isEmpty()) << "a stop asked for is not an error to show";
 }
+
+TEST(CabArchive, NamesWithoutTheUtf8AttributeAreReadInTheArchiversCodePage)
+{
+    QTemporaryDir dir;
+    BuildEntry western = Entry("caf\xe9\\M\xfcller.txt", "1");   // Windows-1252
+    BuildEntry japanese = Entry("\x95\x5c.txt", "2");              // Shift-JIS, second byte "\"
+    western.nativeName = japanese.nativeName = true;
+    const QString path = dir.filePath(QStringLiteral("names.cab"));
+    ASSERT_TRUE(WriteFile(path, BuildCab({western, japanese})));
+    FakePrompts prompts;
+    FileEntry file;
+    CatalogEntrySink sink(file.archiveEntries);
+    ASSERT_TRUE(ListCab(path, sink, prompts).ok);
+    ASSERT_EQ(file.archiveEntries.size(), 2u);
+    EXPECT_EQ(file.archiveEntries[0].path, QString::fromUtf8("caf\xc3\xa9\\M\xc3\xbcller.txt"));
+    EXPECT_EQ(file.archiveEntries[1].path, QString::fromUtf8("\xe8\xa1\xa8.txt"));
+}

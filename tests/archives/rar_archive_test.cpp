@@ -31,7 +31,7 @@ const Format kFormats[] = {{"rar4", &Rar4}, {"rar5", &BuildRar5}};
 
 } // namespace
 
-TEST(RarArchive, ListingLeavesOutFoldersAndEmptyFilesAndKeepsLargeSizes)
+TEST(RarArchive, ListingLeavesOutFoldersKeepsEmptyFilesAndLargeSizes)
 {
     UseUtc();
     for (const Format &f : kFormats) {
@@ -49,12 +49,15 @@ TEST(RarArchive, ListingLeavesOutFoldersAndEmptyFilesAndKeepsLargeSizes)
         EXPECT_TRUE(result.complete) << result.message.toStdString();
         EXPECT_EQ(view.begun, 1);
         EXPECT_EQ(view.ended, 1);
-        ASSERT_EQ(view.rows.size(), 2u);
+        // An empty file is a file the catalog must know of.
+        ASSERT_EQ(view.rows.size(), 3u);
         EXPECT_EQ(view.rows[0].path, QStringLiteral("docs\\report.txt"));
         EXPECT_EQ(view.rows[0].size, 17);
         EXPECT_DOUBLE_EQ(view.rows[0].date, Ole(2018, 5, 6, 7, 8, 10));
-        EXPECT_EQ(view.rows[1].path, QString::fromUtf8("caf\xc3\xa9.txt"));
-        EXPECT_DOUBLE_EQ(view.rows[1].date, Ole(2019, 12, 31, 23, 59, 58));
+        EXPECT_EQ(view.rows[1].path, QStringLiteral("empty.txt"));
+        EXPECT_EQ(view.rows[1].size, 0);
+        EXPECT_EQ(view.rows[2].path, QString::fromUtf8("caf\xc3\xa9.txt"));
+        EXPECT_DOUBLE_EQ(view.rows[2].date, Ole(2019, 12, 31, 23, 59, 58));
 
         // Sizes of 4 GiB and more, into the catalog.
         entries = {huge};
@@ -66,6 +69,36 @@ TEST(RarArchive, ListingLeavesOutFoldersAndEmptyFilesAndKeepsLargeSizes)
         ASSERT_GE(file.archiveEntries.size(), 1u);
         EXPECT_EQ(file.archiveEntries[0].size, 8'589'934'592LL);
     }
+}
+
+TEST(RarArchive, ARarThatStoresAZipListsTheRar)
+{
+    QTemporaryDir dir;
+    const QByteArray zip = BuildZip({Entry("a.txt", "alpha"), Entry("b.txt", "beta"), Entry("c.txt", "gamma")});
+    const QString path = dir.filePath(QStringLiteral("outer.rar"));
+    ASSERT_TRUE(WriteFile(path, BuildRar4({Entry("inner.zip", zip)})));
+    FakePrompts prompts;
+    FileEntry file;
+    CatalogEntrySink sink(file.archiveEntries);
+    EXPECT_TRUE(ListArchive(kArchiveRar, path, sink, prompts).complete);
+    ASSERT_EQ(file.archiveEntries.size(), 1u);
+    EXPECT_EQ(file.archiveEntries[0].path, QStringLiteral("inner.zip"));
+}
+
+TEST(RarArchive, LinksAreListed)
+{
+    QTemporaryDir dir;
+    BuildEntry link = Entry("latest", {}, DosDateTime(2018, 5, 6, 7, 8, 10));
+    link.linkTarget = "docs/report.txt";
+    const QString path = dir.filePath(QStringLiteral("links.rar"));
+    ASSERT_TRUE(WriteFile(path, BuildRar4({Entry("docs\\report.txt", "figures"), link})));
+    FakePrompts prompts;
+    FileEntry file;
+    CatalogEntrySink sink(file.archiveEntries);
+    const ArchiveResult result = ListRar(path, sink, prompts);
+    EXPECT_TRUE(result.complete) << result.message.toStdString();
+    ASSERT_EQ(file.archiveEntries.size(), 2u);
+    EXPECT_EQ(file.archiveEntries[1].path, QStringLiteral("latest"));
 }
 
 TEST(RarArchive, NotARarFileGivesTheOpenBoxAndNoView)

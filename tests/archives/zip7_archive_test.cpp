@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
 
 using namespace tamso;
@@ -224,4 +226,121 @@ TEST(Zip7Archive, Encrypted7ZipEntryEndsWithAMessageNamingIt)
     ASSERT_EQ(prompts.errors.size(), 1);
     EXPECT_EQ(prompts.errors[0], QStringLiteral("The entry 'secret.txt' is encrypted; encrypted entries of this archive kind cannot be extracted."));
     EXPECT_TRUE(FilesBelow(out).isEmpty());
+}
+
+TEST(Zip7Archive, NamesWithoutTheUtf8FlagAreReadInTheArchiversCodePage)
+{
+    struct Row {
+        QByteArray stored;
+        const char *expected; // UTF-8, "\\" between folders
+    };
+    const Row rows[] = {
+        {"M\x81ller\\inner.txt", "M\xc3\xbcller\\inner.txt"}, // DOS code page 437
+        {"caf\x82.txt", "caf\xc3\xa9.txt"},
+        {"\x95\x5c.txt", "\xe8\xa1\xa8.txt"},                   // Shift-JIS whose second byte is "\\"
+        {"\x83\x5c\x83\x74\x83\x67\\a.txt", "\xe3\x82\xbd\xe3\x83\x95\xe3\x83\x88\\a.txt"},
+        {"\xc3\xbc.txt", "\xc3\xbc.txt"},                          // UTF-8 without the flag
+        {"plain.txt", "plain.txt"},
+    };
+    std::vector<BuildEntry> entries;
+    for (const Row &row : rows) {
+        BuildEntry e = Entry(row.stored, "x");
+        e.nativeName = true;
+        entries.push_back(e);
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("dos.zip"));
+    ASSERT_TRUE(WriteFile(path, BuildZip(entries)));
+    FakePrompts prompts;
+    FileEntry file;
+    CatalogEntrySink sink(file.archiveEntries);
+    EXPECT_TRUE(List7Zip(path, sink, prompts).complete);
+    ASSERT_EQ(file.archiveEntries.size(), std::size(rows));
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        EXPECT_EQ(file.archiveEntries[i].path, QString::fromUtf8(rows[i].expected));
+        EXPECT_FALSE(file.archiveEntries[i].path.contains(QChar(0xFFFD)));
+    }
+}
+
+TEST(Zip7Archive, ZeroDosDateIsNoDate)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("dates.zip"));
+    ASSERT_TRUE(WriteFile(path, BuildZip({Entry("none.txt", "x", 0), Entry("dated.txt", "x", DosDateTime(2001, 2, 3, 4, 5, 6))})));
+    FakePrompts prompts;
+    FileEntry file;
+    CatalogEntrySink sink(file.archiveEntries);
+    ASSERT_TRUE(List7Zip(path, sink, prompts).complete);
+    ASSERT_EQ(file.archiveEntries.size(), 2u);
+    EXPECT_EQ(file.archiveEntries[0].date, 0.0);
+    EXPECT_GT(file.archiveEntries[1].date, 36000.0);
+}
+
+TEST(Zip7Archive, EachKindOpensWithItsOwnFormatOnly)
+{
+    QTemporaryDir dir;
+    const QByteArray zip = BuildZip({Entry("a.txt", "alpha"), Entry("b.txt", "beta")});
+    // A ZIP named .7z is no 7-Zip archive, and a 7-Zip reader does not list it.
+    const QString misnamed = dir.filePath(QStringLiteral("really-a-zip.7z"));
+    ASSERT_TRUE(WriteFile(misnamed, zip));
+    FakePrompts prompts;
+    FileEntry file;
+    CatalogEntrySink sink(file.archiveEntries);
+    const ArchiveResult result = List7Zip(misnamed, sink, prompts);
+    EXPECT_FALSE(result.complete);
+    EXPECT_TRUE(file.archiveEntries.empty());
+    // Named for what it is, it lists.
+    EXPECT_TRUE(ListArchive(kArchiveZip, misnamed, sink, prompts).complete);
+    EXPECT_EQ(file.archiveEntries.size(), 2u);
+}
+
+// A 7-Zip header of a few bytes that claims 99,999,999 files: listing it
+// in process asks for gigabytes and takes many seconds.
+QByteArray HostileSevenZip()
+{
+    const int files = 99'999'999;
+    QByteArray header;
+    header.append(char(0x01)).append(char(0x05)); // header, files info
+    header.append(char(0xE0 | (files >> 24)));
+    header.append(char(files & 0xFF)).append(char((files >> 8) & 0xFF)).append(char((files >> 16) & 0xFF));
+    header.append(char(0x00)).append(char(0x00));
+    QByteArray start;
+    auto le = [&](uint64_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            start.append(char((v >> (8 * i)) & 0xFF));
+    };
+    le(0, 8);
+    le(uint64_t(header.size()), 8);
+    le(Crc32(header), 4);
+    QByteArray out("7z\xbc\xaf\x27\x1c\x00\x04", 8);
+    const uint32_t startCrc = Crc32(start);
+    for (int i = 0; i < 4; ++i)
+        out.append(char((startCrc >> (8 * i)) & 0xFF));
+    return out + start + header;
+}
+
+TEST(Zip7Archive, HostileHeaderCostsAMessageNotTheProgram)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's shadow memory leaves no room for the worker's memory limit";
+#endif
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("hostile.7z"));
+    ASSERT_TRUE(WriteFile(path, HostileSevenZip()));
+    FakePrompts prompts;
+    FileEntry file;
+    CatalogEntrySink sink(file.archiveEntries);
+    const ArchiveResult result = ListArchive(kArchive7Zip, path, sink, prompts);
+    EXPECT_TRUE(result.ok);
+    EXPECT_FALSE(result.complete);
+    EXPECT_TRUE(file.archiveEntries.empty());
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(prompts.errors[0].contains(path));
+    // Neither this process nor the worker grew anywhere near the gigabytes
+    // the header asks for (kilobytes).
+    struct rusage self {}, children {};
+    getrusage(RUSAGE_SELF, &self);
+    getrusage(RUSAGE_CHILDREN, &children);
+    EXPECT_LT(self.ru_maxrss, 1024 * 1024);
+    EXPECT_LT(children.ru_maxrss, 2 * 1024 * 1024);
 }

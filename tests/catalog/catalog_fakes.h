@@ -4,7 +4,7 @@
 // in a modal loop and can assert exactly what the user would have seen.
 #pragma once
 
-#include "catalog/services.h"
+#include "common/services.h"
 #include "common/file_dialogs.h"
 
 #include <QString>

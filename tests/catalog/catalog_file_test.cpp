@@ -4,6 +4,8 @@
 #include "catalog/search_engine.h"
 #include "tests/catalog/catalog_fakes.h"
 #include "tests/catalog/catalog_fixture.h"
+#include "platform/whole_file.h"
+#include "tests/fault_child.h"
 #include "tests/test_bytes.h"
 
 #include <QDir>
@@ -352,25 +354,24 @@ TEST_F(CatalogFileTest, FailedWriteLeavesOldCatalogIntact)
     const QByteArray old = ReadAll(path);
     const QString thumbs = Put("big-thumbs.bin", QByteArray(2 << 20, 'x'));
 
-    // A child process whose file size limit stops the write half way.
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{1 << 20, 1 << 20};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        CatalogFileStatus status;
-        const bool ok = WriteCatalogFile(path, WorldRecord(), thumbs, true, &status);
-        _exit(!ok && status.error == CatalogFileError::CannotWrite && !status.message.isEmpty() ? 0 : 1);
+    // A child process whose file size limit stops the write half way, with
+    // the temporary unnamed or named (file systems without unnamed files).
+    for (bool unnamed : {true, false}) {
+        const auto report = test::RunInChild([&] {
+            SetUnnamedTemporariesAllowed(unnamed);
+            IgnoreFileSizeSignal();
+            test::LimitFileSize(1 << 20);
+            CatalogFileStatus status;
+            const bool ok = WriteCatalogFile(path, WorldRecord(), thumbs, true, &status);
+            return ok ? std::string("saved") : status.message.toStdString();
+        });
+        ASSERT_TRUE(report.ran) << report.words;
+        EXPECT_EQ(report.words, "File too large");
+        EXPECT_EQ(ReadAll(path), old);
+        EXPECT_TRUE(QFile::exists(thumbs));
+        // Nothing is left beside the catalog.
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
     }
-    int wstatus = 0;
-    ASSERT_EQ(waitpid(child, &wstatus, 0), child);
-    ASSERT_TRUE(WIFEXITED(wstatus));
-    EXPECT_EQ(WEXITSTATUS(wstatus), 0) << "the failed write was not reported";
-    EXPECT_EQ(ReadAll(path), old);
-    EXPECT_TRUE(QFile::exists(thumbs));
-    // Nothing is left beside the catalog.
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
 }
 
 TEST_F(CatalogFileTest, PasswordCheck)

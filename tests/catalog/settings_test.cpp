@@ -1,5 +1,5 @@
 #include "catalog/recent_catalogs.h"
-#include "catalog/services.h"
+#include "common/services.h"
 #include "catalog/settings.h"
 #include "tests/test_bytes.h"
 

@@ -85,3 +85,58 @@ TEST(SizeText, ParseSaturatesInsteadOfWrapping)
     EXPECT_EQ(ParseSizeText(u"99999999999999999999999999"), std::numeric_limits<uint64_t>::max());
     EXPECT_EQ(ParseSizeText(u"12 345"), 12345u);
 }
+
+TEST(SizeText, SortKeyReadsEveryUnitAndBothDecimalMarks)
+{
+    constexpr double KB = 1024.0, MB = KB * 1024, GB = MB * 1024, TB = GB * 1024;
+    struct Case {
+        const char16_t *text;
+        double key;
+    } cases[] = {
+        {u"", 0},
+        {u"   ", 0},
+        {u"0 bytes", 0},
+        {u"999 bytes", 999},
+        {u"1,000 bytes", 1000},
+        {u"1.000 bytes", 1000}, // German grouping
+        {u"999 KB", 999 * KB},
+        {u"1,234 KB", 1234 * KB},
+        {u"1,024.00 KB", 1024 * KB},
+        {u"1.024,00 KB", 1024 * KB},
+        {u"650.25 MB", 650.25 * MB},
+        {u"650,25 MB", 650.25 * MB},
+        {u"1.20 GB", 1.2 * GB},
+        {u"1,2 GB", 1.2 * GB},
+        {u"0.9835 TB", 0.9835 * TB},
+        {u"1\u202f234,56 KB", 1234.56 * KB}, // French grouping
+        {u"12 kb", 12 * KB},
+        {u"4096", 4096},
+        {u"  7 MB  ", 7 * MB},
+    };
+    for (const Case &c : cases) {
+        const QString text = QString::fromUtf16(c.text);
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_NEAR(SizeSortKey(text), c.key, c.key * 1e-12);
+    }
+    for (const char16_t *unreadable : {u"KB", u"abc", u"12 parsecs", u"1.5.", u",5 KB", u"1,234.5.6 KB"}) {
+        SCOPED_TRACE(QString::fromUtf16(unreadable).toStdString());
+        EXPECT_EQ(SizeSortKey(QString::fromUtf16(unreadable)), kUnreadableSizeKey);
+    }
+}
+
+TEST(SizeText, SortKeyOrdersWhatFormatSizeWritesInAnyLocale)
+{
+    const int64_t sizes[] = {0, 1, 999, 1000, 1023, 1024, 1536, 999'999, 1 << 20, (1 << 20) + 1, 650'250'000,
+                             1'288'490'189, int64_t(1) << 40, int64_t(3) << 40};
+    for (const QLocale &locale : {kEnglish, kGerman, QLocale(QStringLiteral("fr_FR"))}) {
+        double previous = -1;
+        for (int64_t bytes : sizes) {
+            const QString text = FormatSize(bytes, locale);
+            SCOPED_TRACE(text.toStdString());
+            const double key = SizeSortKey(text);
+            EXPECT_GE(key, previous) << "sizes written with two decimals may meet, never cross";
+            EXPECT_NEAR(key, double(bytes), double(bytes) * 0.005 + 0.5);
+            previous = key;
+        }
+    }
+}

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <map>
 #include <set>
 
 using namespace tamso::dupe;
@@ -100,15 +101,18 @@ TEST(DuplicateSearch, GroupsAndOrderPerModeAndOption)
          {"d1/.hid|d1/a.txt|d1/sub/a.txt|d2/.hdir/a.txt", "d1/b.bin|d1/sub/c.bin", "d1/e1|d2/e2"}},
         {"content, folder order decides the leader", SearchMode::ByContent, false, {"d2", "d1"},
          {"d2/e2|d1/e1", "d1/a.txt|d1/sub/a.txt", "d1/b.bin|d1/sub/c.bin"}},
-        // Names compare with their case: d1/sub/A.txt stays alone.
-        {"name", SearchMode::ByName, false, {"d1", "d2"}, {"d1/a.txt|d1/sub/a.txt|d2/a.txt", "d1/b.bin|d2/b.bin"}},
+        // Names compare without case: d1/sub/A.txt is a duplicate of a.txt.
+        {"name", SearchMode::ByName, false, {"d1", "d2"},
+         {"d1/a.txt|d1/sub/A.txt|d1/sub/a.txt|d2/a.txt", "d1/b.bin|d2/b.bin"}},
         {"name, hidden", SearchMode::ByName, true, {"d1", "d2"},
-         {"d1/a.txt|d1/sub/a.txt|d2/a.txt|d2/.hdir/a.txt", "d1/b.bin|d2/b.bin"}},
-        {"name and size", SearchMode::ByNameAndSize, false, {"d1", "d2"}, {"d1/a.txt|d1/sub/a.txt", "d1/b.bin|d2/b.bin"}},
+         {"d1/a.txt|d1/sub/A.txt|d1/sub/a.txt|d2/a.txt|d2/.hdir/a.txt", "d1/b.bin|d2/b.bin"}},
+        {"name and size", SearchMode::ByNameAndSize, false, {"d1", "d2"},
+         {"d1/a.txt|d1/sub/A.txt|d1/sub/a.txt", "d1/b.bin|d2/b.bin"}},
         // A folder listed with its own subfolder: each file counts once.
         {"overlapping folders", SearchMode::ByContent, false, {"d1/sub", "d1"},
          {"d1/sub/a.txt|d1/a.txt", "d1/sub/c.bin|d1/b.bin"}},
-        {"overlapping folders by name", SearchMode::ByName, false, {"d1", "d1/sub"}, {"d1/a.txt|d1/sub/a.txt"}},
+        {"overlapping folders by name", SearchMode::ByName, false, {"d1", "d1/sub"},
+         {"d1/a.txt|d1/sub/A.txt|d1/sub/a.txt"}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -237,8 +241,9 @@ TEST(DuplicateSearch, SameFileThroughLinksIsNeverItsOwnDuplicate)
         const QStringList expected =
             mode == SearchMode::ByContent ? QStringList{"real/f|z/copy"} : QStringList{};
         EXPECT_EQ(GroupsOf(search, r), expected);
-        // The walk of r did not enter the linked folder: its four files come
-        // only from listing it, as the same files again.  FIFOs are never listed.
+        // The walk of r did not enter the linked folder: its three files
+        // come only from listing it, as the same files again.  Neither links
+        // nor FIFOs are ever listed.
         int throughLink = 0;
         for (const FoundFile &f : search.FoundFiles()) {
             if (f.Path == r + "/linked/") {
@@ -246,8 +251,29 @@ TEST(DuplicateSearch, SameFileThroughLinksIsNeverItsOwnDuplicate)
                 EXPECT_TRUE(f.Matched) << f.Name.toStdString();
             }
             EXPECT_NE(f.Name, "fifo");
+            EXPECT_NE(f.Name, "soft");
         }
-        EXPECT_EQ(throughLink, 4);
+        EXPECT_EQ(throughLink, 3);
+    }
+}
+
+// A link to a file sorted before the file it names used to take the real
+// file's place: by name nothing was found, by content the link was listed
+// (and Move To moved only the link).
+TEST(DuplicateSearch, LinkToAFileNeverTakesTheRealFilesPlace)
+{
+    QTemporaryDir dir;
+    const QString r = dir.path();
+    Write(r + "/x/real.txt", "same bytes");
+    Write(r + "/y/real.txt", "same bytes");
+    ASSERT_EQ(symlink("real.txt", QFile::encodeName(r + "/x/aaa_link").constData()), 0);
+    for (SearchMode mode : {SearchMode::ByContent, SearchMode::ByName, SearchMode::ByNameAndSize}) {
+        SCOPED_TRACE(int(mode));
+        DuplicateSearch search({mode, false});
+        ASSERT_TRUE(search.Run({r}));
+        EXPECT_EQ(GroupsOf(search, r), QStringList{"x/real.txt|y/real.txt"});
+        for (const FoundFile &f : search.FoundFiles())
+            EXPECT_NE(f.Name, "aaa_link");
     }
 }
 
@@ -296,4 +322,118 @@ TEST(DuplicateSearch, LargeSetsOfOneSize)
         all << QString("same/s%1").arg(i, 2, 10, QChar('0'));
     EXPECT_EQ(groups[1], all.join('|'));
     EXPECT_EQ(search.Unreadable().size(), 2u);
+}
+
+namespace {
+
+// Counts the bytes read from each file.
+class CountingReader : public PosixContentReader {
+public:
+    int Open(const QString &path) override
+    {
+        const int h = PosixContentReader::Open(path);
+        if (h >= 0)
+            nameOf[h] = QFileInfo(path).fileName();
+        return h;
+    }
+    qint64 Read(int handle, char *buffer, qint64 size) override
+    {
+        const qint64 n = PosixContentReader::Read(handle, buffer, size);
+        if (n > 0)
+            bytes[nameOf[handle]] += n;
+        return n;
+    }
+    std::map<int, QString> nameOf;
+    std::map<QString, qint64> bytes;
+};
+
+} // namespace
+
+// Many files of one size that differ early are told apart by their first
+// block alone; files that share it are still read to the end and compared.
+TEST(DuplicateSearch, ManyFilesOfOneSizeAreSplitByTheirFirstBlockFirst)
+{
+    constexpr qint64 size = 256 << 10;
+    const int count = DuplicateSearch::kLockstepMax + 16;
+    QTemporaryDir dir;
+    const QString early = dir.path() + "/early", late = dir.path() + "/late";
+    QByteArray data(size, 'x');
+    for (int i = 0; i < count; ++i) {
+        QByteArray unique = data;
+        unique.replace(0, 8, QByteArray::number(10000000 + i));
+        Write(early + QString("/u%1").arg(i, 3, 10, QChar('0')), unique);
+    }
+    Write(early + "/v1", data);
+    Write(early + "/v2", data);
+    // Equal first blocks, different last bytes, and one true pair.
+    for (int i = 0; i < count; ++i) {
+        QByteArray unique = data;
+        unique.replace(size - 8, 8, QByteArray::number(10000000 + i));
+        Write(late + QString("/u%1").arg(i, 3, 10, QChar('0')), unique);
+    }
+    Write(late + "/w1", data);
+    Write(late + "/w2", data);
+
+    {
+        CountingReader reader;
+        DuplicateSearch search({SearchMode::ByContent, false}, nullptr, &reader);
+        ASSERT_TRUE(search.Run({early}));
+        EXPECT_EQ(GroupsOf(search, early), QStringList{"v1|v2"});
+        for (const auto &[name, bytes] : reader.bytes) {
+            if (name.startsWith('u')) {
+                EXPECT_EQ(bytes, DuplicateSearch::kHeadBlock) << name.toStdString();
+            }
+        }
+    }
+    {
+        CountingReader reader;
+        DuplicateSearch search({SearchMode::ByContent, false}, nullptr, &reader);
+        ASSERT_TRUE(search.Run({late}));
+        EXPECT_EQ(GroupsOf(search, late), QStringList{"w1|w2"});
+        EXPECT_GE(reader.bytes["u000"], size);
+    }
+}
+
+// What counts as a copy that stays, per comparison the search used.
+TEST(KeepsACopy, OnlyAnExistingDuplicateCounts)
+{
+    QTemporaryDir dir;
+    const QString r = dir.path();
+    Write(r + "/doomed", "same bytes");
+    Write(r + "/copy", "same bytes");
+    Write(r + "/rewritten", "SAME BYTES");
+    Write(r + "/grown", "same bytes and more");
+    Write(r + "/other", "other");
+    ASSERT_EQ(symlink("doomed", QFile::encodeName(r + "/link").constData()), 0);
+    ASSERT_EQ(link(QFile::encodeName(r + "/doomed").constData(), QFile::encodeName(r + "/hard").constData()), 0);
+    const qint64 size = 10;
+    struct Row {
+        const char *name;
+        QStringList kept;
+        SearchMode mode;
+        bool keeps;
+    } rows[] = {
+        {"an equal copy", {"copy"}, SearchMode::ByContent, true},
+        {"the kept file was removed", {"missing"}, SearchMode::ByContent, false},
+        {"rewritten, same size", {"rewritten"}, SearchMode::ByContent, false},
+        {"rewritten, other size", {"grown"}, SearchMode::ByContent, false},
+        {"a link is no copy", {"link"}, SearchMode::ByContent, false},
+        {"nothing kept", {}, SearchMode::ByContent, false},
+        {"the first kept fails, the second holds", {"missing", "rewritten", "copy"}, SearchMode::ByContent, true},
+        {"a hard link to it", {"hard"}, SearchMode::ByContent, true},
+        {"by name and size: the size", {"rewritten"}, SearchMode::ByNameAndSize, true},
+        {"by name and size: other size", {"grown"}, SearchMode::ByNameAndSize, false},
+        {"by name: it exists", {"other"}, SearchMode::ByName, true},
+        {"by name: removed", {"missing"}, SearchMode::ByName, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QStringList kept;
+        for (const QString &k : row.kept)
+            kept << r + '/' + k;
+        EXPECT_EQ(KeepsACopy(kept, {r + "/doomed"}, size, row.mode), row.keeps);
+    }
+    // Every doomed file must be matched, and one already gone needs nothing.
+    EXPECT_FALSE(KeepsACopy({r + "/copy"}, {r + "/doomed", r + "/rewritten"}, size, SearchMode::ByContent));
+    EXPECT_TRUE(KeepsACopy({r + "/copy"}, {r + "/doomed", r + "/missing"}, size, SearchMode::ByContent));
 }

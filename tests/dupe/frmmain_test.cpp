@@ -1,14 +1,17 @@
-#include "dupe/companion_shell.h"
+#include "companion/companion_shell.h"
 #include "dupe/frmbrowse.h"
 #include "dupe/frmmain.h"
 #include "dupe/frmprogress.h"
 #include "platform/desktop.h"
+#include "tests/test_trash.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
@@ -19,6 +22,8 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace tamso;
 using namespace tamso::dupe;
@@ -38,8 +43,7 @@ protected:
     void SetUp() override
     {
         root = dir.path() + "/tree";
-        qputenv("XDG_DATA_HOME", (dir.path() + "/data").toUtf8());
-        QDir().mkpath(dir.path() + "/data");
+        trash = tamso::test::TestTrash();
         companion::SetPrompts(&prompts);
         SetDesktop(&desktop);
         // Walking order: a/x.txt a/y.doc b/x.txt b/y.doc c/u.txt c/x.txt
@@ -94,7 +98,7 @@ protected:
     }
 
     QTemporaryDir dir;
-    QString root;
+    QString root, trash;
     companion::ScriptedCompanionPrompts prompts;
     RecordingDesktop desktop;
 };
@@ -129,7 +133,7 @@ TEST_F(DupeWindow, AddSearchSelectDeleteAndReport)
     prompts.deleteAnswers = {true, true};
     w.mnuDelete->trigger();
     EXPECT_FALSE(QFileInfo::exists(root + "/a/x.txt"));
-    EXPECT_TRUE(QFileInfo::exists(dir.path() + "/data/Trash/files/x.txt"));
+    EXPECT_TRUE(QFileInfo::exists(trash + "/files/x.txt"));
     w.mnuSelectDuplicated->trigger();
     EXPECT_EQ(Selected(w), (QList<int>{0, 2, 4}));
 
@@ -233,6 +237,82 @@ TEST_F(DupeWindow, MoveAsksOnClashAndMarksMovedFiles)
     QFile kept(target + "/y.doc");
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), "already here");
+}
+
+// The file meant to be kept was removed or rewritten after the search:
+// deleting the other copies would lose the last one.
+TEST_F(DupeWindow, DeleteRefusesGroupsThatWouldKeepNoCopy)
+{
+    Write(root + "/d/z.bin", "zzzz");
+    Write(root + "/e/z.bin", "zzzz");
+    frmMain w;
+    ASSERT_TRUE(w.AddFolder(root));
+    w.mnuSearchNow->trigger();
+    ASSERT_EQ(Rows(w), (QStringList{"2 a/x.txt", "3 b/x.txt", "4 c/x.txt", "2 a/y.doc", "4 b/y.doc", "2 d/z.bin",
+                                    "4 e/z.bin"}));
+    w.mnuSelectDuplicated->trigger();
+    ASSERT_EQ(Selected(w), (QList<int>{1, 2, 4, 6}));
+    Write(root + "/a/x.txt", "new"); // rewritten, same size
+    ASSERT_TRUE(QFile::remove(root + "/a/y.doc"));
+    prompts.deleteAnswers = {true};
+    w.mnuDelete->trigger();
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_EQ(prompts.messages[0], "These files were not deleted: no other file of their group still exists as "
+                                   "their duplicate.\n" +
+                                       root + "/b/x.txt\n" + root + "/c/x.txt\n" + root + "/b/y.doc");
+    EXPECT_EQ(prompts.asked, QStringList{"ConfirmDelete trash 1"});
+    EXPECT_TRUE(QFileInfo::exists(root + "/b/x.txt"));
+    EXPECT_TRUE(QFileInfo::exists(root + "/c/x.txt"));
+    EXPECT_TRUE(QFileInfo::exists(root + "/b/y.doc"));
+    EXPECT_FALSE(QFileInfo::exists(root + "/e/z.bin"));
+    EXPECT_TRUE(QFileInfo::exists(root + "/d/z.bin"));
+
+    // Every file of a group selected: none would stay.
+    prompts.messages.clear();
+    w.mnuSelectAll->trigger();
+    w.mnuDelete->trigger();
+    EXPECT_EQ(prompts.asked, QStringList{"ConfirmDelete trash 1"});
+    EXPECT_TRUE(QFileInfo::exists(root + "/d/z.bin"));
+}
+
+namespace {
+
+bool WaitFor(const std::function<bool()> &condition)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return condition();
+}
+
+} // namespace
+
+TEST_F(DupeWindow, AddFolderWindowOpensAtHomeAndKeepsTheFocus)
+{
+    QDir().mkpath(QDir::homePath() + "/Music");
+    frmMain w;
+    w.show();
+    ASSERT_TRUE(w.AddFolder(root));
+    w.mnuAddFolder->trigger();
+    auto *browse = w.findChild<frmBrowse *>();
+    ASSERT_NE(browse, nullptr);
+    auto *model = qobject_cast<QFileSystemModel *>(browse->picBrowse->model());
+    ASSERT_NE(model, nullptr);
+    // The home folder and every folder above it are open; nothing is chosen.
+    for (QModelIndex i = model->index(QDir::homePath()); i.isValid(); i = i.parent())
+        EXPECT_TRUE(browse->picBrowse->isExpanded(i)) << model->filePath(i).toStdString();
+    EXPECT_FALSE(browse->cmdAdd->isEnabled());
+
+    ASSERT_TRUE(WaitFor([&] { return browse->isActiveWindow(); }));
+    browse->SelectFolder(root);
+    w.activateWindow();
+    ASSERT_TRUE(WaitFor([&] { return w.isActiveWindow(); }));
+    browse->cmdAdd->click(); // already listed
+    EXPECT_EQ(prompts.messages, QStringList{"Key is not unique in collection."});
+    EXPECT_TRUE(WaitFor([&] { return browse->isActiveWindow(); }));
+    EXPECT_TRUE(browse->picBrowse->hasFocus());
+    browse->cmdClose->click();
 }
 
 int main(int argc, char **argv)

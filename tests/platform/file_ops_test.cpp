@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <deque>
@@ -157,25 +158,91 @@ TEST(FileOps, ProgressCanStopTheBatch)
     EXPECT_TRUE(QFileInfo::exists(d + "/2"));
 }
 
-TEST(FileOps, DeleteToTrashOrPermanently)
+namespace {
+
+// Deletes paths to the trash in a child process whose home is `home`, whose
+// XDG_DATA_HOME is `dataHome` and whose working folder is `cwd` (GLib reads
+// the first two once per process).  Returns the outcome of each item.
+std::vector<ItemOutcome> TrashInChild(const QString &home, const QString &dataHome, const QString &cwd,
+                                      const QStringList &paths)
+{
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0)
+        return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(pipeFds[0]);
+        setenv("HOME", QFile::encodeName(home).constData(), 1);
+        setenv("XDG_DATA_HOME", QFile::encodeName(dataHome).constData(), 1);
+        if (chdir(QFile::encodeName(cwd).constData()) != 0)
+            _exit(2);
+        const FileOpsResult r = FileOps().Delete(paths, DeleteMode::ToTrash);
+        for (const FileOpsItem &item : r.items) {
+            const char outcome = char(item.outcome);
+            if (write(pipeFds[1], &outcome, 1) != 1)
+                _exit(3);
+        }
+        _exit(0);
+    }
+    close(pipeFds[1]);
+    std::vector<ItemOutcome> outcomes;
+    char outcome;
+    while (read(pipeFds[0], &outcome, 1) == 1)
+        outcomes.push_back(ItemOutcome(outcome));
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {};
+    return outcomes;
+}
+
+} // namespace
+
+// The home trash is made with its parents when it is missing; nothing is
+// ever put into the working folder instead.
+TEST(FileOps, DeleteToTrash)
+{
+    struct Row {
+        const char *name;
+        const char *dataHome;
+        bool makeDataHome;
+    } rows[] = {
+        {"data home exists", "/home/.local/share", true},
+        {"data home not made yet", "/home/.local/share", false},
+        {"XDG_DATA_HOME names a missing folder", "/no/such/data", false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir dir;
+        const QString d = dir.path();
+        const QString data = d + row.dataHome;
+        QDir().mkpath(d + "/home");
+        QDir().mkpath(d + "/cwd");
+        if (row.makeDataHome)
+            QDir().mkpath(data);
+        Write(d + "/files/trash-me", "t");
+        Write(d + "/files/folder/inner", "i");
+        const std::vector<ItemOutcome> outcomes =
+            TrashInChild(d + "/home", data, d + "/cwd", {d + "/files/trash-me", d + "/files/folder", d + "/files/nothing"});
+        EXPECT_EQ(outcomes, (std::vector{ItemOutcome::Done, ItemOutcome::Done, ItemOutcome::Failed}));
+        EXPECT_FALSE(QFileInfo::exists(d + "/files/trash-me"));
+        EXPECT_EQ(Read(data + "/Trash/files/trash-me"), "t");
+        EXPECT_EQ(Read(data + "/Trash/files/folder/inner"), "i");
+        EXPECT_TRUE(QFileInfo::exists(data + "/Trash/info/trash-me.trashinfo"));
+        EXPECT_TRUE(QDir(d + "/cwd").isEmpty());
+    }
+}
+
+TEST(FileOps, DeletePermanently)
 {
     QTemporaryDir dir;
     const QString d = dir.path();
-    qputenv("XDG_DATA_HOME", (d + "/data").toUtf8());
-    QDir().mkpath(d + "/data");
-    Write(d + "/trash-me", "t");
     Write(d + "/folder/inner", "i");
     Write(d + "/gone", "g");
     FileOps ops;
-    const FileOpsResult trashed = ops.Delete({d + "/trash-me", d + "/nothing"}, DeleteMode::ToTrash);
-    EXPECT_EQ(trashed.items[0].outcome, ItemOutcome::Done);
-    EXPECT_EQ(trashed.items[1].outcome, ItemOutcome::Failed);
-    EXPECT_FALSE(QFileInfo::exists(d + "/trash-me"));
-    EXPECT_EQ(Read(d + "/data/Trash/files/trash-me"), "t");
-    EXPECT_TRUE(QFileInfo::exists(d + "/data/Trash/info/trash-me.trashinfo"));
-
     const FileOpsResult removed = ops.Delete({d + "/folder", d + "/gone"}, DeleteMode::Permanently);
     EXPECT_TRUE(removed.AllDone());
     EXPECT_FALSE(QFileInfo::exists(d + "/folder"));
-    EXPECT_FALSE(QFileInfo::exists(d + "/data/Trash/files/gone"));
+    EXPECT_FALSE(QFileInfo::exists(d + "/gone"));
 }

@@ -260,6 +260,37 @@ TEST(ExifReader, DamagedBlocksKeepWhatWasRead)
     }
 }
 
+TEST(ExifReader, DamagedThumbnailIfdDoesNotHideTheExifIfd)
+{
+    const TiffBuilder t(true);
+    const QByteArray whole = t.Build({{{306, 2, 20, kDate}}, {{259, 3, 1, t.U16(6)}}},
+                                     {{40962, 4, 1, t.U32(640)}, {40963, 4, 1, t.U32(480)}});
+    // IFD0 (date and the Exif IFD link) at 8, IFD1 at 38: its count at 38,
+    // its entry at 40, its next pointer at 52.
+    struct Row {
+        const char *name;
+        int at;
+        QByteArray bytes;
+    };
+    const Row rows[] = {
+        {"whole", 0, {}},
+        {"IFD1 count past the end", 38, t.U16(0xFFFF)},
+        {"IFD1 next past the end", 52, t.U32(0x7FFFFFFF)},
+        {"IFD1 next back to IFD0", 52, t.U32(8)},
+        {"IFD1 next back to itself", 52, t.U32(38)},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QByteArray tiff = whole;
+        if (!row.bytes.isEmpty())
+            tiff.replace(row.at, row.bytes.size(), row.bytes);
+        const cExifReader r = Load(Jpeg(App1(tiff)));
+        EXPECT_EQ(r.Tag(306), "2005:06:07 12:34:56");
+        EXPECT_EQ(r.Tag(40962), 640);
+        EXPECT_EQ(r.Tag(40963), 480);
+    }
+}
+
 TEST(ExifReader, EveryCutOfAFileIsSafe)
 {
     const TiffBuilder t(false);

@@ -76,6 +76,19 @@ TEST(MediaInfo, MidiDurations)
         {"format 1, tempo map in the first track",
          Header(1, 2, 96) + Track(Delta(0) + Tempo(250000) + kEnd) + Track(notes + kEnd), 30},
         {"running status and sysex", Header(0, 1, 96) + Track(running + kEnd), 10},
+        // Meta events and SysEx between notes leave the running status alone.
+        {"running status after a meta event",
+         Header(0, 1, 96) + Track(Delta(0) + B({0x90, 60, 100}) + Delta(0) + B({0xFF, 0x01, 1, 'a'}) + Delta(960)
+                                  + B({60, 0}) + kEnd),
+         5},
+        {"running status after SysEx",
+         Header(0, 1, 96) + Track(Delta(0) + B({0x90, 60, 100}) + Delta(0) + B({0xF0, 1, 0xF7}) + Delta(1920)
+                                  + B({60, 0}) + kEnd),
+         10},
+        // Status bytes that do not belong in a file are stepped over.
+        {"illegal status bytes before the notes",
+         Header(0, 1, 96) + Track(Delta(0) + B({0xF4}) + Delta(0) + B({0xF9}) + Delta(0) + B({0xF2, 1, 2}) + notes + kEnd),
+         60},
         // 25 frames of 40 ticks: 1000 ticks a second.
         {"SMPTE division", Header(0, 1, ((256 - 25) << 8) | 40) + Track(Delta(5000) + B({0x90, 60, 0}) + kEnd), 5},
         {"RMID form", QByteArray("RIFF") + LE32(100) + "RMID" + "data" + LE32(50) + Header(0, 1, 96) + Track(notes + kEnd), 60},
@@ -163,6 +176,11 @@ TEST(MediaInfo, FilesThatAreNotMedia)
         EXPECT_EQ(details.width, "keep");
     }
     EXPECT_EQ(GetMediaInfo(dir.filePath("missing.avi")).duration, "");
+    // A sound header that announces no samples at all: no time, not 00:00:00.
+    ASSERT_TRUE(test::WriteBytes(dir.filePath("nothing.snd"),
+                                 QByteArray::fromHex("2e736e6400000018000000000000000300001f4000000001")));
+    EXPECT_EQ(GetMediaInfo(dir.filePath("nothing.snd")).duration, "");
+    EXPECT_EQ(GetMediaInfo(dir.filePath("nothing.snd")).size, "");
     // A name that reads like a protocol is still a file name.
     ASSERT_TRUE(test::WriteBytes(dir.filePath("data:x.avi"), "x"));
     EXPECT_EQ(GetMediaInfo(dir.filePath("data:x.avi")).duration, "");

@@ -1,7 +1,11 @@
 #include "platform/no_replace_rename.h"
+#include "platform/whole_file.h"
 #include "rename/batch_rename.h"
+#include "tests/fault_child.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
@@ -163,6 +167,20 @@ TEST(BatchRename, CopyBatchWritesNewFilesOnly)
     ASSERT_TRUE(copied.open(QIODevice::ReadOnly));
     EXPECT_EQ(copied.readAll(), QByteArray("b.txt"));
 
+    // A copy keeps the original's modification time (a small file is
+    // written at the last moment, which must not change it again).
+    const QDateTime then = QDateTime::fromSecsSinceEpoch(1200000000);
+    {
+        QFile old(from.path("old.txt"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+        old.write("an old file");
+        old.flush();
+        ASSERT_TRUE(old.setFileTime(then, QFileDevice::FileModificationTime));
+    }
+    ASSERT_EQ(RunCopyBatch({{from.path("old.txt"), fresh + "n3.txt"}}).done, 1);
+    EXPECT_EQ(QFileInfo(fresh + "n3.txt").lastModified(), then);
+    ASSERT_TRUE(QFile::remove(from.path("old.txt")));
+
     struct Row {
         const char *name;
         std::vector<RenameRequest> requests;
@@ -183,6 +201,23 @@ TEST(BatchRename, CopyBatchWritesNewFilesOnly)
     }
     EXPECT_EQ(to.contents(), (Contents{{"kept.txt", "old"}}));
     EXPECT_EQ(from.contents(), (Contents{{"a.jpg", "a.jpg"}, {"b.txt", "b.txt"}}));
+}
+
+TEST(BatchRename, ACopyCutShortSaysWhyAndLeavesNoHalfFile)
+{
+    // A file-size limit in a child process stands for a full disc.
+    Folder from;
+    from.add("big.jpg", QByteArray(3 << 20, 'j'));
+    Folder to;
+    const auto report = tamso::test::RunInChild([&] {
+        tamso::IgnoreFileSizeSignal();
+        tamso::test::LimitFileSize((1 << 20) + 1000); // mid-block: the write comes back short
+        const BatchResult result = RunCopyBatch({{from.path("big.jpg"), to.path("copy.jpg")}});
+        return result.items.empty() ? std::string("no result") : result.items[0].message.toStdString();
+    });
+    ASSERT_TRUE(report.ran) << report.words;
+    EXPECT_EQ(report.words, "File too large");
+    EXPECT_TRUE(to.contents().isEmpty());
 }
 
 TEST(BatchRename, FreeNameTakesTheNextCounter)

@@ -7,6 +7,7 @@
 #include "common/progress_range.h"
 #include "common/shell_ops.h"
 #include "platform/desktop.h"
+#include "tests/test_trash.h"
 
 #include <gtest/gtest.h>
 
@@ -257,16 +258,15 @@ TEST(ShellOps, DeleteToTrashOrForGood)
 {
     QTemporaryDir dir;
     const QString d = dir.path();
-    qputenv("XDG_DATA_HOME", (d + "/data").toUtf8());
-    QDir().mkpath(d + "/data");
+    const QString trash = tamso::test::TestTrash();
     WriteFile(d + "/files/keep.txt", "K");
     WriteFile(d + "/files/gone.txt", "G");
     EXPECT_TRUE(FileOperation(ShellOperation::Delete, {d + "/files/keep.txt"}, {}, kShellAllowUndo, nullptr));
     EXPECT_FALSE(QFile::exists(d + "/files/keep.txt"));
-    EXPECT_EQ(ReadFile(d + "/data/Trash/files/keep.txt"), "K");
+    EXPECT_EQ(ReadFile(trash + "/files/keep.txt"), "K");
     EXPECT_TRUE(FileOperation(ShellOperation::Delete, {d + "/files/gone.txt"}, {}, 0, nullptr));
     EXPECT_FALSE(QFile::exists(d + "/files/gone.txt"));
-    EXPECT_FALSE(QFile::exists(d + "/data/Trash/files/gone.txt"));
+    EXPECT_FALSE(QFile::exists(trash + "/files/gone.txt"));
 }
 
 TEST(ShellOps, OpeningGoesThroughTheDesktopAndTellsFailures)

@@ -202,12 +202,12 @@ TEST_F(SplitFileTest, ConfirmationText)
     EXPECT_FALSE(SplitFile(file, 1433600, destination, false, host));
     ASSERT_EQ(host.confirmations.size(), 1);
     EXPECT_EQ(host.confirmations[0],
-              QStringLiteral("File name\t\t: film.avi\n"
-                             "File path\t\t: ") + dir.path() + QStringLiteral("\n"
-                             "File size\t\t: 3,000,000  Bytes\n"
+              QStringLiteral("File name\t: film.avi\n"
+                             "File path\t: ") + dir.path() + QStringLiteral("\n"
+                             "File size\t: 3,000,000  Bytes\n"
                              "\n"
                              "Destination\t: /video/film\n"
-                             "Split size\t\t: 1,433,600  Bytes\n"
+                             "Split size\t: 1,433,600  Bytes\n"
                              "Split count\t: 3\n"
                              "\n"
                              "Continue with splitting?"));

@@ -1,12 +1,13 @@
 #include "splitter/frmmain.h"
 
-#include "dupe/companion_shell.h"
+#include "companion/companion_shell.h"
 #include "platform/desktop.h"
 #include "splitter/splitter_prompts.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -129,6 +130,16 @@ TEST_F(frmMainTest, OtherSizeBoxTakesOnlyNumbers)
     EXPECT_TRUE(window.txtSize->hasFocus());
     QTest::keyClicks(window.txtSize, QStringLiteral("1a.5-x "));
     EXPECT_EQ(window.txtSize->text(), QStringLiteral("1.5"));
+    // Pasted text goes through the same filter, wherever it lands.
+    window.txtSize->clear();
+    QApplication::clipboard()->setText(QStringLiteral("-1,5 MB"));
+    window.txtSize->paste();
+    EXPECT_EQ(window.txtSize->text(), QStringLiteral("15"));
+    window.txtSize->setCursorPosition(1);
+    QApplication::clipboard()->setText(QStringLiteral("a0 "));
+    window.txtSize->paste();
+    EXPECT_EQ(window.txtSize->text(), QStringLiteral("105"));
+    EXPECT_EQ(window.txtSize->cursorPosition(), 2);
 
     window.Combo1->setCurrentIndex(3);
     EXPECT_FALSE(window.txtSize->isEnabled());
@@ -178,7 +189,6 @@ TEST_F(frmMainTest, OkRefusesBeforeSplitting)
          QStringLiteral("critical File not found: ") + dir.filePath(QStringLiteral("gone.avi"))},
         {"zero size", file, "0", 1, QStringLiteral("warning Split size cannot be zero or empty.")},
         {"empty size", file, "", 2, QStringLiteral("warning Split size cannot be zero or empty.")},
-        {"pasted minus", file, "-5", 0, QStringLiteral("warning Split size cannot be zero or empty.")},
         {"under one byte", file, "0.4", 0, QStringLiteral("warning Split size cannot be zero or empty.")},
         {"beyond a 32-bit count", file, "3000", 2, QStringLiteral("critical Error: Overflow.")},
     };
@@ -207,7 +217,7 @@ TEST_F(frmMainTest, OkSplitsIntoTheFilesFolderAndOpensIt)
 
     window.cmdOK->click();
     ASSERT_EQ(prompts.questions.size(), 1);
-    EXPECT_TRUE(prompts.questions[0].startsWith(QStringLiteral("information File name\t\t: film.avi\n")));
+    EXPECT_TRUE(prompts.questions[0].startsWith(QStringLiteral("information File name\t: film.avi\n")));
     EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("information Split file completed.")});
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files),
               (QStringList{QStringLiteral("film.avi"), QStringLiteral("film.avi.1"), QStringLiteral("film.avi.2"),

@@ -1,17 +1,23 @@
 #include "tests/scan/walk/scan_test_support.h"
 
 #include "catalog/catalog_file.h"
-#include "catalog/services.h"
+#include "common/services.h"
 #include "scan/volumes/file_search.h"
 
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QBuffer>
 #include <QImage>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <ctime>
@@ -269,6 +275,200 @@ TEST_F(ScanTest, SourceChecksRefuseWithTheirMessage)
         EXPECT_EQ(local.main.status[1], "Ready");
         EXPECT_FALSE(local.busy.IsBusy());
     }
+}
+
+// A small bitmap file, for a reader that must reach a file the walk found.
+QByteArray BitmapBytes(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::yellow);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return bytes;
+}
+
+void WriteAt(int dirFd, const QByteArray &name, const QByteArray &bytes)
+{
+    const int fd = ::openat(dirFd, name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0) << name.constData();
+    ASSERT_EQ(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+    ::close(fd);
+}
+
+TEST_F(ScanTest, FoldersPastThePathLimitAreWalked)
+{
+    // 20 levels of 250-byte names: the deepest folders lie well past the
+    // 4096 bytes a path may have, so they can only be reached relative to
+    // their parents.
+    int fd = ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    QString expectedPath = root + u'/';
+    for (int level = 0; level < 20; ++level) {
+        const QByteArray name = QByteArray::number(level).rightJustified(2, '0') + QByteArray(248, 'd');
+        ASSERT_EQ(::mkdirat(fd, name.constData(), 0755), 0);
+        const int child = ::openat(fd, name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        ASSERT_GE(child, 0);
+        fd = child;
+        expectedPath += QString::fromLatin1(name) + u'/';
+    }
+    WriteAt(fd, "deep.txt", "bottom");
+    WriteAt(fd, "deep.bmp", BitmapBytes(7, 5));
+    ::close(fd);
+    ASSERT_GT(expectedPath.toUtf8().size(), 4096);
+
+    rig.scan.options.indexPicture = true;
+    ASSERT_TRUE(rig.Scan(root));
+    const CatalogRecord &record = rig.catalog.record;
+    ASSERT_EQ(record.folders.size(), 21u);
+    EXPECT_EQ(record.folders.back().path, expectedPath);
+    ASSERT_EQ(record.folders.back().files.size(), 2u);
+    EXPECT_EQ(record.folders.back().files[1].name, "deep.txt");
+    EXPECT_EQ(record.folders.back().files[1].size, "6");
+    EXPECT_EQ(record.folders.back().files[0].dimensions, "7 x 5"); // the reader reached it too
+    EXPECT_EQ(record.header.fileCount, 2);
+    EXPECT_TRUE(rig.prompts.messages.isEmpty()) << rig.prompts.messages.join('\n').toStdString();
+
+    // A tree the usual tools cannot remove either.
+    ASSERT_TRUE(RunTool(QStringLiteral("rm"), {"-rf", root}));
+}
+
+TEST_F(ScanTest, NamesThatAreNotUtf8KeepTheirWindowsReadingAndAreListed)
+{
+    const QByteArray file = "caf\xe9.bmp";   // Windows-1252 bytes, not UTF-8
+    const QByteArray folder = "M\xfcller";
+    int fd = ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    WriteAt(fd, file, BitmapBytes(3, 2));
+    ASSERT_EQ(::mkdirat(fd, folder.constData(), 0755), 0);
+    const int sub = ::openat(fd, folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(sub, 0);
+    WriteAt(sub, "inside.txt", "abc");
+    ::close(sub);
+    ::close(fd);
+
+    rig.scan.options.indexPicture = true;
+    QString source = root;
+    DataCollection collection(rig.scan);
+    ASSERT_TRUE(collection.GetSource(source));
+    const CatalogRecord &record = rig.catalog.record;
+    ASSERT_EQ(record.folders.size(), 2u);
+    ASSERT_EQ(record.folders[0].files.size(), 1u);
+    EXPECT_EQ(record.folders[0].files[0].name, QString::fromUtf8("café.bmp"));
+    EXPECT_EQ(record.folders[0].files[0].dimensions, "3 x 2");
+    EXPECT_EQ(record.folders[1].path, root + QString::fromUtf8("/Müller/"));
+    ASSERT_EQ(record.folders[1].files.size(), 1u);
+    EXPECT_EQ(record.folders[1].files[0].name, "inside.txt");
+
+    const QStringList expected = {
+        QString::fromUtf8("Name not valid UTF-8, read as Windows-1252: ") + root + QString::fromUtf8("/café.bmp"),
+        QString::fromUtf8("Name not valid UTF-8, read as Windows-1252: ") + root + QString::fromUtf8("/Müller/"),
+    };
+    EXPECT_EQ(collection.Messages(), expected);
+    ASSERT_EQ(rig.prompts.messages.size(), 1);
+    EXPECT_TRUE(rig.prompts.messages[0].contains(expected[1]));
+}
+
+// What a user without rights to parts of a disc gets: every folder and file
+// the scan could not read is named in its messages, and nothing it could not
+// read is recorded as if it had been read.
+void ExpectUnreadablePartsReported(const QString &root)
+{
+    ScanRig rig;
+    rig.scan.options.indexMp3 = true;
+    QString source = root;
+    DataCollection collection(rig.scan);
+    ASSERT_TRUE(collection.GetSource(source));
+    const CatalogRecord &record = rig.catalog.record;
+    QStringList paths;
+    for (const FolderEntry &f : record.folders)
+        paths << f.path.mid(root.size());
+    EXPECT_EQ(paths, QStringList({"/", "/listonly/", "/locked/", "/open/"}));
+    EXPECT_EQ(FindFolder(record, "/open/")->files.size(), 1u);
+    EXPECT_TRUE(FindFolder(record, "/locked/")->files.empty());
+    EXPECT_TRUE(FindFolder(record, "/listonly/")->files.empty());
+    ASSERT_NE(FindFile(record.folders[0], "song.mp3"), nullptr); // listed, its tags not read
+
+    const QStringList expected = {
+        "File not read (Permission denied): " + root + "/song.mp3",
+        "Not read (Permission denied): " + root + "/listonly/inner.txt",
+        "Folder not read (Permission denied): " + root + "/locked/",
+    };
+    EXPECT_EQ(collection.Messages(), expected);
+    ASSERT_EQ(rig.prompts.messages.size(), 1);
+    for (const QString &line : expected)
+        EXPECT_TRUE(rig.prompts.messages[0].contains(line)) << line.toStdString();
+
+    // A root that cannot be read: no empty catalog passed off as the disc.
+    ScanRig other;
+    source = root + "/locked";
+    DataCollection lockedRoot(other.scan);
+    ASSERT_TRUE(lockedRoot.GetSource(source));
+    EXPECT_EQ(lockedRoot.Messages(), QStringList{"Folder not read (Permission denied): " + root + "/locked/"});
+    ASSERT_EQ(other.prompts.messages.size(), 1);
+}
+
+// The half of UnreadablePartsAreReported that runs as "nobody" (started by it
+// with the tree's path; skipped otherwise).
+TEST(UnprivilegedScan, Child)
+{
+    const QByteArray root = qgetenv("TAMSO_UNREADABLE_ROOT");
+    if (root.isEmpty())
+        GTEST_SKIP() << "run by UnreadablePartsAreReported";
+    ASSERT_NE(geteuid(), 0u);
+    ExpectUnreadablePartsReported(QString::fromUtf8(root));
+}
+
+TEST_F(ScanTest, UnreadablePartsAreReported)
+{
+    Mkdir("open");
+    Touch("open/a.txt");
+    Mkdir("locked");
+    Touch("locked/secret.txt");
+    Mkdir("listonly");
+    Touch("listonly/inner.txt");
+    Touch("song.mp3");
+    const QByteArray native = QFile::encodeName(root);
+    ASSERT_EQ(::chmod((native + "/locked").constData(), 0), 0);
+    ASSERT_EQ(::chmod((native + "/listonly").constData(), 0555 & ~0111), 0); // may list, may not enter
+    ASSERT_EQ(::chmod((native + "/song.mp3").constData(), 0), 0);
+    const auto restore = qScopeGuard([&] {
+        ::chmod((native + "/locked").constData(), 0755);
+        ::chmod((native + "/listonly").constData(), 0755);
+    });
+
+    if (geteuid() != 0) {
+        ExpectUnreadablePartsReported(root);
+        return;
+    }
+    // Root reads everything: the scan runs in a child that gives up its
+    // rights, as the user "nobody".
+    const passwd *nobody = ::getpwnam("nobody");
+    if (!nobody)
+        GTEST_SKIP() << "no user \"nobody\" to run the scan as";
+    for (const QString &path : {rig.work.path(), root, Path("open"), Path("open/a.txt"), Path("locked"),
+                                Path("locked/secret.txt"), Path("listonly"), Path("listonly/inner.txt"),
+                                Path("song.mp3")})
+        ASSERT_EQ(::lchown(QFile::encodeName(path).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)
+            ::_exit(77);
+        ::setenv("TAMSO_UNREADABLE_ROOT", native.constData(), 1);
+        ::execl("/proc/self/exe", "catalog_scan_test", "--gtest_filter=UnprivilegedScan.Child", nullptr);
+        ::_exit(78);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 77)
+        GTEST_SKIP() << "could not change to the user \"nobody\"";
+    if (WEXITSTATUS(status) == 78)
+        GTEST_SKIP() << "the user \"nobody\" may not start the test program";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the unprivileged scan failed (its output is above)";
 }
 
 TEST(LocalDateConverterTest, AgreesWithTheSystemsLocalTimeAcrossZoneChanges)

@@ -1,6 +1,6 @@
 #include "tests/scan/walk/scan_test_support.h"
 
-#include "catalog/services.h"
+#include "common/services.h"
 
 #include <QFile>
 #include <QProcess>

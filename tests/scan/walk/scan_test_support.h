@@ -3,7 +3,7 @@
 #pragma once
 
 #include "catalog/busy_state.h"
-#include "catalog/catalog_operations.h"
+#include "scan/operations/catalog_operations.h"
 #include "catalog/settings.h"
 #include "platform/desktop.h"
 #include "scan/walk/catalog_scan.h"

@@ -1,0 +1,740 @@
+#include "browser/export/catalog_export.h"
+
+#include "catalog/ole_date.h"
+#include "catalog/text_wrap.h"
+#include "common/size_text.h"
+#include "scan/views/list_texts.h"
+#include "scan/volumes/drive_info.h"
+
+#include <QSaveFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include <unistd.h>
+
+namespace tamso {
+
+namespace {
+
+enum class Escape { None, Html, Rtf };
+
+// Renders into a buffer and hands it to the device a megabyte at a time.
+class ExportStream
+{
+public:
+    explicit ExportStream(QIODevice &device) : device_(device), buffer_(new char[kCapacity]) {}
+
+    void Ascii(const char *text) { Ascii(text, qsizetype(std::strlen(text))); }
+    void Ascii(const char *text, qsizetype length)
+    {
+        if (used_ + length > kCapacity && !Flush())
+            return;
+        if (length > kCapacity) { // a single very long text: hand it over as it is
+            WriteBlock(text, length);
+            return;
+        }
+        std::memcpy(buffer_.get() + used_, text, size_t(length));
+        used_ += length;
+    }
+    void Blanks(qsizetype count)
+    {
+        while (count > 0) {
+            static constexpr char kBlanks[] = "                                        ";
+            const qsizetype n = std::min<qsizetype>(count, sizeof kBlanks - 1);
+            Ascii(kBlanks, n);
+            count -= n;
+        }
+    }
+
+    void Text(QStringView text, Escape escape = Escape::None)
+    {
+        // At most 9 bytes come of one UTF-16 unit (an RTF escape).
+        constexpr qsizetype kWorst = 9;
+        const char16_t *p = text.utf16();
+        const char16_t *end = p + text.size();
+        while (p != end) {
+            const qsizetype chunk = std::min<qsizetype>(end - p, kBlock / kWorst);
+            if (used_ + chunk * kWorst > kCapacity && !Flush())
+                return;
+            char *out = buffer_.get() + used_;
+            const char16_t *stop = p + chunk;
+            while (p != stop) {
+                const char16_t c = *p++;
+                if (c < 0x80) {
+                    if (escape == Escape::Html && (c == u'&' || c == u'<' || c == u'>')) {
+                        const char *ref = c == u'&' ? "&amp;" : c == u'<' ? "&lt;" : "&gt;";
+                        const size_t n = std::strlen(ref);
+                        std::memcpy(out, ref, n);
+                        out += n;
+                    } else if (escape == Escape::Rtf && (c == u'\\' || c == u'{' || c == u'}')) {
+                        *out++ = '\\';
+                        *out++ = char(c);
+                    } else {
+                        *out++ = char(c);
+                    }
+                    continue;
+                }
+                if (escape == Escape::Rtf) {
+                    // \uc1 is in force: one fallback character follows.
+                    out += std::snprintf(out, kWorst + 1, "\\u%d?", int(int16_t(c)));
+                    continue;
+                }
+                char32_t code = c;
+                if (QChar::isHighSurrogate(c) && p != end && QChar::isLowSurrogate(*p)) {
+                    code = QChar::surrogateToUcs4(c, *p++);
+                    if (p > stop)
+                        stop = p; // the pair straddled the chunk's end
+                } else if (QChar::isSurrogate(c)) {
+                    code = 0xFFFD;
+                }
+                out = AppendUtf8(out, code);
+            }
+            used_ = out - buffer_.get();
+        }
+    }
+
+    void Line()
+    {
+        Ascii("\r\n", 2);
+        if (used_ >= kBlock)
+            Flush();
+    }
+    void Line(const char *text)
+    {
+        Ascii(text);
+        Line();
+    }
+    void Line(QStringView text, Escape escape = Escape::None)
+    {
+        Text(text, escape);
+        Line();
+    }
+
+    bool Flush()
+    {
+        if (failed_)
+            return false;
+        if (used_ && !WriteBlock(buffer_.get(), used_))
+            failed_ = true;
+        used_ = 0;
+        return !failed_;
+    }
+    const QString &Error() const { return error_; }
+
+private:
+    static constexpr qsizetype kBlock = 1 << 20;
+    static constexpr qsizetype kCapacity = kBlock + (64 << 10);
+
+    // Files are written through their descriptor, so that the system's
+    // reason for a refused write ("No space left on device", "File too
+    // large") reaches the user.
+    bool WriteBlock(const char *p, qsizetype left)
+    {
+        if (failed_)
+            return false;
+        auto *file = qobject_cast<QFileDevice *>(&device_);
+        const int fd = file ? file->handle() : -1;
+        if (fd < 0) {
+            if (device_.write(p, left) == left)
+                return true;
+            error_ = device_.errorString();
+            return !(failed_ = true);
+        }
+        while (left > 0) {
+            const ssize_t n = ::write(fd, p, size_t(left));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                error_ = QString::fromLocal8Bit(std::strerror(n < 0 ? errno : EIO));
+                return !(failed_ = true);
+            }
+            p += n;
+            left -= n;
+        }
+        return true;
+    }
+
+    static char *AppendUtf8(char *out, char32_t code)
+    {
+        if (code < 0x800) {
+            *out++ = char(0xC0 | (code >> 6));
+            *out++ = char(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            *out++ = char(0xE0 | (code >> 12));
+            *out++ = char(0x80 | ((code >> 6) & 0x3F));
+            *out++ = char(0x80 | (code & 0x3F));
+        } else {
+            *out++ = char(0xF0 | (code >> 18));
+            *out++ = char(0x80 | ((code >> 12) & 0x3F));
+            *out++ = char(0x80 | ((code >> 6) & 0x3F));
+            *out++ = char(0x80 | (code & 0x3F));
+        }
+        return out;
+    }
+
+    QIODevice &device_;
+    std::unique_ptr<char[]> buffer_;
+    qsizetype used_ = 0;
+    QString error_;
+    bool failed_ = false;
+};
+
+// Grouped numbers without a QString per value where the locale groups by
+// threes (nearly all do); other locales go through QLocale.
+class NumberText
+{
+public:
+    explicit NumberText(const QLocale &locale) : locale_(locale)
+    {
+        separator_ = locale.groupSeparator();
+        if (locale.numberOptions() & QLocale::OmitGroupSeparator)
+            separator_.clear();
+        threes_ = locale.toString(qulonglong(1234567)) ==
+                  QStringLiteral("1") + separator_ + QStringLiteral("234") + separator_ + QStringLiteral("567");
+    }
+
+    void Write(ExportStream &out, uint64_t value, Escape escape) const
+    {
+        if (value == 0)
+            return;
+        if (!threes_) {
+            out.Text(locale_.toString(qulonglong(value)), escape);
+            return;
+        }
+        char digits[24];
+        int n = 0;
+        while (value) {
+            digits[n++] = char('0' + value % 10);
+            value /= 10;
+        }
+        while (n) {
+            out.Ascii(&digits[--n], 1);
+            if (n && n % 3 == 0)
+                out.Text(separator_, escape);
+        }
+    }
+
+private:
+    QLocale locale_;
+    QString separator_;
+    bool threes_ = false;
+};
+
+struct DetailLabels {
+    const char *text;
+    const char *csv;
+    const char *rtf;
+    const char *html;
+};
+
+constexpr DetailLabels kLabels[kExportDetailCount] = {
+    {"", "NAME", "", ""},
+    {"File Size:", ";SIZE", " > File Size : ", "<br>&gt; File Size : "},
+    {"Date modified:", ";DATE", " > Date Modified : ", "<br>&gt; Date Modified : "},
+    {"Comment:", ";COMMENT", " > Comment : ", "<br>&gt; Comment : "},
+    {"Date Picture Taken:", ";DATE PICTURE", " > Date Picture Taken : ", "<br>&gt; Date Picture Taken : "},
+    {"Dimensions:", ";DIMENSIONS", " > Dimensions : ", "<br>&gt; Dimension : "},
+    {"Duration:", ";DURATION", " > Duration : ", "<br>&gt; Duration : "},
+    {"Title:", ";TITLE", " > Title : ", "<br>&gt; Title : "},
+    {"Artist:", ";ARTIST", " > Artist : ", "<br>&gt; Artis : "},
+    {"Album:", ";ALBUM", " > Album : ", "<br>&gt; Album : "},
+};
+
+const QString &StoredText(const FileEntry &file, int detail)
+{
+    switch (static_cast<ExportDetail>(detail)) {
+    case ExportDetail::Comment: return file.comment;
+    case ExportDetail::PictureDate: return file.pictureDate;
+    case ExportDetail::Dimensions: return file.dimensions;
+    case ExportDetail::Duration: return file.duration;
+    case ExportDetail::Title: return file.title;
+    case ExportDetail::Artist: return file.artist;
+    case ExportDetail::Album: return file.album;
+    default: return file.name;
+    }
+}
+
+constexpr char kDashes[] = "--------------------------------------------------------------------------------";
+constexpr qsizetype kValueColumn = 34; // the value starts at the 35th character
+
+QChar PathSeparator(const CatalogRecord &catalog)
+{
+    if (!catalog.folders.empty() && catalog.folders.front().path.startsWith(u'/'))
+        return u'/';
+    return u'\\';
+}
+
+// Everything the four writers share about one run.
+class Writer
+{
+public:
+    Writer(const CatalogRecord &catalog, const ExportDetailFlags &flags, const ExportContext &context,
+           QIODevice &device)
+        : catalog_(catalog), flags_(flags), context_(context), out_(device), numbers_(context.locale),
+          dates_(context.locale)
+    {
+    }
+
+    const QString &Error() const { return out_.Error(); }
+
+    bool Run(ExportFormat format)
+    {
+        switch (format) {
+        case ExportFormat::Text: WriteText(); break;
+        case ExportFormat::Csv: WriteCsv(); break;
+        case ExportFormat::Rtf: WriteRtf(); break;
+        case ExportFormat::Html: WriteHtml(); break;
+        }
+        return out_.Flush();
+    }
+
+private:
+    const CatalogHeader &Header() const { return catalog_.header; }
+    QString RootPath() const { return catalog_.folders.empty() ? QString() : catalog_.folders.front().path; }
+    const QString &DateText(double date) { return dates_.Text(date); }
+    QString Generator() const
+    {
+        return QStringLiteral("Tamsorin ") + context_.versionText + QStringLiteral(" on ") +
+               FormatListDate(OleNow(), true, context_.locale);
+    }
+    double OleNow() const { return OleDateFromDateTime(context_.generatedAt); }
+    uint64_t FolderCount() const { return uint64_t(std::max(0.0, Header().lastFolderIndex)); }
+    uint64_t FileCount() const { return uint64_t(std::max(0.0, Header().fileCount)); }
+
+    // ---- plain text
+    void FieldLine(const char *label, QStringView value)
+    {
+        out_.Ascii("    ");
+        out_.Ascii(label);
+        out_.Blanks(std::max<qsizetype>(1, kValueColumn - 4 - qsizetype(std::strlen(label))));
+        out_.Line(value);
+    }
+    void WrappedFieldLine(const char *label, const QString &value, QChar delimiter, int width)
+    {
+        QStringList lines;
+        if (!WrapText(value, delimiter, width, lines) || lines.isEmpty()) {
+            FieldLine(label, value);
+            return;
+        }
+        FieldLine(label, lines.front());
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            out_.Blanks(kValueColumn);
+            out_.Line(lines[i]);
+        }
+    }
+    void IndentedLines(const QString &text, QChar delimiter, int width)
+    {
+        QStringList lines;
+        if (!WrapText(text, delimiter, width, lines))
+            lines = QStringList{text};
+        for (const QString &line : lines) {
+            out_.Ascii("    ");
+            out_.Line(line);
+        }
+    }
+    void TextSizeLine(const char *label, const QString &sizeText)
+    {
+        out_.Ascii("    ");
+        out_.Ascii(label);
+        out_.Blanks(kValueColumn - 4 - qsizetype(std::strlen(label)));
+        numbers_.Write(out_, ParseSizeText(sizeText), Escape::None);
+        out_.Line(" bytes");
+    }
+
+    void WriteText()
+    {
+        const CatalogHeader &h = Header();
+        out_.Line();
+        out_.Line("<<< Summary >>>");
+        out_.Line(kDashes);
+        out_.Line();
+        FieldLine("Disk Type:", GetDriveTypeName(h.driveType));
+        FieldLine("Volume Name:", h.volumeLabel);
+        FieldLine("Serial Number:", FormatSerialNumber(h.serialNumber));
+        FieldLine("File System:", h.fileSystem);
+        WrappedFieldLine("Root Path:", RootPath(), PathSeparator(catalog_), 45);
+        FieldLine("Disk Space:", h.diskSpace);
+        FieldLine("Disk Used:", h.usedSpace);
+        FieldLine("Disk Free:", h.freeSpace);
+        FieldLine("Number of Folders:", GroupedNumberText(FolderCount(), context_.locale));
+        FieldLine("Number of Files:", GroupedNumberText(FileCount(), context_.locale));
+        out_.Line();
+        out_.Line();
+        const QString description = h.description.trimmed();
+        if (!description.isEmpty()) {
+            out_.Line();
+            out_.Line("<<< Disk Description >>>");
+            out_.Line(kDashes);
+            out_.Line();
+            IndentedLines(description, u' ', 75);
+            out_.Line();
+            out_.Line();
+        }
+        out_.Line();
+        out_.Line("<<< Disk Contents >>>");
+        out_.Line(kDashes);
+        const QChar separator = PathSeparator(catalog_);
+        for (const FolderEntry &folder : catalog_.folders) {
+            out_.Line();
+            IndentedLines(u'[' + folder.path + u']', separator, 75);
+            out_.Line();
+            for (const FileEntry &file : folder.files) {
+                out_.Ascii("  < ");
+                out_.Text(file.name);
+                out_.Line(" >");
+                for (int d = 1; d < kExportDetailCount; ++d) {
+                    if (!flags_.on[d])
+                        continue;
+                    switch (static_cast<ExportDetail>(d)) {
+                    case ExportDetail::Size: TextSizeLine(kLabels[d].text, file.size); break;
+                    case ExportDetail::Date: FieldLine(kLabels[d].text, DateText(file.date)); break;
+                    case ExportDetail::Comment:
+                        WrappedFieldLine(kLabels[d].text, file.comment, u' ', 45);
+                        break;
+                    default: FieldLine(kLabels[d].text, StoredText(file, d)); break;
+                    }
+                }
+                out_.Line();
+            }
+        }
+        out_.Line();
+        out_.Line(kDashes);
+        out_.Ascii("*** Generated by ");
+        out_.Text(Generator());
+        out_.Line(" ***");
+        out_.Line();
+    }
+
+    // ---- semicolon-separated table
+    // A field that holds the separator, a quote or a line break is quoted,
+    // so that every row keeps its columns.
+    void CsvField(const QString &value)
+    {
+        const bool quote = value.contains(u';') || value.contains(u'"') || value.contains(u'\n') ||
+                           value.contains(u'\r');
+        if (!quote) {
+            out_.Text(value);
+            return;
+        }
+        QString doubled = value;
+        doubled.replace(u'"', QStringLiteral("\"\""));
+        out_.Ascii("\"");
+        out_.Text(doubled);
+        out_.Ascii("\"");
+    }
+    void CsvValue(const QString &value)
+    {
+        out_.Ascii(";");
+        CsvField(value);
+    }
+
+    void WriteCsv()
+    {
+        out_.Ascii("NAME;PATH");
+        for (int d = 1; d < kExportDetailCount; ++d) {
+            if (flags_.on[d])
+                out_.Ascii(kLabels[d].csv);
+        }
+        out_.Line();
+        out_.Line();
+        for (const FolderEntry &folder : catalog_.folders) {
+            for (const FileEntry &file : folder.files) {
+                CsvField(file.name);
+                CsvValue(folder.path);
+                for (int d = 1; d < kExportDetailCount; ++d) {
+                    if (!flags_.on[d])
+                        continue;
+                    switch (static_cast<ExportDetail>(d)) {
+                    case ExportDetail::Size: CsvValue(file.size); break;
+                    case ExportDetail::Date: CsvValue(DateText(file.date)); break;
+                    default: CsvValue(StoredText(file, d)); break;
+                    }
+                }
+                out_.Line();
+            }
+        }
+    }
+    // ---- RTF
+    void RtfSummary(const char *prefix, const QString &value)
+    {
+        out_.Ascii(prefix);
+        out_.Text(value, Escape::Rtf);
+        out_.Line("\\par");
+    }
+
+    void WriteRtf()
+    {
+        const CatalogHeader &h = Header();
+        out_.Line("{\\rtf1\\ansi\\ansicpg1252\\deff0\\deflang1033\\deflangfe1033{\\fonttbl{\\f0\\fmodern\\fprq1\\fcharset0 "
+                  "Tahoma;}}");
+        out_.Line("\\viewkind4\\uc1\\pard\\nowidctlpar\\f0\\fs20\\par");
+        out_.Line("\\b :: Summary ::\\b0\\par");
+        out_.Line("\\par\\par");
+        RtfSummary("\\tab Disk Type:\\tab\\tab\\tab ", GetDriveTypeName(h.driveType));
+        RtfSummary("\\tab Volume Name:\\tab\\tab\\tab ", h.volumeLabel);
+        RtfSummary("\\tab Serial Number:\\tab\\tab\\tab ", FormatSerialNumber(h.serialNumber));
+        RtfSummary("\\tab File System:\\tab\\tab\\tab ", h.fileSystem);
+        RtfSummary("\\tab Root Path:\\tab\\tab\\tab ", RootPath());
+        RtfSummary("\\tab Disk Space:\\tab\\tab\\tab ", h.diskSpace);
+        RtfSummary("\\tab Disk Used:\\tab\\tab\\tab ", h.usedSpace);
+        RtfSummary("\\tab Disk Free:\\tab\\tab\\tab ", h.freeSpace);
+        RtfSummary("\\tab Number of Folders:\\tab\\tab ", GroupedNumberText(FolderCount(), context_.locale));
+        RtfSummary("\\tab Number of Files:\\tab\\tab\\tab ", GroupedNumberText(FileCount(), context_.locale));
+        if (!h.description.isEmpty()) {
+            out_.Line("\\par\\par\\par");
+            out_.Line("\\b :: Disk Description ::\\b0\\par");
+            out_.Line("\\par\\par");
+            out_.Line(h.description, Escape::Rtf);
+            out_.Line("\\par");
+        }
+        out_.Line("\\par\\par\\par");
+        out_.Line("\\b :: Disk Contents ::\\b0\\par");
+        out_.Line("\\par\\par");
+        for (const FolderEntry &folder : catalog_.folders) {
+            out_.Ascii("\\b[");
+            out_.Text(folder.path, Escape::Rtf);
+            out_.Line("]\\b0\\par");
+            out_.Line("\\par");
+            for (const FileEntry &file : folder.files) {
+                out_.Ascii("\\b ");
+                out_.Text(file.name, Escape::Rtf);
+                out_.Line("\\b0\\par");
+                out_.Line("---\\par");
+                for (int d = 1; d < kExportDetailCount; ++d) {
+                    if (!flags_.on[d])
+                        continue;
+                    out_.Ascii(kLabels[d].rtf);
+                    switch (static_cast<ExportDetail>(d)) {
+                    case ExportDetail::Size:
+                        numbers_.Write(out_, ParseSizeText(file.size), Escape::Rtf);
+                        out_.Line(" bytes\\par");
+                        continue;
+                    case ExportDetail::Date: out_.Text(DateText(file.date), Escape::Rtf); break;
+                    default: out_.Text(StoredText(file, d), Escape::Rtf); break;
+                    }
+                    out_.Line("\\par");
+                }
+                out_.Line("\\par");
+            }
+            if (!folder.files.empty())
+                out_.Line("\\pard\\nowidctlpar\\par\\par");
+        }
+        out_.Line("\\par");
+        out_.Line("\\par");
+        out_.Ascii(kDashes);
+        out_.Line("\\par");
+        out_.Ascii("*** Generated by ");
+        out_.Text(Generator(), Escape::Rtf);
+        out_.Line(" ***\\par");
+        out_.Line("\\par");
+        out_.Line("}");
+    }
+
+    // ---- HTML
+    void TitleBand(const char *title)
+    {
+        out_.Line("<table width=\"90%\" align=\"center\" bgcolor=\"#2A54A8\">");
+        out_.Line("<tr><td>");
+        out_.Line("<div align=\"center\"> <font size=\"2\">");
+        out_.Line("<b><font color=\"#FFFFFF\">");
+        out_.Line(QString::fromUtf8(title));
+        out_.Line("</font></b></font></div></td>");
+        out_.Line("</tr>");
+        out_.Line("</table>");
+    }
+
+    void WriteHtml()
+    {
+        const CatalogHeader &h = Header();
+        out_.Line("<html>");
+        out_.Line("<head>");
+        out_.Ascii("<title>");
+        out_.Text(h.volumeLabel, Escape::Html);
+        out_.Ascii(" - [Tamsorin ");
+        out_.Text(context_.versionText, Escape::Html);
+        out_.Line("]</title>");
+        out_.Line("<meta http-equiv=\"Content-Type\"content=\"text/html; charset=utf-8\">");
+        static const char *const kStyle[] = {
+            "<style type=\"text/css\">",
+            "<!--",
+            "body",
+            "{font-family: Verdana, Arial, Helvetica, sans-serif; font-size: 70%; color: #000000; background-color: "
+            "#ffffff}",
+            "Table",
+            "{font-size: 100%}",
+            "Table.List th",
+            "{padding-right: 7px; padding-left: 4px; padding-bottom: 4px; color: #000000; padding-top: 4px; "
+            "background-color: #aaddff}",
+            "Table.List td",
+            "{padding-right: 7px; padding-left: 4px; padding-bottom: 4px; padding-top: 4px}",
+            "Table.List",
+            "{border-right: #88ccff 1px solid; border-top: #88ccff 1px solid; border-left: #88ccff 1px solid; "
+            "border-bottom: #88ccff 1px solid}",
+            "Table.List tr.r1",
+            "{color: #000000; background-color: #ffffff}",
+            "Table.List tr.r2",
+            "{color: #000000; background-color: #eaf7ff}",
+            "-->",
+            "</style>",
+            "</head>",
+        };
+        for (const char *line : kStyle)
+            out_.Line(line);
+        out_.Line("<body bgcolor=\"#FFFFFF\" text=\"#000000\">");
+        TitleBand("\u00AB Summary \u00BB");
+        out_.Line("<p>&nbsp;</p>");
+        out_.Line("<div align=\"center\"></div>");
+        out_.Line("<table width=\"80%\" align=\"center\">");
+        out_.Line("<tr>");
+        out_.Line("<td valign=\"top\" width=\"200\"nowrap>");
+        out_.Line("<p><font face=\"Verdana, Arial, Helvetica, sans-serif\" size=\"2\">");
+        for (const char *label : {"Disk Type<br>", "Volume Name<br>", "Serial Number<br>", "File System<br>",
+                                  "Root Path<br>", "Disk Space<br>", "Disk Used<br>", "Disk Free<br>",
+                                  "Number of Folders<br>", "Number of Files<br>"})
+            out_.Line(label);
+        out_.Line("</font></p>");
+        out_.Line("</td>");
+        out_.Line("<td valign=\"top\" nowrap>");
+        out_.Line("<font face=\"Verdana, Arial, Helvetica, sans-serif\" size=\"2\">");
+        const QString values[] = {GetDriveTypeName(h.driveType), h.volumeLabel, FormatSerialNumber(h.serialNumber),
+                                  h.fileSystem, RootPath(), h.diskSpace, h.usedSpace, h.freeSpace,
+                                  GroupedNumberText(FolderCount(), context_.locale)};
+        for (const QString &value : values) {
+            out_.Text(value, Escape::Html);
+            out_.Line("<br>");
+        }
+        out_.Text(GroupedNumberText(FileCount(), context_.locale), Escape::Html);
+        out_.Line("</font></td>");
+        out_.Line("</tr>");
+        out_.Line("</table>");
+        out_.Line("<p align=\"center\">&nbsp;</p>");
+        out_.Line("<div align=\"center\"></div>");
+        TitleBand("\u00AB  Disk Contents  \u00BB");
+        out_.Line("<p><br></p>");
+        out_.Line("<table width=\"90%\" align=\"center\" cellpadding=\"0\" cellspacing=\"0\" class=\"list\">");
+        for (const FolderEntry &folder : catalog_.folders) {
+            out_.Line("<tr>");
+            out_.Line("<th <div align=\"left\"><font size=\"2\"><strong>");
+            out_.Text(folder.path, Escape::Html);
+            out_.Line("</strong></font></div></th>");
+            out_.Line("</tr>");
+            bool second = false;
+            for (const FileEntry &file : folder.files) {
+                out_.Line(second ? "<tr class=\"r2\">" : "<tr class=\"r1\">");
+                second = !second;
+                out_.Line("<td> <strong>");
+                out_.Text(file.name, Escape::Html);
+                out_.Line("</strong>");
+                out_.Line("<br>---");
+                for (int d = 1; d < kExportDetailCount; ++d) {
+                    if (!flags_.on[d])
+                        continue;
+                    out_.Ascii(kLabels[d].html);
+                    switch (static_cast<ExportDetail>(d)) {
+                    case ExportDetail::Size:
+                        numbers_.Write(out_, ParseSizeText(file.size), Escape::Html);
+                        out_.Line(" bytes");
+                        continue;
+                    case ExportDetail::Date: out_.Text(DateText(file.date), Escape::Html); break;
+                    default: out_.Text(StoredText(file, d), Escape::Html); break;
+                    }
+                    out_.Line();
+                }
+                out_.Line("</td></tr>");
+            }
+        }
+        out_.Line("</table>");
+        out_.Line("<p>&nbsp;</p>");
+        out_.Line("<p align=\"center\"><font face=\"Verdana, Arial, Helvetica, sans-serif\" size=\"2\" "
+                  "color=\"#0000FF\">&lt;&lt;");
+        out_.Ascii("Generated by ");
+        out_.Text(Generator(), Escape::Html);
+        out_.Line(" &gt;&gt;</font></p>");
+        out_.Line("</body>");
+        out_.Line("</html>");
+    }
+
+    const CatalogRecord &catalog_;
+    const ExportDetailFlags &flags_;
+    const ExportContext &context_;
+    ExportStream out_;
+    NumberText numbers_;
+    ListDateTexts dates_;
+};
+
+} // namespace
+
+ExportFormat ExportFormatForPath(const QString &path)
+{
+    const QString name = path.section(u'/', -1);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString ext = dot < 0 ? QString() : name.mid(dot + 1).toLower();
+    if (ext == u"htm")
+        return ExportFormat::Html;
+    if (ext == u"csv")
+        return ExportFormat::Csv;
+    if (ext == u"rtf")
+        return ExportFormat::Rtf;
+    return ExportFormat::Text;
+}
+
+bool IsProtectedExportTarget(const QString &path)
+{
+    const QString name = path.section(u'/', -1).toLower();
+    return name.endsWith(u".tmc") || name.endsWith(u".tmf") || name.endsWith(u".tms");
+}
+
+QString GroupedNumberText(uint64_t value, const QLocale &locale)
+{
+    if (value == 0)
+        return {};
+    return locale.toString(qulonglong(value));
+}
+
+bool WriteExport(const CatalogRecord &catalog, ExportFormat format, const ExportDetailFlags &flags,
+                 const ExportContext &context, QIODevice &device, QString *error)
+{
+    ExportDetailFlags effective = flags;
+    effective.Set(ExportDetail::Name, true);
+    Writer writer(catalog, effective, context, device);
+    if (writer.Run(format))
+        return true;
+    if (error)
+        *error = writer.Error();
+    return false;
+}
+
+bool WriteExportFile(const CatalogRecord &catalog, ExportFormat format, const ExportDetailFlags &flags,
+                     const ExportContext &context, const QString &path, QString *error)
+{
+    if (IsProtectedExportTarget(path)) {
+        if (error)
+            *error = QStringLiteral("A catalog, favorites or search list file cannot be the target of an export.");
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    if (!WriteExport(catalog, format, flags, context, file, error))
+        return false; // the uncommitted file is discarded, the old one stays
+    if (::fsync(file.handle()) != 0) {
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+} // namespace tamso

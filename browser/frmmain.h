@@ -1,0 +1,391 @@
+// The main window of tamso: the bars at the top (menu bar, Standard and
+// Advanced tool bars, address bar), the folder tree and favorites on the
+// left, the file list on the right and the status bar with its progress bar.
+//
+// The window is the catalog core's MainWindow, RecentMenu, CatalogView and
+// DiskStatusView.  Every question it asks goes through the Prompts and the
+// file dialogs it is given, so tests answer them from a script.  Commands
+// whose dialogs live in other windows (new catalog, options, search,
+// comments, export, print, properties...) are reached through Hooks: an item
+// whose hook is not set stays disabled.
+#pragma once
+
+#include "browser/main_menu.h"
+#include "scan/operations/catalog_operations.h"
+#include "catalog/favorites_commands.h"
+#include "catalog/favorites_list.h"
+#include "catalog/favorites_model.h"
+#include "catalog/recent_catalogs.h"
+#include "common/services.h"
+#include "catalog/settings.h"
+#include "catalog/startup.h"
+#include "common/widgets/cprogressbar.h"
+#include "platform/file_ops.h"
+#include "platform/mount_watcher.h"
+#include "scan/views/catalog_listing.h"
+#include "scan/views/catalog_tree_model.h"
+#include "scan/views/file_list_model.h"
+#include "scan/views/file_list_view.h"
+#include "scan/views/tile_images.h"
+#include "scan/volumes/drive_info.h"
+#include "scan/walk/catalog_scan.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QSplitter;
+class QStackedWidget;
+class QStatusBar;
+class QTabBar;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class QTreeView;
+
+namespace tamso {
+
+class Desktop;
+class cReBar;
+class cToolbar;
+class FileDialogProvider;
+
+// What the window is given by the program (or by a test).
+struct MainServices {
+    ProgramPaths paths;
+    Prompts *prompts = nullptr;           // required
+    FileDialogProvider *dialogs = nullptr; // required
+    FileOpsPrompt *fileOpsPrompt = nullptr; // clashes of Move and Copy; none: skipped
+    Desktop *desktop = nullptr;           // CurrentDesktop() when none
+    // The mounted volumes (the disc status, finding a catalog's disc).
+    std::function<VolumeList()> volumes;
+    // The drive table (InitDrives); ReadDriveTable() when none.
+    std::function<DriveTable()> drives;
+    // The documents folder, the default of the three remembered folders.
+    QString documentsFolder;
+};
+
+// The entry points of commands whose windows other parts of the program
+// build.  A command whose hook is empty has its menu item and button
+// disabled.
+struct MainHooks {
+    std::function<void()> newCatalogDialog;      // File > New with the dialog (ShowNew)
+    std::function<void()> saveTreeDialog;        // File > Save Tree
+    std::function<void()> exportDialog;          // File > Export
+    std::function<void()> printDialog;           // File > Print
+    std::function<void()> propertiesDialog;      // File > Properties (Summary tab)
+    std::function<void()> updateDialog;          // the update dialog of Update Catalog
+    std::function<void()> verifyDialog;          // Tools > Verify Catalog
+    std::function<void()> columnChooser;         // View > Choose Column Details
+    std::function<void()> searchWindow;          // Search > Open Search Window
+    std::function<void(const QString &path)> openSearchList; // a search list given at start
+    std::function<void()> showTip;               // the tip of the day at start
+    std::function<void()> findInOpenedCatalog;   // Search > Find in Opened Catalog
+    std::function<void()> findInDefaultList;     // Search > Find in Default Search List
+    std::function<void()> addComment;            // Comments > Add/Remove Comment, F2
+    std::function<void()> getAllComments;
+    std::function<void()> deleteAllComments;
+    std::function<void()> catalogDescription;    // Ctrl+F2
+    std::function<void()> addToFavorites;
+    std::function<void()> openFavorites;
+    std::function<void()> saveFavoritesAs;
+    std::function<void()> updateFavorites;
+    std::function<void()> exportFavorites;
+    std::function<void()> findFavorites;         // F3
+    std::function<void()> viewLog;
+    std::function<void()> renameVolumeLabel;
+    std::function<void()> changePassword;
+    std::function<void()> playlist;
+    std::function<void()> extractThumbnails;
+    std::function<void()> batchExport;
+    std::function<void()> driveLetterWizard;
+    std::function<void()> migrationWizard;
+    std::function<void()> buildPortable;
+    std::function<void(int tab)> options;        // 0 configuration, 1 general, 2 catalog, 3 shell, 4 paths
+    std::function<void()> setDefaults;
+    // Starts a program of the suite with an argument list (the .nfo viewer).
+    std::function<void(const QString &program, const QStringList &arguments)> startProgram;
+    std::function<void(const QString &program)> startCompanion; // plivet, dupe, splitter, brivant, glimvane, thumbnails
+    std::function<void(const QString &topic)> help;  // "" contents, "search", or a page name
+    std::function<void()> onlineHelp, sendFeedback, donate, about;
+    // The archive view: list a catalogued archive's entries, open an entry.
+    std::function<void(int folder, int file)> showArchiveListing;
+    std::function<void(int row)> openArchiveEntry;
+    // The folder tree and file list popups' disc actions, by item name.
+    std::function<void(const QString &item)> popupCommand;
+    // A disc was inserted (AutoIndex): the handler decides what to do.
+    std::function<void(const DriveEntry &drive)> discArrived;
+};
+
+class frmMain : public QMainWindow,
+                public MainWindow,
+                public RecentMenu,
+                public CatalogView,
+                public DiskStatusView,
+                public StartupHost {
+    Q_OBJECT
+public:
+    explicit frmMain(MainServices services, QWidget *parent = nullptr);
+    ~frmMain() override;
+
+    // --- the program around the window ---------------------------------
+    MainHooks hooks;
+    // Enables and disables the items again after hooks were set.
+    void HooksChanged();
+
+    AppSettings &Settings() { return m_settings; }
+    RecentCatalogs &Recent() { return *m_recent; }
+    FavoritesList &Favorites() { return m_favorites; }
+    FavoritesCommands &FavoritesCmds() { return *m_favoritesCommands; }
+    CatalogOperations &Operations() { return *m_operations; }
+    OpenCatalogState &Catalog() { return *m_catalog; }
+    const MainServices &Services() const { return m_services; }
+    MainMenus &Menus() { return *m_menus; }
+
+    // Start-up: the settings were loaded into Settings(); reads the recent
+    // and favorites lists (the window's Load) and applies the saved layout.
+    void Load();
+    void ApplyLayout(const MainLayout &layout);
+    MainSnapshot LayoutSnapshot() const;
+
+    // --- MainWindow -----------------------------------------------------
+    void SetStatusText(int panel, const QString &text) override;
+    void SetStatusPanelsVisible(bool visible) override;
+    void ShowProgress(bool show) override;
+    void SetProgressMax(double max) override;
+    void SetProgressValue(double value) override;
+    void SetCaption(const QString &caption) override;
+    void Show() override;
+    bool IsVisible() const override;
+    void Refresh() override;
+    void CatalogLoaded(bool loaded) override;
+    void CatalogChanged(bool changed) override;
+    bool SaveConfirmed() override;
+    int TreeNodeCount() const override;
+    int ListItemCount() const override;
+    void ClearCatalogView() override;
+    void ShowDiskStatusIdle() override;
+    void SetDiscTimerEnabled(bool enabled) override;
+
+    // --- RecentMenu -----------------------------------------------------
+    void SetRecentItem(int index, const QString &caption, bool visible, bool enabled) override;
+
+    // --- CatalogView ----------------------------------------------------
+    void RetrieveDataTree() override;
+    void RetrieveRootList() override;
+    QString RootNodeText() const override;
+    void RootNameChanged() override;
+    void SelectFoldersTab() override;
+    void ViewRefresh() override;
+
+    // --- DiskStatusView -------------------------------------------------
+    void PumpMessages() override;
+    void SetStatusText(const QString &text) override { SetStatusText(1, text); }
+    void SetWaitCursor(bool wait) override;
+    void ShowDiskStatusPicture(int status, const QString &tooltip) override;
+    void ShowWarning(const QString &message) override;
+
+    // --- StartupHost ----------------------------------------------------
+    QString LongPath(const QString &path) override;
+    bool OpenCatalog(QString &path) override;
+    void ShowSearchWindow() override;
+    void OpenSearchList(const QString &path) override;
+    bool CopyFileOver(const QString &source, const QString &target) override;
+    void LoadFavorites() override;
+    void GetSource(const QString &folder) override;
+    void ReclaimShellIntegration() override;
+    void ShowTip() override;
+    bool PathExists(const QString &path) override;
+
+    // --- catalog file commands -----------------------------------------
+    void StartNewCatalog();
+    void OpenCatalogWithDialog();
+    bool OpenCatalogFile(const QString &path);
+    void CloseOpenCatalog();
+    void SaveOpenCatalog();
+    void SaveOpenCatalogAs();
+    void ImportOlderCatalog();
+    void MoveCatalogFile();
+    void CopyCatalogFile();
+    void RenameCatalogFile();
+    void DeleteCatalogFile();
+    void ShowCatalogProperties();
+    void SaveTreeCommand();
+    void UpdateCatalogInit();
+    void OpenRecentFile(int index);
+    void ForgetMissingCatalog();
+    // Saves the catalog to path ("" asks for a name); true when it is in
+    // its file now.
+    bool SaveCatalogTo(const QString &path);
+    // The caption for the open catalog ("Tamsorin - disc.tmc").
+    QString CatalogCaption() const;
+
+    // --- navigation -----------------------------------------------------
+    void GoBack();
+    void GoForward();
+    void GoUpOneLevel();
+    void GetAddress();
+    // The address bar's Enter.
+    void AddressEnter();
+    void ExpandOrCollapseTree(bool expand);
+    void SelectAllInActiveList();
+    void mnuViewRefresh_Click();
+    // A folder of the tree chosen by the user (mouse or keys).
+    void TreeNodeClick(int folder);
+    // Double-click or Enter in the file list.
+    void ListDoubleClick();
+    // A left click in the file list: the type and size of the row.
+    void ListClickStatus();
+    void InitDrives();
+    void DiscTimerTick();
+    int iNodeSelected() const { return m_listedFolder + 1; }
+    int ListedFolder() const { return m_listedFolder; }
+    const QStringList &BackHistory() const { return m_backHistory; }
+    const QStringList &ForwardHistory() const { return m_forwardHistory; }
+    int ArchiveViewKind() const { return m_archiveViewKind; }
+    void SetArchiveViewKind(int kind) { m_archiveViewKind = kind; }
+    // The folder selected in the tree (-1 for none).
+    int SelectedFolder() const;
+    void SelectTab(int tab);
+    int CurrentTab() const;
+
+    // --- view modes and sorting ----------------------------------------
+    void SetListViewMode(ListViewMode mode);
+    void SortListview(int column, bool changeOrder);
+    ListViewMode CheckedViewMode() const;
+    bool bThumbnail = false;
+    QString SortKey() const { return m_sortKey; }
+    Qt::SortOrder SortOrder() const { return m_sortOrder; }
+
+    // --- bars -----------------------------------------------------------
+    void mnuViewTBStandard_Click();
+    void mnuViewTBAdvance_Click();
+    void mnuViewTBAddress_Click();
+    void mnuViewStatusBar_Click();
+    void ApplyToolbarBands();
+    void ShowViewMenuExtras(bool visible);
+    // Runs the command of a tool bar button by key ("open", "back", ...).
+    void ToolbarButtonClick(const QString &key);
+    // The arrow of a drop-down button: the menu it pops up.
+    QMenu *ToolbarDropDownMenu(const QString &key);
+    QToolButton *ToolbarButton(const QString &key) const;
+    void SetButtonEnabled(const QString &key, bool enabled);
+    // The key table; true when the key was taken.
+    bool HandleKey(int key, Qt::KeyboardModifiers modifiers);
+
+    // --- shutdown -------------------------------------------------------
+    // The close request: false when refused (a search or an operation
+    // runs, or the user cancelled the save question).
+    bool QueryUnload();
+    // Saves favorites, settings and layout and closes the catalog.
+    void Shutdown();
+    QString StatusText(int panel) const;
+    bool StatusPanelsShown() const;
+    bool ProgressShown() const;
+
+    // --- controls -------------------------------------------------------
+    cReBar *cReBar1;
+    cToolbar *cToolbar1; // the menu bar
+    cToolbar *cToolbar2; // Standard
+    cToolbar *cToolbar3; // Advanced
+    QLineEdit *txtAddress;
+    QWidget *picTree;
+    QTabBar *Tab1;
+    QStackedWidget *treeStack;
+    QTreeView *TreeView1;
+    QTreeView *TreeView2;
+    QSplitter *splitter;
+    QStackedWidget *listStack;
+    FileListView *ListView1;
+    QTreeView *ListView2;
+    QTreeView *lvDummy;
+    QStatusBar *StatusBar1;
+    QTimer *Timer1;
+    cProgressBar ProgressBar1;
+
+    CatalogTreeModel *treeModel;
+    FileListModel *listModel;
+    FavoritesTreeModel *favoritesTreeModel;
+    CatalogListModel *favoritesListModel;
+
+signals:
+    void CatalogStateChanged();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void BuildControls();
+    void BuildBars();
+    void BuildStatusBar();
+    void ConnectMenus();
+    void UpdateCommandStates();
+    void SetupOperations();
+    void SetupListing();
+    void Popup(QMenu *menu, const QPoint &globalPos);
+    void TreeContextMenu(const QPoint &pos);
+    void ListContextMenu(const QPoint &pos);
+    void ListKey(int key);
+    void RecordAddressLeft(const QString &key);
+    void ListFolder(int folder);
+    void SelectTreeFolder(int folder);
+    QString FolderKey(int folder) const;
+    void FavoritesStatus();
+    void RestoreSelection(int row);
+    QList<int> SelectedListRows() const;
+    // The file name of a path or "Untitled".
+    QString CatalogName() const;
+    void MoveToRecentTop();
+    void BringToFront();
+    int RecentSlotOf(const QString &path) const;
+    void RemoveRecentPath(const QString &path);
+    void FavoritesFollow(const QString &oldPath, const QString &newPath);
+    bool CheckCatalogFileExists();
+    PathStyle CatalogStyle() const;
+    VolumeList CurrentVolumes() const;
+    void CheckDiskStatusNow();
+    Desktop &TheDesktop() const;
+
+    MainServices m_services;
+    AppSettings m_settings;
+    OpenCatalogState *m_catalog;
+    BusyState *m_busy;
+    std::unique_ptr<MainMenus> m_menus;
+    std::unique_ptr<RecentCatalogs> m_recent;
+    FavoritesList m_favorites;
+    std::unique_ptr<FavoritesCommands> m_favoritesCommands;
+    CatalogOperationsEnvironment m_opsEnv;
+    std::unique_ptr<CatalogOperations> m_operations;
+    ScanEnvironment m_scanEnv;
+    std::unique_ptr<CatalogListing> m_listing;
+    FileIcons m_fileIcons;
+    FileThumbs m_fileThumbs;
+    std::unique_ptr<TileListImages> m_images;
+    DriveTable m_driveTable;
+
+    QLabel *m_panel[7] = {};
+    QWidget *m_progressHolder = nullptr;
+    QStringList m_backHistory;
+    QStringList m_forwardHistory;
+    int m_listedFolder = -1;
+    int m_archiveViewKind = 0;
+    bool m_collapsingAll = false;
+    bool m_selectingTree = false;
+    bool m_loaded = false;
+    bool m_fileExists = false;
+    bool m_shutDown = false;
+    bool m_statusBarVisible = true;
+    QString m_sortKey = QStringLiteral("name");
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    QByteArray m_pendingState;
+};
+
+} // namespace tamso

@@ -1,0 +1,1185 @@
+#include "controls/toolbar.h"
+
+#include "platform/twips.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QShortcut>
+#include <QStyle>
+#include <QStyleOptionToolButton>
+#include <QStylePainter>
+#include <QToolBar>
+#include <QWidgetAction>
+
+#include <algorithm>
+
+namespace tamso {
+
+namespace {
+
+bool g_titleBarModifier = false;
+
+// Hot-item reasons, as the bar reports them.
+constexpr int kHotByMouse = 0x01;
+constexpr int kHotLeaving = 0x20;
+
+// The padding the bar's buttons have unless told otherwise.
+constexpr int kUsualPadding = 7;
+
+// The widget a hosted window sits in on the bar.  When the bar goes away
+// with the window still inside, the window goes with it; the bar must not
+// then be told that the window was destroyed as if by its owner.
+class HostPlaceholder : public QWidget {
+public:
+    explicit HostPlaceholder(QWidget *hosted)
+    {
+        auto *layout = new QHBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+        layout->addWidget(hosted);
+        m_hosted = hosted;
+    }
+    ~HostPlaceholder() override
+    {
+        if (m_hosted && m_hosted->parent() == this)
+            m_hosted->disconnect(m_watcher);
+    }
+    void SetWatcher(QObject *watcher) { m_watcher = watcher; }
+
+private:
+    QPointer<QWidget> m_hosted;
+    QObject *m_watcher = nullptr;
+};
+
+} // namespace
+
+// --- cToolButton -----------------------------------------------------------
+
+cToolButton::cToolButton(QWidget *parent) : QToolButton(parent)
+{
+    setAutoRaise(true);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void cToolButton::SetButtonStyle(int style)
+{
+    m_style = style;
+    if (style & cToolbar::BTNS_WHOLEDROPDOWN)
+        setPopupMode(QToolButton::InstantPopup);
+    else if (style & cToolbar::BTNS_DROPDOWN)
+        setPopupMode(QToolButton::MenuButtonPopup);
+    else
+        setPopupMode(QToolButton::DelayedPopup);
+    setCheckable(style & cToolbar::BTNS_CHECK);
+    updateGeometry();
+    update();
+}
+
+void cToolButton::SetPadding(int pixels)
+{
+    m_padding = std::max(0, pixels);
+    updateGeometry();
+}
+
+void cToolButton::SetDropped(bool dropped)
+{
+    if (m_dropped == dropped)
+        return;
+    m_dropped = dropped;
+    update();
+}
+
+bool cToolButton::IsDropDownPoint(const QPoint &point) const
+{
+    if (!rect().contains(point))
+        return false;
+    if (m_style & cToolbar::BTNS_WHOLEDROPDOWN)
+        return true;
+    if (!(m_style & cToolbar::BTNS_DROPDOWN))
+        return false;
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    return style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, this).contains(point);
+}
+
+void cToolButton::initStyleOption(QStyleOptionToolButton *option) const
+{
+    QToolButton::initStyleOption(option);
+    if (m_style & cToolbar::BTNS_WHOLEDROPDOWN)
+        option->features |= QStyleOptionToolButton::HasMenu;
+    if (m_dropped) {
+        option->state |= QStyle::State_Sunken | QStyle::State_Raised;
+        if (m_style & cToolbar::BTNS_DROPDOWN && !(m_style & cToolbar::BTNS_WHOLEDROPDOWN))
+            option->activeSubControls |= QStyle::SC_ToolButtonMenu;
+    }
+}
+
+int cToolButton::ExtraPadding() const
+{
+    // The style's own margins stand for the bar's usual padding of 7
+    // pixels; a larger padding widens the button by the difference.
+    return std::max(0, m_padding - kUsualPadding);
+}
+
+QSize cToolButton::sizeHint() const
+{
+    QSize size = QToolButton::sizeHint();
+    size.rwidth() += ExtraPadding();
+    if (m_style & cToolbar::BTNS_WHOLEDROPDOWN) {
+        // Room for the arrow in the corner, clear of the picture and text.
+        QStyleOptionToolButton option;
+        initStyleOption(&option);
+        size.rwidth() += style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, this) / 2;
+    }
+    return size;
+}
+
+QSize cToolButton::minimumSizeHint() const
+{
+    return sizeHint();
+}
+
+void cToolButton::paintEvent(QPaintEvent *)
+{
+    // As QToolButton paints, but with the picture and text centred in what
+    // the padding leaves (the style puts them at the left of a wider button).
+    QStylePainter painter(this);
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    if (option.toolButtonStyle != Qt::ToolButtonTextBesideIcon) {
+        painter.drawComplexControl(QStyle::CC_ToolButton, option);
+        return;
+    }
+    QStyleOptionToolButton panel = option;
+    panel.text.clear();
+    panel.icon = QIcon();
+    painter.drawComplexControl(QStyle::CC_ToolButton, panel);
+    QRect label = style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButton, this);
+    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
+    const int arrow = (m_style & cToolbar::BTNS_WHOLEDROPDOWN)
+                          ? style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, this) / 2
+                          : 0;
+    label.adjust(frame, frame, -frame - arrow, -frame);
+    // The picture, 4 pixels, the text: as wide as that, in the middle.
+    const int content = option.iconSize.width() + 4 + option.fontMetrics.horizontalAdvance(option.text) + 2;
+    if (content < label.width())
+        label.adjust((label.width() - content) / 2, 0, -(label.width() - content + 1) / 2, 0);
+    if (option.state & (QStyle::State_Sunken | QStyle::State_On)) {
+        label.translate(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this),
+                        style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this));
+    }
+    option.rect = label;
+    painter.drawControl(QStyle::CE_ToolButtonLabel, option);
+}
+
+void cToolButton::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && IsDropDownPoint(event->position().toPoint())) {
+        event->accept();
+        emit dropDownPressed();
+        return;
+    }
+    QToolButton::mousePressEvent(event);
+}
+
+// --- cToolbar ----------------------------------------------------------------
+
+cToolbar::cToolbar(QWidget *owner, const QString &name) : QObject(owner), m_owner(owner)
+{
+    setObjectName(name);
+    m_chevronCaption[0] = QStringLiteral("&Add or Remove Buttons...");
+    m_chevronCaption[1] = QStringLiteral("&Customise...");
+    m_chevronCaption[2] = QStringLiteral("&Reset Toolbar...");
+}
+
+cToolbar::~cToolbar()
+{
+    DestroyToolBar();
+}
+
+QWidget *cToolbar::hWnd() const
+{
+    if (m_menuBar)
+        return m_menuBar;
+    return m_toolBar;
+}
+
+void cToolbar::CreateToolbar(int ButtonSize, bool StyleList, bool WithText, bool Wrappable, int PicSize)
+{
+    Q_UNUSED(PicSize);
+    DestroyToolBar();
+    m_buttonSize = ButtonSize > 0 ? ButtonSize : 16;
+    m_listStyle = StyleList;
+    m_withText = WithText;
+    m_wrappable = Wrappable;
+    m_toolBar = new QToolBar(m_owner);
+    m_toolBar->setObjectName(objectName());
+    m_toolBar->setMovable(false);
+    m_toolBar->setFloatable(false);
+    m_toolBar->setIconSize(m_imageSource == ImageNone ? QSize(0, 0) : QSize(m_buttonSize, m_buttonSize));
+    m_toolBar->setContextMenuPolicy(Qt::PreventContextMenu);
+    connect(m_toolBar, &QObject::destroyed, this, [this] { m_records.clear(); });
+    if (m_imageSource != ImageLists && m_imageSource != ImageNone)
+        SetImageSource(m_imageSource); // cut the strip at the new size
+}
+
+void cToolbar::CreateMenubar(QWidget *hWndParent)
+{
+    DestroyToolBar();
+    m_imageSource = ImageNone;
+    m_menuBar = new QMenuBar(m_owner);
+    m_menuBar->setObjectName(objectName());
+    m_menuBar->setNativeMenuBar(false);
+    connect(m_menuBar, &QObject::destroyed, this, [this] { m_records.clear(); });
+    connect(m_menuBar, &QMenuBar::triggered, this, &cToolbar::OnMenuTriggered);
+    connect(m_menuBar, &QMenuBar::hovered, this, [this](QAction *action) {
+        const int index = IndexOfAction(action);
+        if (index >= 0)
+            emit HotItemChange(index, -1, kHotByMouse);
+    });
+    if (!hWndParent)
+        return;
+    for (QAction *action : hWndParent->actions()) {
+        m_menuBar->addAction(action);
+        Record record;
+        record.slot = action;
+        record.caption = action->text();
+        record.style = BTNS_AUTOSIZE;
+        record.textVisible = true;
+        m_records.push_back(std::move(record));
+        if (QMenu *menu = action->menu()) {
+            // A click on a menu button is a button click, told before its
+            // popup opens; only when this bar opened it.
+            connect(menu, &QMenu::aboutToShow, this, [this, action] {
+                if (m_menuBar && m_menuBar->activeAction() == action) {
+                    const int index = IndexOfAction(action);
+                    if (index >= 0)
+                        emit ButtonClick(index);
+                }
+            });
+        }
+    }
+}
+
+void cToolbar::DestroyToolBar()
+{
+    for (Record &record : m_records)
+        GiveBack(record);
+    m_records.clear();
+    if (m_menuBar) {
+        for (QAction *action : m_menuBar->actions())
+            if (QMenu *menu = action->menu())
+                menu->disconnect(this);
+        m_menuBar->disconnect(this);
+        delete m_menuBar.data();
+    }
+    if (m_toolBar) {
+        m_toolBar->disconnect(this);
+        delete m_toolBar.data();
+    }
+    m_hotIndex = -1;
+}
+
+// --- Records -----------------------------------------------------------------
+
+QStringList cToolbar::Keys() const
+{
+    QStringList keys;
+    keys.reserve(static_cast<qsizetype>(m_records.size()));
+    for (const Record &record : m_records)
+        keys << record.key;
+    return keys;
+}
+
+int cToolbar::ButtonIndex(const ButtonRef &vButton) const
+{
+    return vButton.resolve(Keys());
+}
+
+cToolbar::Record *cToolbar::Find(const ButtonRef &vButton)
+{
+    const int index = ButtonIndex(vButton);
+    return index >= 0 ? &m_records[static_cast<size_t>(index)] : nullptr;
+}
+
+const cToolbar::Record *cToolbar::Find(const ButtonRef &vButton) const
+{
+    const int index = ButtonIndex(vButton);
+    return index >= 0 ? &m_records[static_cast<size_t>(index)] : nullptr;
+}
+
+int cToolbar::IndexOfButton(const QObject *button) const
+{
+    for (size_t i = 0; i < m_records.size(); ++i)
+        if (m_records[i].button == button)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int cToolbar::IndexOfAction(const QAction *action) const
+{
+    for (size_t i = 0; i < m_records.size(); ++i)
+        if (m_records[i].slot == action)
+            return static_cast<int>(i);
+    return -1;
+}
+
+int cToolbar::ButtonCount() const
+{
+    return static_cast<int>(m_records.size());
+}
+
+QString cToolbar::ButtonKey(int iButton) const
+{
+    if (iButton < 0 || iButton >= ButtonCount())
+        return {};
+    return m_records[static_cast<size_t>(iButton)].key;
+}
+
+QIcon cToolbar::IconFor(int image) const
+{
+    QIcon icon;
+    if (image < 0 || image >= m_normal.size())
+        return icon;
+    icon.addPixmap(m_normal.at(image), QIcon::Normal);
+    if (image < m_hot.size())
+        icon.addPixmap(m_hot.at(image), QIcon::Active);
+    if (image < m_disabled.size())
+        icon.addPixmap(m_disabled.at(image), QIcon::Disabled);
+    return icon;
+}
+
+void cToolbar::ApplyRecord(Record &record)
+{
+    cToolButton *button = record.button;
+    if (!button)
+        return;
+    const QIcon icon = IconFor(record.image);
+    const bool showText = record.textVisible && !record.caption.isEmpty();
+    button->setIcon(icon);
+    button->setIconSize(QSize(m_buttonSize, m_buttonSize));
+    QString text = record.caption;
+    text.replace(QLatin1String("&&"), QLatin1String("\x01"));
+    text.remove(QLatin1Char('&'));
+    text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+    button->setText(showText ? text.trimmed() : QString());
+    button->setToolTip(record.tip);
+    if (!showText)
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    else if (icon.isNull())
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    else
+        button->setToolButtonStyle(m_listStyle ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonTextUnderIcon);
+    button->SetButtonStyle(record.style);
+    button->SetPadding(record.style & BTNS_AUTOSIZE ? m_padding : 0);
+    ApplyMnemonic(record);
+}
+
+void cToolbar::ApplyMnemonic(Record &record)
+{
+    delete record.mnemonic;
+    record.mnemonic = nullptr;
+    if (!m_toolBar || !record.button)
+        return;
+    const QKeySequence sequence = QKeySequence::mnemonic(record.caption);
+    if (sequence.isEmpty())
+        return;
+    // Alt plus the caption's mnemonic presses the button, in this bar's
+    // window only.
+    record.mnemonic = new QShortcut(sequence, record.button);
+    record.mnemonic->setContext(Qt::WindowShortcut);
+    QPointer<cToolButton> button = record.button;
+    connect(record.mnemonic, &QShortcut::activated, this, [this, button] {
+        if (!button || !button->isEnabled() || !button->isVisible())
+            return;
+        if (button->ButtonStyle() & BTNS_WHOLEDROPDOWN) {
+            const int index = IndexOfButton(button);
+            if (index >= 0)
+                emit DropDownPress(index);
+        } else {
+            button->click();
+        }
+    });
+}
+
+int cToolbar::AddButton(const QString &sTip, int iImage, const ButtonRef &vButtonBefore, int xLarge,
+                        const QString &sButtonText, int eButtonStyle, const QString &sKey)
+{
+    if (!m_toolBar)
+        return -1;
+    const int before = ButtonIndex(vButtonBefore);
+    QAction *beforeSlot = before >= 0 ? m_records[static_cast<size_t>(before)].slot.data() : nullptr;
+    Record record;
+    record.key = sKey;
+    record.tip = sTip;
+    record.caption = sButtonText;
+    record.image = iImage;
+    record.style = eButtonStyle & 0xFF;
+    record.xLarge = xLarge;
+    record.textVisible = m_withText;
+    if (record.style & BTNS_SEP) {
+        record.slot = m_toolBar->insertSeparator(beforeSlot);
+    } else {
+        auto *button = new cToolButton;
+        record.button = button;
+        connect(button, &QAbstractButton::clicked, this, &cToolbar::OnButtonClicked);
+        connect(button, &cToolButton::dropDownPressed, this, &cToolbar::OnDropDownPressed);
+        button->installEventFilter(this);
+        record.slot = m_toolBar->insertWidget(beforeSlot, button);
+    }
+    const int index = before >= 0 ? before : ButtonCount();
+    m_records.insert(m_records.begin() + index, std::move(record));
+    ApplyRecord(m_records[static_cast<size_t>(index)]);
+    return index;
+}
+
+void cToolbar::GiveBack(Record &record)
+{
+    delete record.mnemonic;
+    record.mnemonic = nullptr;
+    QWidget *hosted = record.hosted;
+    if (!hosted)
+        return;
+    hosted->disconnect(this);
+    if (record.oldParent) {
+        hosted->hide();
+        hosted->setParent(record.oldParent);
+        hosted->setGeometry(record.oldGeometry);
+        hosted->setSizePolicy(record.oldPolicy);
+        hosted->show();
+    }
+    record.hosted = nullptr;
+}
+
+void cToolbar::RemoveButton(const ButtonRef &vButton)
+{
+    const int index = ButtonIndex(vButton);
+    if (index < 0)
+        return;
+    Record record = std::move(m_records[static_cast<size_t>(index)]);
+    m_records.erase(m_records.begin() + index);
+    GiveBack(record);
+    if (QAction *slot = record.slot) {
+        if (m_menuBar) {
+            m_menuBar->removeAction(slot); // the menu form's own item
+        } else if (m_toolBar) {
+            // The action takes its button or placeholder with it, later:
+            // the button may be the one whose click is being handled, the
+            // hosted window the one being destroyed.
+            m_toolBar->removeAction(slot);
+            slot->deleteLater();
+        }
+    }
+    if (m_hotIndex == index)
+        m_hotIndex = -1;
+}
+
+// --- Button properties ---------------------------------------------------------
+
+QString cToolbar::ButtonToolTip(const ButtonRef &vButton) const
+{
+    const Record *record = Find(vButton);
+    return record ? record->tip : QString();
+}
+
+void cToolbar::SetButtonToolTip(const ButtonRef &vButton, const QString &sToolTip)
+{
+    if (Record *record = Find(vButton)) {
+        record->tip = sToolTip;
+        if (record->button)
+            record->button->setToolTip(sToolTip);
+        else if (record->slot)
+            record->slot->setToolTip(sToolTip);
+    }
+}
+
+int cToolbar::ButtonImage(const ButtonRef &vButton) const
+{
+    const Record *record = Find(vButton);
+    return record ? record->image : 0;
+}
+
+void cToolbar::SetButtonImage(const ButtonRef &vButton, int iImage)
+{
+    if (Record *record = Find(vButton)) {
+        record->image = iImage;
+        ApplyRecord(*record);
+    }
+}
+
+QString cToolbar::ButtonCaption(const ButtonRef &vButton) const
+{
+    const Record *record = Find(vButton);
+    return record ? record->caption : QString();
+}
+
+void cToolbar::SetButtonCaption(const ButtonRef &vButton, const QString &sCaption)
+{
+    if (Record *record = Find(vButton)) {
+        record->caption = sCaption;
+        if (m_menuBar && record->slot)
+            record->slot->setText(sCaption);
+        ApplyRecord(*record);
+    }
+}
+
+bool cToolbar::ButtonTextVisible(const ButtonRef &vButton) const
+{
+    const Record *record = Find(vButton);
+    return record && record->textVisible;
+}
+
+void cToolbar::SetButtonTextVisible(const ButtonRef &vButton, bool bState)
+{
+    if (Record *record = Find(vButton)) {
+        record->textVisible = bState;
+        ApplyRecord(*record);
+    }
+}
+
+bool cToolbar::ButtonEnabled(const ButtonRef &vButton) const
+{
+    const Record *record = Find(vButton);
+    if (!record)
+        return false;
+    if (record->hostsControl)
+        return false; // a placeholder is never a button one can press
+    if (record->button)
+        return record->button->isEnabled();
+    return record->slot && record->slot->isEnabled();
+}
+
+void cToolbar::SetButtonEnabled(const ButtonRef &vButton, bool bState)
+{
+    Record *record = Find(vButton);
+    if (!record || record->hostsControl)
+        return;
+    if (record->button)
+        record->button->setEnabled(bState);
+    else if (record->slot)
+        record->slot->setEnabled(bState);
+}
+
+bool cToolbar::ButtonVisible(const ButtonRef &vButton) const
+{
+    const Record *record = Find(vButton);
+    return record && record->slot && record->slot->isVisible();
+}
+
+void cToolbar::SetButtonVisible(const ButtonRef &vButton, bool bState)
+{
+    const int index = ButtonIndex(vButton);
+    if (index < 0)
+        return;
+    Record &record = m_records[static_cast<size_t>(index)];
+    if (!record.slot)
+        return;
+    record.slot->setVisible(bState);
+    std::vector<BarItemState> items;
+    items.reserve(m_records.size());
+    for (const Record &r : m_records)
+        items.push_back({(r.style & BTNS_SEP) != 0, !r.slot || !r.slot->isVisible()});
+    const int separator = SeparatorToFollow(items, index, bState);
+    if (separator >= 0 && m_records[static_cast<size_t>(separator)].slot)
+        m_records[static_cast<size_t>(separator)].slot->setVisible(bState);
+}
+
+bool cToolbar::ButtonChecked(const ButtonRef &vButton) const
+{
+    const Record *record = Find(vButton);
+    if (!record)
+        return false;
+    if (record->button)
+        return record->button->isChecked();
+    return record->slot && record->slot->isChecked();
+}
+
+void cToolbar::SetButtonChecked(const ButtonRef &vButton, bool bState)
+{
+    Record *record = Find(vButton);
+    if (!record)
+        return;
+    if (record->button) {
+        record->button->setCheckable(true);
+        record->button->setChecked(bState);
+    }
+}
+
+bool cToolbar::ButtonPressed(const ButtonRef &vButton) const
+{
+    const Record *record = Find(vButton);
+    return record && record->button && (record->button->isDown() || record->button->Dropped());
+}
+
+void cToolbar::SetButtonPressed(const ButtonRef &vButton, bool bState)
+{
+    Record *record = Find(vButton);
+    if (record && record->button)
+        record->button->setDown(bState);
+}
+
+int cToolbar::ButtonStyle(const ButtonRef &vButton) const
+{
+    const Record *record = Find(vButton);
+    return record ? record->style : 0;
+}
+
+void cToolbar::SetButtonStyle(const ButtonRef &vButton, int eStyle)
+{
+    Record *record = Find(vButton);
+    if (!record || (record->style & BTNS_SEP) || (eStyle & BTNS_SEP))
+        return; // a separator stays one, a button stays a button
+    record->style = eStyle & 0xFF;
+    ApplyRecord(*record);
+}
+
+bool cToolbar::ButtonHot(const ButtonRef &vButton) const
+{
+    const int index = ButtonIndex(vButton);
+    if (index < 0)
+        return false;
+    if (m_menuBar)
+        return m_menuBar->activeAction() && m_menuBar->activeAction() == m_records[static_cast<size_t>(index)].slot;
+    return index == m_hotIndex;
+}
+
+void cToolbar::SetButtonHot(const ButtonRef &vButton, bool bHot)
+{
+    const int index = ButtonIndex(vButton);
+    if (index < 0 || m_menuBar)
+        return;
+    const int old = m_hotIndex;
+    if (bHot && old != index)
+        m_hotIndex = index;
+    else if (!bHot && old == index)
+        m_hotIndex = -1;
+    else
+        return;
+    for (size_t i = 0; i < m_records.size(); ++i)
+        if (m_records[i].button)
+            m_records[i].button->setProperty("hot", static_cast<int>(i) == m_hotIndex);
+    emit HotItemChange(m_hotIndex, old, 0);
+}
+
+bool cToolbar::ButtonTextWrap(const ButtonRef &vButton) const
+{
+    const Record *record = Find(vButton);
+    return record && record->textWrap;
+}
+
+void cToolbar::SetButtonTextWrap(const ButtonRef &vButton, bool bState)
+{
+    if (Record *record = Find(vButton))
+        record->textWrap = bState;
+}
+
+bool cToolbar::ButtonTextEllipses(const ButtonRef &vButton) const
+{
+    const Record *record = Find(vButton);
+    return record && record->ellipses;
+}
+
+void cToolbar::SetButtonTextEllipses(const ButtonRef &vButton, bool bState)
+{
+    if (Record *record = Find(vButton))
+        record->ellipses = bState;
+}
+
+QWidget *cToolbar::ButtonWidget(const ButtonRef &vButton) const
+{
+    const Record *record = Find(vButton);
+    if (!record || !m_toolBar || !record->slot)
+        return nullptr;
+    return m_toolBar->widgetForAction(record->slot);
+}
+
+namespace {
+QRect ItemRect(QToolBar *bar, QMenuBar *menuBar, QAction *slot)
+{
+    if (!slot)
+        return {};
+    if (menuBar)
+        return menuBar->actionGeometry(slot);
+    if (!bar)
+        return {};
+    QWidget *widget = bar->widgetForAction(slot);
+    return widget ? widget->geometry() : QRect();
+}
+} // namespace
+
+int cToolbar::ButtonWidth(const ButtonRef &vButton) const
+{
+    const Record *record = Find(vButton);
+    if (!record)
+        return 0;
+    if (record->hostsControl && record->placeholder)
+        return record->placeholder->width();
+    return ItemRect(m_toolBar, m_menuBar, record->slot).width();
+}
+
+void cToolbar::SetButtonWidth(const ButtonRef &vButton, int lWidth)
+{
+    Record *record = Find(vButton);
+    if (!record || lWidth < 0)
+        return;
+    if (record->hostsControl) {
+        record->naturalWidth = lWidth;
+        ApplyStretch(*record);
+    } else if (record->button) {
+        record->button->setFixedWidth(lWidth);
+    }
+}
+
+int cToolbar::ButtonHeight(const ButtonRef &vButton) const
+{
+    const Record *record = Find(vButton);
+    return record ? ItemRect(m_toolBar, m_menuBar, record->slot).height() : 0;
+}
+
+int cToolbar::ButtonLeft(const ButtonRef &vButton) const
+{
+    const Record *record = Find(vButton);
+    return record ? ItemRect(m_toolBar, m_menuBar, record->slot).left() : 0;
+}
+
+int cToolbar::ButtonTop(const ButtonRef &vButton) const
+{
+    const Record *record = Find(vButton);
+    return record ? ItemRect(m_toolBar, m_menuBar, record->slot).top() : 0;
+}
+
+int cToolbar::MaxButtonWidth() const
+{
+    int widest = 0;
+    for (int i = 0; i < ButtonCount(); ++i)
+        widest = std::max(widest, ButtonWidth(i));
+    return widest;
+}
+
+int cToolbar::MaxButtonHeight() const
+{
+    int highest = 0;
+    for (int i = 0; i < ButtonCount(); ++i)
+        highest = std::max(highest, ButtonHeight(i));
+    return highest;
+}
+
+// --- Hosted windows --------------------------------------------------------------
+
+int cToolbar::AddControl(QWidget *lhWnd, const ButtonRef &vButtonBefore, const QString &sKey)
+{
+    if (!m_toolBar)
+        return -1;
+    const int before = ButtonIndex(vButtonBefore);
+    QAction *beforeSlot = before >= 0 ? m_records[static_cast<size_t>(before)].slot.data() : nullptr;
+    Record record;
+    record.key = sKey;
+    record.textVisible = m_withText;
+    const int index = before >= 0 ? before : ButtonCount();
+    if (!lhWnd) {
+        // Nothing to carry: an empty, disabled place.
+        auto *button = new cToolButton;
+        button->setEnabled(false);
+        record.button = button;
+        record.hostsControl = true;
+        record.slot = m_toolBar->insertWidget(beforeSlot, button);
+        m_records.insert(m_records.begin() + index, std::move(record));
+        return index;
+    }
+    record.hostsControl = true;
+    record.hosted = lhWnd;
+    record.hostedId = lhWnd;
+    record.oldParent = lhWnd->parentWidget();
+    record.oldGeometry = lhWnd->geometry();
+    record.oldPolicy = lhWnd->sizePolicy();
+    record.naturalWidth = lhWnd->sizeHint().width();
+    auto *placeholder = new HostPlaceholder(lhWnd);
+    placeholder->SetWatcher(this);
+    record.placeholder = placeholder;
+    connect(lhWnd, &QObject::destroyed, this, &cToolbar::OnHostedDestroyed);
+    record.slot = m_toolBar->insertWidget(beforeSlot, placeholder);
+    lhWnd->show();
+    m_records.insert(m_records.begin() + index, std::move(record));
+    ApplyStretch(m_records[static_cast<size_t>(index)]);
+    return index;
+}
+
+void cToolbar::SetControl(QWidget *lhWnd, const ButtonRef &vButton)
+{
+    const int index = ButtonIndex(vButton);
+    if (index < 0 || !m_toolBar)
+        return;
+    const Record old = m_records[static_cast<size_t>(index)];
+    const QString key = old.key;
+    RemoveButton(index);
+    AddControl(lhWnd, index < ButtonCount() ? ButtonRef(index) : ButtonRef(), key);
+}
+
+QWidget *cToolbar::ButtonControl(const ButtonRef &vButton) const
+{
+    const Record *record = Find(vButton);
+    return record ? record->hosted.data() : nullptr;
+}
+
+bool cToolbar::ControlStretch(const ButtonRef &vButton) const
+{
+    const Record *record = Find(vButton);
+    return record && record->stretch;
+}
+
+void cToolbar::SetControlStretch(const ButtonRef &vButton, bool bState)
+{
+    if (Record *record = Find(vButton)) {
+        record->stretch = bState;
+        ApplyStretch(*record);
+    }
+}
+
+void cToolbar::ApplyStretch(Record &record)
+{
+    if (!record.hosted || !record.placeholder)
+        return;
+    // A stretched window takes a fair share of the free width, never less
+    // than its natural width; the others keep their natural width.
+    QSizePolicy policy = record.oldPolicy;
+    if (record.stretch) {
+        policy.setHorizontalPolicy(QSizePolicy::Expanding);
+        record.hosted->setSizePolicy(policy);
+        record.placeholder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        record.placeholder->setMinimumWidth(record.naturalWidth);
+        record.placeholder->setMaximumWidth(QWIDGETSIZE_MAX);
+    } else {
+        record.hosted->setSizePolicy(policy);
+        record.placeholder->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+        record.placeholder->setFixedWidth(record.naturalWidth);
+    }
+    record.placeholder->updateGeometry();
+}
+
+void cToolbar::OnHostedDestroyed(QObject *object)
+{
+    // Destroying a hosted window removes its button (the last first).
+    for (int i = ButtonCount() - 1; i >= 0; --i) {
+        Record &record = m_records[static_cast<size_t>(i)];
+        if (record.hostsControl && record.hostedId == object) {
+            record.hosted = nullptr;
+            RemoveButton(i);
+        }
+    }
+}
+
+// --- Bar settings --------------------------------------------------------------------
+
+int cToolbar::AutosizeButtonPadding() const
+{
+    return m_toolBar ? m_padding : 0;
+}
+
+void cToolbar::SetAutosizeButtonPadding(int lPadding)
+{
+    if (!m_toolBar)
+        return;
+    m_padding = std::max(0, lPadding & 0x7FFF);
+    for (Record &record : m_records)
+        ApplyRecord(record);
+}
+
+void cToolbar::SetListStyle(bool bState)
+{
+    if (m_listStyle == bState)
+        return;
+    m_listStyle = bState;
+    for (Record &record : m_records)
+        ApplyRecord(record);
+}
+
+void cToolbar::SetWrappable(bool bState)
+{
+    // Buttons that do not fit go behind the bar's chevron either way.
+    m_wrappable = bState;
+}
+
+void cToolbar::ButtonSize(int xWidth, int xHeight)
+{
+    Q_UNUSED(xWidth);
+    Q_UNUSED(xHeight);
+    ResizeToolbar();
+}
+
+void cToolbar::ResizeToolbar()
+{
+    for (Record &record : m_records)
+        if (record.hostsControl)
+            ApplyStretch(record);
+    if (QWidget *bar = hWnd()) {
+        bar->updateGeometry();
+        bar->adjustSize();
+    }
+}
+
+int cToolbar::ToolbarWidth() const
+{
+    if (m_menuBar)
+        return m_menuBar->sizeHint().width();
+    if (!m_toolBar || m_records.empty())
+        return 0;
+    int width = 2;
+    const int separator = m_toolBar->style()->pixelMetric(QStyle::PM_ToolBarSeparatorExtent, nullptr, m_toolBar);
+    for (const Record &record : m_records) {
+        if (!record.slot || !record.slot->isVisible() || record.hostsControl)
+            continue;
+        if (record.style & BTNS_SEP)
+            width += separator;
+        else if (record.button)
+            width += record.button->sizeHint().width();
+    }
+    return width;
+}
+
+int cToolbar::ToolbarHeight() const
+{
+    if (m_menuBar)
+        return m_menuBar->sizeHint().height();
+    if (!m_toolBar)
+        return 0;
+    for (const Record &record : m_records) {
+        if (!record.slot || !record.slot->isVisible() || (record.style & BTNS_SEP))
+            continue;
+        QWidget *widget = record.button ? static_cast<QWidget *>(record.button) : record.placeholder.data();
+        if (widget)
+            return widget->sizeHint().height();
+    }
+    return 0;
+}
+
+void cToolbar::GetDropDownPosition(int iIDButton, int &x, int &y) const
+{
+    if (iIDButton < 0 || iIDButton >= ButtonCount())
+        return;
+    const Record &record = m_records[static_cast<size_t>(iIDButton)];
+    QWidget *bar = hWnd();
+    if (!bar || !record.slot)
+        return;
+    const QRect item = ItemRect(m_toolBar, m_menuBar, record.slot);
+    const QPoint corner = m_dropDownAlign == 1 ? item.topRight() + QPoint(1, 0) : item.bottomLeft() + QPoint(0, 1);
+    QPoint at = bar->mapToGlobal(corner);
+    if (m_owner)
+        at = m_owner->mapFromGlobal(at);
+    x = PixelsToTwips(at.x());
+    y = PixelsToTwips(at.y());
+}
+
+void cToolbar::RaiseButtonClick(int lButton)
+{
+    if (QWidget *popup = QApplication::activePopupWidget())
+        popup->close();
+    emit ButtonClick(lButton);
+}
+
+bool cToolbar::ChevronButton(int eButton) const
+{
+    return eButton >= 0 && eButton < 3 && m_chevronButton[eButton];
+}
+
+void cToolbar::SetChevronButton(int eButton, bool bState)
+{
+    if (eButton >= 0 && eButton < 3)
+        m_chevronButton[eButton] = bState;
+}
+
+QString cToolbar::ChevronButtonCaption(int eButton) const
+{
+    return eButton >= 0 && eButton < 3 ? m_chevronCaption[eButton] : QString();
+}
+
+void cToolbar::SetChevronButtonCaption(int eButton, const QString &sCaption)
+{
+    if (eButton >= 0 && eButton < 3)
+        m_chevronCaption[eButton] = sCaption;
+}
+
+void cToolbar::ChevronPress(int x, int y)
+{
+    if (!m_toolBar)
+        return;
+    // The buttons the bar has no room for, as a popup; a choice acts as a
+    // press of the button itself.
+    auto *menu = new QMenu(m_toolBar);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const Record &record : m_records) {
+        if (!record.slot || !record.slot->isVisible() || !record.button || record.button->isVisible())
+            continue;
+        if (record.style & BTNS_SEP) {
+            menu->addSeparator();
+            continue;
+        }
+        const QString text = record.caption.trimmed().isEmpty() ? record.tip : record.caption.trimmed();
+        QAction *item = menu->addAction(record.button->icon(), text);
+        item->setEnabled(record.button->isEnabled());
+        QPointer<cToolButton> button = record.button;
+        connect(item, &QAction::triggered, this, [this, button] {
+            const int index = IndexOfButton(button);
+            if (index < 0)
+                return;
+            if (button->ButtonStyle() & BTNS_WHOLEDROPDOWN)
+                emit DropDownPress(index);
+            else
+                RaiseButtonClick(index);
+        });
+    }
+    if (menu->isEmpty()) {
+        delete menu;
+        return;
+    }
+    menu->popup(QPoint(x, y));
+}
+
+void cToolbar::GetComCtrlVersionInfo(int &lMajor, int &lMinor, int &lBuild) const
+{
+    lMajor = 6;
+    lMinor = 0;
+    lBuild = 0;
+}
+
+bool cToolbar::TitleBarModifier()
+{
+    return g_titleBarModifier;
+}
+
+void cToolbar::SetTitleBarModifier(bool bState)
+{
+    g_titleBarModifier = bState;
+}
+
+// --- Images -----------------------------------------------------------------------
+
+void cToolbar::SetImageSource(int source)
+{
+    m_imageSource = source;
+    QPixmap strip;
+    switch (source) {
+    case ImageResource:
+    case ImageFromFile:
+        strip = QPixmap(m_imageFile);
+        break;
+    case ImageFromPicture:
+        strip = m_imagePicture;
+        break;
+    case ImageStandard: {
+        m_normal.clear();
+        QStyle *style = m_toolBar ? m_toolBar->style() : QApplication::style();
+        for (QStyle::StandardPixmap pixmap :
+             {QStyle::SP_FileIcon, QStyle::SP_DialogOpenButton, QStyle::SP_DialogSaveButton,
+              QStyle::SP_ArrowBack, QStyle::SP_ArrowForward, QStyle::SP_FileDialogToParent, QStyle::SP_BrowserReload,
+              QStyle::SP_FileDialogDetailedView, QStyle::SP_DialogHelpButton})
+            m_normal << style->standardIcon(pixmap).pixmap(m_buttonSize, m_buttonSize);
+        break;
+    }
+    default:
+        break;
+    }
+    if (!strip.isNull()) {
+        // A strip of square pictures, as many as fit across.
+        m_normal.clear();
+        const int side = m_buttonSize;
+        for (int x = 0; x + side <= strip.width(); x += side)
+            m_normal << strip.copy(x, 0, side, std::min(side, strip.height()));
+    }
+    if (m_toolBar)
+        m_toolBar->setIconSize(source == ImageNone ? QSize(0, 0) : QSize(m_buttonSize, m_buttonSize));
+    for (Record &record : m_records)
+        ApplyRecord(record);
+}
+
+void cToolbar::SetImageList(const QList<QPixmap> &vThis, int eType)
+{
+    switch (eType) {
+    case TB_SETIMAGELIST: m_normal = vThis; break;
+    case TB_SETHOTIMAGELIST: m_hot = vThis; break;
+    case TB_SETDISABLEDIMAGELIST: m_disabled = vThis; break;
+    default: break;
+    }
+    if (m_toolBar && m_imageSource != ImageNone)
+        m_toolBar->setIconSize(QSize(m_buttonSize, m_buttonSize));
+    for (Record &record : m_records)
+        ApplyRecord(record);
+}
+
+// --- Events -----------------------------------------------------------------------
+
+void cToolbar::OnButtonClicked()
+{
+    const int index = IndexOfButton(sender());
+    if (index < 0)
+        return;
+    UpdateGroups(index);
+    emit ButtonClick(index);
+}
+
+void cToolbar::OnDropDownPressed()
+{
+    const int index = IndexOfButton(sender());
+    if (index < 0)
+        return;
+    QPointer<cToolButton> button = m_records[static_cast<size_t>(index)].button;
+    // Shown pressed while the caller's menu is open (its exec returns
+    // inside the handler).
+    if (button)
+        button->SetDropped(true);
+    emit DropDownPress(index);
+    if (button)
+        button->SetDropped(false);
+}
+
+void cToolbar::OnMenuTriggered(QAction *action)
+{
+    if (!action || action->menu())
+        return;
+    const int index = IndexOfAction(action);
+    if (index >= 0) {
+        emit ButtonClick(index); // a top-level item without a menu
+        return;
+    }
+    emit MenubarClick(CleanMenuCaption(action->text()), action);
+}
+
+void cToolbar::UpdateGroups(int clicked)
+{
+    const int group = BTNS_CHECK | BTNS_GROUP;
+    Record &record = m_records[static_cast<size_t>(clicked)];
+    if ((record.style & group) != group || !record.button)
+        return;
+    // One checked button in each run of group buttons.
+    record.button->setChecked(true);
+    for (int step : {-1, 1}) {
+        for (int i = clicked + step; i >= 0 && i < ButtonCount(); i += step) {
+            Record &other = m_records[static_cast<size_t>(i)];
+            if ((other.style & group) != group)
+                break;
+            if (other.button)
+                other.button->setChecked(false);
+        }
+    }
+}
+
+bool cToolbar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
+        const int index = IndexOfButton(watched);
+        if (index >= 0) {
+            const int old = m_hotIndex;
+            const bool entering = event->type() == QEvent::Enter;
+            m_hotIndex = entering ? index : (m_hotIndex == index ? -1 : m_hotIndex);
+            if (old != m_hotIndex)
+                emit HotItemChange(m_hotIndex, old, entering ? kHotByMouse : kHotByMouse | kHotLeaving);
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace tamso

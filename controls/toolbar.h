@@ -1,0 +1,367 @@
+// cToolbar: a tool bar of image buttons, or a window's menu bar, that a
+// window puts into a rebar band (cReBar, controls/rebar.h).
+//
+// As a tool bar it is a QToolBar of our own cToolButtons, one per button
+// record, addressed by index or key (ButtonRef: a digit-only key is an
+// index).  A button that names nothing makes getters answer 0/""/false and
+// setters do nothing.  Styles keep the toolbar's style bits: 0x10 a plain
+// auto-sized button (ButtonClick), 0x18 a split button whose arrow raises
+// DropDownPress and whose face raises ButtonClick, 0x90 a whole drop-down
+// (the press raises only DropDownPress).  The caller opens its own menu on
+// DropDownPress, at GetDropDownPosition.  Windows can be hosted on buttons
+// (AddControl); hosted windows marked with ControlStretch share the free
+// width, never below their natural width, and destroying one removes its
+// button.
+//
+// As a menu bar (CreateMenubar) it is a QMenuBar inside the band, with one
+// button per top-level item of the menu form.  Choosing a command raises
+// MenubarClick with the cleaned caption ("Open ..\tCtrl+O" -> "Open") and
+// the QAction chosen: dispatch by the action (the caption of a recent file
+// loses its "&" and "."), and do not also connect the items' triggered
+// signal, or one choice runs twice.  Alt, Alt+mnemonic, Left/Right between
+// popups and Esc are the menu bar's own keys, scoped to its window.
+//
+// How a window builds its bars:
+//
+//     // the menus live on a hidden menu form (frmMenu: a QWidget whose
+//     // actions() are the top-level menus' menuAction()s, in order)
+//     cToolbar1 = new cToolbar(this, QStringLiteral("cToolbar1"));
+//     cToolbar1->CreateMenubar(frmMenu);
+//     connect(cToolbar1, &cToolbar::MenubarClick, this, &frmMain::DispatchMenuCommand);
+//
+//     cToolbar2 = new cToolbar(this, QStringLiteral("cToolbar2"));
+//     cToolbar2->SetImageSource(cToolbar::ImageLists);
+//     // pictures: controls/toolbar_pictures.h
+//     cToolbar2->SetImageList(ToolbarPictures(ToolbarSet::Standard), cToolbar::TB_SETIMAGELIST);
+//     cToolbar2->SetImageList(ToolbarPictures(ToolbarSet::Standard, true), cToolbar::TB_SETDISABLEDIMAGELIST);
+//     cToolbar2->CreateToolbar(16, true, true, true);
+//     cToolbar2->AddButton("New", 0, {}, 0, "", 0x10, "new");
+//     cToolbar2->AddButton("", -1, {}, 0, "", cToolbar::BTNS_SEP);
+//     cToolbar2->AddButton("Search", 7, {}, 0, " Search", 0x18, "search");
+//     cToolbar2->AddButton("View", 9, {}, 0, "", 0x90, "view");
+//     cToolbar2->SetAutosizeButtonPadding(10);
+//     connect(cToolbar2, &cToolbar::ButtonClick, ...);      // index -> ButtonKey
+//     connect(cToolbar2, &cToolbar::DropDownPress, this, [this](int i) {
+//         int x = 0, y = 0;
+//         cToolbar2->GetDropDownPosition(i, x, y);          // twips, in this window
+//         mnuSearch->exec(mapToGlobal(QPoint(TwipsToPixels(x), TwipsToPixels(y))));
+//     });
+//
+//     // a stretched box on a bar (the search window's search bar)
+//     cToolbar3->CreateToolbar(16, true, true);
+//     cToolbar3->AddControl(cbSearch, {}, "combosearch");
+//     cToolbar3->SetControlStretch("combosearch", true);
+//
+//     cReBar1 = new cReBar(this);                            // see rebar.h
+//     cReBar1->CreateRebar(this);
+//     cReBar1->AddBandByHwnd(cToolbar1->hWnd(), "", true, false, "menubar");
+//     cReBar1->AddBandByHwnd(cToolbar2->hWnd(), "", true, false, "standard");
+//     cReBar1->AddBandByHwnd(cToolbar3->hWnd(), "", false, false, "advanced");
+#pragma once
+
+#include "controls/bar_helpers.h"
+
+#include <QAction>
+#include <QList>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QObject>
+#include <QPixmap>
+#include <QPointer>
+#include <QSizePolicy>
+#include <QString>
+#include <QToolButton>
+
+#include <vector>
+
+class QShortcut;
+class QWidget;
+
+namespace tamso {
+
+// One button of a cToolbar.  The split arrow (0x18) and the whole
+// drop-down (0x90) are our own: QToolButton opens a menu there, we tell the
+// owner instead.
+class cToolButton : public QToolButton {
+    Q_OBJECT
+public:
+    explicit cToolButton(QWidget *parent = nullptr);
+
+    // The toolbar style bits of this button.
+    void SetButtonStyle(int style);
+    int ButtonStyle() const { return m_style; }
+
+    // Extra width around the contents (the toolbar's button padding).
+    void SetPadding(int pixels);
+
+    // Shown pressed while the caller's drop-down is open.
+    void SetDropped(bool dropped);
+    bool Dropped() const { return m_dropped; }
+
+    // Whether point (button coordinates) is on the drop-down part: the
+    // arrow of a split button, anywhere on a whole drop-down.
+    bool IsDropDownPoint(const QPoint &point) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    void dropDownPressed();
+
+protected:
+    void initStyleOption(QStyleOptionToolButton *option) const override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    int ExtraPadding() const;
+
+    int m_style = 0;
+    int m_padding = 0;
+    bool m_dropped = false;
+};
+
+class cToolbar : public QObject {
+    Q_OBJECT
+public:
+    // Toolbar button style bits.
+    enum ButtonStyleBits {
+        BTNS_BUTTON = 0x00,
+        BTNS_SEP = 0x01,
+        BTNS_CHECK = 0x02,
+        BTNS_GROUP = 0x04,
+        BTNS_DROPDOWN = 0x08,
+        BTNS_AUTOSIZE = 0x10,
+        BTNS_WHOLEDROPDOWN = 0x80,
+    };
+    // Kinds of image list for SetImageList.
+    enum ImageListKind {
+        TB_SETIMAGELIST = 1072,
+        TB_SETHOTIMAGELIST = 1076,
+        TB_SETDISABLEDIMAGELIST = 1078,
+    };
+    // Where the button pictures come from.
+    enum ImageSourceKind {
+        ImageNone = -1,
+        ImageResource = 0, // a picture strip, ImageFile naming a resource path (":/...")
+        ImageFromFile = 1, // a picture strip read from ImageFile
+        ImageLists = 2,    // SetImageList
+        ImageFromPicture = 3, // a picture strip given as ImagePicture
+        ImageStandard = 4, // the desktop's standard icons
+    };
+
+    // owner: the window the bar belongs to (its menus, shortcuts and
+    // drop-down positions are that window's).  name becomes the objectName
+    // of this object and of the bar widget.
+    explicit cToolbar(QWidget *owner, const QString &name = {});
+    ~cToolbar() override;
+
+    QWidget *Owner() const { return m_owner; }
+
+    // --- Creation ---------------------------------------------------------
+    // A tool bar: square images of ButtonSize pixels; StyleList puts each
+    // button's text beside its image; WithText shows the captions; a
+    // Wrappable bar that does not fit shows the buttons that do not fit
+    // behind its chevron.  PicSize is not used.  Any earlier bar goes.
+    void CreateToolbar(int ButtonSize = 16, bool StyleList = false, bool WithText = false, bool Wrappable = false,
+                       int PicSize = 0);
+    // A menu bar with one button per top-level item of hWndParent, that
+    // is, per entry of hWndParent->actions(): an action with a menu opens
+    // that menu, one without raises ButtonClick.
+    void CreateMenubar(QWidget *hWndParent);
+    void DestroyToolBar();
+
+    // The bar window (a QToolBar, or a QMenuBar for a menu bar); null
+    // before creation.  This is what goes into a rebar band.
+    QWidget *hWnd() const;
+    QToolBar *ToolBarWidget() const { return m_toolBar; }
+    QMenuBar *MenuBarWidget() const { return m_menuBar; }
+    bool IsMenubar() const { return m_menuBar != nullptr; }
+
+    // --- Buttons ----------------------------------------------------------
+    // Adds a button before vButtonBefore (appended when that names no
+    // button) and returns its index; -1 without a tool bar.
+    int AddButton(const QString &sTip = {}, int iImage = -1, const ButtonRef &vButtonBefore = {}, int xLarge = 0,
+                  const QString &sButtonText = {}, int eButtonStyle = 0, const QString &sKey = {});
+    void RemoveButton(const ButtonRef &vButton);
+
+    int ButtonCount() const;
+    int ButtonIndex(const ButtonRef &vButton) const;
+    QString ButtonKey(int iButton) const;
+
+    QString ButtonToolTip(const ButtonRef &vButton) const;
+    void SetButtonToolTip(const ButtonRef &vButton, const QString &sToolTip);
+    int ButtonImage(const ButtonRef &vButton) const;
+    void SetButtonImage(const ButtonRef &vButton, int iImage);
+    QString ButtonCaption(const ButtonRef &vButton) const;
+    void SetButtonCaption(const ButtonRef &vButton, const QString &sCaption);
+    bool ButtonTextVisible(const ButtonRef &vButton) const;
+    void SetButtonTextVisible(const ButtonRef &vButton, bool bState);
+    bool ButtonEnabled(const ButtonRef &vButton) const;
+    void SetButtonEnabled(const ButtonRef &vButton, bool bState);
+    // Hiding the only button between two separators hides the separator
+    // after it too; showing it again shows that separator.
+    bool ButtonVisible(const ButtonRef &vButton) const;
+    void SetButtonVisible(const ButtonRef &vButton, bool bState);
+    bool ButtonChecked(const ButtonRef &vButton) const;
+    void SetButtonChecked(const ButtonRef &vButton, bool bState);
+    bool ButtonPressed(const ButtonRef &vButton) const;
+    void SetButtonPressed(const ButtonRef &vButton, bool bState);
+    int ButtonStyle(const ButtonRef &vButton) const;
+    void SetButtonStyle(const ButtonRef &vButton, int eStyle);
+    bool ButtonHot(const ButtonRef &vButton) const;
+    void SetButtonHot(const ButtonRef &vButton, bool bHot);
+    bool ButtonTextWrap(const ButtonRef &vButton) const;
+    void SetButtonTextWrap(const ButtonRef &vButton, bool bState);
+    bool ButtonTextEllipses(const ButtonRef &vButton) const;
+    void SetButtonTextEllipses(const ButtonRef &vButton, bool bState);
+    // Geometry in the bar's pixels.
+    int ButtonWidth(const ButtonRef &vButton) const;
+    void SetButtonWidth(const ButtonRef &vButton, int lWidth);
+    int ButtonHeight(const ButtonRef &vButton) const;
+    int ButtonLeft(const ButtonRef &vButton) const;
+    int ButtonTop(const ButtonRef &vButton) const;
+    int MaxButtonWidth() const;
+    int MaxButtonHeight() const;
+    // The widget of a button (a cToolButton, or the placeholder that holds
+    // a hosted window); null for a menu-bar button.
+    QWidget *ButtonWidget(const ButtonRef &vButton) const;
+
+    // --- Hosted windows ---------------------------------------------------
+    // Adds a button that carries lhWnd (a combo box...) and returns its
+    // index; the window comes back to its old parent when the bar goes.
+    int AddControl(QWidget *lhWnd, const ButtonRef &vButtonBefore = {}, const QString &sKey = {});
+    void SetControl(QWidget *lhWnd, const ButtonRef &vButton);
+    QWidget *ButtonControl(const ButtonRef &vButton) const;
+    bool ControlStretch(const ButtonRef &vButton) const;
+    void SetControlStretch(const ButtonRef &vButton, bool bState);
+
+    // --- Bar settings -----------------------------------------------------
+    int AutosizeButtonPadding() const;
+    void SetAutosizeButtonPadding(int lPadding);
+    bool ListStyle() const { return m_listStyle; }
+    void SetListStyle(bool bState);
+    bool Wrappable() const { return m_wrappable; }
+    void SetWrappable(bool bState);
+    int DrawStyle() const { return m_drawStyle; }
+    void SetDrawStyle(int style) { m_drawStyle = style; }
+    // 0: drop-downs open below the button; 1: at its top-right corner.
+    int DropDownAlign() const { return m_dropDownAlign; }
+    void SetDropDownAlign(int eAlign) { m_dropDownAlign = eAlign; }
+    void ButtonSize(int xWidth, int xHeight);
+    void ResizeToolbar();
+    // The width the buttons need (hosted windows at their natural width)
+    // and the height of a button row.
+    int ToolbarWidth() const;
+    int ToolbarHeight() const;
+
+    // Where the caller opens its own popup for button iIDButton: the
+    // button's left and bottom edge (top-right corner with DropDownAlign 1)
+    // in twips, in the owner window's coordinates.
+    void GetDropDownPosition(int iIDButton, int &x, int &y) const;
+
+    // Raises ButtonClick(lButton) after closing any open popup.
+    void RaiseButtonClick(int lButton);
+
+    // The chevron menu's extra entries (add or remove buttons, customise,
+    // reset): kept for callers; this program shows none of them.
+    bool ChevronButton(int eButton) const;
+    void SetChevronButton(int eButton, bool bState);
+    QString ChevronButtonCaption(int eButton) const;
+    void SetChevronButtonCaption(int eButton, const QString &sCaption);
+    // Shows the buttons that do not fit, as a popup at global point (x, y).
+    void ChevronPress(int x, int y);
+
+    // The library version of the original control; every feature is on.
+    void GetComCtrlVersionInfo(int &lMajor, int &lMinor, int &lBuild) const;
+
+    // A flag shared by every bar of the program.
+    static bool TitleBarModifier();
+    static void SetTitleBarModifier(bool bState);
+
+    // --- Images -----------------------------------------------------------
+    int ImageSource() const { return m_imageSource; }
+    void SetImageSource(int source);
+    QString ImageFile() const { return m_imageFile; }
+    void SetImageFile(const QString &file) { m_imageFile = file; }
+    // Resource and file strips: square images of the bar's ButtonSize.
+    void SetImageResourceID(const QString &resourcePath) { m_imageFile = resourcePath; }
+    void SetImagePicture(const QPixmap &strip) { m_imagePicture = strip; }
+    // A list of images for kind TB_SETIMAGELIST (normal), TB_SETHOTIMAGELIST
+    // (under the mouse) or TB_SETDISABLEDIMAGELIST; another kind stores
+    // nothing.  The buttons take their pictures again.
+    void SetImageList(const QList<QPixmap> &vThis, int eType);
+
+signals:
+    void ButtonClick(int lButton);
+    void DropDownPress(int lButton);
+    void HotItemChange(int iNew, int iOld, int eReason);
+    void MenubarClick(const QString &sCaption, QAction *item);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Record {
+        QString key;
+        QString tip;
+        QString caption;
+        int image = -1;
+        int style = 0;
+        int xLarge = 0;
+        bool textVisible = false;
+        bool textWrap = false;
+        bool ellipses = false;
+        QPointer<QAction> slot; // what the QToolBar or QMenuBar holds
+        QPointer<cToolButton> button;
+        QPointer<QWidget> placeholder; // holds a hosted window
+        QPointer<QWidget> hosted;
+        const QObject *hostedId = nullptr; // to know it again as it dies
+        QSizePolicy oldPolicy;
+        QPointer<QWidget> oldParent;
+        QRect oldGeometry;
+        bool hostsControl = false;
+        bool stretch = false;
+        int naturalWidth = 0;
+        QShortcut *mnemonic = nullptr;
+    };
+
+    Record *Find(const ButtonRef &vButton);
+    const Record *Find(const ButtonRef &vButton) const;
+    QStringList Keys() const;
+    int IndexOfButton(const QObject *button) const;
+    int IndexOfAction(const QAction *action) const;
+    QIcon IconFor(int image) const;
+    void ApplyRecord(Record &record);
+    void ApplyMnemonic(Record &record);
+    void ApplyStretch(Record &record);
+    void GiveBack(Record &record);
+    void OnButtonClicked();
+    void OnDropDownPressed();
+    void OnHostedDestroyed(QObject *object);
+    void OnMenuTriggered(QAction *action);
+    void UpdateGroups(int clicked);
+
+    QPointer<QWidget> m_owner;
+    QPointer<QToolBar> m_toolBar;
+    QPointer<QMenuBar> m_menuBar;
+    std::vector<Record> m_records;
+    int m_buttonSize = 16;
+    bool m_listStyle = false;
+    bool m_withText = false;
+    bool m_wrappable = false;
+    int m_padding = 0;
+    int m_drawStyle = 0;
+    int m_dropDownAlign = 0;
+    int m_imageSource = ImageNone;
+    QString m_imageFile;
+    QPixmap m_imagePicture;
+    int m_hotIndex = -1;
+    QList<QPixmap> m_normal;
+    QList<QPixmap> m_hot;
+    QList<QPixmap> m_disabled;
+    bool m_chevronButton[3] = {false, false, false};
+    QString m_chevronCaption[3];
+};
+
+} // namespace tamso

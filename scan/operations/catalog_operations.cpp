@@ -1,0 +1,524 @@
+#include "scan/operations/catalog_operations.h"
+
+#include "catalog/busy_state.h"
+#include "catalog/catalog_file.h"
+#include "catalog/report_log.h"
+#include "common/services.h"
+#include "catalog/settings.h"
+#include "catalog/text_wrap.h"
+#include "common/path_helpers.h"
+#include "common/size_text.h"
+#include "platform/desktop.h"
+#include "platform/path_style.h"
+#include "platform/rebase_path.h"
+#include "platform/whole_file.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QStringList>
+
+namespace tamso {
+
+namespace {
+
+constexpr int kValueColumn = 35;
+constexpr int kProgressIntervalMs = 30;
+
+void Line(QFile &file, const QString &text)
+{
+    file.write((text + QStringLiteral("\r\n")).toUtf8());
+}
+
+// A "Path:" line with the path broken at its separators, the further lines
+// under the value column.
+void PathLines(QFile &file, const QString &path, QChar separator)
+{
+    QStringList lines;
+    if (!WrapText(path, separator, 45, lines))
+        lines = QStringList{path};
+    Line(file, LogLabelLine(QStringLiteral("Path:"), lines.value(0)));
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        Line(file, QString(kValueColumn - 1, QLatin1Char(' ')) + lines[i]);
+}
+
+// The key of a comment: paths of a catalog made here differ in letter
+// case, those of a Windows catalog do not.
+QString CommentKey(const QString &path, PathStyle style)
+{
+    return style == PathStyle::Windows ? path.toLower() : path;
+}
+
+bool ExistsOnDisk(const QString &path)
+{
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+// Opens a file as the desktop does: its default program, or the chooser
+// when it has none.
+void OpenOnDesktop(Desktop &desktop, const QString &path, bool openDirectly)
+{
+    if (!openDirectly) {
+        desktop.OpenWith(path);
+        return;
+    }
+    if (desktop.Open(path) == OpenResult::NoAssociation)
+        desktop.OpenWith(path);
+}
+
+} // namespace
+
+QDateTime CatalogOperations::Now() const
+{
+    return m_env.now ? m_env.now() : QDateTime::currentDateTime();
+}
+
+LogHeaderContext CatalogOperations::ReportContext(PathStyle style) const
+{
+    LogHeaderContext context;
+    context.versionText = m_env.versionText;
+    context.catalogPath = m_env.catalog->currentCatalogPath;
+    context.volumeLabel = m_env.catalog->record.header.volumeLabel;
+    context.pathSeparator = Separator(style);
+    context.now = Now();
+    context.locale = m_env.locale;
+    return context;
+}
+
+// The size of a report line: the bytes with the locale's grouping; no
+// digits at all for 0.
+QString CatalogOperations::SizeReportText(const QString &sizeText) const
+{
+    const uint64_t bytes = ParseSizeText(sizeText);
+    QLocale locale = m_env.locale;
+    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+    return (bytes == 0 ? QString() : locale.toString(qulonglong(bytes))) + QStringLiteral(" bytes");
+}
+
+QString CatalogOperations::SuggestedCatalogName(const CatalogRecord &record)
+{
+    const QString root = record.folders.empty() ? QString() : record.folders.front().path;
+    const QString &label = record.header.volumeLabel;
+    if (root.size() < 4)
+        return label;
+    return label + QLatin1Char('_') + GetFileName(root, DetectPathStyle(root));
+}
+
+bool CatalogOperations::OpenCatalog(QString &path)
+{
+    OpenCatalogState &catalog = *m_env.catalog;
+    MainWindow *main = m_env.mainWindow;
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        const QString folder = m_env.settings ? m_env.settings->openPath : QString();
+        path = m_env.showOpenDialog
+            ? m_env.showOpenDialog(QStringLiteral("Open Catalog"), QStringLiteral("Tamsorin Catalog Files (*.tmc)|*.tmc"),
+                                   folder, GetFileName(path, PathStyle::Posix))
+            : QString();
+        if (!path.isEmpty() && m_env.settings)
+            m_env.settings->openPath = GetParentFolder(path, true, PathStyle::Posix);
+    }
+    if (path.isEmpty())
+        return false;
+    // Catalog files live on this system, where names differ in case.
+    if (path == catalog.currentCatalogPath) {
+        if (m_env.view)
+            m_env.view->SelectFoldersTab();
+        return false;
+    }
+    if (main) {
+        main->SetStatusText(1, QStringLiteral("Initializing..."));
+        main->Refresh();
+    }
+    if (!CheckCatalogFile(path, true, false, *m_env.prompts,
+                          m_env.settings ? m_env.settings->cipherKey : QByteArray()))
+        return false;
+
+    m_env.busy->SetBusy(true);
+    CloseCatalog(catalog, main, m_env.appTitle, &m_env.busy->TotalSize);
+    catalog.folderCount = -1;
+    if (main) {
+        main->SetStatusText(1, QStringLiteral("Loading..."));
+        main->SetCaption(GetFileName(path, PathStyle::Posix) + QStringLiteral(" - ") + m_env.appTitle);
+        main->Refresh();
+    }
+    CatalogFileStatus status;
+    if (ReadCatalogFile(path, catalog.record, catalog.thumbnailDataPath, false, &status)) {
+        // The reader checked that the header's counts match the folder
+        // array, so every loop over folderCount stays inside it.
+        catalog.folderCount = catalog.record.header.lastFolderIndex;
+        catalog.fileCount = catalog.record.header.fileCount;
+        // Saves of this catalog killed half-way may have left temporaries.
+        RemoveLeftoverTemporaries(path);
+    }
+    if (main) {
+        main->ShowProgress(false);
+        const CatalogHeader &h = catalog.record.header;
+        main->SetStatusText(2, QStringLiteral("  ") + h.volumeLabel + QStringLiteral("  "));
+        main->SetStatusText(3, QStringLiteral("  ") + GetDriveTypeName(h.driveType) + QStringLiteral("  "));
+        main->SetStatusText(4, QStringLiteral("  ") + h.fileSystem + QStringLiteral("  "));
+        main->Refresh();
+    }
+    catalog.currentCatalogPath = path;
+
+    const auto damaged = [&] {
+        m_env.prompts->ShowMessage(MessageKind::Critical, CatalogDamagedMessage(path));
+        CloseCatalog(catalog, main, m_env.appTitle, &m_env.busy->TotalSize);
+        m_env.busy->SetBusy(false);
+        return false;
+    };
+    if (catalog.folderCount < 0 || catalog.record.folders.empty())
+        return damaged();
+    if (m_env.view)
+        m_env.view->RetrieveDataTree();
+    if (main && main->TreeNodeCount() == 0)
+        return damaged();
+    if (main) {
+        main->CatalogLoaded(true);
+        main->CatalogChanged(false);
+    }
+    m_env.busy->SetBusy(false);
+    return true;
+}
+
+bool CatalogOperations::SaveCatalog(QString &path)
+{
+    OpenCatalogState &catalog = *m_env.catalog;
+    MainWindow *main = m_env.mainWindow;
+    if (main && main->TreeNodeCount() == 0)
+        return false;
+    if (catalog.fileCount == 0
+        && m_env.prompts->AskYesNo(MessageKind::Warning,
+                                   QStringLiteral("This catalog contains no files. Do you want to save it anyway?"))
+            != Answer::Yes)
+        return false;
+    if (main)
+        main->Refresh();
+
+    if (path.isEmpty()) {
+        const QString folder = m_env.settings ? m_env.settings->savePath : QString();
+        path = m_env.showSaveDialog
+            ? m_env.showSaveDialog(QStringLiteral("Save Catalog As"), QStringLiteral("Tamsorin Catalog File (*.tmc)|*.tmc"),
+                                   folder, SuggestedCatalogName(catalog.record))
+            : QString();
+        if (!path.isEmpty() && m_env.settings)
+            m_env.settings->savePath = GetParentFolder(path, true, PathStyle::Posix);
+    }
+
+    bool result = false;
+    if (!path.isEmpty()) {
+        m_env.busy->SetBusy(true);
+        if (main) {
+            main->SetStatusText(1, QStringLiteral("Saving... Please wait"));
+            main->Refresh();
+        }
+        if (!path.toLower().endsWith(QStringLiteral(".tmc")))
+            path += QStringLiteral(".tmc");
+        CatalogFileStatus status;
+        if (WriteCatalogFile(path, catalog.record, catalog.thumbnailDataPath, false, &status)) {
+            if (main)
+                main->SetCaption(GetFileName(path, PathStyle::Posix) + QStringLiteral(" - ") + m_env.appTitle);
+            if (m_env.view)
+                m_env.view->ViewRefresh();
+            catalog.currentCatalogPath = path;
+            result = true;
+        } else {
+            // The old file is untouched; the catalog stays as unsaved as it was.
+            QString text = status.message.isEmpty() ? QStringLiteral("Unable to save the catalog") : status.message;
+            if (!text.endsWith(QLatin1Char('.')))
+                text += QLatin1Char('.');
+            m_env.prompts->ShowMessage(MessageKind::Critical, text);
+        }
+    }
+    m_env.busy->SetBusy(false);
+    return result;
+}
+
+bool CatalogOperations::UpdateCatalog(const QString &catalogPath, const QString &sourcePath)
+{
+    OpenCatalogState &catalog = *m_env.catalog;
+    MainWindow *main = m_env.mainWindow;
+    m_env.busy->SetBusy(true);
+    if (main) {
+        main->SetStatusText(1, QStringLiteral("Initializing..."));
+        main->Refresh();
+    }
+    const QString description = catalog.record.header.description.trimmed();
+    const QString name = catalog.record.header.volumeName;
+    const QByteArray password = catalog.record.header.password;
+
+    // The comments, keyed by folder path and by folder path + file name; the
+    // first comment under a key wins.  The loops run over the folders the
+    // catalog really holds.
+    const PathStyle oldStyle =
+        DetectPathStyle(catalog.record.folders.empty() ? QString() : catalog.record.folders.front().path);
+    QHash<QString, QString> folderComments, fileComments;
+    for (const FolderEntry &folder : catalog.record.folders) {
+        const QString comment = folder.comment.trimmed();
+        const QString folderKey = CommentKey(folder.path, oldStyle);
+        if (!comment.isEmpty() && !folderComments.contains(folderKey))
+            folderComments.insert(folderKey, comment);
+        for (const FileEntry &file : folder.files) {
+            const QString fileComment = file.comment.trimmed();
+            if (fileComment.isEmpty())
+                continue;
+            const QString key = CommentKey(folder.path + file.name, oldStyle);
+            if (!fileComments.contains(key))
+                fileComments.insert(key, fileComment);
+        }
+    }
+    bool keepComments = false;
+    if (!folderComments.isEmpty() || !fileComments.isEmpty()) {
+        const Answer answer = m_env.prompts->AskYesNoCancel(
+            MessageKind::Question,
+            QStringLiteral("This catalog contains file/folder comments.\r\n\r\nDo you want to keep the comments?"));
+        if (answer == Answer::Cancel) {
+            m_env.busy->SetBusy(false);
+            return false;
+        }
+        keepComments = answer == Answer::Yes;
+    }
+
+    QString source = sourcePath;
+    const PathStyle sourceStyle = DetectPathStyle(source);
+    const QChar separator = Separator(sourceStyle);
+    if (source.size() > 3) {
+        if (source.endsWith(separator))
+            source.chop(1);
+    } else if (!source.endsWith(separator)) {
+        source += separator;
+    }
+    if (!m_env.getSource || !m_env.getSource(source) || (main && main->TreeNodeCount() == 0))
+        return false;
+
+    CatalogHeader &header = catalog.record.header;
+    header.description = description;
+    header.volumeName = name;
+    header.password = password;
+    if (m_env.view)
+        m_env.view->RootNameChanged();
+
+    if (keepComments) {
+        m_env.busy->SetBusy(true);
+        if (main) {
+            main->SetStatusText(1, QStringLiteral("Updating comments..."));
+            main->Refresh();
+        }
+        const PathStyle newStyle = DetectPathStyle(catalog.record.folders.front().path);
+        for (size_t n = 0; n < catalog.record.folders.size(); ++n) {
+            m_env.busy->PumpMessages();
+            FolderEntry &folder = catalog.record.folders[n];
+            const auto folderComment = folderComments.constFind(CommentKey(folder.path, newStyle));
+            if (folderComment != folderComments.cend())
+                folder.comment = *folderComment;
+            for (FileEntry &file : folder.files) {
+                const auto fileComment = fileComments.constFind(CommentKey(folder.path + file.name, newStyle));
+                if (fileComment != fileComments.cend())
+                    file.comment = *fileComment;
+            }
+        }
+        if (m_env.view)
+            m_env.view->RetrieveRootList();
+        m_env.busy->SetBusy(false);
+    }
+
+    if (main)
+        main->Refresh();
+    QString target = catalogPath;
+    if (!SaveCatalog(target))
+        return false;
+    if (main)
+        main->SetStatusText(1, QStringLiteral("Done"));
+    m_env.prompts->ShowMessage(MessageKind::Information,
+                               QStringLiteral("The ") + catalogPath + QStringLiteral(" catalog is successfully updated."));
+    return true;
+}
+
+bool CatalogOperations::VerifyCatalog(const SourceDrive &drive)
+{
+    OpenCatalogState &catalog = *m_env.catalog;
+    MainWindow *main = m_env.mainWindow;
+    ProgressWindow *progress = m_env.progress;
+    const std::vector<FolderEntry> &folders = catalog.record.folders;
+    const QString root = folders.empty() ? QString() : folders.front().path;
+    const PathStyle style = DetectPathStyle(root);
+    const QString rootText = m_env.view ? m_env.view->RootNodeText() : root;
+
+    if (progress) {
+        progress->SetProgressMax(double(folders.size()));
+        progress->SetProgressValue(0);
+        progress->SetPhase(QStringLiteral("Verifying..."));
+        progress->Show();
+    }
+    m_env.busy->SetBusy(true);
+    if (main) {
+        main->SetStatusText(1, QStringLiteral("Working..."));
+        main->Refresh();
+    }
+
+    QFile log(m_env.logPath);
+    log.open(QIODevice::WriteOnly | QIODevice::Truncate); // a log that cannot be written costs only the report
+    const LogHeaderContext context = ReportContext(style);
+    WriteLogHeader(log, QStringLiteral("Verify Catalog Report"), true, context);
+    Line(log, QStringLiteral("    [ No longer exist on ") + rootText + QStringLiteral(" ]"));
+    Line(log, QString());
+
+    const auto end = [&] {
+        WriteLogFooter(log);
+        log.close();
+        if (main)
+            main->ShowProgress(false);
+        if (progress)
+            progress->Hide();
+        m_env.busy->SetBusy(false);
+    };
+
+    QElapsedTimer sinceUpdate;
+    int64_t missing = 0;
+    for (size_t n = 0; n < folders.size(); ++n) {
+        const FolderEntry &folder = folders[n];
+        const QString shownFolder = RebasePath(folder.path, drive.volumeRoot, drive.mountPoint, style);
+        const bool update = !sinceUpdate.isValid() || sinceUpdate.elapsed() >= kProgressIntervalMs;
+        if (update) {
+            m_env.busy->PumpMessagesNow();
+            sinceUpdate.start();
+        }
+        if (m_env.busy->IdleFlag()) {
+            WriteLogAborted(log);
+            end();
+            return false;
+        }
+        if (update && progress) {
+            progress->SetProgressValue(double(n));
+            progress->SetItem(shownFolder);
+        }
+        for (const FileEntry &file : folder.files) {
+            m_env.busy->PumpMessages();
+            if (m_env.busy->IdleFlag()) {
+                WriteLogAborted(log);
+                end();
+                return false;
+            }
+            const QString onDisk = RebasePath(folder.path + file.name, drive.volumeRoot, drive.mountPoint, style);
+            if (ExistsOnDisk(onDisk))
+                continue;
+            ++missing;
+            Line(log, QStringLiteral("  < ") + file.name + QStringLiteral(" >"));
+            PathLines(log, shownFolder.isEmpty() ? folder.path : shownFolder, QLatin1Char('/'));
+            Line(log, LogLabelLine(QStringLiteral("Size:"), SizeReportText(file.size)));
+            Line(log, QString());
+        }
+    }
+    if (missing == 0) {
+        Line(log, QStringLiteral("    All files are verified."));
+        Line(log, QString());
+    }
+    end();
+    if (main)
+        main->SetStatusText(1, QStringLiteral("Done"));
+
+    if (missing > 0) {
+        if (m_env.prompts->AskYesNo(MessageKind::Warning,
+                                    QStringLiteral("There ") + QString::number(missing)
+                                        + QStringLiteral(" files are no longer exist on ") + rootText
+                                        + QStringLiteral("\r\n\r\nDo you want to see the log file?"))
+                == Answer::Yes
+            && m_env.desktop)
+            m_env.desktop->Open(m_env.logPath);
+    } else {
+        const QFileInfo info(catalog.currentCatalogPath);
+        const QDateTime modified = info.lastModified();
+        QString timeFormat = m_env.locale.timeFormat(QLocale::LongFormat);
+        timeFormat.remove(QLatin1Char('t'));
+        m_env.prompts->ShowMessage(
+            MessageKind::Information,
+            QStringLiteral("Verifying is complete for\r\n\r\nCatalog\t\t: ") + info.fileName()
+                + QStringLiteral("\r\nLocation\t\t: ") + RemoveBackslash(info.absolutePath(), PathStyle::Posix)
+                + QStringLiteral("\r\nLast Modified\t: ") + m_env.locale.toString(modified.date(), QLocale::LongFormat)
+                + QStringLiteral("  ") + m_env.locale.toString(modified.time(), timeFormat.trimmed())
+                + QStringLiteral("\r\n\r\nYou do not need to update this catalog."));
+    }
+    return true;
+}
+
+void CatalogOperations::PopulateComments()
+{
+    OpenCatalogState &catalog = *m_env.catalog;
+    MainWindow *main = m_env.mainWindow;
+    const std::vector<FolderEntry> &folders = catalog.record.folders;
+    const PathStyle style = DetectPathStyle(folders.empty() ? QString() : folders.front().path);
+    m_env.busy->SetBusy(true);
+    if (main) {
+        main->SetStatusText(1, QStringLiteral("Populating comments...  Please wait"));
+        main->Refresh();
+    }
+    QFile log(m_env.logPath);
+    log.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    const LogHeaderContext context = ReportContext(style);
+    WriteLogHeader(log, QStringLiteral("Populate Comments Report"), true, context);
+
+    int64_t count = 0;
+    for (const FolderEntry &folder : folders) {
+        const QString comment = folder.comment.trimmed();
+        if (!comment.isEmpty()) {
+            Line(log, QStringLiteral("  < ") + folder.path + QStringLiteral(" >"));
+            PathLines(log, GetParentFolder(folder.path, true, style), Separator(style));
+            Line(log, LogLabelLine(QStringLiteral("Size:"), QStringLiteral("n/a")));
+            Line(log, LogLabelLine(QStringLiteral("Comment:"), comment));
+            Line(log, QString());
+            ++count;
+        }
+        for (const FileEntry &file : folder.files) {
+            if (file.comment.isEmpty())
+                continue;
+            Line(log, QStringLiteral("  < ") + file.name + QStringLiteral(" >"));
+            PathLines(log, folder.path, Separator(style));
+            Line(log, LogLabelLine(QStringLiteral("Size:"), SizeReportText(file.size)));
+            Line(log, LogLabelLine(QStringLiteral("Comment:"), file.comment));
+            Line(log, QString());
+            ++count;
+        }
+    }
+    if (count == 0) {
+        Line(log, QStringLiteral("    No comment found."));
+        Line(log, QString());
+    }
+    WriteLogFooter(log);
+    log.close();
+    if (main)
+        main->SetStatusText(1, QStringLiteral("Done"));
+
+    if (count > 0) {
+        const QString found = count == 1
+            ? QStringLiteral("There is only one comment found in this catalog.")
+            : QStringLiteral("There are ") + QString::number(count) + QStringLiteral(" comments found in this catalog.");
+        if (m_env.prompts->AskYesNo(MessageKind::Information,
+                                    found + QStringLiteral("\r\n\r\nDo you want to see the log file?"))
+                == Answer::Yes
+            && m_env.desktop)
+            m_env.desktop->Open(m_env.logPath);
+    } else {
+        m_env.prompts->ShowMessage(MessageKind::Information, QStringLiteral("There is no comment found in this catalog."));
+    }
+    m_env.busy->SetBusy(false);
+}
+
+void CatalogOperations::OpenListedFile(const QString &path, bool openDirectly)
+{
+    if (!m_env.desktop)
+        return;
+    if (ExistsOnDisk(path)) {
+        OpenOnDesktop(*m_env.desktop, path, openDirectly);
+        return;
+    }
+    SourceDrive drive;
+    if (!m_env.findSourceDrive || !m_env.findSourceDrive(&drive))
+        return;
+    const CatalogRecord &record = m_env.catalog->record;
+    const PathStyle style = DetectPathStyle(record.folders.empty() ? QString() : record.folders.front().path);
+    const QString moved = RebasePath(path, drive.volumeRoot, drive.mountPoint, style);
+    if (ExistsOnDisk(moved))
+        OpenOnDesktop(*m_env.desktop, moved, openDirectly);
+}
+
+} // namespace tamso

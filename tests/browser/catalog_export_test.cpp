@@ -1,0 +1,260 @@
+// The four export formats against golden files, the choice of writer, the
+// detail switches, and what happens to the target when a write fails.
+#include "browser/export/catalog_export.h"
+
+#include "catalog/ole_date.h"
+#include "scan/views/list_texts.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace tamso;
+
+namespace {
+
+double Ole(int y, int m, int d, int hh = 0, int mm = 0, int ss = 0)
+{
+    return OleDateFromDateTime(QDateTime(QDate(y, m, d), QTime(hh, mm, ss)));
+}
+
+FileEntry File(const QString &name, const QString &size, double date)
+{
+    FileEntry f;
+    f.name = name;
+    f.size = size;
+    f.date = date;
+    return f;
+}
+
+// A small catalog with the texts each format must escape or wrap.
+CatalogRecord SampleCatalog()
+{
+    CatalogRecord c;
+    c.header.driveType = 5;
+    c.header.fileSystem = QStringLiteral("CDFS");
+    c.header.volumeLabel = QStringLiteral("FOTOS & <MUSIK>");
+    c.header.volumeName = QStringLiteral("Fotos");
+    c.header.serialNumber = QStringLiteral("305419896");
+    c.header.diskSpace = QStringLiteral("650.25 MB");
+    c.header.usedSpace = QStringLiteral("600.00 MB");
+    c.header.freeSpace = QStringLiteral("50.25 MB");
+    c.header.description = QStringLiteral("Holiday pictures and the songs we played in the car, with the {raw} files");
+
+    FolderEntry root;
+    root.path = QStringLiteral("/media/anna/FOTOS/");
+    FileEntry song = File(QStringLiteral("Müller; \"Café\" <live> & {mix}.mp3"), QStringLiteral("4,404,019"),
+                          Ole(2019, 7, 14, 18, 30, 5));
+    song.comment = QStringLiteral("Recorded at the lake house on the last evening of the summer holidays");
+    song.duration = QStringLiteral("00:04:35");
+    song.title = QStringLiteral("Café ☕");
+    song.artist = QStringLiteral("Müller");
+    song.album = QStringLiteral("Sommer");
+    root.files.push_back(song);
+    FileEntry empty = File(QStringLiteral("empty.txt"), QStringLiteral("0"), Ole(2020, 1, 2));
+    empty.comment = QStringLiteral("first line\r\nsecond line");
+    root.files.push_back(empty);
+    FileEntry picture = File(QStringLiteral("IMG_0001.JPG"), QStringLiteral("2,048,576"), 0);
+    picture.pictureDate = QStringLiteral("2019:07:14 18:31:00");
+    picture.dimensions = QStringLiteral("4000 x 3000");
+    root.files.push_back(picture);
+    c.folders.push_back(root);
+
+    FolderEntry empty_folder;
+    empty_folder.path = QStringLiteral("/media/anna/FOTOS/empty/");
+    c.folders.push_back(empty_folder);
+
+    FolderEntry deep;
+    deep.path = QStringLiteral("/media/anna/FOTOS/2019 Sommer in Schweden/Tag 14 am See/RAW und JPEG Dateien/Auswahl/");
+    deep.files.push_back(File(QStringLiteral("a.raw"), QStringLiteral("1,000"), Ole(2019, 7, 14, 9, 5, 0)));
+    deep.files.push_back(File(QStringLiteral("b.raw"), QStringLiteral("999"), Ole(2019, 7, 14, 9, 6, 0)));
+    deep.files.push_back(File(QStringLiteral("c.raw"), QStringLiteral("12"), Ole(2019, 7, 14, 9, 7, 0)));
+    c.folders.push_back(deep);
+    UpdateHeaderCounts(c);
+    return c;
+}
+
+ExportContext Context()
+{
+    return ExportContext{QLocale(QLocale::English, QLocale::UnitedStates), QStringLiteral("1.0"),
+                         QDateTime(QDate(2026, 12, 17), QTime(9, 15, 0))};
+}
+
+QByteArray Render(const CatalogRecord &catalog, ExportFormat format, const ExportDetailFlags &flags = {})
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(WriteExport(catalog, format, flags, Context(), buffer));
+    return bytes;
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+TEST(CatalogExport, FormatsMatchTheirGoldenFiles)
+{
+    const CatalogRecord catalog = SampleCatalog();
+    const struct {
+        ExportFormat format;
+        const char *golden;
+    } cases[] = {
+        {ExportFormat::Text, "sample.txt"},
+        {ExportFormat::Csv, "sample.csv"},
+        {ExportFormat::Rtf, "sample.rtf"},
+        {ExportFormat::Html, "sample.htm"},
+    };
+    for (const auto &c : cases) {
+        const QByteArray got = Render(catalog, c.format);
+        const QString golden = QStringLiteral(TAMSO_FIXTURES_DIR "/export/") + QLatin1String(c.golden);
+        if (qEnvironmentVariableIsSet("TAMSO_UPDATE_GOLDEN")) {
+            QFile out(golden);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(got);
+        }
+        EXPECT_EQ(got, ReadAll(golden)) << c.golden;
+        EXPECT_FALSE(got.contains("\n\n")) << c.golden << ": every line ends with CR LF";
+    }
+}
+
+TEST(CatalogExport, WriterFollowsTheLowerCaseExtension)
+{
+    const struct {
+        const char *path;
+        ExportFormat format;
+    } cases[] = {
+        {"/x/a.htm", ExportFormat::Html}, {"/x/a.HTM", ExportFormat::Html}, {"/x/a.html", ExportFormat::Text},
+        {"/x/a.csv", ExportFormat::Csv},  {"/x/a.Rtf", ExportFormat::Rtf},  {"/x/a.txt", ExportFormat::Text},
+        {"/x/a", ExportFormat::Text},     {"/x.csv/a", ExportFormat::Text},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ExportFormatForPath(QString::fromUtf8(c.path)), c.format) << c.path;
+}
+
+TEST(CatalogExport, DetailsOffLeaveOnlyNamesAndPaths)
+{
+    ExportDetailFlags none;
+    none.on.fill(false);
+    CatalogRecord catalog = SampleCatalog();
+    const QByteArray text = Render(catalog, ExportFormat::Text, none);
+    EXPECT_TRUE(text.contains("  < empty.txt >\r\n\r\n  < IMG_0001.JPG >\r\n")) << text.constData();
+    const QByteArray csv = Render(catalog, ExportFormat::Csv, none);
+    EXPECT_TRUE(csv.startsWith("NAME;PATH\r\n\r\n\"M\xc3\xbcller; \"\"Caf\xc3\xa9\"\" <live> & {mix}.mp3\";/media/anna/FOTOS/\r\n"))
+        << csv.constData();
+    const QByteArray html = Render(catalog, ExportFormat::Html, none);
+    EXPECT_TRUE(html.contains("empty.txt</strong>\r\n<br>---\r\n</td></tr>\r\n")) << html.constData();
+}
+
+TEST(CatalogExport, BlankDescriptionHasABlockOnlyInRtf)
+{
+    CatalogRecord catalog = SampleCatalog();
+    catalog.header.description = QStringLiteral("   ");
+    EXPECT_FALSE(Render(catalog, ExportFormat::Text).contains("<<< Disk Description >>>"));
+    EXPECT_TRUE(Render(catalog, ExportFormat::Rtf).contains(":: Disk Description ::"));
+}
+
+TEST(CatalogExport, WalkFollowsTheFoldersThatExist)
+{
+    // A header that claims more folders than the catalog holds must not
+    // make the writers read past the array.
+    CatalogRecord catalog = SampleCatalog();
+    catalog.header.lastFolderIndex = 40;
+    catalog.folders.front().files[1].comment.clear();
+    const QByteArray csv = Render(catalog, ExportFormat::Csv);
+    EXPECT_EQ(csv.count("\r\n"), 2 + 6);
+}
+
+TEST(CatalogExport, CatalogAndListTargetsAreRefused)
+{
+    QTemporaryDir dir;
+    for (const char *name : {"disc.tmc", "DISC.TMC", "tamso.Tmf", "list.tms"}) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile seed(path);
+        ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
+        seed.write("catalog bytes");
+        seed.close();
+        QString error;
+        EXPECT_FALSE(WriteExportFile(SampleCatalog(), ExportFormat::Text, {}, Context(), path, &error)) << name;
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(ReadAll(path), QByteArray("catalog bytes")) << name;
+    }
+}
+
+TEST(CatalogExport, FailedWriteIsReportedAndKeepsTheOldFile)
+{
+    // A catalog large enough to pass the file-size limit set in a child.
+    CatalogRecord big = SampleCatalog();
+    for (int i = 0; i < 20000; ++i)
+        big.folders.back().files.push_back(File(QStringLiteral("file %1.dat").arg(i), QStringLiteral("1,234"), 0));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.csv"));
+    {
+        QFile seed(path);
+        ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
+        seed.write("old export");
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{64 * 1024, 64 * 1024};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        QString error;
+        const bool ok = WriteExportFile(big, ExportFormat::Csv, {}, Context(), path, &error);
+        if (!ok && error.contains(QStringLiteral("too large"), Qt::CaseInsensitive))
+            _exit(0);
+        fprintf(stderr, "ok=%d error=%s\n", ok, qPrintable(error));
+        _exit(1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the failure must be reported with its reason";
+    EXPECT_EQ(ReadAll(path), QByteArray("old export"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "no temporary file left behind";
+}
+
+TEST(CatalogExport, GroupedNumbers)
+{
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QLocale de(QLocale::German, QLocale::Germany);
+    EXPECT_EQ(GroupedNumberText(0, us), QString());
+    EXPECT_EQ(GroupedNumberText(999, us), QStringLiteral("999"));
+    EXPECT_EQ(GroupedNumberText(1234567, us), QStringLiteral("1,234,567"));
+    EXPECT_EQ(GroupedNumberText(1234567, de), QStringLiteral("1.234.567"));
+    // The writers' own grouping agrees with the locale's in the reports.
+    CatalogRecord catalog = SampleCatalog();
+    catalog.folders.front().files.front().size = QStringLiteral("1.234.567"); // written under de_DE
+    EXPECT_TRUE(Render(catalog, ExportFormat::Text).contains("1,234,567 bytes"));
+}
+
+TEST(CatalogExport, KeptDateTextsEqualTheListsDates)
+{
+    // The export keeps the texts of days and times it has made; they must
+    // read exactly as the file list shows the same dates.
+    for (const QLocale &locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::German, QLocale::Germany)}) {
+        ListDateTexts kept(locale);
+        const double dates[] = {0,
+                                Ole(2019, 7, 14, 18, 30, 5),
+                                Ole(2019, 7, 14, 18, 30, 5), // a second time, from the cache
+                                Ole(2019, 7, 14),
+                                Ole(1999, 12, 31, 23, 59, 59),
+                                Ole(1899, 12, 29, 6, 0, 0),
+                                Ole(2019, 7, 14) + 0.4999999,
+                                1e12};
+        for (double date : dates)
+            EXPECT_EQ(kept.Text(date), FormatListDate(date, true, locale)) << date;
+    }
+}

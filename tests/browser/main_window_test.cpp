@@ -1,0 +1,565 @@
+// The main window offscreen: start-up with a catalog, moving through it,
+// the view modes and sorting, the key table, whole-tree expand with a stop,
+// and the close and exit rules.
+#include "tests/browser/browser_rig.h"
+
+#include "browser/main_menu.h"
+#include "controls/rebar.h"
+#include "controls/toolbar.h"
+#include "catalog/favorites_list.h"
+#include "catalog/settings.h"
+#include "common/size_text.h"
+#include "scan/views/list_texts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDirIterator>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeView>
+
+namespace tamso::testing {
+
+namespace {
+
+const QString kRoot = QStringLiteral("/media/test/DISC/");
+
+TEST(MainWindow, ControlsCarryTheirNamesAndTheBarsHoldEveryItem)
+{
+    MainRig rig;
+    frmMain &w = *rig.window;
+    EXPECT_EQ(w.objectName(), QStringLiteral("frmMain"));
+    for (const char *name : {"cReBar1", "cToolbar1", "cToolbar2", "cToolbar3", "txtAddress", "picTree", "Tab1",
+                             "TreeView1", "TreeView2", "picSep", "ListView1", "ListView2", "lvDummy", "StatusBar1",
+                             "ProgressBar1", "imgTamso"})
+        EXPECT_TRUE(w.findChild<QObject *>(QLatin1String(name)) != nullptr) << name;
+    EXPECT_EQ(w.Tab1->tabText(0), QStringLiteral(" Folders "));
+    EXPECT_EQ(w.Tab1->tabText(1), QStringLiteral(" Favorites "));
+    // The menu bar sits inside the top band, not in the window's own place.
+    EXPECT_EQ(w.menuWidget(), nullptr);
+    ASSERT_TRUE(w.cToolbar1->IsMenubar());
+    QStringList titles;
+    for (QAction *menu : w.cToolbar1->MenuBarWidget()->actions())
+        titles << menu->text();
+    EXPECT_EQ(titles, (QStringList{"&File", "&View", "&Search", "&Comments", "F&avorites", "&Tools", "&Options",
+                                   "&Extras", "&Help"}));
+    EXPECT_EQ(w.Menus().Item(QStringLiteral("mnuSearchDefault"))->text(),
+              QStringLiteral("Find in Default Search List ..\tCtrl+Shift+F"));
+    EXPECT_EQ(MainMenus::CleanCaption(w.Menus().Item(QStringLiteral("mnuFileOpen"))->text()), QStringLiteral("Open"));
+    QStringList standard, advanced;
+    for (int i = 0; i < w.cToolbar2->ButtonCount(); ++i)
+        if (!w.cToolbar2->ButtonKey(i).isEmpty())
+            standard << w.cToolbar2->ButtonKey(i);
+    for (int i = 0; i < w.cToolbar3->ButtonCount(); ++i)
+        if (!w.cToolbar3->ButtonKey(i).isEmpty())
+            advanced << w.cToolbar3->ButtonKey(i);
+    EXPECT_EQ(standard, (QStringList{"new", "open", "save", "print", "back", "forward", "up", "search", "options",
+                                     "view", "refresh", "properties", "help"}));
+    EXPECT_EQ(advanced, (QStringList{"fave", "comment", "verify", "update", "password"}));
+    // Bands: menu bar, Standard, Advanced on the Standard's row, address.
+    EXPECT_EQ(w.cReBar1->BandCount(), 4);
+    EXPECT_EQ(w.cReBar1->BandText(3), QStringLiteral("Address"));
+    EXPECT_EQ(w.cReBar1->BandChild(3), w.txtAddress);
+    EXPECT_EQ(w.cReBar1->BandChildMinWidth(1), 530);
+    for (const QString &key : standard + advanced)
+        EXPECT_FALSE(w.ToolbarButton(key)->icon().isNull()) << key.toStdString();
+    // Splitter limits: the tree pane stays wider than 2650 twips, the list
+    // at least 2000.
+    EXPECT_GT(w.picTree->minimumWidth() * 15, 2650);
+    EXPECT_GE(w.listStack->minimumWidth() * 15, 1995);
+}
+
+TEST(MainWindow, CommandLineOpenListsTheRootWithAddressCaptionAndRecentEntry)
+{
+    MainRig rig;
+    const QString path = rig.Open(QStringLiteral("disc.tmc"));
+    frmMain &w = *rig.window;
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Tamsorin - disc.tmc"));
+    EXPECT_EQ(rig.Address(), kRoot);
+    EXPECT_EQ(w.iNodeSelected(), 1);
+    EXPECT_EQ(rig.ListNames(), (QStringList{"Music", "Photos", "a&b;c.txt", "b.txt", "bundle.zip", "my disc.nfo"}));
+    EXPECT_EQ(w.Recent().Entry(0), path);
+    EXPECT_TRUE(w.Menus().Item(QStringLiteral("mnuFileClose"))->isEnabled());
+    EXPECT_FALSE(w.Menus().Item(QStringLiteral("mnuFileSave"))->isEnabled());
+    EXPECT_TRUE(w.Menus().Item(QStringLiteral("mnuFileMove"))->isEnabled());
+    EXPECT_TRUE(w.StatusPanelsShown());
+    EXPECT_TRUE(w.StatusText(1).startsWith(QStringLiteral("6 objects (Size: ")));
+}
+
+TEST(MainWindow, NoCatalogDisablesTheCatalogCommandsAndKeepsNoHistory)
+{
+    MainRig rig;
+    frmMain &w = *rig.window;
+    rig.CommandLine(QString());
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Tamsorin"));
+    for (const char *name : {"mnuFileClose", "mnuFileSave", "mnuFileSaveAs", "mnuFileMove", "mnuFileDelete",
+                             "mnuViewTreeExpand", "mnuPopTreeExpand"})
+        EXPECT_FALSE(w.Menus().Item(QLatin1String(name))->isEnabled()) << name;
+    for (const char *name : {"mnuFileNew", "mnuFileOpen", "mnuFileImport", "mnuFileExit", "mnuViewRefresh"})
+        EXPECT_TRUE(w.Menus().Item(QLatin1String(name))->isEnabled()) << name;
+    for (const char *key : {"save", "back", "forward", "up"})
+        EXPECT_FALSE(w.ToolbarButton(QLatin1String(key))->isEnabled()) << key;
+    // An item whose window is not there yet is disabled, not dead; a hook
+    // brings it to life.
+    EXPECT_FALSE(w.Menus().Item(QStringLiteral("mnuSearchDialog"))->isEnabled());
+    int searches = 0;
+    w.hooks.searchWindow = [&] { ++searches; };
+    w.HooksChanged();
+    ASSERT_TRUE(w.Menus().Item(QStringLiteral("mnuSearchDialog"))->isEnabled());
+    w.Menus().Item(QStringLiteral("mnuSearchDialog"))->trigger();
+    w.ToolbarButtonClick(QStringLiteral("search"));
+    EXPECT_EQ(searches, 2);
+    EXPECT_FALSE(w.StatusPanelsShown());
+}
+
+// One navigation step and what it leaves behind.
+struct NavStep {
+    const char *action;    // "click F", "dbl ROW", "back", "forward", "up", "type TEXT"
+    const char *address;   // the address bar afterwards
+    int listedFolder;
+    int backSize;
+    int forwardSize;
+};
+
+void Act(MainRig &rig, const QString &action)
+{
+    frmMain &w = *rig.window;
+    if (action.startsWith(QLatin1String("click "))) {
+        const int folder = action.mid(6).toInt();
+        w.TreeView1->setCurrentIndex(w.treeModel->IndexOfFolder(folder));
+    } else if (action.startsWith(QLatin1String("dbl "))) {
+        const int row = rig.ListNames().indexOf(action.mid(4));
+        ASSERT_GE(row, 0) << action.toStdString();
+        w.ListView1->iconView->selectionModel()->setCurrentIndex(w.listModel->index(row, 0),
+                                                                  QItemSelectionModel::ClearAndSelect);
+        w.ListDoubleClick();
+    } else if (action == QLatin1String("back")) {
+        w.GoBack();
+    } else if (action == QLatin1String("forward")) {
+        w.GoForward();
+    } else if (action == QLatin1String("up")) {
+        w.GoUpOneLevel();
+    } else if (action.startsWith(QLatin1String("type "))) {
+        w.txtAddress->setText(action.mid(5));
+        QTest::keyClick(w.txtAddress, Qt::Key_Return);
+    }
+}
+
+TEST(MainWindow, NavigationByTreeListBackForwardAndUp)
+{
+    const NavStep steps[] = {
+        {"click 1", "/media/test/DISC/Music", 1, 1, 0},
+        {"dbl DISC", "/media/test/DISC/Music/DISC", 2, 2, 0},
+        {"click 3", "/media/test/DISC/Photos", 3, 3, 0},
+        {"back", "/media/test/DISC/Music/DISC", 2, 2, 1},
+        {"back", "/media/test/DISC/Music", 1, 1, 2},
+        {"forward", "/media/test/DISC/Music/DISC", 2, 2, 1},
+        {"up", "/media/test/DISC/Music", 1, 3, 1},
+        {"up", "/media/test/DISC/", 0, 4, 1},
+        {"up", "/media/test/DISC/", 0, 5, 1}, // the root's click records the address once
+        {"up", "/media/test/DISC/", 0, 5, 1},
+        {"back", "/media/test/DISC/Music", 1, 3, 2},
+    };
+    MainRig rig;
+    rig.Open();
+    for (const NavStep &step : steps) {
+        SCOPED_TRACE(step.action);
+        Act(rig, QLatin1String(step.action));
+        EXPECT_EQ(rig.Address(), QLatin1String(step.address));
+        EXPECT_EQ(rig.window->ListedFolder(), step.listedFolder);
+        EXPECT_EQ(rig.window->SelectedFolder(), step.listedFolder);
+        EXPECT_EQ(rig.window->BackHistory().size(), step.backSize) << rig.window->BackHistory().join(u'|').toStdString();
+        EXPECT_EQ(rig.window->ForwardHistory().size(), step.forwardSize);
+        EXPECT_FALSE(AppBusy().IsBusy());
+    }
+}
+
+TEST(MainWindow, TypedAddresses)
+{
+    struct Case {
+        const char *typed;
+        const char *address; // afterwards
+        int listedFolder;
+    } cases[] = {
+        {"/media/test/DISC/Photos", "/media/test/DISC/Photos", 3},
+        {"  /media/test/DISC/Music/DISC/  ", "/media/test/DISC/Music/DISC", 2}, // trimmed, trailing separator
+        {"/media/test/disc/photos", "/media/test/disc/photos", 0},             // a POSIX catalog keeps case
+        {"/media/test/DISC/Nowhere", "/media/test/DISC/Nowhere", 0},           // unknown: nothing happens
+        {"", "/media/test/DISC/", 0},                                          // empty: the address comes back
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        MainRig rig;
+        rig.Open();
+        Act(rig, QStringLiteral("type ") + QLatin1String(c.typed));
+        EXPECT_EQ(rig.Address(), QLatin1String(c.address));
+        EXPECT_EQ(rig.window->ListedFolder(), c.listedFolder);
+        EXPECT_TRUE(rig.window->BackHistory().isEmpty()); // typing records no history
+    }
+}
+
+TEST(MainWindow, WindowsCatalogAddressesIgnoreCase)
+{
+    MainRig rig;
+    CatalogRecord record = TestCatalog(QStringLiteral("D:\\"));
+    for (FolderEntry &f : record.folders)
+        f.path.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    rig.CommandLine(QStringLiteral("/o ") + rig.WriteCatalog(QStringLiteral("win.tmc"), record));
+    EXPECT_EQ(rig.Address(), QStringLiteral("D:\\"));
+    Act(rig, QStringLiteral("type d:\\music"));
+    EXPECT_EQ(rig.Address(), QStringLiteral("D:\\Music"));
+    EXPECT_EQ(rig.window->ListedFolder(), 1);
+}
+
+TEST(MainWindow, TypingInTheAddressBarDuringAnArchiveViewKeepsItUntilAFolderIsListed)
+{
+    MainRig rig;
+    rig.Open();
+    frmMain &w = *rig.window;
+    QList<int> opened;
+    w.hooks.openArchiveEntry = [&](int row) { opened << row; };
+    w.SetArchiveViewKind(1);
+    w.ListView1->iconView->selectionModel()->setCurrentIndex(w.listModel->index(0, 0), QItemSelectionModel::ClearAndSelect);
+    // Keys typed into the bar change nothing about what the list shows.
+    w.txtAddress->setFocus();
+    QTest::keyClicks(w.txtAddress, QStringLiteral("xyz"));
+    EXPECT_EQ(w.ArchiveViewKind(), 1);
+    w.ListDoubleClick();
+    EXPECT_EQ(opened, QList<int>{0});
+    EXPECT_TRUE(rig.desktop.calls.isEmpty()); // no catalogued file was opened
+    // An address that lists a folder ends the archive view.
+    Act(rig, QStringLiteral("type /media/test/DISC/Photos"));
+    EXPECT_EQ(w.ArchiveViewKind(), 0);
+    EXPECT_EQ(w.ListedFolder(), 3);
+}
+
+TEST(MainWindow, DoubleClickOpensFilesArchivesAndNfoWithOneArgument)
+{
+    MainRig rig;
+    rig.Open();
+    frmMain &w = *rig.window;
+    QStringList started;
+    w.hooks.startProgram = [&](const QString &program, const QStringList &arguments) {
+        started << program + QLatin1Char('|') + QString::number(arguments.size()) + QLatin1Char('|') + arguments.join(u'|');
+    };
+    QList<int> archives;
+    w.hooks.showArchiveListing = [&](int folder, int file) { archives << folder << file; };
+    rig.prompts.fallbackAnswer = Answer::No;
+    Act(rig, QStringLiteral("dbl bundle.zip"));
+    EXPECT_EQ(archives, (QList<int>{0, 3}));
+    // The disc is not mounted: the .nfo viewer is not started on a wrong path.
+    Act(rig, QStringLiteral("dbl my disc.nfo"));
+    EXPECT_TRUE(started.isEmpty());
+    EXPECT_TRUE(rig.prompts.messages.contains(QLatin1String(kSourceNotFoundMessage)));
+}
+
+TEST(MainWindow, NfoViewerGetsTheFileAsOneArgumentWhereItIs)
+{
+    MainRig rig;
+    // A catalog of a real folder: the file exists at its catalogued path.
+    const QString root = rig.dir.filePath(QStringLiteral("disc")) + QLatin1Char('/');
+    QDir().mkpath(root);
+    for (const char *name : {"my disc.nfo", "b.txt"}) {
+        QFile file(root + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    rig.CommandLine(QStringLiteral("/o ") + rig.WriteCatalog(QStringLiteral("real.tmc"), TestCatalog(root)));
+    QStringList started;
+    rig.window->hooks.startProgram = [&](const QString &program, const QStringList &arguments) {
+        started << program;
+        started += arguments;
+    };
+    Act(rig, QStringLiteral("dbl my disc.nfo"));
+    EXPECT_EQ(started, (QStringList{QStringLiteral("brivant"), root + QStringLiteral("my disc.nfo")}));
+    Act(rig, QStringLiteral("dbl b.txt"));
+    EXPECT_EQ(rig.desktop.calls, QStringList{QStringLiteral("Open ") + root + QStringLiteral("b.txt")});
+}
+
+TEST(MainWindow, ClickStatusShowsTypeAndSize)
+{
+    MainRig rig;
+    rig.Open();
+    frmMain &w = *rig.window;
+    auto clickRow = [&](const QString &name) {
+        const int row = rig.ListNames().indexOf(name);
+        w.ListView1->iconView->selectionModel()->setCurrentIndex(w.listModel->index(row, 0),
+                                                                  QItemSelectionModel::ClearAndSelect);
+        w.ListClickStatus();
+        return w.StatusText(1);
+    };
+    EXPECT_EQ(clickRow(QStringLiteral("Music")), QStringLiteral("Type: File Folder"));
+    EXPECT_EQ(clickRow(QStringLiteral("b.txt")),
+              QStringLiteral("Type: ") + FileTypeText(QStringLiteral("b.txt")) + QStringLiteral(" (Size: ")
+                  + FormatSize(1536, QLocale()) + QLatin1Char(')'));
+}
+
+TEST(MainWindow, ViewModesKeepTheSelectionAndThumbnailsRelist)
+{
+    MainRig rig;
+    rig.Open();
+    frmMain &w = *rig.window;
+    QItemSelectionModel *selection = w.ListView1->iconView->selectionModel();
+    EXPECT_EQ(selection, w.ListView1->detailView->selectionModel());
+    selection->select(QItemSelection(w.listModel->index(2, 0), w.listModel->index(3, 0)),
+                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    const std::pair<ListViewMode, const char *> modes[] = {
+        {ListViewMode::Icons, "mnuViewLvIcons"},       {ListViewMode::Thumbnails, "mnuViewLvThumbnails"},
+        {ListViewMode::SmallIcons, "mnuViewLvSmallIcons"}, {ListViewMode::List, "mnuViewLvList"},
+        {ListViewMode::Details, "mnuViewLvDetail"}};
+    for (const auto &[mode, item] : modes) {
+        SCOPED_TRACE(item);
+        w.Menus().Item(QLatin1String(item))->trigger();
+        EXPECT_EQ(w.ListView1->ViewMode(), mode);
+        EXPECT_EQ(w.CheckedViewMode(), mode);
+        int checked = 0;
+        for (const auto &[m, name] : modes)
+            checked += w.Menus().Item(QLatin1String(name))->isChecked() ? 1 : 0;
+        EXPECT_EQ(checked, 1);
+        QList<int> rows;
+        for (const QModelIndex &index : selection->selectedRows())
+            rows << index.row();
+        std::sort(rows.begin(), rows.end());
+        EXPECT_EQ(rows, (QList<int>{2, 3}));
+        EXPECT_EQ(w.bThumbnail, mode == ListViewMode::Thumbnails);
+    }
+}
+
+TEST(MainWindow, ThumbnailsWithoutCatalogRelistOnTheNextModeAfterOpening)
+{
+    MainRig rig;
+    frmMain &w = *rig.window;
+    w.SetListViewMode(ListViewMode::Thumbnails);
+    w.SetListViewMode(ListViewMode::Details);
+    EXPECT_TRUE(w.bThumbnail); // nothing listed yet: the flag stays
+    rig.Open();
+    w.SetListViewMode(ListViewMode::List);
+    EXPECT_FALSE(w.bThumbnail);
+}
+
+TEST(MainWindow, SortingPutsFoldersFirstAscendingLastDescendingAndKeepsTheKey)
+{
+    MainRig rig;
+    rig.Open();
+    frmMain &w = *rig.window;
+    const int name = w.listModel->ColumnOfKey(QStringLiteral("name"));
+    const int size = w.listModel->ColumnOfKey(QStringLiteral("size"));
+    ASSERT_GE(size, 0);
+    w.SortListview(name, true); // the sort column already: flips to descending
+    EXPECT_EQ(w.SortOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(rig.ListNames(), (QStringList{"my disc.nfo", "bundle.zip", "b.txt", "a&b;c.txt", "Photos", "Music"}));
+    w.SortListview(name, true);
+    EXPECT_EQ(rig.ListNames(), (QStringList{"Music", "Photos", "a&b;c.txt", "b.txt", "bundle.zip", "my disc.nfo"}));
+    w.SortListview(size, true); // another column: ascending, folders mixed in by value
+    EXPECT_EQ(w.SortOrder(), Qt::AscendingOrder);
+    EXPECT_EQ(w.SortKey(), QStringLiteral("size"));
+    EXPECT_EQ(rig.ListNames().mid(2), (QStringList{"a&b;c.txt", "my disc.nfo", "bundle.zip", "b.txt"}));
+    // The sort is kept by key: a new listing sorts by size again, whatever
+    // position the column has.
+    Act(rig, QStringLiteral("click 3"));
+    EXPECT_EQ(rig.ListNames(), (QStringList{"a.jpg", "z.jpg"}));
+    // Header clicks sort too.
+    QTest::mouseClick(w.ListView1->detailView->header()->viewport(), Qt::LeftButton, {},
+                      QPoint(w.ListView1->detailView->header()->sectionViewportPosition(name) + 5, 5));
+    EXPECT_EQ(w.SortKey(), QStringLiteral("name"));
+    EXPECT_FALSE(AppBusy().IsBusy());
+}
+
+TEST(MainWindow, KeyTable)
+{
+    MainRig rig;
+    frmMain &w = *rig.window;
+    int inOpened = 0, inDefault = 0, comments = 0, favorites = 0;
+    w.hooks.findInOpenedCatalog = [&] { ++inOpened; };
+    w.hooks.findInDefaultList = [&] { ++inDefault; };
+    w.hooks.addComment = [&] { ++comments; };
+    w.hooks.findFavorites = [&] { ++favorites; };
+    w.HooksChanged();
+    // Ctrl+F and Ctrl+Shift+F are two commands.
+    EXPECT_TRUE(w.HandleKey(Qt::Key_F, Qt::ControlModifier));
+    EXPECT_TRUE(w.HandleKey(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier));
+    EXPECT_EQ(inOpened, 1);
+    EXPECT_EQ(inDefault, 1);
+    // F2 does what its item does, with its checks: nothing without a catalog.
+    w.HandleKey(Qt::Key_F2, {});
+    EXPECT_EQ(comments, 0);
+    w.HandleKey(Qt::Key_F3, {});
+    EXPECT_EQ(favorites, 1);
+    // Ctrl+W with Close disabled does nothing; Ctrl+O asks for a file.
+    w.HandleKey(Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(rig.prompts.log.isEmpty());
+    w.HandleKey(Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(rig.dialogs.asked.size(), 1);
+    rig.Open();
+    w.HandleKey(Qt::Key_F2, {});
+    EXPECT_EQ(comments, 1);
+    // Ctrl+Tab switches tabs.
+    w.HandleKey(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(w.CurrentTab(), 1);
+    EXPECT_TRUE(w.StatusText(1).endsWith(QStringLiteral(" catalogs in Favorites")));
+    w.HandleKey(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(w.CurrentTab(), 0);
+    // Keys reach the table from any control of the window.
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTest::keyClick(w.txtAddress, Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(inOpened, 2);
+    // Ctrl+A selects the whole list.
+    QTest::keyClick(w.TreeView1, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(w.ListView1->iconView->selectionModel()->selectedRows().size(), w.listModel->rowCount());
+}
+
+TEST(MainWindow, WhileBusyKeysAreSwallowedAndEscDuringExpandAllAsksThenStops)
+{
+    MainRig rig;
+    // A catalog of 3000 nested folders in 30 chains.
+    CatalogRecord record;
+    record.header.driveType = 3;
+    record.folders.push_back(Folder(kRoot));
+    for (int chain = 0; chain < 30; ++chain) {
+        QString path = kRoot + QStringLiteral("c%1/").arg(chain);
+        for (int depth = 0; depth < 100; ++depth) {
+            record.folders.push_back(Folder(path));
+            path += QStringLiteral("d%1/").arg(depth);
+        }
+    }
+    UpdateHeaderCounts(record);
+    rig.CommandLine(QStringLiteral("/o ") + rig.WriteCatalog(QStringLiteral("deep.tmc"), record));
+    frmMain &w = *rig.window;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    int saves = 0;
+    w.hooks.printDialog = [&] { ++saves; };
+    w.HooksChanged();
+
+    // Esc arrives while the walk runs: the stop question, Yes stops it.
+    rig.prompts.answers = {Answer::Yes};
+    QCoreApplication::postEvent(w.windowHandle(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    QCoreApplication::postEvent(w.windowHandle(), new QKeyEvent(QEvent::KeyPress, Qt::Key_P, Qt::ControlModifier));
+    w.ExpandOrCollapseTree(true);
+    EXPECT_EQ(rig.prompts.log, QStringList{QStringLiteral("yesno question: ") + QLatin1String(kStopQuestion)});
+    EXPECT_EQ(saves, 0); // Ctrl+P was swallowed
+    int expanded = 0;
+    for (int folder = 0; folder < w.treeModel->FolderCount(); ++folder)
+        expanded += w.TreeView1->isExpanded(w.treeModel->IndexOfFolder(folder)) ? 1 : 0;
+    EXPECT_LT(expanded, 3000);
+    EXPECT_FALSE(AppBusy().IsBusy());
+
+    // Without Esc the whole tree opens; collapse keeps the root open.
+    rig.prompts.log.clear();
+    w.ExpandOrCollapseTree(true);
+    EXPECT_TRUE(w.TreeView1->isExpanded(w.treeModel->IndexOfFolder(2999)));
+    w.ExpandOrCollapseTree(false);
+    EXPECT_TRUE(w.TreeView1->isExpanded(w.treeModel->IndexOfFolder(0)));
+    EXPECT_FALSE(w.TreeView1->isExpanded(w.treeModel->IndexOfFolder(1)));
+    EXPECT_EQ(w.ListedFolder(), 0);
+}
+
+TEST(MainWindow, CloseIsRefusedWhileBusyOrSearchingAndAfterCancel)
+{
+    MainRig rig;
+    rig.Open();
+    frmMain &w = *rig.window;
+    w.show();
+    AppBusy().SetBusy(true);
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.isVisible());
+    AppBusy().SetBusy(false);
+
+    SearchIdle() = false;
+    int searchShown = 0;
+    w.hooks.searchWindow = [&] { ++searchShown; };
+    EXPECT_FALSE(w.close());
+    SearchIdle() = true;
+    EXPECT_EQ(searchShown, 1);
+    EXPECT_TRUE(rig.prompts.messages.contains(
+        QStringLiteral("Unable to perform requested operation.\r\n\r\nAnother Tamsorin operation is running.")));
+
+    w.CatalogChanged(true);
+    rig.prompts.answers = {Answer::Cancel};
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.Catalog().catalogModified);
+}
+
+TEST(MainWindow, ExitWritesFavoritesSettingsAndLayoutAndLeavesNoTemporaryFiles)
+{
+    MainRig rig;
+    const QString path = rig.Open();
+    frmMain &w = *rig.window;
+    w.show();
+    w.SetListViewMode(ListViewMode::List);
+    w.Menus().Item(QStringLiteral("mnuViewTBAdvance"))->trigger(); // unchecks
+    w.splitter->setSizes({300, 500});
+    AddCatalogToFolder(w.Favorites(), 0, path);
+    ASSERT_TRUE(w.close());
+
+    const QString cfg = rig.dir.filePath(QStringLiteral("cfg/"));
+    FavoritesList favorites;
+    ASSERT_TRUE(ReadFavoritesFile(cfg + QStringLiteral("tamso.tmf"), favorites));
+    EXPECT_TRUE(IsCatalogInFavorites(favorites, path));
+    AppSettings settings;
+    QString last;
+    LoadSettings(cfg + QStringLiteral("tamso.ini"), QStringLiteral("1.0"), rig.dir.path(), settings, last);
+    EXPECT_EQ(last, path);
+    const MainLayout layout = RestoreMainLayout(cfg + QStringLiteral("tamso.ini"), 19200, 15360);
+    EXPECT_EQ(layout.view, 2);
+    EXPECT_TRUE(layout.standardButtons);
+    EXPECT_FALSE(layout.advanceButtons);
+    ASSERT_TRUE(layout.treeWidth.has_value());
+    EXPECT_EQ(*layout.treeWidth, 300 * 15);
+    QStringList left;
+    for (QDirIterator it(cfg, QDir::Files); it.hasNext();)
+        left << it.next().section(QLatin1Char('/'), -1);
+    left.sort();
+    EXPECT_EQ(left, (QStringList{"tamso.ini", "tamso.tmf"}));
+}
+
+TEST(MainWindow, LayoutRestoreAppliesBandsStatusBarTreeWidthColumnsAndView)
+{
+    MainRig rig;
+    frmMain &w = *rig.window;
+    MainLayout layout;
+    layout.width = 15000;
+    layout.height = 9000;
+    layout.standardButtons = false;
+    layout.statusBar = false;
+    layout.treeWidth = 1000; // below the minimum
+    layout.columns = {{0, 2200}, {2, 2000}};
+    layout.view = 4;
+    w.ApplyLayout(layout);
+    w.show();
+    EXPECT_FALSE(w.cReBar1->BandVisible(1));
+    EXPECT_TRUE(w.cReBar1->BandVisible(2));
+    EXPECT_TRUE(w.StatusBar1->isHidden());
+    EXPECT_FALSE(w.Menus().Item(QStringLiteral("mnuViewStatusBar"))->isChecked());
+    EXPECT_GE(w.splitter->sizes().value(0) * 15, 2730 - 15);
+    EXPECT_EQ(w.listModel->columnCount(), 2);
+    EXPECT_EQ(w.listModel->Columns()[1].key, QStringLiteral("type"));
+    EXPECT_EQ(w.CheckedViewMode(), ListViewMode::Thumbnails);
+    // The progress bar is not shown while the status bar is hidden.
+    w.ShowProgress(true);
+    EXPECT_FALSE(w.ProgressShown());
+}
+
+} // namespace
+} // namespace tamso::testing
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

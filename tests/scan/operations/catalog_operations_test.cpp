@@ -1,0 +1,338 @@
+#include "tests/scan/walk/scan_test_support.h"
+
+#include "catalog/catalog_file.h"
+#include "common/services.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace tamso::testing {
+namespace {
+
+class OperationsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(rig.work.isValid());
+        root = rig.work.filePath(QStringLiteral("disc"));
+        QDir().mkpath(root + "/sub");
+        WriteFile(root + "/keep.txt", "keep");
+        WriteFile(root + "/Readme", "one");
+        WriteFile(root + "/README", "two");
+        WriteFile(root + "/sub/gone.txt", "gone");
+        WriteFile(root + "/sub/grow.txt", "small");
+        catalogPath = rig.work.filePath(QStringLiteral("disc.tmc"));
+    }
+
+    // Scans the disc and saves it as catalogPath.
+    void ScanAndSave()
+    {
+        ASSERT_TRUE(rig.Scan(root));
+        QString path = catalogPath;
+        ASSERT_TRUE(ops.SaveCatalog(path));
+    }
+
+    FileEntry &File(const QString &folderSuffix, const QString &name)
+    {
+        for (FolderEntry &folder : rig.catalog.record.folders)
+            if (folder.path.endsWith(folderSuffix))
+                for (FileEntry &file : folder.files)
+                    if (file.name == name)
+                        return file;
+        ADD_FAILURE() << "no " << name.toStdString();
+        static FileEntry none;
+        return none;
+    }
+
+    ScanRig rig;
+    CatalogOperations ops{rig.ops};
+    QString root;
+    QString catalogPath;
+};
+
+TEST_F(OperationsTest, UpdateBringsTheCatalogUpToDateAndKeepsComments)
+{
+    ScanAndSave();
+    File("/disc/", "keep.txt").comment = "kept comment";
+    File("/disc/", "Readme").comment = "mixed case";
+    File("/disc/", "README").comment = "upper case";
+    rig.catalog.record.folders[1].comment = "folder comment";
+    rig.catalog.record.header.description = "  my disc ";
+    rig.catalog.record.header.volumeName = "Holiday";
+
+    QFile::remove(root + "/sub/gone.txt");
+    WriteFile(root + "/sub/grow.txt", QByteArray(1234567, 'g'));
+    WriteFile(root + "/sub/new.txt", "new");
+
+    rig.prompts.answers = {Answer::Yes};
+    ASSERT_TRUE(ops.UpdateCatalog(catalogPath, root + "/"));
+    EXPECT_TRUE(rig.prompts.log.first().startsWith("yesnocancel question: This catalog contains file/folder comments."));
+    EXPECT_EQ(rig.prompts.messages.last(), "The " + catalogPath + " catalog is successfully updated.");
+
+    // What is on the disc now, with the comments where they were; names
+    // that differ only in case keep their own comments.
+    CatalogRecord saved;
+    QString thumbs;
+    ASSERT_TRUE(ReadCatalogFile(catalogPath, saved, thumbs, true));
+    EXPECT_EQ(saved, rig.catalog.record);
+    EXPECT_EQ(File("/disc/", "keep.txt").comment, "kept comment");
+    EXPECT_EQ(File("/disc/", "Readme").comment, "mixed case");
+    EXPECT_EQ(File("/disc/", "README").comment, "upper case");
+    EXPECT_EQ(rig.catalog.record.folders[1].comment, "folder comment");
+    EXPECT_EQ(File("/sub/", "grow.txt").size, "1,234,567");
+    EXPECT_EQ(File("/sub/", "new.txt").comment, "");
+    QStringList subFiles;
+    for (const FileEntry &f : rig.catalog.record.folders[1].files)
+        subFiles << f.name;
+    EXPECT_EQ(subFiles, QStringList({"grow.txt", "new.txt"}));
+    EXPECT_EQ(saved.header.description, "my disc");
+    EXPECT_EQ(saved.header.volumeName, "Holiday");
+    EXPECT_TRUE(rig.view.log.contains("root name Holiday"));
+    EXPECT_FALSE(rig.busy.IsBusy());
+}
+
+TEST_F(OperationsTest, UpdateAnsweredNoOrCancelAtTheCommentQuestion)
+{
+    ScanAndSave();
+    File("/disc/", "keep.txt").comment = "a comment";
+    const QByteArray before = [&] {
+        QFile f(catalogPath);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+
+    rig.prompts.answers = {Answer::Cancel};
+    EXPECT_FALSE(ops.UpdateCatalog(catalogPath, root + "/"));
+    EXPECT_EQ(File("/disc/", "keep.txt").comment, "a comment"); // nothing changed
+    EXPECT_FALSE(rig.busy.IsBusy());
+    QFile f(catalogPath);
+    f.open(QIODevice::ReadOnly);
+    EXPECT_EQ(f.readAll(), before);
+
+    rig.prompts.answers = {Answer::No};
+    ASSERT_TRUE(ops.UpdateCatalog(catalogPath, root + "/"));
+    EXPECT_EQ(File("/disc/", "keep.txt").comment, "");
+}
+
+TEST_F(OperationsTest, VerifyListsExactlyTheMissingFiles)
+{
+    ScanAndSave();
+    QFile::remove(root + "/sub/gone.txt");
+    QFile::remove(root + "/Readme");
+    const SourceDrive here{root + "/", root + "/"};
+    rig.prompts.answers = {Answer::Yes};
+    ASSERT_TRUE(ops.VerifyCatalog(here));
+
+    const QString log = rig.ReadLog();
+    EXPECT_TRUE(log.contains("    [ No longer exist on TESTVOL (" + root + "/) ]\r\n"));
+    QStringList missing;
+    for (const QString &line : log.split("\r\n"))
+        if (line.startsWith("  < "))
+            missing << line;
+    EXPECT_EQ(missing, QStringList({"  < Readme >", "  < gone.txt >"}));
+    EXPECT_TRUE(log.contains("    Path:                         " + root + "/sub/\r\n"
+                             "    Size:                         4 bytes\r\n"));
+    EXPECT_EQ(rig.prompts.log.last(), "yesno warning: There 2 files are no longer exist on TESTVOL (" + root
+                                          + "/)\r\n\r\nDo you want to see the log file?");
+    EXPECT_EQ(rig.desktop.calls, QStringList({"Open " + rig.LogPath()}));
+    EXPECT_EQ(rig.main.status[1], "Done");
+    EXPECT_FALSE(rig.busy.IsBusy());
+}
+
+TEST_F(OperationsTest, VerifyFindsEverythingOnTheDiscMountedElsewhere)
+{
+    ScanAndSave();
+    const QString moved = rig.work.filePath("mnt/disc");
+    QDir().mkpath(rig.work.filePath("mnt"));
+    ASSERT_TRUE(QDir().rename(root, moved));
+    ASSERT_TRUE(ops.VerifyCatalog(SourceDrive{moved + "/", root + "/"}));
+    EXPECT_TRUE(rig.ReadLog().contains("    All files are verified.\r\n"));
+    EXPECT_TRUE(rig.prompts.messages.last().startsWith("Verifying is complete for\r\n\r\nCatalog\t\t: disc.tmc\r\n"));
+    EXPECT_TRUE(rig.prompts.messages.last().endsWith("You do not need to update this catalog."));
+
+    // The same file opened from the list: found through the disc's new place.
+    rig.ops.findSourceDrive = [&](SourceDrive *drive) {
+        *drive = SourceDrive{moved + "/", root + "/"};
+        return true;
+    };
+    ops.OpenListedFile(root + "/sub/grow.txt", true);
+    ops.OpenListedFile(root + "/keep.txt", false);
+    EXPECT_EQ(rig.desktop.calls, QStringList({"Open " + moved + "/sub/grow.txt", "OpenWith " + moved + "/keep.txt"}));
+}
+
+TEST_F(OperationsTest, VerifyStoppedByTheUserMarksTheReportAborted)
+{
+    ScanAndSave();
+    rig.progress.stopAfterUpdates = 0;
+    EXPECT_FALSE(ops.VerifyCatalog(SourceDrive{root + "/", root + "/"}));
+    const QString log = rig.ReadLog();
+    EXPECT_TRUE(log.contains("    Aborted.\r\n"));
+    EXPECT_TRUE(log.contains("*** End of Log ***"));
+    EXPECT_FALSE(rig.busy.IsBusy());
+    EXPECT_FALSE(rig.progress.shown);
+}
+
+TEST_F(OperationsTest, SaveFailureIsVisibleAndKeepsTheOldFile)
+{
+    ScanAndSave();
+    QFile old(catalogPath);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    const QByteArray before = old.readAll();
+    old.close();
+
+    // A file-size limit below the catalog's size: the write fails part way,
+    // as on a full disc, whoever runs the test.
+    WriteFile(root + "/sub/new.txt", "new");
+    ASSERT_TRUE(rig.Scan(root));
+    rig.catalog.currentCatalogPath.clear();
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 64;
+    setrlimit(RLIMIT_FSIZE, &small);
+    QString path = catalogPath;
+    const bool written = ops.SaveCatalog(path);
+    setrlimit(RLIMIT_FSIZE, &saved);
+
+    EXPECT_FALSE(written) << QFileInfo(catalogPath).size() << " " << before.size();
+    ASSERT_FALSE(rig.prompts.log.isEmpty());
+    EXPECT_TRUE(rig.prompts.log.last().startsWith("message critical: ")) << rig.prompts.log.last().toStdString();
+    EXPECT_TRUE(rig.prompts.log.last().contains("File too large")) << rig.prompts.log.last().toStdString();
+    EXPECT_TRUE(rig.catalog.currentCatalogPath.isEmpty());
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), before);
+    EXPECT_EQ(QDir(rig.work.path()).entryList({"*.tmc*"}, QDir::Files | QDir::Hidden), QStringList({"disc.tmc"}));
+    EXPECT_FALSE(rig.busy.IsBusy());
+}
+
+TEST_F(OperationsTest, SaveNamesAndRefusals)
+{
+    ASSERT_TRUE(rig.Scan(root));
+    EXPECT_EQ(CatalogOperations::SuggestedCatalogName(rig.catalog.record), "TESTVOL_disc");
+    CatalogRecord driveRoot;
+    driveRoot.header.volumeLabel = "MUSIC";
+    driveRoot.folders.push_back(FolderEntry{"D:\\", 0, {}, {}});
+    EXPECT_EQ(CatalogOperations::SuggestedCatalogName(driveRoot), "MUSIC");
+
+    struct Case {
+        QString chosen;
+        QString written;
+    };
+    const Case cases[] = {
+        {rig.work.filePath("a"), rig.work.filePath("a.tmc")},
+        {rig.work.filePath("b.TMC"), rig.work.filePath("b.TMC")},
+    };
+    for (const Case &c : cases) {
+        QStringList asked;
+        rig.ops.showSaveDialog = [&](const QString &title, const QString &, const QString &, const QString &name) {
+            asked << title + ": " + name;
+            return c.chosen;
+        };
+        QString path;
+        ASSERT_TRUE(ops.SaveCatalog(path));
+        EXPECT_EQ(path, c.written);
+        EXPECT_TRUE(QFile::exists(c.written));
+        EXPECT_EQ(asked, QStringList({"Save Catalog As: TESTVOL_disc"}));
+        EXPECT_EQ(rig.catalog.currentCatalogPath, c.written);
+    }
+
+    // A catalog without files is saved only when the user says so.
+    QDir(root).removeRecursively();
+    QDir().mkpath(root);
+    ASSERT_TRUE(rig.Scan(root));
+    rig.prompts.answers = {Answer::No};
+    QString path = catalogPath;
+    EXPECT_FALSE(ops.SaveCatalog(path));
+    EXPECT_EQ(rig.prompts.log.last(),
+              "yesno warning: This catalog contains no files. Do you want to save it anyway?");
+    EXPECT_FALSE(QFile::exists(catalogPath));
+}
+
+TEST_F(OperationsTest, OpeningTheOpenCatalogOrADamagedOne)
+{
+    ScanAndSave();
+    QString same = catalogPath;
+    rig.view.log.clear();
+    EXPECT_FALSE(ops.OpenCatalog(same));
+    EXPECT_EQ(rig.view.log, QStringList({"folders tab"}));
+
+    const QString damaged = rig.work.filePath("damaged.tmc");
+    QFile::copy(catalogPath, damaged);
+    QFile file(damaged);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.resize(file.size() - 40); // the body cut short
+    file.close();
+    QString path = damaged;
+    EXPECT_FALSE(ops.OpenCatalog(path));
+    EXPECT_TRUE(rig.prompts.messages.contains("The 'damaged.tmc' catalog is damaged or corrupted."));
+    EXPECT_EQ(rig.catalog.record.folders.size(), 1u);
+    EXPECT_FALSE(rig.main.loaded);
+    EXPECT_FALSE(rig.busy.IsBusy());
+}
+
+TEST_F(OperationsTest, OpeningOrSavingClearsWhatAKilledSaveLeft)
+{
+    // Temporaries of saves killed on a file system without unnamed files;
+    // no running save holds them.
+    ScanAndSave();
+    const QString leftover = rig.work.filePath(QStringLiteral(".disc.tmc.save-Ab12cD"));
+    const QString unrelated = rig.work.filePath(QStringLiteral("disc.tmc.backup"));
+    WriteFile(leftover, "half");
+    WriteFile(unrelated, "mine");
+    rig.catalog.currentCatalogPath.clear();
+    QString path = catalogPath;
+    ASSERT_TRUE(ops.OpenCatalog(path));
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+
+    WriteFile(leftover, "half");
+    path = catalogPath;
+    ASSERT_TRUE(ops.SaveCatalog(path));
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+    EXPECT_TRUE(QFileInfo::exists(unrelated));
+}
+
+TEST_F(OperationsTest, CommentsReport)
+{
+    ASSERT_TRUE(rig.Scan(root));
+    struct Case {
+        int comments;
+        QString message;
+    };
+    for (const Case &c : {Case{0, "message information: There is no comment found in this catalog."},
+                          Case{1, "yesno information: There is only one comment found in this catalog.\r\n\r\n"
+                                  "Do you want to see the log file?"},
+                          Case{2, "yesno information: There are 2 comments found in this catalog.\r\n\r\n"
+                                  "Do you want to see the log file?"}}) {
+        if (c.comments >= 1)
+            File("/disc/", "keep.txt").comment = "first";
+        if (c.comments >= 2)
+            rig.catalog.record.folders[1].comment = " second ";
+        ops.PopulateComments();
+        EXPECT_EQ(rig.prompts.log.last(), c.message);
+    }
+    const QString log = rig.ReadLog();
+    EXPECT_TRUE(log.contains("  < keep.txt >\r\n    Path:                         " + root + "/\r\n"
+                             "    Size:                         4 bytes\r\n"
+                             "    Comment:                      first\r\n"));
+    EXPECT_TRUE(log.contains("  < " + root + "/sub/ >\r\n"));
+    EXPECT_TRUE(log.contains("    Comment:                      second\r\n"));
+}
+
+} // namespace
+} // namespace tamso::testing
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
