@@ -1,9 +1,10 @@
 #include "browser/frmmain.h"
 
-#include "browser/bar_images.h"
+#include "browser/status_images.h"
 #include "catalog/busy_state.h"
 #include "controls/rebar.h"
 #include "controls/toolbar.h"
+#include "controls/toolbar_pictures.h"
 #include "scan/operations/favorites_upkeep.h"
 #include "catalog/shell_integration.h"
 #include "common/file_dialogs.h"
@@ -322,19 +323,11 @@ void frmMain::BuildBars()
     // the menu bar's caption report is not dispatched a second time.
     cToolbar1->CreateMenubar(m_menus->Form());
 
-    auto makeBar = [this](const QString &name, const ButtonSpec *specs, std::size_t count) {
+    auto makeBar = [this](const QString &name, ToolbarSet pictures, const ButtonSpec *specs, std::size_t count) {
         auto *bar = new cToolbar(this, name);
-        QList<QPixmap> normal, disabled;
-        for (std::size_t i = 0; i < count; ++i) {
-            if (!specs[i].key)
-                continue;
-            const QIcon icon = ToolbarImage(QLatin1String(specs[i].key));
-            normal << icon.pixmap(16, 16);
-            disabled << icon.pixmap(16, 16, QIcon::Disabled);
-        }
         bar->SetImageSource(cToolbar::ImageLists);
-        bar->SetImageList(normal, cToolbar::TB_SETIMAGELIST);
-        bar->SetImageList(disabled, cToolbar::TB_SETDISABLEDIMAGELIST);
+        bar->SetImageList(ToolbarPictures(pictures), cToolbar::TB_SETIMAGELIST);
+        bar->SetImageList(ToolbarPictures(pictures, true), cToolbar::TB_SETDISABLEDIMAGELIST);
         bar->CreateToolbar(16, true, true, true);
         int image = 0;
         for (std::size_t i = 0; i < count; ++i) {
@@ -359,9 +352,9 @@ void frmMain::BuildBars()
         });
         return bar;
     };
-    cToolbar2 = makeBar(QStringLiteral("cToolbar2"), kStandardButtons, std::size(kStandardButtons));
+    cToolbar2 = makeBar(QStringLiteral("cToolbar2"), ToolbarSet::Standard, kStandardButtons, std::size(kStandardButtons));
     cToolbar2->SetAutosizeButtonPadding(10);
-    cToolbar3 = makeBar(QStringLiteral("cToolbar3"), kAdvancedButtons, std::size(kAdvancedButtons));
+    cToolbar3 = makeBar(QStringLiteral("cToolbar3"), ToolbarSet::Advanced, kAdvancedButtons, std::size(kAdvancedButtons));
 
     cReBar1->AddBandByHwnd(cToolbar1->hWnd(), QString(), true, false, QStringLiteral("menubar"));
     cReBar1->AddBandByHwnd(cToolbar2->hWnd(), QString(), true, false, QStringLiteral("standard"));

@@ -953,7 +953,7 @@ void cReBar::paintEvent(QPaintEvent *)
             continue;
         const QRect rect = Oriented(band.rect);
         if (picture)
-            TileBitmap(painter, rect, m_bitmap, rect.topLeft()); // aligned to the bar, not the band
+            TileBitmap(painter, rect, m_bitmap); // aligned to the bar, not to each band
         // The etched line between rows and between bands of a row.
         if (band.row > 0 && band.rect.x() == 0) {
             const QRect line = Oriented(QRect(0, band.rect.y() - kRowGap, Vertical() ? height() : width(), 1));

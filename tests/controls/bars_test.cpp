@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -343,7 +344,6 @@ TEST(ToolbarButtons, MnemonicOnAPlainToolbar)
 {
     Shown s;
     cToolbar &bar = *s.bars.cToolbar3;
-    bar.SetButtonCaption("verify", " Veri&fy now"); // "f" would otherwise open File
     bar.SetButtonCaption("update", " &Update");
     QSignalSpy clicks(&bar, &cToolbar::ButtonClick);
     s.Key(Qt::Key_U, Qt::AltModifier);
@@ -639,6 +639,89 @@ TEST(Rebar, DraggingAGripperMovesTheBand)
     rebar.GetBandRectangle(2, la, ta, ra, ba);
     EXPECT_EQ(t3, ta); // on the address box's row
     EXPECT_EQ(r3, s.bars.window.width());
+}
+
+TEST(Rebar, BackgroundPictureIsTiledFromTheBarsCorner)
+{
+    App();
+    QWidget window;
+    window.resize(300, 100);
+    cReBar rebar;
+    QPixmap picture(4, 4);
+    picture.fill(Qt::red);
+    {
+        QPainter painter(&picture);
+        painter.fillRect(QRect(2, 0, 2, 4), Qt::blue);
+    }
+    rebar.SetImageSource(cReBar::ImageFromPicture);
+    rebar.SetImagePicture(picture);
+    EXPECT_TRUE(rebar.HasBitmap());
+    rebar.CreateRebar(&window);
+    QLineEdit a(&window), b(&window);
+    rebar.AddBandByHwnd(&a, {}, true, true); // fixed: no gripper over the picture
+    rebar.AddBandByHwnd(&b, {}, false, true);
+    window.show();
+    int l = 0, t = 0, r = 0, bottom = 0;
+    rebar.GetBandRectangle(1, l, t, r, bottom);
+    const QImage image = rebar.grab().toImage();
+    // Both bands show the pattern as if laid from the bar's own corner.
+    for (int x : {0, 1, l, l + 1, l + 2}) {
+        const QColor expected = (x % 4) < 2 ? QColor(Qt::red) : QColor(Qt::blue);
+        EXPECT_EQ(image.pixelColor(x, t + 1), expected) << x;
+    }
+}
+
+TEST(Rebar, AChildThatDoesNotFitGetsAChevron)
+{
+    App();
+    QWidget window;
+    window.resize(200, 60);
+    cReBar rebar;
+    rebar.CreateRebar(&window);
+    QLineEdit box(&window);
+    rebar.AddBandByHwnd(&box, QStringLiteral("Address"));
+    rebar.SetBandChildMinWidth(0, 400);
+    window.show();
+    QSignalSpy chevrons(&rebar, &cReBar::ChevronPushed);
+    const QPoint at(rebar.width() - 5, rebar.height() / 2);
+    QTest::mouseClick(&rebar, Qt::LeftButton, {}, at);
+    ASSERT_EQ(chevrons.count(), 1);
+    EXPECT_EQ(chevrons.at(0).at(0).toInt(), 1);
+    const int left = chevrons.at(0).at(1).toInt();
+    const int right = chevrons.at(0).at(3).toInt();
+    EXPECT_LE(left, rebar.mapToGlobal(at).x() * 15);
+    EXPECT_GE(right, rebar.mapToGlobal(at).x() * 15);
+    EXPECT_LT(box.geometry().right(), at.x());
+    // With room again, no chevron.
+    window.resize(600, 60);
+    QApplication::processEvents();
+    QTest::mouseClick(&rebar, Qt::LeftButton, {}, QPoint(rebar.width() - 5, rebar.height() / 2));
+    EXPECT_EQ(chevrons.count(), 1);
+}
+
+TEST(Rebar, InALayoutItOnlyAsksForItsHeight)
+{
+    App();
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *rebar = new cReBar(&window);
+    auto *below = new QWidget(&window);
+    layout->addWidget(rebar);
+    layout->addWidget(below, 1);
+    rebar->CreateRebar(&window);
+    QLineEdit a(&window), b(&window);
+    rebar->AddBandByHwnd(&a);
+    window.resize(400, 300);
+    window.show();
+    QApplication::processEvents();
+    EXPECT_EQ(rebar->geometry(), QRect(0, 0, 400, rebar->RebarHeight()));
+    QSignalSpy heights(rebar, &cReBar::HeightChanged);
+    rebar->AddBandByHwnd(&b, QStringLiteral("B"), true);
+    QApplication::processEvents();
+    ASSERT_EQ(heights.count(), 1);
+    EXPECT_EQ(rebar->height(), rebar->RebarHeight());
+    EXPECT_EQ(below->y(), rebar->RebarHeight() + layout->spacing());
 }
 
 TEST(Rebar, BandsNeedARebar)
