@@ -93,6 +93,14 @@ void frmMain::StartNewCatalog()
     Refresh();
 }
 
+void frmMain::BringToFront()
+{
+    if (isVisible()) {
+        raise();
+        activateWindow();
+    }
+}
+
 void frmMain::MoveToRecentTop()
 {
     m_recent->MoveToTop(m_catalog->currentCatalogPath);
@@ -259,8 +267,7 @@ void frmMain::MoveCatalogFile()
         return;
     FileOps ops(m_services.fileOpsPrompt);
     const FileOpsResult result = ops.Move({oldPath}, {newPath});
-    raise();
-    activateWindow();
+    BringToFront();
     // The catalog moved only when its own file went there: a file of the
     // same name that stayed at the target (a skipped clash) is not ours.
     if (result.items.empty() || result.items.front().outcome != ItemOutcome::Done) {
@@ -292,8 +299,7 @@ void frmMain::CopyCatalogFile()
         return;
     FileOps ops(m_services.fileOpsPrompt);
     const FileOpsResult result = ops.Copy({path}, {target});
-    raise();
-    activateWindow();
+    BringToFront();
     if (!result.items.empty() && result.items.front().outcome == ItemOutcome::Failed)
         m_services.prompts->ShowMessage(MessageKind::Critical, result.items.front().error);
 }
@@ -325,8 +331,7 @@ void frmMain::RenameCatalogFile()
     }
     const QString newPath = GetParentFolder(oldPath, true, FileStyle()) + *answer + QStringLiteral(".tmc");
     const NoReplaceResult result = RenameNoReplace(oldPath, newPath);
-    raise();
-    activateWindow();
+    BringToFront();
     if (result.status == NoReplaceStatus::TargetExists) {
         m_services.prompts->ShowMessage(MessageKind::Warning,
                                         QStringLiteral("Unable to rename the catalog: ") + newPath
@@ -362,8 +367,7 @@ void frmMain::DeleteCatalogFile()
         if (!result.items.empty() && result.items.front().outcome == ItemOutcome::Failed)
             m_services.prompts->ShowMessage(MessageKind::Critical, result.items.front().error);
     }
-    raise();
-    activateWindow();
+    BringToFront();
     if (QFileInfo::exists(path)) {
         SetStatusText(1, QStringLiteral("Ready"));
         return;

@@ -1,7 +1,10 @@
 #include "browser/frmmain.h"
 
-#include "browser/bar_images.h"
+#include "browser/status_images.h"
 #include "catalog/busy_state.h"
+#include "controls/rebar.h"
+#include "controls/toolbar.h"
+#include "controls/toolbar_pictures.h"
 #include "scan/operations/favorites_upkeep.h"
 #include "catalog/shell_integration.h"
 #include "common/file_dialogs.h"
@@ -171,55 +174,14 @@ void frmMain::BuildControls()
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
 
-    // The bands at the top: the menu bar, the two tool bars side by side,
-    // the address bar.
-    cReBar1 = new QWidget(central);
-    cReBar1->setObjectName(QStringLiteral("cReBar1"));
-    auto *bands = new QVBoxLayout(cReBar1);
-    bands->setContentsMargins(2, 0, 2, 2);
-    bands->setSpacing(1);
-    auto *menuBar = new QMenuBar(cReBar1);
-    menuBar->setObjectName(QStringLiteral("cToolbar1"));
-    menuBar->setNativeMenuBar(false);
-    m_menus->FillMenuBar(menuBar);
-    cToolbar1 = menuBar;
-    bands->addWidget(menuBar);
-
-    auto *toolRow = new QWidget(cReBar1);
-    toolRow->setObjectName(QStringLiteral("toolBand"));
-    auto *toolLayout = new QGridLayout(toolRow);
-    toolLayout->setContentsMargins(0, 0, 0, 0);
-    toolLayout->setHorizontalSpacing(6);
-    toolLayout->setVerticalSpacing(1);
-    cToolbar2 = new QToolBar(toolRow);
-    cToolbar2->setObjectName(QStringLiteral("cToolbar2"));
-    cToolbar3 = new QToolBar(toolRow);
-    cToolbar3->setObjectName(QStringLiteral("cToolbar3"));
-    for (QToolBar *bar : {cToolbar2, cToolbar3}) {
-        bar->setIconSize(QSize(16, 16));
-        bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        bar->setMovable(false);
-        bar->setFloatable(false);
-        bar->setContextMenuPolicy(Qt::PreventContextMenu);
-    }
-    toolLayout->addWidget(cToolbar2, 0, 0);
-    toolLayout->addWidget(cToolbar3, 0, 1);
-    toolLayout->setColumnStretch(2, 1);
-    bands->addWidget(toolRow);
-
-    addressBand = new QWidget(cReBar1);
-    addressBand->setObjectName(QStringLiteral("addressBand"));
-    auto *addressLayout = new QHBoxLayout(addressBand);
-    addressLayout->setContentsMargins(4, 0, 2, 0);
-    addressLayout->setSpacing(6);
-    auto *addressLabel = new QLabel(QStringLiteral("Address"), addressBand);
-    addressLabel->setObjectName(QStringLiteral("lblAddress"));
-    txtAddress = new QLineEdit(addressBand);
+    // The bands at the top (menu bar, Standard and Advanced tool bars on
+    // one row, address bar) are made with the bars; the rebar sits in the
+    // layout above the panes.
+    txtAddress = new QLineEdit(central);
     txtAddress->setObjectName(QStringLiteral("txtAddress"));
-    addressLabel->setBuddy(txtAddress);
-    addressLayout->addWidget(addressLabel);
-    addressLayout->addWidget(txtAddress, 1);
-    bands->addWidget(addressBand);
+    cReBar1 = new cReBar(central);
+    cReBar1->setObjectName(QStringLiteral("cReBar1"));
+    cReBar1->CreateRebar(central);
     outer->addWidget(cReBar1);
 
     // The left pane: the tabs over the two trees.
@@ -356,52 +318,49 @@ void frmMain::BuildControls()
 
 void frmMain::BuildBars()
 {
-    auto addButtons = [this](QToolBar *bar, const ButtonSpec *specs, std::size_t count) {
+    cToolbar1 = new cToolbar(this, QStringLiteral("cToolbar1"));
+    // Each item runs its own command when chosen (QAction::triggered), so
+    // the menu bar's caption report is not dispatched a second time.
+    cToolbar1->CreateMenubar(m_menus->Form());
+
+    auto makeBar = [this](const QString &name, ToolbarSet pictures, const ButtonSpec *specs, std::size_t count) {
+        auto *bar = new cToolbar(this, name);
+        bar->SetImageSource(cToolbar::ImageLists);
+        bar->SetImageList(ToolbarPictures(pictures), cToolbar::TB_SETIMAGELIST);
+        bar->SetImageList(ToolbarPictures(pictures, true), cToolbar::TB_SETDISABLEDIMAGELIST);
+        bar->CreateToolbar(16, true, true, true);
+        int image = 0;
         for (std::size_t i = 0; i < count; ++i) {
             const ButtonSpec &spec = specs[i];
-            if (!spec.key) {
-                bar->addSeparator();
-                continue;
-            }
-            const QString key = QLatin1String(spec.key);
-            auto *button = new QToolButton(bar);
-            button->setObjectName(QStringLiteral("btn_") + key);
-            button->setProperty("key", key);
-            button->setIcon(ToolbarImage(key));
-            button->setToolTip(QLatin1String(spec.tooltip));
-            button->setAutoRaise(true);
-            const QString text = QString::fromLatin1(spec.text).trimmed();
-            button->setText(text.isEmpty() ? QLatin1String(spec.tooltip) : text);
-            button->setToolButtonStyle(text.isEmpty() ? Qt::ToolButtonIconOnly : Qt::ToolButtonTextBesideIcon);
-            if (spec.style == 0x90) {
-                button->setPopupMode(QToolButton::InstantPopup);
-                connect(button, &QToolButton::pressed, this, [this, key, button] {
-                    QMenu *menu = ToolbarDropDownMenu(key);
-                    if (menu) {
-                        Popup(menu, button->mapToGlobal(QPoint(0, button->height())));
-                        ShowViewMenuExtras(true);
-                    }
-                    button->setDown(false);
-                });
-            } else {
-                if (spec.style == 0x18) {
-                    // The arrow pops up its menu; the button itself runs the command.
-                    auto *menu = new QMenu(button);
-                    connect(menu, &QMenu::aboutToShow, this, [this, key, menu] {
-                        menu->clear();
-                        if (QMenu *source = ToolbarDropDownMenu(key))
-                            menu->addActions(source->actions());
-                    });
-                    button->setMenu(menu);
-                    button->setPopupMode(QToolButton::MenuButtonPopup);
-                }
-                connect(button, &QToolButton::clicked, this, [this, key] { ToolbarButtonClick(key); });
-            }
-            bar->addWidget(button);
+            if (!spec.key)
+                bar->AddButton(QString(), -1, {}, 0, QString(), cToolbar::BTNS_SEP);
+            else
+                bar->AddButton(QLatin1String(spec.tooltip), image++, {}, 0, QLatin1String(spec.text), spec.style,
+                               QLatin1String(spec.key));
         }
+        connect(bar, &cToolbar::ButtonClick, this, [this, bar](int index) { ToolbarButtonClick(bar->ButtonKey(index)); });
+        connect(bar, &cToolbar::DropDownPress, this, [this, bar](int index) {
+            const QString key = bar->ButtonKey(index);
+            QMenu *menu = ToolbarDropDownMenu(key);
+            if (!menu)
+                return;
+            int x = 0, y = 0;
+            bar->GetDropDownPosition(index, x, y);
+            Popup(menu, mapToGlobal(QPoint(TwipsToPixels(x), TwipsToPixels(y))));
+            if (key == QLatin1String("view"))
+                ShowViewMenuExtras(true);
+        });
+        return bar;
     };
-    addButtons(cToolbar2, kStandardButtons, std::size(kStandardButtons));
-    addButtons(cToolbar3, kAdvancedButtons, std::size(kAdvancedButtons));
+    cToolbar2 = makeBar(QStringLiteral("cToolbar2"), ToolbarSet::Standard, kStandardButtons, std::size(kStandardButtons));
+    cToolbar2->SetAutosizeButtonPadding(10);
+    cToolbar3 = makeBar(QStringLiteral("cToolbar3"), ToolbarSet::Advanced, kAdvancedButtons, std::size(kAdvancedButtons));
+
+    cReBar1->AddBandByHwnd(cToolbar1->hWnd(), QString(), true, false, QStringLiteral("menubar"));
+    cReBar1->AddBandByHwnd(cToolbar2->hWnd(), QString(), true, false, QStringLiteral("standard"));
+    cReBar1->AddBandByHwnd(cToolbar3->hWnd(), QString(), false, false, QStringLiteral("advanced"));
+    cReBar1->AddBandByHwnd(txtAddress, QStringLiteral("Address"), true, false, QStringLiteral("address"));
+    cReBar1->SetBandChildMinWidth(1, 530);
 }
 
 void frmMain::BuildStatusBar()
@@ -603,9 +562,7 @@ MainSnapshot frmMain::LayoutSnapshot() const
     for (int i = 0; i < listModel->columnCount(); ++i)
         snapshot.shownColumns.emplace_back(listModel->Columns()[i].key,
                                            PixelsToTwips(ListView1->detailView->header()->sectionSize(i)));
-    snapshot.bands = {m_menus->Item(QStringLiteral("mnuViewTBStandard"))->isChecked(),
-                      m_menus->Item(QStringLiteral("mnuViewTBAdvance"))->isChecked(),
-                      m_menus->Item(QStringLiteral("mnuViewTBAddress"))->isChecked()};
+    snapshot.bands = {cReBar1->BandVisible(1), cReBar1->BandVisible(2), cReBar1->BandVisible(3)};
     snapshot.statusBarChecked = m_menus->Item(QStringLiteral("mnuViewStatusBar"))->isChecked();
     snapshot.treeWidth = PixelsToTwips(splitter->sizes().value(0, picTree->width()));
     snapshot.thumbnailsChecked = m_menus->Item(QStringLiteral("mnuViewLvThumbnails"))->isChecked();
@@ -920,10 +877,17 @@ bool frmMain::PathExists(const QString &path)
 
 QToolButton *frmMain::ToolbarButton(const QString &key) const
 {
-    for (QToolBar *bar : {cToolbar2, cToolbar3})
-        if (auto *button = bar->findChild<QToolButton *>(QStringLiteral("btn_") + key))
-            return button;
+    for (cToolbar *bar : {cToolbar2, cToolbar3})
+        if (bar->ButtonIndex(key) >= 0)
+            return qobject_cast<QToolButton *>(bar->ButtonWidget(key));
     return nullptr;
+}
+
+void frmMain::SetButtonEnabled(const QString &key, bool enabled)
+{
+    for (cToolbar *bar : {cToolbar2, cToolbar3})
+        if (bar->ButtonIndex(key) >= 0)
+            bar->SetButtonEnabled(key, enabled);
 }
 
 void frmMain::ToolbarButtonClick(const QString &key)
@@ -1020,34 +984,16 @@ void frmMain::mnuViewTBAddress_Click()
 
 void frmMain::ApplyToolbarBands()
 {
-    cToolbar2->setVisible(m_menus->Item(QStringLiteral("mnuViewTBStandard"))->isChecked());
-    cToolbar3->setVisible(m_menus->Item(QStringLiteral("mnuViewTBAdvance"))->isChecked());
-    addressBand->setVisible(m_menus->Item(QStringLiteral("mnuViewTBAddress"))->isChecked());
-    cToolbar2->parentWidget()->setVisible(!cToolbar2->isHidden() || !cToolbar3->isHidden());
-    LayoutToolBands();
-}
-
-void frmMain::LayoutToolBands()
-{
-    // The Advanced buttons stand beside the Standard ones while both fit,
-    // else on a row of their own; no button is ever cut off.
-    auto *grid = static_cast<QGridLayout *>(cToolbar2->parentWidget()->layout());
-    const int needed = cToolbar2->sizeHint().width() + cToolbar3->sizeHint().width() + grid->horizontalSpacing() + 8;
-    const bool sideBySide = cToolbar2->isHidden() || cToolbar3->isHidden() || needed <= cReBar1->width();
-    const int row = sideBySide ? 0 : 1;
-    const int column = sideBySide ? 1 : 0;
-    int r = 0, c = 0, rs = 0, cs = 0;
-    grid->getItemPosition(grid->indexOf(cToolbar3), &r, &c, &rs, &cs);
-    if (r != row || c != column) {
-        grid->removeWidget(cToolbar3);
-        grid->addWidget(cToolbar3, row, column);
-    }
+    cReBar1->SetBandVisible(1, m_menus->Item(QStringLiteral("mnuViewTBStandard"))->isChecked());
+    cReBar1->SetBandVisible(2, m_menus->Item(QStringLiteral("mnuViewTBAdvance"))->isChecked());
+    cReBar1->SetBandVisible(3, m_menus->Item(QStringLiteral("mnuViewTBAddress"))->isChecked());
 }
 
 void frmMain::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
-    LayoutToolBands();
+    if (!isMinimized())
+        cReBar1->SetBandChildMinWidth(1, 530);
 }
 
 void frmMain::mnuViewStatusBar_Click()

@@ -51,6 +51,8 @@ class QTreeView;
 namespace tamso {
 
 class Desktop;
+class cReBar;
+class cToolbar;
 class FileDialogProvider;
 
 // What the window is given by the program (or by a test).
@@ -272,6 +274,7 @@ public:
     // The arrow of a drop-down button: the menu it pops up.
     QMenu *ToolbarDropDownMenu(const QString &key);
     QToolButton *ToolbarButton(const QString &key) const;
+    void SetButtonEnabled(const QString &key, bool enabled);
     // The key table; true when the key was taken.
     bool HandleKey(int key, Qt::KeyboardModifiers modifiers);
 
@@ -286,11 +289,10 @@ public:
     bool ProgressShown() const;
 
     // --- controls -------------------------------------------------------
-    QWidget *cReBar1;
-    QWidget *cToolbar1; // the menu bar
-    QToolBar *cToolbar2;
-    QToolBar *cToolbar3;
-    QWidget *addressBand;
+    cReBar *cReBar1;
+    cToolbar *cToolbar1; // the menu bar
+    cToolbar *cToolbar2; // Standard
+    cToolbar *cToolbar3; // Advanced
     QLineEdit *txtAddress;
     QWidget *picTree;
     QTabBar *Tab1;
@@ -324,7 +326,6 @@ private:
     void BuildControls();
     void BuildBars();
     void BuildStatusBar();
-    void LayoutToolBands();
     void ConnectMenus();
     void UpdateCommandStates();
     void SetupOperations();
@@ -343,6 +344,7 @@ private:
     // The file name of a path or "Untitled".
     QString CatalogName() const;
     void MoveToRecentTop();
+    void BringToFront();
     int RecentSlotOf(const QString &path) const;
     void RemoveRecentPath(const QString &path);
     void FavoritesFollow(const QString &oldPath, const QString &newPath);

@@ -2,13 +2,14 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QMenuBar>
 #include <QWidget>
 
 namespace tamso {
 
-MainMenus::MainMenus(QWidget *owner) : m_owner(owner)
+MainMenus::MainMenus(QWidget *owner) : m_owner(owner), m_form(std::make_unique<QWidget>())
 {
+    m_form->setObjectName(QStringLiteral("frmMenu"));
+    m_form->setWindowTitle(QStringLiteral("Menu"));
     // File
     QMenu *file = TopMenu("mnuFile", QStringLiteral("&File"));
     Add(file, "mnuFileNew", QStringLiteral("New .."), QStringLiteral("Ctrl+N"));
@@ -197,13 +198,7 @@ MainMenus::MainMenus(QWidget *owner) : m_owner(owner)
     Add(popArc, "mnuPopArcExtractTo", QStringLiteral("Extract to .."));
 }
 
-MainMenus::~MainMenus()
-{
-    // Menus without a parent are ours.
-    for (QMenu *menu : m_allMenus)
-        if (!menu->parent())
-            delete menu;
-}
+MainMenus::~MainMenus() = default;
 
 QAction *MainMenus::Item(const QString &name) const
 {
@@ -213,12 +208,6 @@ QAction *MainMenus::Item(const QString &name) const
 QMenu *MainMenus::Menu(const QString &name) const
 {
     return m_menus.value(name);
-}
-
-void MainMenus::FillMenuBar(QMenuBar *bar) const
-{
-    for (QMenu *menu : m_barMenus)
-        bar->addMenu(menu);
 }
 
 QString MainMenus::CleanCaption(const QString &text)
@@ -262,9 +251,10 @@ QMenu *MainMenus::SubMenu(QMenu *parent, const char *name, const QString &captio
 
 QMenu *MainMenus::TopMenu(const char *name, const QString &caption)
 {
-    auto *menu = new QMenu(caption, m_owner);
+    auto *menu = new QMenu(caption, m_form.get());
     menu->setObjectName(QLatin1String(name));
     menu->menuAction()->setObjectName(QLatin1String(name));
+    m_form->addAction(menu->menuAction());
     m_menus.insert(menu->objectName(), menu);
     m_barMenus.append(menu);
     m_allMenus.append(menu);

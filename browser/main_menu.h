@@ -13,12 +13,13 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QWidget>
+
+#include <memory>
 
 class QAction;
 class QMenu;
-class QMenuBar;
 class QObject;
-class QWidget;
 
 namespace tamso {
 
@@ -35,8 +36,9 @@ public:
     // Every command item (no separators, no submenus), in menu order.
     const QList<QAction *> &CommandItems() const { return m_commands; }
 
-    // Fills a menu bar with the nine menus.
-    void FillMenuBar(QMenuBar *bar) const;
+    // The hidden form that holds the nine menus: its actions() are their
+    // menu actions, in order, as the menu bar control wants them.
+    QWidget *Form() const { return m_form.get(); }
 
     // The four recent items.
     QAction *RecentItem(int index) const { return m_recent[index]; }
@@ -53,6 +55,7 @@ private:
     QMenu *PopupMenu(const char *name);
 
     QWidget *m_owner;
+    std::unique_ptr<QWidget> m_form;
     QHash<QString, QAction *> m_items;
     QHash<QString, QMenu *> m_menus;
     QList<QMenu *> m_barMenus;

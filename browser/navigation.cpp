@@ -199,10 +199,7 @@ void frmMain::UpdateCommandStates()
         if (QAction *item = m_menus->Item(QLatin1String(name)))
             item->setEnabled(enabled);
     };
-    auto button = [this](const char *key, bool enabled) {
-        if (QToolButton *b = ToolbarButton(QLatin1String(key)))
-            b->setEnabled(enabled);
-    };
+    auto button = [this](const char *key, bool enabled) { SetButtonEnabled(QLatin1String(key), enabled); };
     const MainHooks &h = hooks;
 
     set("mnuFileNew", true);

@@ -123,15 +123,19 @@ std::vector<int> FavoritesParents(const FavoritesList &list)
         parents[0] = -1;
     for (std::size_t k = 1; k < list.folders.size(); ++k) {
         // Walk up until an existing folder is found; a folder can never be
-        // its own ancestor, since each step shortens the key.
-        QString key = ParentKey(list.folders[k].key);
+        // its own ancestor, since each step shortens the key (and a step
+        // that did not would end the walk at the root).
+        const QString &own = list.folders[k].key;
+        QString key = ParentKey(own);
+        qsizetype previous = own.size();
         int parent = 0;
-        while (!key.isEmpty()) {
+        while (!key.isEmpty() && key.size() < previous) {
             const auto it = byKey.constFind(key.toCaseFolded());
             if (it != byKey.cend() && static_cast<std::size_t>(*it) != k) {
                 parent = *it;
                 break;
             }
+            previous = key.size();
             key = ParentKey(key);
         }
         parents[k] = parent;

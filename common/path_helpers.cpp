@@ -59,15 +59,19 @@ QString GetParentFolder(QStringView path, bool withTrailingSeparator, PathStyle 
     const qsizetype last = copy.lastIndexOf(sep);
     if (last < 0)
         return QString();
+    // The parent is always shorter than path, so a walk up the parents
+    // ends: only the drive rule adds a separator, and only after "X:",
+    // which stood before one in path.
     QString parent = copy.left(last).toString();
-    if (withTrailingSeparator)
-        parent.append(sep);
     if (style == PathStyle::Windows) {
         // "C:" alone names the drive's current folder, not its root.
-        if (parent.size() == 2)
+        const bool drive = parent.size() == 2 && parent[1] == u':';
+        if (withTrailingSeparator || drive)
             parent.append(sep);
     } else if (parent.isEmpty()) {
         parent = sep;
+    } else if (withTrailingSeparator) {
+        parent.append(sep);
     }
     return parent;
 }

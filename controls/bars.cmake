@@ -1,11 +1,19 @@
 # The bars of the program's windows.  tamso_bar_helpers holds their
 # arithmetic (captions, mnemonics, colours, placement, tiling) and builds
-# without the GUI; tamso_bars holds the tool bar, menu bar and rebar.
+# without the GUI; tamso_bars holds the tool bar, menu bar and rebar and the
+# tool bar pictures.
 tamso_add_library(tamso_bar_helpers
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/bar_helpers.cpp
   PUBLIC_LIBS Qt6::Gui)
 if(TAMSO_GUI)
   tamso_add_library(tamso_bars
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/toolbar.cpp ${CMAKE_CURRENT_LIST_DIR}/rebar.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/toolbar_pictures.cpp
     PUBLIC_LIBS tamso_bar_helpers Qt6::Widgets)
+  file(GLOB _toolbar_pictures ${CMAKE_SOURCE_DIR}/resources/toolbar/*/*.png)
+  list(SORT _toolbar_pictures)
+  qt_add_resources(tamso_bars "toolbar_pictures"
+    PREFIX /toolbar
+    BASE ${CMAKE_SOURCE_DIR}/resources/toolbar
+    FILES ${_toolbar_pictures})
 endif()

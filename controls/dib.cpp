@@ -123,13 +123,18 @@ BitmapProbe ProbeBitmapHeader(const QByteArray &bytes, int64_t fileSize)
     const bool rle = compression == kCompressionRle8 || compression == kCompressionRle4;
     if (topDown && rle)
         return probe;
+    // -2^31 has no positive counterpart in 32 bits: no bitmap is that tall.
     height = std::abs(height);
+    if (height > std::numeric_limits<int32_t>::max())
+        return probe;
 
-    const int64_t dibBytes = DibBytesPerScanLine(width, bpp) * height; // < 2^31 * 2^31 * 4
+    // Compared by division: a scan line of up to 2^33 bytes times a height
+    // of up to 2^31 does not fit in 64 bits.
+    const int64_t lineBytes = DibBytesPerScanLine(width, bpp);
     if (rle) {
-        if (dibBytes > kLargestRleDib || pixelOffset >= fileSize)
+        if (height > kLargestRleDib / lineBytes || pixelOffset >= fileSize)
             return probe;
-    } else if (pixelOffset > fileSize || dibBytes > fileSize - pixelOffset) {
+    } else if (pixelOffset > fileSize || height > (fileSize - pixelOffset) / lineBytes) {
         return probe; // the file does not hold the pixels its header claims
     }
 

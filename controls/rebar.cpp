@@ -679,6 +679,23 @@ void cReBar::Relayout()
         }
         if (used < length)
             widths[n - 1] += length - used;
+        // What the last band has beyond its child's natural width goes to
+        // the bands before it that have less than theirs, so that no tool
+        // bar hides buttons behind its chevron while the row has room.
+        {
+            const Band &last = m_bands[shown[n - 1]];
+            int surplus = widths[n - 1] - (HeaderWidth(last) + kBandPad + std::max(ChildLength(last), EffectiveMinWidth(last)));
+            for (size_t k = n - 1; surplus > 0 && k-- > 0;) {
+                const Band &band = m_bands[shown[k]];
+                const int natural = HeaderWidth(band) + kBandPad + ChildLength(band);
+                const int give = std::min(surplus, natural - widths[k]);
+                if (give > 0) {
+                    widths[k] += give;
+                    widths[n - 1] -= give;
+                    surplus -= give;
+                }
+            }
+        }
         for (size_t k = n; used > length && k-- > 0;) {
             const int give = std::min(used - length, widths[k] - floors[k]);
             widths[k] -= give;
@@ -928,7 +945,7 @@ void cReBar::paintEvent(QPaintEvent *)
     const bool picture = HasBitmap();
     QStyleOption option;
     option.initFrom(this);
-    const QColor dark = palette().color(QPalette::Mid);
+    const QColor dark = palette().color(QPalette::Dark);
     const QColor light = palette().color(QPalette::Light);
     int lastRowBottom = -1;
     for (const Band &band : m_bands) {
@@ -936,7 +953,7 @@ void cReBar::paintEvent(QPaintEvent *)
             continue;
         const QRect rect = Oriented(band.rect);
         if (picture)
-            TileBitmap(painter, rect, m_bitmap, rect.topLeft()); // aligned to the bar, not the band
+            TileBitmap(painter, rect, m_bitmap); // aligned to the bar, not to each band
         // The etched line between rows and between bands of a row.
         if (band.row > 0 && band.rect.x() == 0) {
             const QRect line = Oriented(QRect(0, band.rect.y() - kRowGap, Vertical() ? height() : width(), 1));
@@ -951,10 +968,15 @@ void cReBar::paintEvent(QPaintEvent *)
         lastRowBottom = std::max(lastRowBottom, band.rect.y() + band.rect.height());
         int x = band.rect.x();
         if (band.gripper) {
-            QStyleOption grip = option;
-            grip.rect = Oriented(QRect(x + 1, band.rect.y() + 2, kGripper - 3, band.rect.height() - 4));
-            grip.state = Vertical() ? QStyle::State_None : QStyle::State_Horizontal;
-            style()->drawPrimitive(QStyle::PE_IndicatorToolBarHandle, &grip, &painter, this);
+            // Two columns of raised dots, as tool bar handles have.
+            const QRect grip = QRect(x + 2, band.rect.y() + 4, kGripper - 5, band.rect.height() - 8);
+            for (int gy = grip.top(); gy + 2 <= grip.bottom(); gy += 3) {
+                for (int gx = grip.left(); gx + 2 <= grip.right() + 1; gx += 3) {
+                    const QRect dot = Oriented(QRect(gx, gy, 1, 1));
+                    painter.fillRect(dot.translated(1, 1), light);
+                    painter.fillRect(dot, dark);
+                }
+            }
             x += kGripper;
         } else {
             x += kTextGap / 2;
@@ -1040,34 +1062,43 @@ void cReBar::mouseMoveEvent(QMouseEvent *event)
     }
     const QPoint p = Vertical() ? QPoint(pos.y(), pos.x()) : pos;
     Band &band = m_bands[static_cast<size_t>(m_dragBand)];
-    // Across the rows: to the row above or below, or a new last row.
-    const int rowHeight = band.rect.height();
-    if (p.y() < band.rect.y() - rowHeight / 2 || p.y() > band.rect.y() + rowHeight + rowHeight / 2) {
-        const bool up = p.y() < band.rect.y();
-        const int row = band.row + (up ? -1 : 1);
+    // Across the rows: onto the row under the pointer (after its last
+    // band), or a new row when the pointer is beyond the first or last.
+    int targetRow = -1;
+    int lastRow = -1;
+    int top = 0, bottom = 0;
+    for (const Band &other : m_bands) {
+        if (other.hidden || other.row < 0)
+            continue;
+        if (other.row > lastRow) {
+            lastRow = other.row;
+            bottom = other.rect.y() + other.rect.height();
+        }
+        if (other.row == 0)
+            top = other.rect.y();
+        if (p.y() >= other.rect.y() && p.y() < other.rect.y() + other.rect.height())
+            targetRow = other.row;
+    }
+    const bool newFirst = targetRow < 0 && p.y() < top - band.rect.height() / 2;
+    const bool newLast = targetRow < 0 && p.y() >= bottom + band.rect.height() / 2;
+    size_t alone = 0;
+    for (const Band &other : m_bands)
+        alone += (!other.hidden && other.row == band.row) ? 1 : 0;
+    const bool already = alone == 1 && ((newFirst && band.row == 0) || (newLast && band.row == lastRow));
+    if (((targetRow >= 0 && targetRow != band.row) || newFirst || newLast) && !already) {
         Band moved = band;
         const size_t from = static_cast<size_t>(m_dragBand);
         if (moved.breakLine && from + 1 < m_bands.size() && !m_bands[from + 1].breakLine)
             m_bands[from + 1].breakLine = true;
         m_bands.erase(m_bands.begin() + static_cast<std::ptrdiff_t>(from));
-        // After the last band of the target row, or as a new row at the end.
-        size_t insertAt = m_bands.size();
-        bool foundRow = false;
-        for (size_t i = 0; i < m_bands.size(); ++i) {
-            if (m_bands[i].row == row && !m_bands[i].hidden) {
-                insertAt = i + 1;
-                foundRow = true;
-            }
+        size_t insertAt = newFirst ? 0 : m_bands.size();
+        if (targetRow >= 0) {
+            for (size_t i = 0; i < m_bands.size(); ++i)
+                if (m_bands[i].row == targetRow && !m_bands[i].hidden)
+                    insertAt = i + 1;
         }
-        if (foundRow) {
-            // Skip hidden bands of that row so the band lands on it.
-            while (insertAt < m_bands.size() && !m_bands[insertAt].breakLine && m_bands[insertAt].hidden)
-                ++insertAt;
-        }
-        moved.breakLine = !foundRow;
+        moved.breakLine = targetRow < 0;
         moved.cx = kDefaultCx;
-        if (!foundRow && up)
-            insertAt = 0;
         if (insertAt == 0 && !m_bands.empty())
             m_bands.front().breakLine = true;
         m_bands.insert(m_bands.begin() + static_cast<std::ptrdiff_t>(insertAt), moved);

@@ -12,6 +12,7 @@
 #include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionToolButton>
+#include <QStylePainter>
 #include <QToolBar>
 #include <QWidgetAction>
 
@@ -26,6 +27,9 @@ bool g_titleBarModifier = false;
 // Hot-item reasons, as the bar reports them.
 constexpr int kHotByMouse = 0x01;
 constexpr int kHotLeaving = 0x20;
+
+// The padding the bar's buttons have unless told otherwise.
+constexpr int kUsualPadding = 7;
 
 // The widget a hosted window sits in on the bar.  When the bar goes away
 // with the window still inside, the window goes with it; the bar must not
@@ -115,10 +119,17 @@ void cToolButton::initStyleOption(QStyleOptionToolButton *option) const
     }
 }
 
+int cToolButton::ExtraPadding() const
+{
+    // The style's own margins stand for the bar's usual padding of 7
+    // pixels; a larger padding widens the button by the difference.
+    return std::max(0, m_padding - kUsualPadding);
+}
+
 QSize cToolButton::sizeHint() const
 {
     QSize size = QToolButton::sizeHint();
-    size.rwidth() += m_padding;
+    size.rwidth() += ExtraPadding();
     if (m_style & cToolbar::BTNS_WHOLEDROPDOWN) {
         // Room for the arrow in the corner, clear of the picture and text.
         QStyleOptionToolButton option;
@@ -131,6 +142,39 @@ QSize cToolButton::sizeHint() const
 QSize cToolButton::minimumSizeHint() const
 {
     return sizeHint();
+}
+
+void cToolButton::paintEvent(QPaintEvent *)
+{
+    // As QToolButton paints, but with the picture and text centred in what
+    // the padding leaves (the style puts them at the left of a wider button).
+    QStylePainter painter(this);
+    QStyleOptionToolButton option;
+    initStyleOption(&option);
+    if (option.toolButtonStyle != Qt::ToolButtonTextBesideIcon) {
+        painter.drawComplexControl(QStyle::CC_ToolButton, option);
+        return;
+    }
+    QStyleOptionToolButton panel = option;
+    panel.text.clear();
+    panel.icon = QIcon();
+    painter.drawComplexControl(QStyle::CC_ToolButton, panel);
+    QRect label = style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButton, this);
+    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, this);
+    const int arrow = (m_style & cToolbar::BTNS_WHOLEDROPDOWN)
+                          ? style()->pixelMetric(QStyle::PM_MenuButtonIndicator, &option, this) / 2
+                          : 0;
+    label.adjust(frame, frame, -frame - arrow, -frame);
+    // The picture, 4 pixels, the text: as wide as that, in the middle.
+    const int content = option.iconSize.width() + 4 + option.fontMetrics.horizontalAdvance(option.text) + 2;
+    if (content < label.width())
+        label.adjust((label.width() - content) / 2, 0, -(label.width() - content + 1) / 2, 0);
+    if (option.state & (QStyle::State_Sunken | QStyle::State_On)) {
+        label.translate(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this),
+                        style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this));
+    }
+    option.rect = label;
+    painter.drawControl(QStyle::CE_ToolButtonLabel, option);
 }
 
 void cToolButton::mousePressEvent(QMouseEvent *event)

@@ -31,8 +31,9 @@
 //
 //     cToolbar2 = new cToolbar(this, QStringLiteral("cToolbar2"));
 //     cToolbar2->SetImageSource(cToolbar::ImageLists);
+//     // pictures: controls/toolbar_pictures.h
 //     cToolbar2->SetImageList(ToolbarPictures(ToolbarSet::Standard), cToolbar::TB_SETIMAGELIST);
-//     cToolbar2->SetImageList(ToolbarPictures(ToolbarSet::StandardDisabled), cToolbar::TB_SETDISABLEDIMAGELIST);
+//     cToolbar2->SetImageList(ToolbarPictures(ToolbarSet::Standard, true), cToolbar::TB_SETDISABLEDIMAGELIST);
 //     cToolbar2->CreateToolbar(16, true, true, true);
 //     cToolbar2->AddButton("New", 0, {}, 0, "", 0x10, "new");
 //     cToolbar2->AddButton("", -1, {}, 0, "", cToolbar::BTNS_SEP);
@@ -110,8 +111,11 @@ signals:
 protected:
     void initStyleOption(QStyleOptionToolButton *option) const override;
     void mousePressEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
+    int ExtraPadding() const;
+
     int m_style = 0;
     int m_padding = 0;
     bool m_dropped = false;

@@ -544,8 +544,14 @@ void frmMain::SaveResults()
         }
     }
     lines << QString() << QStringLiteral("-->");
-    WriteWholeFile(file, {(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8()});
+    QString error;
+    const bool saved = WriteWholeFile(file, {(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8()}, &error);
     SetBusy(false);
+    if (!saved) { // the old file, if any, is untouched: never open it as the report
+        Prompts().ShowMessage(this, QMessageBox::Critical,
+                              QStringLiteral("Unable to save the report ") + file + QStringLiteral(".\n\n") + error);
+        return;
+    }
     ShellOpen(file);
 }
 

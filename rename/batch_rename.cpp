@@ -2,6 +2,7 @@
 
 #include "common/path_helpers.h"
 #include "platform/no_replace_rename.h"
+#include "platform/whole_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -152,17 +153,18 @@ bool CopyContents(const QString &source, const QString &target, QString *message
         }
         if (got == 0)
             break;
-        if (out.write(block.constData(), got) != got) {
-            *message = out.errorString();
+        // A write cut short (a full disc, a file-size limit) says why.
+        *message = tamso::WriteAll(out, QByteArrayView(block.constData(), got));
+        if (!message->isEmpty()) {
             ok = false;
             break;
         }
     }
     // The copy keeps the original's modification time: set after the last
     // write (the flush), which would otherwise change it again.
-    if (ok && !out.flush()) {
-        *message = out.errorString();
-        ok = false;
+    if (ok) {
+        *message = tamso::FlushAll(out);
+        ok = message->isEmpty();
     }
     if (ok) {
         out.setPermissions(in.permissions());

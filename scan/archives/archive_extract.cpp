@@ -1,15 +1,15 @@
 #include "scan/archives/archive_extract.h"
 
+#include "platform/no_replace_rename.h"
+#include "platform/text_codec.h"
+#include "platform/whole_file.h"
 #include "scan/archives/archive_front.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-
-#include "platform/text_codec.h"
-
-#include <QElapsedTimer>
 
 #include <fcntl.h>
 #include <iconv.h>
@@ -17,12 +17,17 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <ctime>
+#include <optional>
+#include <set>
+#include <utility>
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -110,33 +115,141 @@ QString DecodeJapanese(std::string_view bytes)
 const QString kThroughLink = QStringLiteral("it would be written through a link");
 const QString kLinkOutside = QStringLiteral("it is a link that points outside the destination folder");
 
-// True when target, read from the folder that holds the link, stays inside
-// the destination.  The walk is lexical, and a step onto a link already in
-// the destination is refused, since the link's own target would then decide
-// where ".." leads.
-bool LinkStaysInside(const QString &root, const QStringList &linkParts, const QString &target)
+// Links are followed at most this deep while a target is checked, as the
+// system does.
+constexpr int kMostLinks = 40;
+
+enum class EntryType { Missing, Link, Folder, Other };
+
+EntryType TypeOf(const QByteArray &path)
 {
-    if (target.isEmpty() || target.startsWith(u'/') || target.startsWith(u'\\'))
-        return false;
-    if (target.size() >= 2 && target[1] == u':')
-        return false;
-    QStringList where = linkParts.mid(0, linkParts.size() - 1);
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0)
+        return EntryType::Missing;
+    if (S_ISLNK(st.st_mode))
+        return EntryType::Link;
+    return S_ISDIR(st.st_mode) ? EntryType::Folder : EntryType::Other;
+}
+
+QStringList TargetSteps(const QString &target)
+{
     QString unified = target;
     unified.replace(u'\\', u'/');
-    for (const QString &part : unified.split(u'/', Qt::SkipEmptyParts)) {
+    return unified.split(u'/', Qt::SkipEmptyParts);
+}
+
+bool IsAbsoluteTarget(const QString &target)
+{
+    return target.startsWith(u'/') || target.startsWith(u'\\') || (target.size() >= 2 && target[1] == u':');
+}
+
+// True when target, read from the folder that holds the link, stays inside
+// the destination at every step, now and whatever later entries make.  The
+// walk is the system's own: a link met on the way (made by this extraction
+// or there before) is followed through its target as it stands on disc, and
+// every ".." must stay below the root.  Past the first name that does not
+// exist yet (or is no folder) only steps down are allowed, since a later
+// entry may make that name a link; links are never replaced by others, so a
+// link checked here keeps its meaning.
+bool LinkStaysInside(const QString &root, const QStringList &linkParts, const QString &target)
+{
+    if (target.isEmpty() || IsAbsoluteTarget(target))
+        return false;
+    QStringList where = linkParts.mid(0, linkParts.size() - 1);
+    QStringList pending = TargetSteps(target);
+    bool pastExisting = false;
+    int linksFollowed = 0;
+    while (!pending.isEmpty()) {
+        const QString part = pending.takeFirst();
         if (part == u".")
             continue;
         if (part == u"..") {
-            if (where.isEmpty())
+            if (pastExisting || where.isEmpty())
                 return false;
             where.removeLast();
             continue;
         }
-        where << part;
-        if (QFileInfo(root + u'/' + where.join(u'/')).isSymLink())
-            return false;
+        if (pastExisting) {
+            where << part;
+            continue;
+        }
+        const QByteArray path = QFile::encodeName(root + u'/' + (where + QStringList{part}).join(u'/'));
+        switch (TypeOf(path)) {
+        case EntryType::Link: {
+            if (++linksFollowed > kMostLinks)
+                return false;
+            QByteArray text(PATH_MAX, '\0');
+            const ssize_t n = ::readlink(path.constData(), text.data(), static_cast<size_t>(text.size()));
+            if (n <= 0 || n >= text.size())
+                return false;
+            text.truncate(n);
+            const QString linkText = QFile::decodeName(text);
+            if (IsAbsoluteTarget(linkText))
+                return false;
+            // The link's own steps come first, read from the same folder.
+            pending = TargetSteps(linkText) + pending;
+            break;
+        }
+        case EntryType::Folder:
+            where << part;
+            break;
+        case EntryType::Missing:
+        case EntryType::Other:
+            where << part;
+            pastExisting = true;
+            break;
+        }
     }
     return true;
+}
+
+// The text of the link at path, or "" when it is none.
+QString ExistingLinkText(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    if (TypeOf(native) != EntryType::Link)
+        return QString();
+    QByteArray text(PATH_MAX, '\0');
+    const ssize_t n = ::readlink(native.constData(), text.data(), static_cast<size_t>(text.size()));
+    return n > 0 && n < text.size() ? QFile::decodeName(text.left(n)) : QString();
+}
+
+// The identity of a regular file reached from root through real folders
+// only (no link on the way, nor at the end); none otherwise.
+std::optional<FileIdentity> RegularFileBelow(const QString &root, const QStringList &parts)
+{
+    QString path = root;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        path += u'/' + parts[i];
+        const EntryType type = TypeOf(QFile::encodeName(path));
+        if (i + 1 < parts.size() ? type != EntryType::Folder : type != EntryType::Other)
+            return std::nullopt;
+    }
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return FileIdentity{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+// Copies a file this extraction wrote to target: "" or the reason.
+QString CopyWrittenFile(const QString &source, const QString &target)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        return in.errorString();
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        return QStringLiteral("The directory or file cannot be created.");
+    QString why;
+    QByteArray chunk;
+    while (why.isEmpty() && !(chunk = in.read(kReadBlock)).isEmpty())
+        why = WriteAll(out, chunk);
+    if (why.isEmpty() && in.error() != QFileDevice::NoError)
+        why = in.errorString();
+    out.close();
+    if (!why.isEmpty())
+        out.remove();
+    return why;
 }
 
 // Creates the folders of parts[0..count) below root; refuses to pass
@@ -351,13 +464,16 @@ QString LaArchive::CopyDataTo(QFile &out, int64_t expectedSize, bool &readError)
         // Holes of sparse entries are left unwritten.
         if (offset != end && !out.seek(offset))
             return out.errorString();
-        if (length && out.write(static_cast<const char *>(buffer), static_cast<qint64>(length)) != static_cast<qint64>(length))
-            return out.errorString();
+        if (length) {
+            const QString why = WriteAll(out, QByteArrayView(static_cast<const char *>(buffer), static_cast<qsizetype>(length)));
+            if (!why.isEmpty())
+                return why;
+        }
         end = offset + static_cast<int64_t>(length);
     }
     if (expectedSize > end && !out.resize(expectedSize))
         return out.errorString();
-    return QString();
+    return FlushAll(out);
 }
 
 QString LaArchive::Error() const
@@ -392,6 +508,13 @@ ExtractReport RunExtraction(const ExtractPlan &plan)
     auto done = [&] {
         if (plan.entryDone)
             plan.entryDone();
+    };
+
+    // The files this run wrote, the only ones a hard link may copy.
+    std::set<std::pair<std::uint64_t, std::uint64_t>> writtenFiles;
+    auto Remember = [&](const QString &path) {
+        if (const auto identity = EntryIdentity(path))
+            writtenFiles.insert({identity->device, identity->inode});
     };
 
     LaEntryInfo info;
@@ -442,8 +565,12 @@ ExtractReport RunExtraction(const ExtractPlan &plan)
             report.lastOk = true;
             done();
         } else {
+            // A link is never written through nor replaced: another target
+            // would change where the links and names already resolved
+            // through it lead.  Only the same link again (an archive
+            // extracted twice) passes.
             const QFileInfo existing(target);
-            if (existing.isSymLink()) {
+            if (existing.isSymLink() && !(info.isSymlink && ExistingLinkText(target) == info.linkTarget)) {
                 if (!problem(info, ProblemKind::Refused, QStringLiteral("The entry '") + info.path
                                  + QStringLiteral("' was not extracted: ") + kThroughLink))
                     break;
@@ -477,42 +604,45 @@ ExtractReport RunExtraction(const ExtractPlan &plan)
                 if (!LinkStaysInside(root, parts, info.linkTarget)) {
                     why = kLinkOutside;
                     kind = ProblemKind::Refused;
-                } else {
+                } else if (!existing.isSymLink()) { // else the same link is there already
                     QFile::remove(target);
                     if (!QFile::link(info.linkTarget, target))
                         why = QStringLiteral("The directory or file cannot be created.");
                 }
             } else if (why.isEmpty() && info.isHardlink) {
+                // Only a file this extraction wrote may be copied: a path
+                // through links made here could reach any file the user can
+                // read.
                 const QStringList from = SafeRelativeComponents(info.linkTarget);
-                if (from.isEmpty()) {
-                    why = kLinkOutside;
+                const auto source = from.isEmpty() ? std::nullopt : RegularFileBelow(root, from);
+                if (!source || !writtenFiles.count({source->device, source->inode}) || from == parts) {
+                    why = from.isEmpty() ? kLinkOutside : QStringLiteral("the file it links to was not extracted");
                     kind = ProblemKind::Refused;
                 } else {
-                    const QString source = root + u'/' + from.join(u'/');
-                    if (QFileInfo(source).isSymLink() || !QFileInfo(source).isFile())
-                        why = QStringLiteral("the file it links to was not extracted");
-                    else {
-                        QFile::remove(target);
-                        if (!QFile::copy(source, target))
-                            why = QStringLiteral("The directory or file cannot be created.");
-                    }
+                    QFile::remove(target);
+                    why = CopyWrittenFile(root + u'/' + from.join(u'/'), target);
+                    if (why.isEmpty())
+                        Remember(target);
                 }
             } else if (why.isEmpty()) {
+                // Unbuffered: a write the system cuts short (a full disc, a
+                // file-size limit) shows at once, with its reason.
                 QFile out(target);
-                if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+                if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
                     why = QStringLiteral("The directory or file cannot be created.");
                 } else {
                     bool readError = false;
                     why = reader.CopyDataTo(out, info.sizeKnown ? info.size : 0, readError);
                     if (readError)
                         kind = ProblemKind::Data;
-                    // Buffered bytes written at close would move the time again.
-                    if (why.isEmpty() && info.mtime && out.flush())
+                    if (why.isEmpty() && info.mtime)
                         out.setFileTime(QDateTime::fromSecsSinceEpoch(info.mtime), QFileDevice::FileModificationTime);
                     out.close();
                     // A half-written file must not pass for the entry.
                     if (!why.isEmpty())
                         out.remove();
+                    else
+                        Remember(target);
                 }
             }
             if (!why.isEmpty()) {

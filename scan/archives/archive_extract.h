@@ -8,8 +8,11 @@
 // name is split into components and refused when it is absolute, has a
 // drive prefix or a ".." component; no component below the destination may
 // be a link; a link entry is made only when its target, read from the
-// link's own folder, stays inside the destination.  Refused entries are
-// named in the report.
+// link's own folder and followed through the links already there, stays
+// inside the destination at every step, and can never be turned outward by
+// a later entry (no ".." after a name that does not exist yet; a link is
+// never replaced by another).  A hard link entry copies only a file this
+// extraction wrote.  Refused entries are named in the report.
 #pragma once
 
 #include <QByteArray>

@@ -7,6 +7,7 @@
 #include "common/path_helpers.h"
 #include "common/system_info.h"
 #include "platform/text_codec.h"
+#include "platform/whole_file.h"
 #include "scan/volumes/drive_info.h"
 
 #include <QDateTime>
@@ -340,10 +341,15 @@ bool ImportOldCatalog(const QString &path, CatalogRecord &record, QString &thumb
         if (!thumbnails.isEmpty()) {
             const QString temp = NewTempFile();
             QFile out(temp);
-            if (temp.isEmpty() || !out.open(QIODevice::WriteOnly) || out.write(thumbnails) != thumbnails.size()) {
+            QString why = temp.isEmpty() ? QStringLiteral("No temporary folder")
+                : !out.open(QIODevice::WriteOnly) ? out.errorString() : WriteAll(out, thumbnails);
+            if (why.isEmpty())
+                why = FlushAll(out);
+            if (!why.isEmpty()) { // the temporary folder's disc is full: say so
+                out.close();
                 QFile::remove(temp);
                 record = CatalogRecord();
-                return fail(CatalogDamagedMessage(path));
+                return fail(why);
             }
             thumbnailDataPath = temp;
         }

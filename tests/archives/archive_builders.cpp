@@ -165,9 +165,26 @@ QByteArray BuildRar5(const std::vector<BuildEntry> &entries)
         out += Rar5Block(main);
     }
     for (const BuildEntry &e : entries) {
+        // A link is a file header with a redirection record in its extra
+        // area: type, flags, target name.
+        QByteArray extra;
+        const bool hard = !e.hardLinkTarget.isEmpty();
+        if (hard || !e.linkTarget.isEmpty()) {
+            const QByteArray &target = hard ? e.hardLinkTarget : e.linkTarget;
+            QByteArray record;
+            Vint(record, 5);               // redirection
+            Vint(record, hard ? 4 : 1);    // hard link / Unix symbolic link
+            Vint(record, 0);
+            Vint(record, static_cast<uint64_t>(target.size()));
+            record += target;
+            Vint(extra, static_cast<uint64_t>(record.size()));
+            extra += record;
+        }
         QByteArray h;
         Vint(h, 2);                        // file header
-        Vint(h, 0x0002);                   // data area present
+        Vint(h, extra.isEmpty() ? 0x0002 : 0x0003); // data area (and extra area) present
+        if (!extra.isEmpty())
+            Vint(h, static_cast<uint64_t>(extra.size()));
         Vint(h, static_cast<uint64_t>(e.data.size()));
         Vint(h, (e.directory ? 0x0001 : 0) | 0x0002 | 0x0004); // dir, mtime, crc
         Vint(h, e.claimedSize ? e.claimedSize : static_cast<uint64_t>(e.data.size()));
@@ -188,6 +205,7 @@ QByteArray BuildRar5(const std::vector<BuildEntry> &entries)
         Vint(h, 0);                        // Windows
         Vint(h, static_cast<uint64_t>(e.name.size()));
         h += e.name;
+        h += extra;
         out += Rar5Block(h);
         out += e.data;
     }

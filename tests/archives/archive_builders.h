@@ -19,7 +19,8 @@ struct BuildEntry {
     bool directory = false;
     bool encrypted = false;  // only the flag; the data stays plain
     uint64_t claimedSize = 0; // when non-zero, the size written into the header (listing only)
-    QByteArray linkTarget;   // ZIP and RAR 4: a Unix symbolic link to this target
+    QByteArray linkTarget;   // ZIP, RAR 4 and RAR 5: a Unix symbolic link to this target
+    QByteArray hardLinkTarget; // RAR 5: a hard link to this earlier entry
     bool nativeName = false; // ZIP: no UTF-8 flag, made on DOS; cabinet: no UTF-8 attribute
 };
 

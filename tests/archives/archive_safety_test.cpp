@@ -5,12 +5,17 @@
 
 #include "archive_builders.h"
 #include "archive_test_support.h"
+#include "platform/whole_file.h"
+#include "tests/fault_child.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 using namespace tamso;
 using namespace tamso::testing;
@@ -126,6 +131,180 @@ TEST(ArchiveSafety, LinksNeverLeadOutside)
     EXPECT_FALSE(ExtractArchive(kArchiveZip, box + QStringLiteral("/a.zip"), dest, QString(), prompts).ok);
     EXPECT_TRUE(prompts.errors.join(u'\n').contains(QStringLiteral("'pre\\evil.txt'")));
     EXPECT_TRUE(FilesBelow(outside).isEmpty());
+}
+
+namespace {
+
+// Everything below root, links shown with their text and never followed:
+// "d/", "d/f", "l -> target".
+QStringList Tree(const QString &root)
+{
+    namespace fs = std::filesystem;
+    QStringList out;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(root.toStdString(), ec); !ec && it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        const QString name = QDir(root).relativeFilePath(QString::fromStdString(it->path().string()));
+        if (it->is_symlink())
+            out << name + QStringLiteral(" -> ") + QString::fromStdString(fs::read_symlink(it->path()).string());
+        else if (it->is_directory())
+            out << name + u'/';
+        else
+            out << name;
+    }
+    out.sort();
+    return out;
+}
+
+BuildEntry Link(const QByteArray &name, const QByteArray &target)
+{
+    BuildEntry e = Entry(name, {});
+    e.linkTarget = target;
+    return e;
+}
+
+BuildEntry HardLink(const QByteArray &name, const QByteArray &target)
+{
+    BuildEntry e = Entry(name, {});
+    e.hardLinkTarget = target;
+    return e;
+}
+
+} // namespace
+
+TEST(ArchiveSafety, NoLinkLeadsOutsideThroughALaterEntry)
+{
+    // Each archive sits beside a secret file the extraction must never reach.
+    struct Row {
+        const char *name;
+        std::vector<BuildEntry> entries;
+        bool zipToo;               // no hard links: the same entries as a ZIP
+        QStringList tree;          // what the destination holds afterwards
+        QStringList refused;       // entries named in the messages
+    };
+    const std::vector<Row> rows = {
+        // "d" looks inside until "e2" becomes a link to "."; then d would be
+        // the destination's parent and the hard link would copy the secret
+        // in.
+        {"link turned outward by a later link, then copied through",
+         {Link("d", "e2/e2/.."), Link("e2", "."), HardLink("secret_copy", "d/secret.txt")},
+         false,
+         {QStringLiteral("e2 -> .")},
+         {QStringLiteral("d"), QStringLiteral("secret_copy")}},
+        {"the same with the link first made",
+         {Link("e2", "."), Link("d", "e2/e2/.."), HardLink("secret_copy", "d/secret.txt")},
+         false,
+         {QStringLiteral("e2 -> .")},
+         {QStringLiteral("d"), QStringLiteral("secret_copy")}},
+        // ZIP variant: "y" would point at the destination's parent.
+        {"parent through a link made later", {Link("y", "x/.."), Link("x", ".")}, true,
+         {QStringLiteral("x -> .")}, {QStringLiteral("y")}},
+        // x is first a link into sub, so d = x/../.. is the destination;
+        // pointing x at "." later would move d up by one.
+        {"a link replaced by another",
+         {Link("x", "sub/deep"), Entry("sub/deep/f.txt", "f"), Link("d", "x/../.."), Link("x", ".")},
+         true,
+         {QStringLiteral("d -> x/../.."), QStringLiteral("sub/"), QStringLiteral("sub/deep/"),
+          QStringLiteral("sub/deep/f.txt"), QStringLiteral("x -> sub/deep")},
+         {QStringLiteral("x")}},
+        {"hard link to a file outside", {HardLink("copy", "../secret.txt")}, false, {}, {QStringLiteral("copy")}},
+        {"hard link to a file reached through a link",
+         {Entry("real/a.txt", "a"), Link("alias", "real"), HardLink("copy", "alias/a.txt")},
+         false,
+         {QStringLiteral("alias -> real"), QStringLiteral("real/"), QStringLiteral("real/a.txt")},
+         {QStringLiteral("copy")}},
+        // What archives of programs hold: links into folders that come later,
+        // links through links, hard links to files just written.
+        {"ordinary links",
+         {Link("bin/tool", "../lib/tool.so"), Entry("lib/tool.so", "so"), Link("alias", "lib"),
+          Link("inner", "alias/tool.so"), HardLink("lib/copy.so", "lib/tool.so")},
+         false,
+         {QStringLiteral("alias -> lib"), QStringLiteral("bin/"), QStringLiteral("bin/tool -> ../lib/tool.so"),
+          QStringLiteral("inner -> alias/tool.so"), QStringLiteral("lib/"), QStringLiteral("lib/copy.so"),
+          QStringLiteral("lib/tool.so")},
+         {}},
+    };
+    QTemporaryDir dir;
+    int n = 0;
+    for (const Row &r : rows) {
+        for (bool zip : {false, true}) {
+            if (zip && !r.zipToo)
+                continue;
+            SCOPED_TRACE(std::string(r.name) + (zip ? " (zip)" : " (rar 5)"));
+            const QString box = dir.filePath(QString::number(++n));
+            QDir().mkpath(box);
+            ASSERT_TRUE(WriteFile(box + QStringLiteral("/secret.txt"), "secret"));
+            const QString archive = box + (zip ? QStringLiteral("/links.zip") : QStringLiteral("/links.rar"));
+            ASSERT_TRUE(WriteFile(archive, zip ? BuildZip(r.entries) : BuildRar5(r.entries)));
+            QString dest = box + QStringLiteral("/dest");
+            FakePrompts prompts;
+            const ArchiveResult result = ExtractArchive(zip ? kArchiveZip : kArchiveRar, archive, dest, QString(), prompts);
+            const QString said = prompts.errors.join(u'\n');
+            EXPECT_EQ(result.ok, r.refused.isEmpty()) << said.toStdString();
+            for (const QString &name : r.refused)
+                EXPECT_TRUE(said.contains(u'\'' + name + u'\'')) << said.toStdString();
+            EXPECT_EQ(Tree(dest), r.tree) << said.toStdString();
+            EXPECT_EQ(ReadFile(dest + QStringLiteral("/lib/copy.so")), r.refused.isEmpty() ? QByteArray("so") : QByteArray());
+        }
+    }
+}
+
+TEST(ArchiveSafety, ZipLinksMadeByZipStayInside)
+{
+    // The ZIP variant as the zip tool stores it (-y keeps links as links).
+    QTemporaryDir dir;
+    const QString src = dir.filePath(QStringLiteral("src"));
+    QDir().mkpath(src);
+    ASSERT_TRUE(QFile::link(QStringLiteral("x/.."), src + QStringLiteral("/y")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("."), src + QStringLiteral("/x")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("../.."), src + QStringLiteral("/up")));
+    const QString archive = dir.filePath(QStringLiteral("links.zip"));
+    ASSERT_TRUE(RunTool(src, QStringLiteral("zip"), {QStringLiteral("-q"), QStringLiteral("-y"), archive, QStringLiteral("y"),
+                                                     QStringLiteral("x"), QStringLiteral("up")}));
+    QString dest = dir.filePath(QStringLiteral("dest"));
+    FakePrompts prompts;
+    EXPECT_FALSE(ExtractArchive(kArchiveZip, archive, dest, QString(), prompts).ok);
+    const QString said = prompts.errors.join(u'\n');
+    EXPECT_TRUE(said.contains(QStringLiteral("'y'"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("'up'"))) << said.toStdString();
+    EXPECT_EQ(Tree(dest), QStringList{QStringLiteral("x -> .")});
+}
+
+TEST(ArchiveSafety, HardLinksCopyOnlyFilesThisExtractionWrote)
+{
+    // A file that was in the destination before is no file of the archive.
+    QTemporaryDir dir;
+    QString dest = dir.filePath(QStringLiteral("dest"));
+    QDir().mkpath(dest);
+    ASSERT_TRUE(WriteFile(dest + QStringLiteral("/there.txt"), "mine"));
+    const QString archive = dir.filePath(QStringLiteral("a.rar"));
+    ASSERT_TRUE(WriteFile(archive, BuildRar5({HardLink("copy", "there.txt"), Entry("new.txt", "new"),
+                                              HardLink("copy2", "new.txt")})));
+    FakePrompts prompts;
+    EXPECT_FALSE(ExtractArchive(kArchiveRar, archive, dest, QString(), prompts).ok);
+    EXPECT_TRUE(prompts.errors.join(u'\n').contains(QStringLiteral("'copy'")));
+    EXPECT_EQ(Tree(dest), (QStringList{QStringLiteral("copy2"), QStringLiteral("new.txt"), QStringLiteral("there.txt")}));
+    EXPECT_EQ(ReadFile(dest + QStringLiteral("/copy2")), QByteArray("new"));
+}
+
+TEST(ArchiveSafety, AWriteCutShortSaysWhyAndLeavesNoHalfFile)
+{
+    // A file-size limit in a child process stands for a full disc.
+    QTemporaryDir dir;
+    const QString archive = dir.filePath(QStringLiteral("a.zip"));
+    ASSERT_TRUE(WriteFile(archive, BuildZip({Entry("small.txt", "small"), Entry("big.bin", QByteArray(40000, 'b'))})));
+    const QString dest = dir.filePath(QStringLiteral("dest"));
+    const auto report = test::RunInChild([&] {
+        IgnoreFileSizeSignal();
+        test::LimitFileSize(16384);
+        QString to = dest;
+        FakePrompts prompts;
+        const bool ok = ExtractArchive(kArchiveZip, archive, to, QString(), prompts).ok;
+        return (ok ? "extracted: " : "failed: ") + prompts.errors.join(u'\n').toStdString();
+    });
+    ASSERT_TRUE(report.ran) << report.words;
+    EXPECT_EQ(report.words, "failed: The entry 'big.bin' was not extracted: File too large");
+    EXPECT_EQ(Tree(dest), QStringList{QStringLiteral("small.txt")});
 }
 
 TEST(ArchiveSafety, DamagedArchivesNeverPassForWholeListings)

@@ -10,6 +10,7 @@
 #include "platform/desktop.h"
 #include "tests/catalog/catalog_fakes.h"
 
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <QString>
 
@@ -123,8 +124,14 @@ public:
         return path;
     }
 
-    QString Address() const;
-    QStringList ListNames() const;
+    QString Address() const { return window->txtAddress->text(); }
+    QStringList ListNames() const
+    {
+        QStringList names;
+        for (int row = 0; row < window->listModel->rowCount(); ++row)
+            names << window->listModel->CellText(row, 0);
+        return names;
+    }
 
     QTemporaryDir dir;
     ProgramPaths paths;

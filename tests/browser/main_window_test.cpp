@@ -4,6 +4,8 @@
 #include "tests/browser/browser_rig.h"
 
 #include "browser/main_menu.h"
+#include "controls/rebar.h"
+#include "controls/toolbar.h"
 #include "catalog/favorites_list.h"
 #include "catalog/settings.h"
 #include "common/size_text.h"
@@ -29,19 +31,6 @@
 
 namespace tamso::testing {
 
-QString MainRig::Address() const
-{
-    return window->txtAddress->text();
-}
-
-QStringList MainRig::ListNames() const
-{
-    QStringList names;
-    for (int row = 0; row < window->listModel->rowCount(); ++row)
-        names << window->listModel->CellText(row, 0);
-    return names;
-}
-
 namespace {
 
 const QString kRoot = QStringLiteral("/media/test/DISC/");
@@ -59,10 +48,9 @@ TEST(MainWindow, ControlsCarryTheirNamesAndTheBarsHoldEveryItem)
     EXPECT_EQ(w.Tab1->tabText(1), QStringLiteral(" Favorites "));
     // The menu bar sits inside the top band, not in the window's own place.
     EXPECT_EQ(w.menuWidget(), nullptr);
-    auto *bar = w.findChild<QMenuBar *>(QStringLiteral("cToolbar1"));
-    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(w.cToolbar1->IsMenubar());
     QStringList titles;
-    for (QAction *menu : bar->actions())
+    for (QAction *menu : w.cToolbar1->MenuBarWidget()->actions())
         titles << menu->text();
     EXPECT_EQ(titles, (QStringList{"&File", "&View", "&Search", "&Comments", "F&avorites", "&Tools", "&Options",
                                    "&Extras", "&Help"}));
@@ -70,15 +58,20 @@ TEST(MainWindow, ControlsCarryTheirNamesAndTheBarsHoldEveryItem)
               QStringLiteral("Find in Default Search List ..\tCtrl+Shift+F"));
     EXPECT_EQ(MainMenus::CleanCaption(w.Menus().Item(QStringLiteral("mnuFileOpen"))->text()), QStringLiteral("Open"));
     QStringList standard, advanced;
-    for (QToolButton *b : w.cToolbar2->findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly))
-        if (b->property("key").isValid())
-            standard << b->property("key").toString();
-    for (QToolButton *b : w.cToolbar3->findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly))
-        if (b->property("key").isValid())
-            advanced << b->property("key").toString();
+    for (int i = 0; i < w.cToolbar2->ButtonCount(); ++i)
+        if (!w.cToolbar2->ButtonKey(i).isEmpty())
+            standard << w.cToolbar2->ButtonKey(i);
+    for (int i = 0; i < w.cToolbar3->ButtonCount(); ++i)
+        if (!w.cToolbar3->ButtonKey(i).isEmpty())
+            advanced << w.cToolbar3->ButtonKey(i);
     EXPECT_EQ(standard, (QStringList{"new", "open", "save", "print", "back", "forward", "up", "search", "options",
                                      "view", "refresh", "properties", "help"}));
     EXPECT_EQ(advanced, (QStringList{"fave", "comment", "verify", "update", "password"}));
+    // Bands: menu bar, Standard, Advanced on the Standard's row, address.
+    EXPECT_EQ(w.cReBar1->BandCount(), 4);
+    EXPECT_EQ(w.cReBar1->BandText(3), QStringLiteral("Address"));
+    EXPECT_EQ(w.cReBar1->BandChild(3), w.txtAddress);
+    EXPECT_EQ(w.cReBar1->BandChildMinWidth(1), 530);
     for (const QString &key : standard + advanced)
         EXPECT_FALSE(w.ToolbarButton(key)->icon().isNull()) << key.toStdString();
     // Splitter limits: the tree pane stays wider than 2650 twips, the list
@@ -546,8 +539,8 @@ TEST(MainWindow, LayoutRestoreAppliesBandsStatusBarTreeWidthColumnsAndView)
     layout.view = 4;
     w.ApplyLayout(layout);
     w.show();
-    EXPECT_TRUE(w.cToolbar2->isHidden());
-    EXPECT_FALSE(w.cToolbar3->isHidden());
+    EXPECT_FALSE(w.cReBar1->BandVisible(1));
+    EXPECT_TRUE(w.cReBar1->BandVisible(2));
     EXPECT_TRUE(w.StatusBar1->isHidden());
     EXPECT_FALSE(w.Menus().Item(QStringLiteral("mnuViewStatusBar"))->isChecked());
     EXPECT_GE(w.splitter->sizes().value(0) * 15, 2730 - 15);

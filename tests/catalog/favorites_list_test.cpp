@@ -171,6 +171,11 @@ TEST(FavoritesList, ParentsFoundWhateverTheOrder)
                             "Favorites\\Gone\\Orphan\\"})
         list.folders.push_back({QString::fromUtf8(key), {}, 0});
     EXPECT_EQ(FavoritesParents(list), (std::vector<int>{-1, 2, 0, 0}));
+
+    // Doubled separators (a damaged list) end the walk up too.
+    list.folders.push_back({QStringLiteral("A\\\\"), {}, 0});
+    list.folders.push_back({QStringLiteral("Favorites\\Music\\\\\\"), {}, 0});
+    EXPECT_EQ(FavoritesParents(list), (std::vector<int>{-1, 2, 0, 0, 0, 2}));
     EXPECT_EQ(FavoritesFolderName(QStringLiteral("Favorites\\Music\\Rock\\")), QStringLiteral("Rock"));
 }
 

@@ -55,6 +55,37 @@ TEST(PathHelpers, SplitsPathsInBothStyles)
     }
 }
 
+TEST(PathHelpers, EveryWalkUpTheParentsEnds)
+{
+    // Doubled separators once made the drive rule give "A\\" back as its
+    // own parent, and the favorites tree walked up it for ever.
+    struct Case {
+        PathStyle style;
+        const char16_t *path;
+        const char16_t *parentWithSep;
+    };
+    const Case cases[] = {
+        {W, u"A\\\\", u"A\\"},   {W, u"AB\\\\", u"AB\\"},  {W, u"C:\\\\", u"C:\\"},
+        {W, u"C:\\dir", u"C:\\"},  {W, u"\\\\", u"\\"},     {W, u":\\\\", u":\\"},
+        {W, u"Favorites\\A\\\\\\", u"Favorites\\A\\\\"},
+        {P, u"//", u"/"},               {P, u"a//", u"a/"},           {P, u"///x//", u"///x/"},
+    };
+    for (const Case &c : cases) {
+        QString path = QString::fromUtf16(c.path);
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(GetParentFolder(path, true, c.style), QString::fromUtf16(c.parentWithSep));
+        for (bool withSep : {true, false}) {
+            int steps = 0;
+            for (QString p = path; !p.isEmpty() && steps < 64; ++steps) {
+                const QString parent = GetParentFolder(p, withSep, c.style);
+                ASSERT_LT(parent.size(), p.size()) << p.toStdString();
+                p = parent;
+            }
+            EXPECT_LT(steps, 64);
+        }
+    }
+}
+
 TEST(PathHelpers, BaseNameKeepsBlankInput)
 {
     EXPECT_EQ(GetBaseName(u"", P), QString());

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QStyle>
@@ -11,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -20,7 +23,6 @@ namespace tamso {
 namespace {
 
 using testing::BarsWindow;
-using testing::FlatPictures;
 using testing::SearchBar;
 
 QApplication &App()
@@ -155,6 +157,22 @@ TEST(MenuBar, AltAloneThenALetterOpensTheMenuWithoutTypingIt)
     EXPECT_TRUE(s.bars.txtAddress->text().isEmpty());
 }
 
+TEST(MenuBar, AClickThatChoosesNothingIsOnlyAButtonClick)
+{
+    Shown s;
+    QSignalSpy clicks(s.bars.cToolbar1, &cToolbar::MenubarClick);
+    QSignalSpy buttons(s.bars.cToolbar1, &cToolbar::ButtonClick);
+    QMenuBar *bar = s.MenuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(s.bars.mnuEdit->menuAction()).center());
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), s.bars.mnuEdit);
+    ASSERT_EQ(buttons.count(), 1);
+    EXPECT_EQ(buttons.at(0).at(0).toInt(), 1);
+    s.Key(Qt::Key_Escape);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(clicks.count(), 0);
+}
+
 TEST(MenuBar, AltF4OpensNoMenu)
 {
     Shown s;
@@ -181,6 +199,24 @@ TEST(MenuBar, AMenuOpenedFromAToolbarDropDownDoesNotReportThroughTheMenuBar)
     QTest::mouseClick(search, Qt::LeftButton, {}, QPoint(search->width() - 3, search->height() / 2));
     EXPECT_EQ(chosen, s.bars.mnuSearchDialog);
     EXPECT_EQ(clicks.count(), 0);
+}
+
+TEST(ToolbarPictures, EverySetHasItsPicturesTwice)
+{
+    App();
+    const std::pair<ToolbarSet, int> sets[] = {
+        {ToolbarSet::Standard, 13}, {ToolbarSet::Advanced, 5}, {ToolbarSet::SearchList, 11}, {ToolbarSet::SearchBar, 3}};
+    for (const auto &[set, count] : sets) {
+        const QList<QPixmap> normal = ToolbarPictures(set);
+        const QList<QPixmap> disabled = ToolbarPictures(set, true);
+        ASSERT_EQ(normal.size(), count);
+        ASSERT_EQ(disabled.size(), count);
+        for (int i = 0; i < count; ++i) {
+            EXPECT_EQ(normal[i].size(), QSize(16, 16));
+            EXPECT_EQ(disabled[i].size(), QSize(16, 16));
+            EXPECT_NE(normal[i].toImage(), disabled[i].toImage());
+        }
+    }
 }
 
 // --- Tool bar buttons -----------------------------------------------------------------
@@ -308,7 +344,6 @@ TEST(ToolbarButtons, MnemonicOnAPlainToolbar)
 {
     Shown s;
     cToolbar &bar = *s.bars.cToolbar3;
-    bar.SetButtonCaption("verify", " Veri&fy now"); // "f" would otherwise open File
     bar.SetButtonCaption("update", " &Update");
     QSignalSpy clicks(&bar, &cToolbar::ButtonClick);
     s.Key(Qt::Key_U, Qt::AltModifier);
@@ -343,6 +378,69 @@ TEST(ToolbarButtons, DisabledButtonPaintsItsDisabledImage)
     EXPECT_EQ(centre(), normal);
     bar.SetButtonEnabled("save", false);
     EXPECT_EQ(centre(), disabled);
+}
+
+TEST(ToolbarButtons, PicturesFromListsAndStrips)
+{
+    App();
+    auto solid = [](QColor colour, int count = 1) {
+        QList<QPixmap> list;
+        for (int i = 0; i < count; ++i) {
+            QPixmap picture(16, 16);
+            picture.fill(colour);
+            list << picture;
+        }
+        return list;
+    };
+    QWidget owner;
+    cToolbar bar(&owner);
+    bar.SetImageSource(cToolbar::ImageLists);
+    bar.SetImageList(solid(Qt::blue), cToolbar::TB_SETIMAGELIST);
+    bar.SetImageList(solid(Qt::green), cToolbar::TB_SETHOTIMAGELIST);
+    bar.SetImageList(solid(Qt::yellow), 9999); // no such list: nothing kept
+    bar.CreateToolbar(16);
+    bar.AddButton("a", 0, {}, 0, "", 0x10, "a");
+    bar.AddButton("b", 3, {}, 0, "", 0x10, "b"); // past the list: no picture
+    auto *a = qobject_cast<QToolButton *>(bar.ButtonWidget("a"));
+    auto *b = qobject_cast<QToolButton *>(bar.ButtonWidget("b"));
+    EXPECT_EQ(a->icon().pixmap(16, QIcon::Normal).toImage().pixelColor(8, 8), QColor(Qt::blue));
+    EXPECT_EQ(a->icon().pixmap(16, QIcon::Active).toImage().pixelColor(8, 8), QColor(Qt::green));
+    EXPECT_TRUE(b->icon().isNull());
+
+    // A strip of square pictures, cut at the bar's button size.
+    QPixmap strip(48, 16);
+    strip.fill(Qt::red);
+    {
+        QPainter painter(&strip);
+        painter.fillRect(QRect(16, 0, 16, 16), Qt::cyan);
+    }
+    bar.SetImagePicture(strip);
+    bar.SetImageSource(cToolbar::ImageFromPicture);
+    bar.SetButtonImage("b", 1);
+    EXPECT_EQ(b->icon().pixmap(16).toImage().pixelColor(8, 8), QColor(Qt::cyan));
+    EXPECT_EQ(a->icon().pixmap(16).toImage().pixelColor(8, 8), QColor(Qt::red));
+    // No pictures at all: text only, as on a menu bar.
+    bar.SetImageSource(cToolbar::ImageNone);
+    EXPECT_EQ(bar.ToolBarWidget()->iconSize(), QSize(0, 0));
+}
+
+TEST(ToolbarButtons, ChevronShowsTheButtonsThatDoNotFit)
+{
+    Shown s;
+    s.bars.window.resize(760, 300);
+    QApplication::processEvents();
+    cToolbar &bar = *s.bars.cToolbar3;
+    ASSERT_FALSE(bar.ButtonWidget("password")->isVisible());
+    QSignalSpy clicks(&bar, &cToolbar::ButtonClick);
+    bar.ChevronPress(100, 100);
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    const QList<QAction *> items = menu->actions();
+    ASSERT_FALSE(items.isEmpty());
+    EXPECT_EQ(items.last()->text(), QStringLiteral("Password"));
+    items.last()->trigger();
+    ASSERT_EQ(clicks.count(), 1);
+    EXPECT_EQ(clicks.at(0).at(0).toInt(), bar.ButtonIndex("password"));
 }
 
 TEST(ToolbarButtons, DropDownPositionIsTheButtonCornerInTwips)
@@ -456,6 +554,25 @@ TEST(Rebar, BandsOfTheMainWindow)
     EXPECT_GT(s.bars.txtAddress->geometry().top(), s.bars.cToolbar2->hWnd()->geometry().bottom());
 }
 
+TEST(Rebar, ToolBarsGetTheirWholeWidthWhileTheRowHasRoom)
+{
+    Shown s;
+    cToolbar &standard = *s.bars.cToolbar2;
+    cToolbar &advanced = *s.bars.cToolbar3;
+    s.bars.window.resize(1400, 300);
+    QApplication::processEvents();
+    EXPECT_TRUE(standard.ButtonWidget("help")->isVisible());
+    EXPECT_TRUE(advanced.ButtonWidget("password")->isVisible());
+    // Short of room, the Standard band keeps the minimum the window set and
+    // the last buttons wait behind the bar's chevron.
+    s.bars.window.resize(760, 300);
+    QApplication::processEvents();
+    int l = 0, t = 0, r = 0, b = 0;
+    s.bars.cReBar1->GetBandRectangle(1, l, t, r, b);
+    EXPECT_GE(r - l, 530);
+    EXPECT_FALSE(advanced.ButtonWidget("password")->isVisible());
+}
+
 TEST(Rebar, HidingBandsAndTheRebarTellsTheNewHeight)
 {
     Shown s;
@@ -483,6 +600,128 @@ TEST(Rebar, HidingBandsAndTheRebarTellsTheNewHeight)
     EXPECT_FALSE(rebar.isVisible());
     rebar.SetVisible(true);
     EXPECT_EQ(heights.at(1).at(0).toInt(), rebar.RebarHeight());
+}
+
+TEST(Rebar, DraggingAGripperMovesTheBand)
+{
+    Shown s;
+    cReBar &rebar = *s.bars.cReBar1;
+    int l = 0, t = 0, r = 0, b = 0;
+    rebar.GetBandRectangle(2, l, t, r, b); // "advanced", beside "standard"
+    const QPoint grip(l + 4, (t + b) / 2);
+    QSignalSpy begins(&rebar, &cReBar::BeginBandDrag);
+    QSignalSpy ends(&rebar, &cReBar::EndBandDrag);
+    QSignalSpy layouts(&rebar, &cReBar::LayoutChanged);
+
+    // A handler may refuse the drag.
+    auto refuse = QObject::connect(&rebar, &cReBar::BeginBandDrag, [](int, bool *cancel) { *cancel = true; });
+    QTest::mousePress(&rebar, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(&rebar, QPoint(grip.x(), b + 40));
+    QTest::mouseRelease(&rebar, Qt::LeftButton, {}, QPoint(grip.x(), b + 40));
+    EXPECT_EQ(begins.count(), 1);
+    EXPECT_EQ(ends.count(), 0);
+    EXPECT_EQ(rebar.RowCount(), 3);
+    QObject::disconnect(refuse);
+
+    // Down past its row: onto the next row, after the address box.
+    QTest::mousePress(&rebar, Qt::LeftButton, {}, grip);
+    QMouseEvent move(QEvent::MouseMove, QPointF(grip.x(), b + 12), rebar.mapToGlobal(QPointF(grip.x(), b + 12)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&rebar, &move);
+    QTest::mouseRelease(&rebar, Qt::LeftButton, {}, QPoint(grip.x(), b + 12));
+    ASSERT_EQ(ends.count(), 1);
+    EXPECT_EQ(ends.at(0).at(0).toInt(), 3); // the id of "advanced"
+    EXPECT_GE(layouts.count(), 1);
+    EXPECT_EQ(rebar.BandIndexForData(QStringLiteral("advanced")), 3);
+    EXPECT_EQ(rebar.RowCount(), 3);
+    int l3 = 0, t3 = 0, r3 = 0, b3 = 0, la = 0, ta = 0, ra = 0, ba = 0;
+    rebar.GetBandRectangle(3, l3, t3, r3, b3);
+    rebar.GetBandRectangle(2, la, ta, ra, ba);
+    EXPECT_EQ(t3, ta); // on the address box's row
+    EXPECT_EQ(r3, s.bars.window.width());
+}
+
+TEST(Rebar, BackgroundPictureIsTiledFromTheBarsCorner)
+{
+    App();
+    QWidget window;
+    window.resize(300, 100);
+    cReBar rebar;
+    QPixmap picture(4, 4);
+    picture.fill(Qt::red);
+    {
+        QPainter painter(&picture);
+        painter.fillRect(QRect(2, 0, 2, 4), Qt::blue);
+    }
+    rebar.SetImageSource(cReBar::ImageFromPicture);
+    rebar.SetImagePicture(picture);
+    EXPECT_TRUE(rebar.HasBitmap());
+    rebar.CreateRebar(&window);
+    QLineEdit a(&window), b(&window);
+    rebar.AddBandByHwnd(&a, {}, true, true); // fixed: no gripper over the picture
+    rebar.AddBandByHwnd(&b, {}, false, true);
+    window.show();
+    int l = 0, t = 0, r = 0, bottom = 0;
+    rebar.GetBandRectangle(1, l, t, r, bottom);
+    const QImage image = rebar.grab().toImage();
+    // Both bands show the pattern as if laid from the bar's own corner.
+    for (int x : {0, 1, l, l + 1, l + 2}) {
+        const QColor expected = (x % 4) < 2 ? QColor(Qt::red) : QColor(Qt::blue);
+        EXPECT_EQ(image.pixelColor(x, t + 1), expected) << x;
+    }
+}
+
+TEST(Rebar, AChildThatDoesNotFitGetsAChevron)
+{
+    App();
+    QWidget window;
+    window.resize(200, 60);
+    cReBar rebar;
+    rebar.CreateRebar(&window);
+    QLineEdit box(&window);
+    rebar.AddBandByHwnd(&box, QStringLiteral("Address"));
+    rebar.SetBandChildMinWidth(0, 400);
+    window.show();
+    QSignalSpy chevrons(&rebar, &cReBar::ChevronPushed);
+    const QPoint at(rebar.width() - 5, rebar.height() / 2);
+    QTest::mouseClick(&rebar, Qt::LeftButton, {}, at);
+    ASSERT_EQ(chevrons.count(), 1);
+    EXPECT_EQ(chevrons.at(0).at(0).toInt(), 1);
+    const int left = chevrons.at(0).at(1).toInt();
+    const int right = chevrons.at(0).at(3).toInt();
+    EXPECT_LE(left, rebar.mapToGlobal(at).x() * 15);
+    EXPECT_GE(right, rebar.mapToGlobal(at).x() * 15);
+    EXPECT_LT(box.geometry().right(), at.x());
+    // With room again, no chevron.
+    window.resize(600, 60);
+    QApplication::processEvents();
+    QTest::mouseClick(&rebar, Qt::LeftButton, {}, QPoint(rebar.width() - 5, rebar.height() / 2));
+    EXPECT_EQ(chevrons.count(), 1);
+}
+
+TEST(Rebar, InALayoutItOnlyAsksForItsHeight)
+{
+    App();
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *rebar = new cReBar(&window);
+    auto *below = new QWidget(&window);
+    layout->addWidget(rebar);
+    layout->addWidget(below, 1);
+    rebar->CreateRebar(&window);
+    QLineEdit a(&window), b(&window);
+    rebar->AddBandByHwnd(&a);
+    window.resize(400, 300);
+    window.show();
+    QApplication::processEvents();
+    EXPECT_EQ(rebar->geometry(), QRect(0, 0, 400, rebar->RebarHeight()));
+    QSignalSpy heights(rebar, &cReBar::HeightChanged);
+    rebar->AddBandByHwnd(&b, QStringLiteral("B"), true);
+    QApplication::processEvents();
+    ASSERT_EQ(heights.count(), 1);
+    EXPECT_EQ(rebar->height(), rebar->RebarHeight());
+    EXPECT_EQ(below->y(), rebar->RebarHeight() + layout->spacing());
 }
 
 TEST(Rebar, BandsNeedARebar)
@@ -657,6 +896,8 @@ TEST(Rebar, LayoutRoundTrip)
 TEST(Rebar, ChildSizesAndMinimise)
 {
     Shown s;
+    s.bars.window.resize(700, 300); // no room to spare on the tool bars' row
+    QApplication::processEvents();
     cReBar &rebar = *s.bars.cReBar1;
     QSignalSpy resizes(&rebar, &cReBar::BandChildResize);
     rebar.SetBandChildMinWidth(1, 300);

@@ -7,33 +7,17 @@
 
 #include "controls/rebar.h"
 #include "controls/toolbar.h"
+#include "controls/toolbar_pictures.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPainter>
 #include <QPixmap>
 #include <QStringList>
 #include <QWidget>
 
 namespace tamso::testing {
-
-// Pictures of one flat colour with a darker frame; disabled ones grey.
-inline QList<QPixmap> FlatPictures(int count, QColor colour)
-{
-    QList<QPixmap> pictures;
-    for (int i = 0; i < count; ++i) {
-        QPixmap picture(16, 16);
-        picture.fill(Qt::transparent);
-        QPainter painter(&picture);
-        painter.fillRect(QRect(1, 1, 14, 14), colour.darker(100 + 12 * (i % 4)));
-        painter.setPen(colour.darker(200));
-        painter.drawRect(QRect(1, 1, 13, 13));
-        pictures << picture;
-    }
-    return pictures;
-}
 
 struct BarsWindow {
     QWidget window;
@@ -52,15 +36,11 @@ struct BarsWindow {
     cToolbar *cToolbar3 = nullptr; // Advanced
     QLineEdit *txtAddress = nullptr;
     cReBar *cReBar1 = nullptr;
-    QList<QPixmap> normal;
-    QList<QPixmap> disabled;
 
     // What the window's own dispatcher did with menu-bar choices.
     QStringList dispatched;
 
-    BarsWindow(const QList<QPixmap> &normalPictures = FlatPictures(13, QColor(70, 120, 200)),
-               const QList<QPixmap> &disabledPictures = FlatPictures(13, QColor(190, 190, 190)))
-        : normal(normalPictures), disabled(disabledPictures)
+    BarsWindow()
     {
         window.setObjectName(QStringLiteral("frmMain"));
         window.setWindowTitle(QStringLiteral("Tamsorin"));
@@ -73,8 +53,8 @@ struct BarsWindow {
 
         cToolbar2 = new cToolbar(&window, QStringLiteral("cToolbar2"));
         cToolbar2->SetImageSource(cToolbar::ImageLists);
-        cToolbar2->SetImageList(normal, cToolbar::TB_SETIMAGELIST);
-        cToolbar2->SetImageList(disabled, cToolbar::TB_SETDISABLEDIMAGELIST);
+        cToolbar2->SetImageList(ToolbarPictures(ToolbarSet::Standard), cToolbar::TB_SETIMAGELIST);
+        cToolbar2->SetImageList(ToolbarPictures(ToolbarSet::Standard, true), cToolbar::TB_SETDISABLEDIMAGELIST);
         cToolbar2->CreateToolbar(16, true, true, true);
         const struct {
             const char *key;
@@ -100,8 +80,8 @@ struct BarsWindow {
 
         cToolbar3 = new cToolbar(&window, QStringLiteral("cToolbar3"));
         cToolbar3->SetImageSource(cToolbar::ImageLists);
-        cToolbar3->SetImageList(normal.mid(0, 5), cToolbar::TB_SETIMAGELIST);
-        cToolbar3->SetImageList(disabled.mid(0, 5), cToolbar::TB_SETDISABLEDIMAGELIST);
+        cToolbar3->SetImageList(ToolbarPictures(ToolbarSet::Advanced), cToolbar::TB_SETIMAGELIST);
+        cToolbar3->SetImageList(ToolbarPictures(ToolbarSet::Advanced, true), cToolbar::TB_SETDISABLEDIMAGELIST);
         cToolbar3->CreateToolbar(16, true, true, true);
         cToolbar3->AddButton("Add to Favorites", 0, {}, 0, " Add to Favorites", 0x10, "fave");
         cToolbar3->AddButton("Add/Remove Comments", 1, {}, 0, " Comments", 0x18, "comment");
@@ -180,7 +160,8 @@ struct SearchBar {
     {
         bar = new cToolbar(&window, QStringLiteral("cToolbar3"));
         bar->SetImageSource(cToolbar::ImageLists);
-        bar->SetImageList(FlatPictures(3, QColor(60, 150, 90)), cToolbar::TB_SETIMAGELIST);
+        bar->SetImageList(ToolbarPictures(ToolbarSet::SearchBar), cToolbar::TB_SETIMAGELIST);
+        bar->SetImageList(ToolbarPictures(ToolbarSet::SearchBar, true), cToolbar::TB_SETDISABLEDIMAGELIST);
         bar->CreateToolbar(16, true, true);
         first = new QComboBox(&window);
         first->setEditable(true);

@@ -79,6 +79,10 @@ TEST(BitmapProbe, HeadersDepthsAndDamage)
         {"GIF", QByteArray("GIF89a\x0a\x00\x07\x00\x80\x00\x00", 13), false, 0, 0, 0, false},
         {"claims 100000 x 100000", MakeBitmap(40, 100000, 100000, 24, 0, 64), false, 0, 0, 0, false},
         {"RLE claims 100000 x 100000", MakeBitmap(40, 100000, 100000, 8, 1, 64), false, 0, 0, 0, false},
+        // Bytes per line times height beyond 64 bits; the height has no
+        // positive 32-bit value (a fuzz find once accepted it as a size).
+        {"claims 2^31-1 x -2^31 at 32 bits", MakeBitmap(40, INT32_MAX, INT32_MIN, 32, 0, 64), false, 0, 0, 0, false},
+        {"claims 2^31-1 x 2^31-1 at 32 bits", MakeBitmap(40, INT32_MAX, INT32_MAX, 32, 0, 64), false, 0, 0, 0, false},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

@@ -157,6 +157,15 @@ TEST_F(DupeWindow, AddSearchSelectDeleteAndReport)
                                          "+ " + root + "/c/x.txt", "", "+ " + root + "/a/y.doc",
                                          "+ " + root + "/b/y.doc", "", "-->", ""}));
     EXPECT_EQ(desktop.calls.last(), "Open " + report);
+
+    // A report that cannot be written says why and opens nothing.
+    const QString nowhere = dir.path() + "/missing/report.txt";
+    prompts.saveFiles = {nowhere};
+    prompts.messages.clear();
+    const qsizetype calls = desktop.calls.size();
+    w.mnuSaveResults->trigger();
+    EXPECT_EQ(prompts.messages, QStringList{"Unable to save the report " + nowhere + ".\n\nNo such file or directory"});
+    EXPECT_EQ(desktop.calls.size(), calls);
 }
 
 TEST_F(DupeWindow, OptionsAndSearchByName)

@@ -1,5 +1,7 @@
 #include "platform/no_replace_rename.h"
+#include "platform/whole_file.h"
 #include "rename/batch_rename.h"
+#include "tests/fault_child.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -199,6 +201,23 @@ TEST(BatchRename, CopyBatchWritesNewFilesOnly)
     }
     EXPECT_EQ(to.contents(), (Contents{{"kept.txt", "old"}}));
     EXPECT_EQ(from.contents(), (Contents{{"a.jpg", "a.jpg"}, {"b.txt", "b.txt"}}));
+}
+
+TEST(BatchRename, ACopyCutShortSaysWhyAndLeavesNoHalfFile)
+{
+    // A file-size limit in a child process stands for a full disc.
+    Folder from;
+    from.add("big.jpg", QByteArray(3 << 20, 'j'));
+    Folder to;
+    const auto report = tamso::test::RunInChild([&] {
+        tamso::IgnoreFileSizeSignal();
+        tamso::test::LimitFileSize((1 << 20) + 1000); // mid-block: the write comes back short
+        const BatchResult result = RunCopyBatch({{from.path("big.jpg"), to.path("copy.jpg")}});
+        return result.items.empty() ? std::string("no result") : result.items[0].message.toStdString();
+    });
+    ASSERT_TRUE(report.ran) << report.words;
+    EXPECT_EQ(report.words, "File too large");
+    EXPECT_TRUE(to.contents().isEmpty());
 }
 
 TEST(BatchRename, FreeNameTakesTheNextCounter)

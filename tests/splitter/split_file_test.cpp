@@ -1,6 +1,8 @@
 #include "splitter/split_file.h"
 
 #include "batch_simulator.h"
+#include "platform/whole_file.h"
+#include "tests/fault_child.h"
 
 #include <QDir>
 #include <QFile>
@@ -155,6 +157,27 @@ TEST_F(SplitFileTest, FailedJoinKeepsTheParts)
     EXPECT_TRUE(QFile::exists(destination + QStringLiteral("/film.avi.1")));
     EXPECT_TRUE(QFile::exists(destination + QStringLiteral("/film.avi.3")));
     EXPECT_TRUE(QFile::exists(destination + QStringLiteral("/film.avi.bat")));
+}
+
+TEST_F(SplitFileTest, AFileSizeLimitIsReportedAndLeavesNoHalfPart)
+{
+    // The limit stops the first part half-way; with the signal ignored the
+    // split reports the system's reason and removes the half part.
+    const QString file = Path(QStringLiteral("film.avi"));
+    MakeFile(file, 5000);
+    const QString out = Path(QStringLiteral("out"));
+    for (qint64 chunk : {qint64(4096), kChunkBytes}) {
+        const auto report = tamso::test::RunInChild([&] {
+            tamso::IgnoreFileSizeSignal();
+            tamso::test::LimitFileSize(1500);
+            QString destination = out;
+            const bool ok = SplitFile(file, 2000, destination, true, host, chunk);
+            return (ok ? "split: " : "failed: ") + host.failures.join(u'|').toStdString();
+        });
+        ASSERT_TRUE(report.ran) << report.words;
+        EXPECT_EQ(report.words, "failed: Unable to split file " + file.toStdString() + ".\n\nFile too large");
+        EXPECT_TRUE(Entries(out).isEmpty()) << Entries(out).join(u' ').toStdString();
+    }
 }
 
 TEST_F(SplitFileTest, RefusalsWriteNothing)

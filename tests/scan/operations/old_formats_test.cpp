@@ -1,6 +1,8 @@
 #include "scan/operations/old_formats.h"
 
 #include "catalog/compression.h"
+#include "platform/whole_file.h"
+#include "tests/fault_child.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -195,4 +197,24 @@ TEST(OldFormats, ImportRecognisesAndRefuses)
         QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QFile::remove(path);
     }
+}
+
+TEST(OldFormats, ThumbnailsThatCannotBeWrittenFailTheImportWithTheReason)
+{
+    // The temporary folder's disc full, shown by a file-size limit of 0 in a
+    // child process: the thumbnails never reach their file.
+    QTemporaryDir dir;
+    const QString path = Write(dir, "x.tmc", Format3());
+    const auto report = tamso::test::RunInChild([&] {
+        tamso::IgnoreFileSizeSignal();
+        tamso::test::LimitFileSize(0);
+        CatalogRecord record;
+        QString thumbs, message;
+        const bool ok = ImportOldCatalog(path, record, thumbs, &message);
+        if (!thumbs.isEmpty())
+            QFile::remove(thumbs);
+        return ok ? std::string("imported") : message.toStdString();
+    });
+    ASSERT_TRUE(report.ran) << report.words;
+    EXPECT_EQ(report.words, "File too large");
 }
