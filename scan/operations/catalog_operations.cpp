@@ -139,7 +139,7 @@ bool CatalogOperations::OpenCatalog(QString &path)
     catalog.folderCount = -1;
     if (main) {
         main->SetStatusText(1, QStringLiteral("Loading..."));
-        main->SetCaption(GetFileName(path, PathStyle::Posix) + QStringLiteral(" - ") + m_env.appTitle);
+        main->SetCaption(MainWindowCaption(m_env.appTitle, true, path));
         main->Refresh();
     }
     CatalogFileStatus status;
@@ -217,7 +217,7 @@ bool CatalogOperations::SaveCatalog(QString &path)
         CatalogFileStatus status;
         if (WriteCatalogFile(path, catalog.record, catalog.thumbnailDataPath, false, &status)) {
             if (main)
-                main->SetCaption(GetFileName(path, PathStyle::Posix) + QStringLiteral(" - ") + m_env.appTitle);
+                main->SetCaption(MainWindowCaption(m_env.appTitle, true, path));
             if (m_env.view)
                 m_env.view->ViewRefresh();
             catalog.currentCatalogPath = path;

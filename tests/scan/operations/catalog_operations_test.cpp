@@ -293,8 +293,14 @@ TEST_F(OperationsTest, OpeningOrSavingClearsWhatAKilledSaveLeft)
     QString path = catalogPath;
     ASSERT_TRUE(ops.OpenCatalog(path));
     EXPECT_FALSE(QFileInfo::exists(leftover));
+    EXPECT_EQ(rig.main.caption, "Tamsorin - disc.tmc"); // the one caption rule
 
     WriteFile(leftover, "half");
+    path = rig.work.filePath(QStringLiteral("again.tmc"));
+    WriteFile(rig.work.filePath(QStringLiteral(".again.tmc.save-Ab12cD")), "half");
+    ASSERT_TRUE(ops.SaveCatalog(path));
+    EXPECT_FALSE(QFileInfo::exists(rig.work.filePath(QStringLiteral(".again.tmc.save-Ab12cD"))));
+    EXPECT_EQ(rig.main.caption, "Tamsorin - again.tmc");
     path = catalogPath;
     ASSERT_TRUE(ops.SaveCatalog(path));
     EXPECT_FALSE(QFileInfo::exists(leftover));
