@@ -83,6 +83,7 @@ struct MainHooks {
     std::function<void()> verifyDialog;          // Tools > Verify Catalog
     std::function<void()> columnChooser;         // View > Choose Column Details
     std::function<void()> searchWindow;          // Search > Open Search Window
+    std::function<QWidget *()> searchWindowHandle; // the search window when it exists
     std::function<void(const QString &path)> openSearchList; // a search list given at start
     std::function<void()> showTip;               // the tip of the day at start
     std::function<void()> findInOpenedCatalog;   // Search > Find in Opened Catalog
@@ -278,6 +279,18 @@ public:
     // The key table; true when the key was taken.
     bool HandleKey(int key, Qt::KeyboardModifiers modifiers);
 
+    // --- reset to defaults ---------------------------------------------
+    // Options > Set Installation Defaults: closes the catalog, unloads the
+    // window (favorites, settings and layout are saved), deletes the
+    // settings file and asks the program to start again as at launch,
+    // keeping the three remembered folders.
+    struct KeptFolders {
+        QString openPath, savePath, copyPath;
+    };
+    void ResetToDefaults();
+    bool RestartRequested() const { return m_restart; }
+    const KeptFolders &Kept() const { return m_kept; }
+
     // --- shutdown -------------------------------------------------------
     // The close request: false when refused (a search or an operation
     // runs, or the user cancelled the save question).
@@ -385,7 +398,8 @@ private:
     bool m_statusBarVisible = true;
     QString m_sortKey = QStringLiteral("name");
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
-    QByteArray m_pendingState;
+    bool m_restart = false;
+    KeptFolders m_kept;
 };
 
 } // namespace tamso

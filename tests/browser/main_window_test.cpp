@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -523,6 +524,35 @@ TEST(MainWindow, ExitWritesFavoritesSettingsAndLayoutAndLeavesNoTemporaryFiles)
         left << it.next().section(QLatin1Char('/'), -1);
     left.sort();
     EXPECT_EQ(left, (QStringList{"tamso.ini", "tamso.tmf"}));
+}
+
+TEST(MainWindow, SetDefaultsKeepsTheThreeFoldersAndResetsTheRest)
+{
+    MainRig rig;
+    rig.Open();
+    frmMain &w = *rig.window;
+    w.show();
+    w.Settings()[ShowGrid] = 1;
+    w.Settings().openPath = QStringLiteral("/data/open");
+    w.Settings().savePath = QStringLiteral("/data/save");
+    w.Settings().copyPath = QStringLiteral("/data/copy");
+    w.ResetToDefaults();
+    EXPECT_TRUE(w.RestartRequested());
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.TreeNodeCount(), 0);
+    EXPECT_FALSE(QFileInfo::exists(rig.paths.settingsPath));
+    EXPECT_EQ(w.Kept().openPath, QStringLiteral("/data/open"));
+    EXPECT_EQ(w.Kept().savePath, QStringLiteral("/data/save"));
+    EXPECT_EQ(w.Kept().copyPath, QStringLiteral("/data/copy"));
+    // The favorites were saved on the way out.
+    EXPECT_TRUE(QFileInfo::exists(rig.paths.settingsFolder + QStringLiteral("tamso.tmf")));
+    // What the next start reads: every option at its default.
+    AppSettings fresh;
+    QString last;
+    LoadSettings(rig.paths.settingsPath, rig.paths.versionText, rig.dir.path(), fresh, last);
+    EXPECT_EQ(fresh[ShowGrid], 0);
+    EXPECT_EQ(fresh[ShowSplash], 1);
+    EXPECT_TRUE(last.isEmpty());
 }
 
 TEST(MainWindow, LayoutRestoreAppliesBandsStatusBarTreeWidthColumnsAndView)
