@@ -627,7 +627,12 @@ void frmMain::ListContextMenu(const QPoint &pos)
         Popup(m_menus->Menu(QStringLiteral("mnuPopArc")), global);
         return;
     }
-    const int row = index.row();
+    ShapeListPopup(index.row());
+    Popup(m_menus->Menu(QStringLiteral("mnuPopList")), global);
+}
+
+void frmMain::ShapeListPopup(int row)
+{
     const bool folderRow = listModel->IsFolderRow(row);
     const bool archive = !folderRow && IsArchiveName(LowerExtension(listModel->CellText(row, 0)));
     auto show = [this](const char *name, bool visible) {
@@ -640,7 +645,6 @@ void frmMain::ListContextMenu(const QPoint &pos)
     show("sepPopList4", !folderRow);
     show("mnuPopListSplitFile", !folderRow);
     show("mnuPopListExtractTo", archive);
-    Popup(m_menus->Menu(QStringLiteral("mnuPopList")), global);
 }
 
 // --- whole-tree expand and collapse -----------------------------------------------
