@@ -3,3 +3,4 @@ tamso_add_test(small_controls_test SOURCES small_controls_test.cpp LIBS tamso_co
 tamso_add_test(list_sort_keys_test SOURCES list_sort_keys_test.cpp LIBS tamso_controls_base LABELS controls)
 tamso_add_test(list_view_sort_test SOURCES list_view_sort_test.cpp LIBS tamso_controls_furniture LABELS controls GUI)
 tamso_add_test(sb_panel_test SOURCES sb_panel_test.cpp LIBS tamso_controls_furniture Qt6::Test LABELS controls GUI)
+tamso_add_test(theme_support_test SOURCES theme_support_test.cpp LIBS tamso_controls_furniture LABELS controls GUI)
