@@ -19,8 +19,9 @@ QApplication &App()
     static int argc = 1;
     static char name[] = "sb_panel_test";
     static char *argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+    // Never destroyed: the input devices the key clicks make must outlive it.
+    static QApplication *app = new QApplication(argc, argv);
+    return *app;
 }
 
 TEST(ScrollPanelSteps, LargeStepIsTheRangeAndSmallStepsGrowOnShortBars)
