@@ -240,6 +240,9 @@ public:
     void TreeNodeClick(int folder);
     // Double-click or Enter in the file list.
     void ListDoubleClick();
+    // Shows the file list popup's items that fit the row (folder, file,
+    // archive).
+    void ShapeListPopup(int row);
     // A left click in the file list: the type and size of the row.
     void ListClickStatus();
     void InitDrives();
