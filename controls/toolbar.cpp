@@ -1055,6 +1055,9 @@ void cToolbar::ChevronPress(int x, int y)
         delete copy; // every button fits
         return;
     }
+    for (QAction *item : copy->actions()) // one column, all as wide as the widest
+        if (QWidget *face = copy->widgetForAction(item))
+            face->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // Pulled back so that the popup ends 2 pixels inside the screen.
     const QSize size = copy->sizeHint();
     QPoint at(x, y);
