@@ -109,9 +109,6 @@ struct MainHooks {
     std::function<void()> buildPortable;
     std::function<void(int tab)> options;        // 0 configuration, 1 general, 2 catalog, 3 shell, 4 paths
     std::function<void()> setDefaults;
-    // Starts a program of the suite with an argument list (the .nfo viewer).
-    std::function<void(const QString &program, const QStringList &arguments)> startProgram;
-    std::function<void(const QString &program)> startCompanion; // plivet, dupe, splitter, brivant, glimvane, thumbnails
     std::function<void(const QString &topic)> help;  // "" contents, "search", or a page name
     std::function<void()> onlineHelp, sendFeedback, donate, about;
     // The archive view: list a catalogued archive's entries, open an entry.
@@ -226,6 +223,10 @@ public:
     // The caption for the open catalog ("Tamsorin - disc.tmc").
     QString CatalogCaption() const;
 
+    // Starts a program of the program folder with an argument list (each
+    // one argument whatever it holds); a failure is said in a box.
+    bool StartProgram(const QString &program, const QStringList &arguments);
+
     // --- navigation -----------------------------------------------------
     void GoBack();
     void GoForward();
@@ -251,6 +252,9 @@ public:
     int ListedFolder() const { return m_listedFolder; }
     const QStringList &BackHistory() const { return m_backHistory; }
     const QStringList &ForwardHistory() const { return m_forwardHistory; }
+    // 0 while the list shows a catalog folder, 1 to 5 while it shows an
+    // archive's entries (zip, rar, cab, 7z, ace); the archive view sets it
+    // together with ListView1->ShowArchive(true).
     int ArchiveViewKind() const { return m_archiveViewKind; }
     void SetArchiveViewKind(int kind) { m_archiveViewKind = kind; }
     // The folder selected in the tree (-1 for none).
@@ -329,6 +333,7 @@ public:
 
     CatalogTreeModel *treeModel;
     FileListModel *listModel;
+    ArchiveEntryModel *archiveModel; // an archive's entries in ListView1
     FavoritesTreeModel *favoritesTreeModel;
     CatalogListModel *favoritesListModel;
 
