@@ -4,7 +4,7 @@
 #include "catalog/favorites_commands.h"
 #include "catalog/favorites_model.h"
 #include "common/services.h"
-#include "companion/header_band.h"
+#include "controls/header_band.h"
 #include "platform/twips.h"
 
 #include <QCheckBox>
@@ -145,7 +145,7 @@ void frmFaveBrowse::Setup(const QString &caption, bool allowNewFolder)
     cmdNew->setEnabled(allowNewFolder);
     chkRecurse->setVisible(!allowNewFolder);
     chkRecurse->setEnabled(!allowNewFolder);
-    companion::FixSizeToContents(this);
+    FixSizeToContents(this);
     if (QWidget *owner = parentWidget())
         move(owner->frameGeometry().topLeft() + QPoint(TwipsToPixels(1100), TwipsToPixels(940)));
 }
@@ -229,7 +229,7 @@ frmFaveAdd::frmFaveAdd(FavoritesList &list, FavoritesCommands &commands, Prompts
     EnsureFavoritesRoot(m_list);
     m_model = new FavoritesTreeModel(&m_list, this);
 
-    const companion::HeaderBand header = companion::MakeHeaderBand(
+    const HeaderBand header = MakeHeaderBand(
         QStringLiteral("Add to Favorites"), QStringLiteral("Tamsorin will add this catalog to your Favorites list."),
         ProgramPicture(TwipsToPixels(240) * 2), 9);
     header.band->setObjectName(QStringLiteral("cHeader1"));
@@ -286,7 +286,7 @@ frmFaveAdd::frmFaveAdd(FavoritesList &list, FavoritesCommands &commands, Prompts
     m_model->Rebuild();
     ExpandAll(TreeView1, m_model, true);
     SelectFolder(0);
-    companion::FixSizeToContents(this);
+    FixSizeToContents(this);
 }
 
 int frmFaveAdd::SelectedFolder() const
