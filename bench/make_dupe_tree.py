@@ -1,12 +1,45 @@
 #!/usr/bin/env python3
-"""Builds the benchmark tree for the duplicate finders: unique files of
-mixed sizes and duplicate groups of two to four copies, some of them large,
-spread over nested folders.  Deterministic for a given seed."""
+"""Builds the benchmark trees for the duplicate finders.  Deterministic for a
+given seed.
+
+  make_dupe_tree.py ROOT [TOTAL [GROUPS]]
+      unique files of mixed sizes and duplicate groups of two to four copies,
+      some of them large, spread over nested folders;
+  make_dupe_tree.py --sizes ROOT COUNT SIZE[,SIZE...] [PAIRS]
+      COUNT files whose sizes are taken in turn from the list (in bytes, or
+      with a K or M suffix), so that many files share each size, and PAIRS
+      of them copied once more (default 5)."""
 import os
 import random
 import sys
 
+def parse_size(text):
+    scale = {"K": 1 << 10, "M": 1 << 20}.get(text[-1:].upper(), 1)
+    return int(text[:-1] if scale > 1 else text) * scale
+
+def many_of_one_size(root, count, sizes, pairs):
+    rnd = random.Random(4321)
+    folders = [os.path.join(root, "d%02d" % a) for a in range(20)]
+    for f in folders:
+        os.makedirs(f, exist_ok=True)
+    written = []
+    for i in range(count):
+        path = os.path.join(folders[i % len(folders)], "f%06d.bin" % i)
+        with open(path, "wb") as out:
+            out.write(rnd.randbytes(sizes[i % len(sizes)]))
+        written.append(path)
+    for k in range(pairs):
+        source = written[k * 7 % len(written)]
+        with open(source, "rb") as f:
+            data = f.read()
+        with open(os.path.join(folders[(k + 1) % len(folders)], "copy%03d.bin" % k), "wb") as out:
+            out.write(data)
+
 def main():
+    if sys.argv[1] == "--sizes":
+        many_of_one_size(sys.argv[2], int(sys.argv[3]), [parse_size(t) for t in sys.argv[4].split(",")],
+                         int(sys.argv[5]) if len(sys.argv) > 5 else 5)
+        return
     root = sys.argv[1]
     total = int(sys.argv[2]) if len(sys.argv) > 2 else 50000
     groups = int(sys.argv[3]) if len(sys.argv) > 3 else 5000

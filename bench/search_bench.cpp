@@ -29,8 +29,8 @@ namespace {
 class NoPrompts final : public Prompts {
 public:
     void ShowMessage(MessageKind, const QString &, const QString &) override {}
-    Answer AskYesNo(MessageKind, const QString &, const QString &) override { return Answer::No; }
-    Answer AskYesNoCancel(MessageKind, const QString &) override { return Answer::Cancel; }
+    Answer AskYesNo(MessageKind, const QString &, const QString &, Answer) override { return Answer::No; }
+    Answer AskYesNoCancel(MessageKind, const QString &, const QString &, Answer) override { return Answer::Cancel; }
     QString AskCatalogPassword(const QString &) override { return QString(); }
     std::optional<QString> InputText(const QString &, const QString &, const QString &, bool) override { return {}; }
     int ConfirmDialog(const QString &) override { return 3; }

@@ -992,8 +992,13 @@ void frmMain::ApplyToolbarBands()
 void frmMain::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
-    if (!isMinimized())
-        cReBar1->SetBandChildMinWidth(1, 530);
+    if (isMinimized())
+        return;
+    cReBar1->SetBandChildMinWidth(1, 530);
+    // A tree pane wider than the window shrinks to a third of it.
+    const QList<int> sizes = splitter->sizes();
+    if (!sizes.isEmpty() && sizes.front() > width())
+        splitter->setSizes({width() / 3, width() - width() / 3});
 }
 
 void frmMain::mnuViewStatusBar_Click()
@@ -1110,8 +1115,12 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
 
 void frmMain::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         ApplyToolbarBands();
+        // Back in the window with nothing running: no progress bar is left.
+        if (m_busy->IdleFlag() && !m_busy->IsBusy() && !QGuiApplication::overrideCursor())
+            ShowProgress(false);
+    }
     QMainWindow::changeEvent(event);
 }
 
@@ -1123,7 +1132,9 @@ bool frmMain::QueryUnload()
         m_services.prompts->ShowMessage(MessageKind::Critical,
                                         QStringLiteral("Unable to perform requested operation.\r\n\r\n"
                                                        "Another Tamsorin operation is running."));
-        if (hooks.searchWindow)
+        if (hooks.searchWindowHandle)
+            RestoreAndActivate(hooks.searchWindowHandle());
+        else if (hooks.searchWindow)
             hooks.searchWindow();
         return false;
     }
@@ -1146,6 +1157,16 @@ void frmMain::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+void frmMain::ResetToDefaults()
+{
+    m_kept = {m_settings.openPath, m_settings.savePath, m_settings.copyPath};
+    CloseCatalog(*m_catalog, this, m_services.paths.appTitle, &m_busy->TotalSize);
+    Shutdown();
+    m_restart = true;
+    close();
+    QFile::remove(m_services.paths.settingsPath);
+}
+
 void frmMain::Shutdown()
 {
     if (m_shutDown)
@@ -1155,10 +1176,13 @@ void frmMain::Shutdown()
     m_favoritesCommands->SaveFavorites(QString());
     if (TreeNodeCount() == 0)
         m_catalog->currentCatalogPath.clear();
-    SaveSettings(m_services.paths.settingsPath, m_services.paths.versionText, m_settings,
-                 m_catalog->currentCatalogPath);
+    bool saved = SaveSettings(m_services.paths.settingsPath, m_services.paths.versionText, m_settings,
+                              m_catalog->currentCatalogPath);
     if (isVisible())
-        SaveMainLayout(m_services.paths.settingsPath, LayoutSnapshot());
+        saved = SaveMainLayout(m_services.paths.settingsPath, LayoutSnapshot()) && saved;
+    if (!saved && m_services.prompts)
+        m_services.prompts->ShowMessage(MessageKind::Warning, QStringLiteral("The settings could not be saved to '")
+                                                                  + m_services.paths.settingsPath + QStringLiteral("'."));
     CloseCatalog(*m_catalog, this, m_services.paths.appTitle, &m_busy->TotalSize);
     m_shutDown = true;
 }

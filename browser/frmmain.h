@@ -83,6 +83,7 @@ struct MainHooks {
     std::function<void()> verifyDialog;          // Tools > Verify Catalog
     std::function<void()> columnChooser;         // View > Choose Column Details
     std::function<void()> searchWindow;          // Search > Open Search Window
+    std::function<QWidget *()> searchWindowHandle; // the search window when it exists
     std::function<void(const QString &path)> openSearchList; // a search list given at start
     std::function<void()> showTip;               // the tip of the day at start
     std::function<void()> findInOpenedCatalog;   // Search > Find in Opened Catalog
@@ -239,6 +240,9 @@ public:
     void TreeNodeClick(int folder);
     // Double-click or Enter in the file list.
     void ListDoubleClick();
+    // Shows the file list popup's items that fit the row (folder, file,
+    // archive).
+    void ShapeListPopup(int row);
     // A left click in the file list: the type and size of the row.
     void ListClickStatus();
     void InitDrives();
@@ -277,6 +281,18 @@ public:
     void SetButtonEnabled(const QString &key, bool enabled);
     // The key table; true when the key was taken.
     bool HandleKey(int key, Qt::KeyboardModifiers modifiers);
+
+    // --- reset to defaults ---------------------------------------------
+    // Options > Set Installation Defaults: closes the catalog, unloads the
+    // window (favorites, settings and layout are saved), deletes the
+    // settings file and asks the program to start again as at launch,
+    // keeping the three remembered folders.
+    struct KeptFolders {
+        QString openPath, savePath, copyPath;
+    };
+    void ResetToDefaults();
+    bool RestartRequested() const { return m_restart; }
+    const KeptFolders &Kept() const { return m_kept; }
 
     // --- shutdown -------------------------------------------------------
     // The close request: false when refused (a search or an operation
@@ -385,7 +401,8 @@ private:
     bool m_statusBarVisible = true;
     QString m_sortKey = QStringLiteral("name");
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
-    QByteArray m_pendingState;
+    bool m_restart = false;
+    KeptFolders m_kept;
 };
 
 } // namespace tamso

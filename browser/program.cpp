@@ -5,66 +5,126 @@
 #include "catalog/settings.h"
 #include "catalog/startup.h"
 #include "common/help_pages.h"
+#include "common/widgets/file_ops_prompt.h"
 #include "common/widgets/help_window.h"
 #include "common/widgets/prompt_dialogs.h"
 #include "common/widgets/qt_file_dialogs.h"
 #include "platform/mount_watcher.h"
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <cstring>
+#include <optional>
+
 namespace tamso {
 
-int RunTamso(const QStringList &arguments)
+namespace {
+
+// Starts a program of the program folder with an argument list (never a
+// shell line); a failure is said as the desktop says it.
+void StartProgram(const ProgramPaths &paths, Prompts &prompts, const QString &program, const QStringList &arguments)
 {
-    const ProgramPaths paths = InitPathsForThisProcess();
-    QtPrompts prompts(paths.appTitle);
-    QtFileDialogs dialogs;
-    QtMessageSink messages(paths.appTitle);
-    MountWatcher watcher;
+    const QString path = paths.appFolder + program;
+    if (QFileInfo(path).isExecutable() && QProcess::startDetached(path, arguments))
+        return;
+    const QString reason = QFileInfo::exists(path) ? QString::fromLocal8Bit(std::strerror(EACCES))
+                                                   : QString::fromLocal8Bit(std::strerror(ENOENT));
+    prompts.ShowMessage(MessageKind::Critical, QStringLiteral("Unable to open ") + path + QStringLiteral("\r\n\r\n") + reason);
+}
 
-    MainServices services;
-    services.paths = paths;
-    services.prompts = &prompts;
-    services.dialogs = &dialogs;
-    services.volumes = [&watcher] { return watcher.Volumes(); };
-    services.drives = [&watcher] { return watcher.Drives(); };
-    services.documentsFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-
-    frmMain window(services);
-    dialogs.SetOwner(&window);
-    LoadSettings(paths.settingsPath, paths.versionText, services.documentsFolder, window.Settings(),
-                 window.Catalog().currentCatalogPath);
-
-    HelpPages pages(HelpPages::DefaultFolder());
-    HelpCalls help(pages, &messages);
-    window.hooks.help = [&help](const QString &topic) {
-        if (topic.isEmpty())
-            help.ShowHelpContents();
-        else if (topic == QLatin1String("search"))
-            help.ShowHelpSearch();
-        else
-            help.ShowHelpTopic(topic);
-    };
-    QObject::connect(&watcher, &MountWatcher::DrivesChanged, &window, [&window] { window.InitDrives(); });
-    window.HooksChanged();
-
-    // The window loads (recent list, favorites), then takes its saved layout.
+// The splash window or the main window, loaded with its lists and layout.
+void ShowStartWindow(frmMain &window, const ProgramPaths &paths, const std::function<void()> &splash)
+{
+    if (window.Settings()[ShowSplash] != 0 && splash)
+        splash();
     window.Load();
     const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect();
     window.ApplyLayout(RestoreMainLayout(paths.settingsPath, screen.width() * 15.0, screen.height() * 15.0));
+}
 
-    Startup startup{paths,   window.Settings(), window.Catalog(), window, prompts,
-                    window.Recent(), AppBusy(),     window};
-    startup.ProcessCommandLine(CommandLineText(arguments));
-    // Nothing to show (only the search window was asked for, and it is not
-    // there): the program ends.
-    if (!window.isVisible() && QApplication::topLevelWindows().isEmpty())
-        return 0;
-    const int code = QApplication::exec();
-    help.CloseHelp();
-    return code;
+} // namespace
+
+int RunTamso(const QStringList &arguments)
+{
+    std::optional<frmMain::KeptFolders> kept;
+    for (;;) {
+        const ProgramPaths paths = InitPathsForThisProcess();
+        QtPrompts prompts(paths.appTitle);
+        QtFileDialogs dialogs;
+        QtMessageSink messages(paths.appTitle);
+        MountWatcher watcher;
+
+        MainServices services;
+        services.paths = paths;
+        services.prompts = &prompts;
+        services.dialogs = &dialogs;
+        services.volumes = [&watcher] { return watcher.Volumes(); };
+        services.drives = [&watcher] { return watcher.Drives(); };
+        services.documentsFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+
+        QtFileOpsPrompt clashes(paths.appTitle);
+        services.fileOpsPrompt = &clashes;
+
+        frmMain window(services);
+        dialogs.SetOwner(&window);
+        prompts.SetOwner(&window);
+        clashes.SetOwner(&window);
+        LoadSettings(paths.settingsPath, paths.versionText, services.documentsFolder, window.Settings(),
+                     window.Catalog().currentCatalogPath);
+        if (kept) {
+            // Set Installation Defaults keeps these three.
+            window.Settings().openPath = kept->openPath;
+            window.Settings().savePath = kept->savePath;
+            window.Settings().copyPath = kept->copyPath;
+        }
+
+        HelpPages pages(HelpPages::DefaultFolder());
+        HelpCalls help(pages, &messages);
+        window.hooks.help = [&help](const QString &topic) {
+            if (topic.isEmpty())
+                help.ShowHelpContents();
+            else if (topic == QLatin1String("search"))
+                help.ShowHelpSearch();
+            else
+                help.ShowHelpTopic(topic);
+        };
+        window.hooks.startProgram = [&](const QString &program, const QStringList &args) {
+            StartProgram(paths, prompts, program, args);
+        };
+        window.hooks.startCompanion = [&](const QString &program) { StartProgram(paths, prompts, program, {}); };
+        QObject::connect(&watcher, &MountWatcher::DrivesChanged, &window, [&window] { window.InitDrives(); });
+        QObject::connect(&watcher, &MountWatcher::DriveArrived, &window, [&window](const DriveEntry &drive) {
+            window.InitDrives();
+            if (window.hooks.discArrived)
+                window.hooks.discArrived(drive);
+        });
+        QObject::connect(&watcher, &MountWatcher::DriveRemoved, &window, [&window](const DriveEntry &) {
+            window.InitDrives();
+            window.DiscTimerTick();
+        });
+        window.HooksChanged();
+
+        ShowStartWindow(window, paths, {});
+        Startup startup{paths, window.Settings(), window.Catalog(), window, prompts, window.Recent(), AppBusy(), window};
+        startup.ProcessCommandLine(CommandLineText(arguments));
+        // Nothing to show (only the search window was asked for, and it is
+        // not there): the program ends.
+        bool shown = false;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            shown = shown || top->isVisible();
+        if (!shown)
+            return 0;
+        const int code = QApplication::exec();
+        help.CloseHelp();
+        if (!window.RestartRequested())
+            return code;
+        kept = window.Kept();
+    }
 }
 
 } // namespace tamso

@@ -35,21 +35,51 @@ void BusyState::RestoreCursor()
 void BusyState::SetBusy(bool busy)
 {
     if (busy) {
-        if (!m_cursorSet && qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-            m_cursorSet = true;
-        }
-        if (!m_filterInstalled && QCoreApplication::instance()) {
-            QCoreApplication::instance()->installEventFilter(this);
-            m_filterInstalled = true;
-        }
-        m_busy = true;
-        m_idle = false;
+        m_held = true;
+        if (!m_busy)
+            EnterBusy();
         m_sinceYield.start();
-        if (m_main)
-            m_main->SetDiscTimerEnabled(false);
         return;
     }
+    m_held = false;
+    if (m_spans == 0)
+        LeaveBusy();
+}
+
+void BusyState::BeginBusySpan()
+{
+    ++m_spans;
+    if (!m_busy)
+        EnterBusy();
+}
+
+void BusyState::EndBusySpan()
+{
+    if (m_spans > 0)
+        --m_spans;
+    if (m_spans == 0 && !m_held)
+        LeaveBusy();
+}
+
+void BusyState::EnterBusy()
+{
+    if (!m_cursorSet && qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        m_cursorSet = true;
+    }
+    if (!m_filterInstalled && QCoreApplication::instance()) {
+        QCoreApplication::instance()->installEventFilter(this);
+        m_filterInstalled = true;
+    }
+    m_busy = true;
+    m_idle = false;
+    m_sinceYield.start();
+    if (m_main)
+        m_main->SetDiscTimerEnabled(false);
+}
+
+void BusyState::LeaveBusy()
+{
     if (m_filterInstalled && QCoreApplication::instance())
         QCoreApplication::instance()->removeEventFilter(this);
     m_filterInstalled = false;

@@ -5,6 +5,12 @@
 // the user pressed Esc in a busy window (or Cancel in the progress window)
 // and confirmed the stop question.  SetBusy(false) ends the busy state.
 //
+// Work that may run inside a longer operation (a list refresh inside a
+// scan) opens a BusySpan instead: spans nest, and the program stays busy
+// while SetBusy(true) holds or any span is open.  Ending an inner span never
+// ends the outer operation, and the stop request stays one flag: a stop the
+// user confirmed during the inner work is still seen by the outer loop.
+//
 // While busy, an application-wide event filter swallows the input of the
 // busy windows (the main window), except Esc, which asks the stop
 // question, and refuses their close requests, so a nested event loop can
@@ -46,10 +52,16 @@ public:
 
     // Busy: wait cursor, busy windows locked, IdleFlag false, disc timer
     // off.  Idle: the reverse, and status panel 1 shows "Ready" or the
-    // file list's count and total size.  Calls do not nest: the first
-    // SetBusy(false) ends the busy state.
+    // file list's count and total size.  The calls themselves do not nest
+    // (an operation's own state: the first SetBusy(false) ends it), but
+    // open spans keep the program busy.  Becoming busy clears IdleFlag;
+    // SetBusy(true) while already busy keeps a stop the user asked for.
     void SetBusy(bool busy);
     bool IsBusy() const { return m_busy; }
+
+    // A span of busy work that may run inside another; see BusySpan.
+    void BeginBusySpan();
+    void EndBusySpan();
 
     // True when no operation runs, or when the user confirmed a stop.
     bool IdleFlag() const { return m_idle; }
@@ -73,6 +85,8 @@ protected:
 
 private:
     void RestoreCursor();
+    void EnterBusy();
+    void LeaveBusy();
 
     MainWindow *m_main = nullptr;
     Prompts *m_prompts = nullptr;
@@ -80,10 +94,33 @@ private:
     std::function<QString(int64_t)> m_formatSize;
     QElapsedTimer m_sinceYield;
     bool m_busy = false;
+    bool m_held = false; // SetBusy(true)
+    int m_spans = 0;
     bool m_idle = true;
     bool m_cursorSet = false;
     bool m_filterInstalled = false;
     bool m_asking = false;
+};
+
+// Keeps the program busy for its lifetime; nests (see BusyState).  A null
+// state does nothing.
+class BusySpan {
+public:
+    explicit BusySpan(BusyState *state) : m_state(state)
+    {
+        if (m_state)
+            m_state->BeginBusySpan();
+    }
+    ~BusySpan()
+    {
+        if (m_state)
+            m_state->EndBusySpan();
+    }
+    BusySpan(const BusySpan &) = delete;
+    BusySpan &operator=(const BusySpan &) = delete;
+
+private:
+    BusyState *m_state;
 };
 
 // The program's busy state (IdleFlag and SetBusy of every long operation).

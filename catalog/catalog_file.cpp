@@ -40,19 +40,19 @@ QString FileNameOf(const QString &path)
 
 // --- reading -------------------------------------------------------------
 
-void ReadHeader(ByteCursor &in, CatalogHeader &h)
+void ReadHeader(ByteCursor &in, CatalogHeader &h, RecordTextRule &rule)
 {
     h.driveType = in.I32();
-    ReadRecordText(in, h.fileSystem);
-    ReadRecordText(in, h.volumeLabel);
-    ReadRecordText(in, h.volumeName);
-    ReadRecordText(in, h.serialNumber);
-    ReadRecordText(in, h.diskSpace);
-    ReadRecordText(in, h.usedSpace);
-    ReadRecordText(in, h.freeSpace);
+    ReadRecordText(in, h.fileSystem, rule);
+    ReadRecordText(in, h.volumeLabel, rule);
+    ReadRecordText(in, h.volumeName, rule);
+    ReadRecordText(in, h.serialNumber, rule);
+    ReadRecordText(in, h.diskSpace, rule);
+    ReadRecordText(in, h.usedSpace, rule);
+    ReadRecordText(in, h.freeSpace, rule);
     h.fileCount = in.F64();
     h.lastFolderIndex = in.F64();
-    ReadRecordText(in, h.description);
+    ReadRecordText(in, h.description, rule);
     // The password is enciphered bytes, never decoded as text.
     h.password = ReadRecordBytes(in);
 }
@@ -81,31 +81,81 @@ double WritableDate(double date)
     return IsValidOleDate(date) ? date : 0;
 }
 
-void ReadFile(ByteCursor &in, FileEntry &f)
+// Arrays grow as their elements are read, never to a count the file
+// claims: a few damaged bytes must not cost more than the bytes read.
+constexpr uint32_t kMostReserved = 256;
+
+void ReadFile(ByteCursor &in, FileEntry &f, RecordTextRule &rule, int64_t thumbnailBytes)
 {
-    ReadRecordText(in, f.name);
-    ReadRecordText(in, f.size);
+    ReadRecordText(in, f.name, rule);
+    ReadRecordText(in, f.size, rule);
     f.date = ReadOleDate(in);
-    ReadRecordText(in, f.comment);
-    ReadRecordText(in, f.pictureDate);
-    ReadRecordText(in, f.dimensions);
-    ReadRecordText(in, f.duration);
-    ReadRecordText(in, f.title);
-    ReadRecordText(in, f.artist);
-    ReadRecordText(in, f.album);
+    ReadRecordText(in, f.comment, rule);
+    ReadRecordText(in, f.pictureDate, rule);
+    ReadRecordText(in, f.dimensions, rule);
+    ReadRecordText(in, f.duration, rule);
+    ReadRecordText(in, f.title, rule);
+    ReadRecordText(in, f.artist, rule);
+    ReadRecordText(in, f.album, rule);
     uint32_t count = 0;
     if (ReadArrayHead(in, kMinArchiveEntryBytes, count) && count > 0) {
-        f.archiveEntries.resize(count);
-        for (ArchiveEntry &e : f.archiveEntries) {
-            ReadRecordText(in, e.path);
+        f.archiveEntries.reserve(std::min(count, kMostReserved));
+        for (uint32_t i = 0; i < count && in.ok(); ++i) {
+            ArchiveEntry &e = f.archiveEntries.emplace_back();
+            ReadRecordText(in, e.path, rule);
             e.size = CurrencyToBytes(in.I64());
             e.date = ReadOleDate(in);
-            if (!in.ok())
-                break;
         }
     }
     f.thumbnailPosition = in.F64();
     f.thumbnailLength = in.F64();
+    // The Windows program writes the pointer of a thumbnail whose data file
+    // had gone; such a file simply has no picture.
+    if (!ThumbnailInside(f, thumbnailBytes)) {
+        f.thumbnailPosition = 0;
+        f.thumbnailLength = 0;
+    }
+}
+
+// Parses the serialised record under one text rule.  Checks the folder tree
+// as the folders come, so a damaged array is refused at its first bad path.
+bool ParseRecord(const QByteArray &bytes, int64_t thumbnailBytes, CatalogRecord &record, RecordTextRule &rule)
+{
+    ByteCursor in(bytes);
+    CatalogHeader inner;
+    ReadHeader(in, inner, rule);
+    record.header = std::move(inner);
+    record.folders.clear();
+    uint32_t folderCount = 0;
+    if (!ReadArrayHead(in, kMinFolderBytes, folderCount) || folderCount == 0)
+        return false;
+    record.folders.reserve(std::min(folderCount, kMostReserved));
+    FolderTreeCheck tree;
+    tree.Reserve(std::min<uint32_t>(folderCount, 1 << 17));
+    for (uint32_t k = 0; k < folderCount; ++k) {
+        FolderEntry &folder = record.folders.emplace_back();
+        const uint16_t pathLength = in.U16();
+        const std::string_view path = in.Bytes(pathLength);
+        if (!in.ok() || !tree.Add(path))
+            return false;
+        folder.path = rule.Decode(path);
+        if (k == 0)
+            CompleteRootPath(folder.path);
+        folder.date = ReadOleDate(in);
+        ReadRecordText(in, folder.comment, rule);
+        uint32_t fileCount = 0;
+        if (!ReadArrayHead(in, kMinFileBytes, fileCount))
+            return false;
+        folder.files.reserve(std::min(fileCount, kMostReserved));
+        for (uint32_t i = 0; i < fileCount; ++i) {
+            ReadFile(in, folder.files.emplace_back(), rule, thumbnailBytes);
+            if (!in.ok())
+                return false;
+        }
+        if (!in.ok())
+            return false;
+    }
+    return in.ok();
 }
 
 // --- writing -------------------------------------------------------------
@@ -228,32 +278,7 @@ QByteArray SerialiseCatalogRecord(const CatalogRecord &record, int64_t thumbnail
 
 bool ParseCatalogRecord(const QByteArray &bytes, int64_t thumbnailBytes, CatalogRecord &record)
 {
-    ByteCursor in(bytes);
-    CatalogHeader inner;
-    ReadHeader(in, inner);
-    record.header = std::move(inner);
-    uint32_t folderCount = 0;
-    if (!ReadArrayHead(in, kMinFolderBytes, folderCount) || folderCount == 0)
-        return false;
-    record.folders.clear();
-    record.folders.resize(folderCount);
-    for (FolderEntry &folder : record.folders) {
-        ReadRecordText(in, folder.path);
-        folder.date = ReadOleDate(in);
-        ReadRecordText(in, folder.comment);
-        uint32_t fileCount = 0;
-        if (!ReadArrayHead(in, kMinFileBytes, fileCount))
-            return false;
-        folder.files.resize(fileCount);
-        for (FileEntry &f : folder.files) {
-            ReadFile(in, f);
-            if (!in.ok() || !ThumbnailInside(f, thumbnailBytes))
-                return false;
-        }
-        if (!in.ok())
-            return false;
-    }
-    return in.ok() && FoldersFormTree(record.folders);
+    return ReadWithTextRule([&](RecordTextRule &rule) { return ParseRecord(bytes, thumbnailBytes, record, rule); });
 }
 
 namespace {
@@ -263,7 +288,8 @@ enum class HeadRead { Read, NoTag, Damaged };
 // Reads tag and header from the start of an open file; at gives where the
 // header ends.  Headers are short, so a few kilobytes are read first and the
 // longest a header can be only when they are not enough.
-HeadRead ReadHead(QFile &file, QByteArray &magic, int16_t &version, CatalogHeader &header, qint64 &at)
+HeadRead ReadHead(QFile &file, QByteArray &magic, int16_t &version, CatalogHeader &header, qint64 &at,
+                  RecordTextRule &rule, QByteArray *head = nullptr)
 {
     const qint64 most = std::min(file.size(), kMaxTagAndHeaderBytes);
     const qint64 first = std::min(most, qint64(4096));
@@ -275,10 +301,13 @@ HeadRead ReadHead(QFile &file, QByteArray &magic, int16_t &version, CatalogHeade
         const bool tag = ReadFormatTag(in, magic, version);
         if (tag) {
             CatalogHeader h;
-            ReadHeader(in, h);
+            const std::size_t headerAt = in.position();
+            ReadHeader(in, h, rule);
             if (in.ok()) {
                 header = std::move(h);
                 at = static_cast<qint64>(in.position());
+                if (head)
+                    *head = prefix.mid(static_cast<qsizetype>(headerAt), at - static_cast<qsizetype>(headerAt));
                 return HeadRead::Read;
             }
         }
@@ -292,9 +321,26 @@ HeadRead ReadHead(QFile &file, QByteArray &magic, int16_t &version, CatalogHeade
 
 bool ReadCatalogTagAndHeader(const QString &path, QByteArray &magic, int16_t &version, CatalogHeader &header)
 {
+    // Without the body only the header's own texts can tell their encoding.
     QFile file(path);
     qint64 at = 0;
-    return file.open(QIODevice::ReadOnly) && ReadHead(file, magic, version, header, at) == HeadRead::Read;
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    return ReadWithTextRule([&](RecordTextRule &rule) {
+        return ReadHead(file, magic, version, header, at, rule) == HeadRead::Read;
+    });
+}
+
+bool DecodeCatalogHeader(const QByteArray &stored, bool windows1252, CatalogHeader &header)
+{
+    ByteCursor in(stored);
+    RecordTextRule rule = windows1252 ? RecordTextRule::Windows1252() : RecordTextRule();
+    CatalogHeader h;
+    ReadHeader(in, h, rule);
+    if (!in.ok())
+        return false;
+    header = std::move(h);
+    return true;
 }
 
 namespace {
@@ -304,6 +350,8 @@ namespace {
 // come with storage to reuse.
 struct CatalogBlocks {
     CatalogHeader outer;
+    QByteArray &head; // the outer header as stored
+    bool headNeedsWindows1252 = false;
     QByteArray &body;
     QByteArray &compressed;
     qint64 thumbnailBytes = 0;
@@ -321,7 +369,9 @@ bool ReadCatalogBlocks(QFile &file, const QString &path, CatalogBlocks &blocks, 
     QByteArray magic;
     int16_t version = 0;
     qint64 at = 0;
-    const HeadRead head = ReadHead(file, magic, version, blocks.outer, at);
+    RecordTextRule rule;
+    const HeadRead head = ReadHead(file, magic, version, blocks.outer, at, rule, &blocks.head);
+    blocks.headNeedsWindows1252 = rule.needsWindows1252();
     if (head == HeadRead::NoTag || !IsCurrentTag(magic, version))
         return Fail(status, CatalogFileError::WrongFormat, CatalogFormatMessage(path));
     if (head == HeadRead::Damaged)
@@ -385,11 +435,12 @@ bool ReadCatalogBody(const QString &path, CatalogHeader &header, CatalogBodyBuff
                      CatalogFileStatus *status)
 {
     QFile file(path);
-    CatalogBlocks blocks{{}, buffers.body, buffers.compressed};
+    CatalogBlocks blocks{{}, buffers.head, false, buffers.body, buffers.compressed};
     if (!ReadCatalogBlocks(file, path, blocks, status)) {
         buffers.body.clear();
         return false;
     }
+    buffers.headNeedsWindows1252 = blocks.headNeedsWindows1252;
     header = std::move(blocks.outer);
     return Succeed(status);
 }
@@ -399,18 +450,26 @@ bool ReadCatalogFile(const QString &path, CatalogRecord &record, QString &thumbn
 {
     QFile file(path);
     const QString damaged = CatalogDamagedMessage(path);
+    QByteArray head;
     QByteArray body;
     QByteArray compressed;
-    CatalogBlocks blocks{{}, body, compressed};
+    CatalogBlocks blocks{{}, head, false, body, compressed};
     if (!ReadCatalogBlocks(file, path, blocks, status))
         return false;
     compressed = QByteArray();
     CatalogHeader outer = std::move(blocks.outer);
     const qint64 thumbnailBytes = blocks.thumbnailBytes;
     const qint64 thumbnailAt = blocks.thumbnailAt;
+    // One encoding for every text of the catalog, outer header included.
     CatalogRecord parsed;
-    if (!ParseCatalogRecord(body, thumbnailBytes, parsed))
+    RecordTextRule rule;
+    if (!ParseRecord(body, thumbnailBytes, parsed, rule))
         return Fail(status, CatalogFileError::Damaged, damaged);
+    if (blocks.headNeedsWindows1252 || rule.needsWindows1252()) {
+        RecordTextRule windows = RecordTextRule::Windows1252();
+        if (!ParseRecord(body, thumbnailBytes, parsed, windows) || !DecodeCatalogHeader(head, true, outer))
+            return Fail(status, CatalogFileError::Damaged, damaged);
+    }
     body = QByteArray();
 
     // The header outside the body is the one that counts; it must describe

@@ -6,14 +6,18 @@
 // byte array with the thumbnail data file's bytes).  The serialised record
 // is the header again followed by the folder array; on reading, the header
 // outside the body wins.  Texts are u16 byte lengths + bytes (UTF-8 written;
-// UTF-8 or Windows-1252 read), arrays are u16 dimensions (0 = empty) then
+// read as UTF-8 when every text of the catalog is, else all as
+// Windows-1252), arrays are u16 dimensions (0 = empty) then
 // u32 count, i32 lower bound 0 and the elements; dates are OLE doubles;
 // archive sizes are currency (i64, value x 10,000).
 //
 // Catalogs are years of a user's work, so the reader trusts nothing: every
 // length and count is bounded by the bytes that remain before anything is
-// allocated, the zlib stream must expand to exactly its stored length, and
-// the folder array must be a proper tree whose size the header states.  The
+// allocated, arrays grow only as their elements are read, the zlib stream
+// must expand to exactly its stored length, and the folder array must be a
+// proper tree whose size the header states.  A thumbnail pointer outside
+// the thumbnail block (the Windows program writes one when its thumbnail
+// file is gone) costs that file its picture, not the catalog.  The
 // writer never touches the old file until the new one is complete.
 #pragma once
 
@@ -93,7 +97,14 @@ bool ReadCatalogFile(const QString &path, CatalogRecord &record, QString &thumbn
 struct CatalogBodyBuffers {
     QByteArray body; // the expanded body of the catalog read last
     QByteArray compressed;
+    QByteArray head; // its outer header as stored
+    // The outer header's texts alone are not all UTF-8.
+    bool headNeedsWindows1252 = false;
 };
+
+// Decodes a header as stored (CatalogBodyBuffers::head) with the texts'
+// encoding decided for the whole catalog.
+bool DecodeCatalogHeader(const QByteArray &stored, bool windows1252, CatalogHeader &header);
 
 // Reads the tag, the header and the expanded body (the serialised record)
 // into buffers.body without parsing it: for readers that walk it

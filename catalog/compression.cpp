@@ -130,10 +130,13 @@ int ExpandZlib(const char *data, std::size_t size, int64_t expectedLength, QByte
         || !LooksLikeZlibHeader(QByteArray::fromRawData(data, 2))
         || expectedLength >= std::numeric_limits<qsizetype>::max())
         return fail(Z_DATA_ERROR);
+    // One byte of slack tells a stream that runs past the length apart from
+    // one that ends exactly on it.  The output grows as the stream expands,
+    // never straight to the length a damaged file may claim.
+    const std::size_t limit = static_cast<std::size_t>(expectedLength) + 1;
+    std::size_t capacity = std::min<std::size_t>(limit, std::max<std::size_t>(size * 8, std::size_t(1) << 20));
     try {
-        // One byte of slack tells a stream that runs past the length apart
-        // from one that ends exactly on it.
-        out.resize(static_cast<qsizetype>(expectedLength + 1));
+        out.resize(static_cast<qsizetype>(capacity));
     } catch (const std::bad_alloc &) {
         return fail(Z_MEM_ERROR);
     }
@@ -146,13 +149,25 @@ int ExpandZlib(const char *data, std::size_t size, int64_t expectedLength, QByte
     stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
     stream.next_out = reinterpret_cast<Bytef *>(out.data());
     std::size_t inLeft = size;
-    std::size_t outLeft = static_cast<std::size_t>(expectedLength) + 1;
+    std::size_t outLeft = capacity; // room not yet handed to zlib
     constexpr std::size_t kMaxRun = std::numeric_limits<uInt>::max();
     int code = Z_OK;
     while (code == Z_OK) {
         if (stream.avail_in == 0) {
             stream.avail_in = static_cast<uInt>(std::min(inLeft, kMaxRun));
             inLeft -= stream.avail_in;
+        }
+        if (stream.avail_out == 0 && outLeft == 0 && capacity < limit) {
+            const std::size_t at = capacity;
+            capacity = std::min(limit, capacity * 2);
+            try {
+                out.resize(static_cast<qsizetype>(capacity));
+            } catch (const std::bad_alloc &) {
+                inflateEnd(&stream);
+                return fail(Z_MEM_ERROR);
+            }
+            stream.next_out = reinterpret_cast<Bytef *>(out.data() + at);
+            outLeft = capacity - at;
         }
         if (stream.avail_out == 0) {
             stream.avail_out = static_cast<uInt>(std::min(outLeft, kMaxRun));
@@ -161,7 +176,7 @@ int ExpandZlib(const char *data, std::size_t size, int64_t expectedLength, QByte
         code = inflate(&stream, Z_NO_FLUSH);
         if (code == Z_BUF_ERROR && stream.avail_in == 0 && inLeft > 0)
             code = Z_OK; // more input in the next run
-        if (code == Z_BUF_ERROR && stream.avail_out == 0 && outLeft > 0)
+        if (code == Z_BUF_ERROR && stream.avail_out == 0 && (outLeft > 0 || capacity < limit))
             code = Z_OK;
     }
     const std::size_t produced = static_cast<std::size_t>(
@@ -185,7 +200,7 @@ int ExpandZlib(const char *data, std::size_t size, int64_t expectedLength, QByte
     if (code == Z_BUF_ERROR)
         // Out of room: the stream holds more than the length; out of input:
         // it was cut short.
-        return fail(stream.avail_out == 0 && outLeft == 0 ? Z_BUF_ERROR : Z_DATA_ERROR);
+        return fail(stream.avail_out == 0 && outLeft == 0 && capacity == limit ? Z_BUF_ERROR : Z_DATA_ERROR);
     return fail(code);
 }
 

@@ -33,8 +33,13 @@ FavoritesCommands::FavoritesCommands(FavoritesEnvironment environment) : m_env(s
 
 void FavoritesCommands::SetBusy(bool busy)
 {
-    if (m_env.busy)
-        m_env.busy->SetBusy(busy);
+    // A span: these commands also run inside longer operations.
+    if (!m_env.busy)
+        return;
+    if (busy)
+        m_env.busy->BeginBusySpan();
+    else
+        m_env.busy->EndBusySpan();
 }
 
 void FavoritesCommands::RebuildTree()

@@ -45,30 +45,36 @@ bool ReadFavoritesFile(const QString &path, FavoritesList &list)
 
 bool ParseFavoritesList(const QByteArray &bytes, FavoritesList &list)
 {
-    ByteCursor in(bytes);
-    QByteArray magic;
-    int16_t version = 0;
-    if (!ReadFormatTag(in, magic, version) || !MagicIs(magic, kFavoritesMagic) || version != kFavoritesVersion)
-        return false;
-    uint32_t folderCount = 0;
-    if (!ReadArrayHead(in, kMinFolderBytes, folderCount))
-        return false;
     FavoritesList read;
-    read.folders.resize(folderCount);
-    for (FavoritesFolder &folder : read.folders) {
-        ReadRecordText(in, folder.key);
-        uint32_t itemCount = 0;
-        if (!ReadArrayHead(in, kMinItemBytes, itemCount))
+    const bool parsed = ReadWithTextRule([&](RecordTextRule &rule) {
+        ByteCursor in(bytes);
+        QByteArray magic;
+        int16_t version = 0;
+        if (!ReadFormatTag(in, magic, version) || !MagicIs(magic, kFavoritesMagic) || version != kFavoritesVersion)
             return false;
-        folder.items.resize(itemCount);
-        for (FavoritesItem &item : folder.items) {
-            ReadRecordText(in, item.path);
-            item.reserved = in.I16();
+        uint32_t folderCount = 0;
+        if (!ReadArrayHead(in, kMinFolderBytes, folderCount))
+            return false;
+        read = FavoritesList();
+        read.folders.resize(folderCount);
+        for (FavoritesFolder &folder : read.folders) {
+            ReadRecordText(in, folder.key, rule);
+            uint32_t itemCount = 0;
+            if (!ReadArrayHead(in, kMinItemBytes, itemCount))
+                return false;
+            folder.items.resize(itemCount);
+            for (FavoritesItem &item : folder.items) {
+                ReadRecordText(in, item.path, rule);
+                item.reserved = in.I16();
+            }
+            folder.mark = in.I16();
+            if (!in.ok())
+                return false;
         }
-        folder.mark = in.I16();
-        if (!in.ok())
-            return false;
-    }
+        return true;
+    });
+    if (!parsed)
+        return false;
     list = std::move(read);
     return true;
 }

@@ -1,5 +1,9 @@
 #include "catalog/favorites_model.h"
 
+#include "common/size_text.h"
+
+#include <QMimeData>
+
 #include <algorithm>
 
 namespace tamso {
@@ -92,7 +96,98 @@ QVariant FavoritesTreeModel::data(const QModelIndex &index, int role) const
     }
 }
 
-CatalogListModel::CatalogListModel(QObject *parent) : QAbstractTableModel(parent) {}
+Qt::ItemFlags FavoritesTreeModel::flags(const QModelIndex &index) const
+{
+    const int folder = FolderOf(index);
+    if (folder < 0)
+        return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDropEnabled;
+    if (folder > 0) {
+        flags |= Qt::ItemIsDragEnabled;
+        if (m_rename)
+            flags |= Qt::ItemIsEditable;
+    }
+    return flags;
+}
+
+bool FavoritesTreeModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    const int folder = FolderOf(index);
+    if (role != Qt::EditRole || folder <= 0 || !m_rename)
+        return false;
+    const QString name = value.toString();
+    if (name.isEmpty() || name == FavoritesFolderName(m_list->folders[static_cast<std::size_t>(folder)].key))
+        return false;
+    return m_rename(folder, name);
+}
+
+QStringList FavoritesTreeModel::mimeTypes() const
+{
+    return {QString::fromLatin1(kFavoritesFolderMime), QString::fromLatin1(kCatalogRowsMime)};
+}
+
+QMimeData *FavoritesTreeModel::mimeData(const QModelIndexList &indexes) const
+{
+    // One folder is dragged: the first one that may be.
+    for (const QModelIndex &index : indexes) {
+        const int folder = FolderOf(index);
+        if (folder > 0) {
+            auto *data = new QMimeData;
+            data->setData(QString::fromLatin1(kFavoritesFolderMime), QByteArray::number(folder));
+            return data;
+        }
+    }
+    return nullptr;
+}
+
+bool FavoritesTreeModel::canDropMimeData(const QMimeData *data, Qt::DropAction action, int, int,
+                                         const QModelIndex &parent) const
+{
+    const int target = FolderOf(parent);
+    if (action != Qt::MoveAction || target < 0 || !data)
+        return false;
+    if (const int folder = DraggedFavoritesFolder(data); folder >= 0)
+        return m_moveFolder && folder != target;
+    return m_dropCatalogs && !DraggedCatalogRows(data).empty();
+}
+
+bool FavoritesTreeModel::dropMimeData(const QMimeData *data, Qt::DropAction action, int row, int column,
+                                      const QModelIndex &parent)
+{
+    if (!canDropMimeData(data, action, row, column, parent))
+        return false;
+    const int target = FolderOf(parent);
+    if (const int folder = DraggedFavoritesFolder(data); folder >= 0)
+        return m_moveFolder(folder, target);
+    return m_dropCatalogs(target, DraggedCatalogRows(data));
+}
+
+int DraggedFavoritesFolder(const QMimeData *data)
+{
+    if (!data || !data->hasFormat(QString::fromLatin1(kFavoritesFolderMime)))
+        return -1;
+    bool ok = false;
+    const int folder = data->data(QString::fromLatin1(kFavoritesFolderMime)).toInt(&ok);
+    return ok && folder >= 0 ? folder : -1;
+}
+
+std::vector<int> DraggedCatalogRows(const QMimeData *data)
+{
+    std::vector<int> rows;
+    if (!data || !data->hasFormat(QString::fromLatin1(kCatalogRowsMime)))
+        return rows;
+    for (const QByteArray &field : data->data(QString::fromLatin1(kCatalogRowsMime)).split(' ')) {
+        bool ok = false;
+        const int row = field.toInt(&ok);
+        if (ok && row >= 0)
+            rows.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+CatalogListModel::CatalogListModel(QObject *parent) : OrderedRowsModel(parent) {}
 
 void CatalogListModel::SetRows(std::vector<CatalogListRow> rows)
 {
@@ -111,21 +206,99 @@ int CatalogListModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : 5;
 }
 
+QString CatalogListModel::CellText(const CatalogListRow &row, int column) const
+{
+    switch (column) {
+    case kCatalogColumn: return row.name;
+    case kSizeColumn: return row.usedSpace;
+    case kVolumeColumn: return row.current ? row.volume : QString();
+    case kDescriptionColumn: return row.description;
+    case kPathColumn: return row.path;
+    default: return QString();
+    }
+}
+
 QVariant CatalogListModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::UserRole))
+    if (!index.isValid() || index.row() >= static_cast<int>(m_rows.size()))
         return QVariant();
     const CatalogListRow &row = m_rows[static_cast<std::size_t>(index.row())];
-    if (role == Qt::UserRole)
-        return row.path;
-    switch (index.column()) {
-    case 0: return row.name;
-    case 1: return row.usedSpace;
-    case 2: return row.current ? row.volume : QString();
-    case 3: return row.description;
-    case 4: return row.path;
+    switch (role) {
+    case Qt::UserRole: return row.path;
+    case Qt::DisplayRole: return CellText(row, index.column());
+    case Qt::EditRole: return index.column() == kCatalogColumn ? QVariant(row.name) : QVariant();
     default: return QVariant();
     }
+}
+
+void CatalogListModel::sort(int column, Qt::SortOrder order)
+{
+    if (column < 0 || column >= columnCount())
+        return;
+    RowKeys keys;
+    if (column == kSizeColumn) {
+        keys.numbers.reserve(m_rows.size());
+        for (const CatalogListRow &row : m_rows)
+            keys.numbers.push_back(SizeSortKey(row.usedSpace));
+    } else {
+        keys.texts.reserve(m_rows.size());
+        for (const CatalogListRow &row : m_rows)
+            keys.texts.push_back(CellText(row, column));
+    }
+    Reorder(m_rows, OrderOfRows(m_rows.size(), keys, order));
+}
+
+Qt::ItemFlags CatalogListModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags flags = Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsDragEnabled;
+    if (index.column() == kCatalogColumn && m_rename)
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+bool CatalogListModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !m_rename || !index.isValid() || index.column() != kCatalogColumn
+        || index.row() >= static_cast<int>(m_rows.size()))
+        return false;
+    const QString name = value.toString().trimmed();
+    CatalogListRow &row = m_rows[static_cast<std::size_t>(index.row())];
+    if (name.isEmpty() || name == row.name)
+        return false;
+    CatalogListRow updated = row;
+    if (!m_rename(index.row(), name, updated))
+        return false;
+    row = std::move(updated);
+    emit dataChanged(this->index(index.row(), 0), this->index(index.row(), columnCount() - 1));
+    return true;
+}
+
+QStringList CatalogListModel::mimeTypes() const
+{
+    return {QString::fromLatin1(kCatalogRowsMime)};
+}
+
+QMimeData *CatalogListModel::mimeData(const QModelIndexList &indexes) const
+{
+    std::vector<int> rows;
+    for (const QModelIndex &index : indexes)
+        if (index.isValid() && index.row() < static_cast<int>(m_rows.size()))
+            rows.push_back(index.row());
+    if (rows.empty())
+        return nullptr;
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    QByteArray text;
+    for (int row : rows) {
+        if (!text.isEmpty())
+            text += ' ';
+        text += QByteArray::number(row);
+    }
+    auto *data = new QMimeData;
+    data->setData(QString::fromLatin1(kCatalogRowsMime), text);
+    return data;
 }
 
 QVariant CatalogListModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -11,10 +11,6 @@ constexpr double kMsPerDay = 86400000.0;
 
 } // namespace
 
-bool IsValidOleDate(double date)
-{
-    return std::isfinite(date) && date >= kMinOleDate && date < kMaxOleDate;
-}
 
 bool OleDateParts(double date, QDate &day, QTime &time)
 {

@@ -17,7 +17,11 @@ namespace tamso {
 inline constexpr double kMinOleDate = -657434.0;
 inline constexpr double kMaxOleDate = 2958466.0; // exclusive
 
-bool IsValidOleDate(double date);
+// NaN and the infinities fail the comparisons.
+inline bool IsValidOleDate(double date)
+{
+    return date >= kMinOleDate && date < kMaxOleDate;
+}
 
 // The calendar day and the clock time an OLE date holds, as they stand:
 // no time zone is consulted.  False when the value is not a valid OLE date.

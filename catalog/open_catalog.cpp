@@ -2,12 +2,23 @@
 
 #include "common/services.h"
 
+#include <QFileInfo>
+
 namespace tamso {
 
 OpenCatalogState &TheOpenCatalog()
 {
     static OpenCatalogState state;
     return state;
+}
+
+QString MainWindowCaption(const QString &appTitle, bool catalogOpen, const QString &catalogPath)
+{
+    if (!catalogOpen)
+        return appTitle;
+    if (catalogPath.isEmpty())
+        return appTitle + QStringLiteral(" - Untitled");
+    return appTitle + QStringLiteral(" - ") + QFileInfo(catalogPath).fileName();
 }
 
 void CloseCatalog(OpenCatalogState &state, MainWindow *mainWindow, const QString &appTitle, int64_t *totalSize)
@@ -42,7 +53,7 @@ void CloseCatalog(OpenCatalogState &state, MainWindow *mainWindow, const QString
     if (!mainWindow)
         return;
     mainWindow->ShowDiskStatusIdle();
-    mainWindow->SetCaption(appTitle);
+    mainWindow->SetCaption(MainWindowCaption(appTitle, false));
     mainWindow->SetStatusPanelsVisible(false);
     mainWindow->CatalogLoaded(false);
     mainWindow->CatalogChanged(false);

@@ -47,6 +47,12 @@ struct OpenCatalogState {
 // The program's open catalog.
 OpenCatalogState &TheOpenCatalog();
 
+// The main window's caption, the one rule for every command: appTitle
+// while no catalog is open, appTitle + " - Untitled" for a catalog without
+// a file (a new scan, an import, a file that vanished), appTitle + " - " +
+// the file name for a catalog with a file.
+QString MainWindowCaption(const QString &appTitle, bool catalogOpen, const QString &catalogPath = QString());
+
 // Empties the open catalog: closes and deletes its thumbnail data file,
 // leaves one empty folder (the header keeps its values until the next scan
 // or read), resets the counters and the path, and returns the main window

@@ -6,19 +6,49 @@
 
 #include <QSet>
 
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
 #include <cmath>
 #include <limits>
 
 namespace tamso {
 
-void ReadRecordText(ByteCursor &in, QString &out)
+namespace {
+
+bool AsciiOnly(std::string_view bytes)
+{
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
+QString RecordTextRule::Decode(std::string_view bytes)
+{
+    if (m_windows1252)
+        return DecodeRecordTextAs(bytes, true);
+    Note(bytes);
+    return DecodeRecordText(bytes);
+}
+
+void RecordTextRule::Note(std::string_view bytes)
+{
+    if (!m_windows1252 && !m_sawNonUtf8 && !AsciiOnly(bytes) && !IsValidUtf8(bytes))
+        m_sawNonUtf8 = true;
+}
+
+void ReadRecordText(ByteCursor &in, QString &out, RecordTextRule &rule)
 {
     const uint16_t length = in.U16();
     if (length == 0)
         return;
     const std::string_view bytes = in.Bytes(length);
     if (in.ok())
-        out = DecodeRecordText(bytes);
+        out = rule.Decode(bytes);
 }
 
 QByteArray ReadRecordBytes(ByteCursor &in)
@@ -150,36 +180,260 @@ int64_t BytesToCurrency(int64_t bytes)
     return bytes * 10000;
 }
 
+bool IsBareDriveRoot(QStringView path)
+{
+    return path.size() == 2 && path[1] == u':' && path[0].unicode() < 0x80 && path[0].isLetter();
+}
+
+bool IsBareDriveRoot(std::string_view path)
+{
+    const auto c = path.empty() ? 0 : static_cast<unsigned char>(path[0]) | 0x20;
+    return path.size() == 2 && path[1] == ':' && c >= 'a' && c <= 'z';
+}
+
+void CompleteRootPath(QString &root)
+{
+    if (IsBareDriveRoot(QStringView(root)))
+        root += u'\\';
+}
+
 namespace {
 
-QString FolderKey(const QString &path, PathStyle style)
+std::string AsciiLower(std::string_view text)
 {
-    return style == PathStyle::Windows ? path.toCaseFolded() : path;
+    std::string lower(text);
+    for (char &c : lower)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return lower;
 }
 
 } // namespace
+
+namespace {
+
+// True when name sorts after before with ASCII letters compared without
+// regard to case, then by their bytes.
+bool NameAfterIgnoringCase(std::string_view name, std::string_view before)
+{
+    const std::size_t n = std::min(name.size(), before.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        unsigned a = static_cast<unsigned char>(name[i]);
+        unsigned b = static_cast<unsigned char>(before[i]);
+        if (a - 'A' < 26u)
+            a += 32;
+        if (b - 'A' < 26u)
+            b += 32;
+        if (a != b)
+            return a > b;
+    }
+    if (name.size() != before.size())
+        return name.size() > before.size();
+    return name > before;
+}
+
+inline uint32_t NameHash(uint32_t parent, std::string_view name)
+{
+    uint64_t h = (0x9E3779B97F4A7C15ull ^ name.size()) + parent * 0xD6E8FEB86659FD93ull;
+    const char *p = name.data();
+    std::size_t n = name.size();
+    uint64_t word;
+    for (; n > 8; p += 8, n -= 8) {
+        std::memcpy(&word, p, 8);
+        h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 29;
+    }
+    word = 0;
+    for (std::size_t k = 0; k < n; ++k)
+        word |= uint64_t(static_cast<unsigned char>(p[k])) << (8 * k);
+    h = (h ^ word) * 0xC4CEB9FE1A85EC53ull;
+    h ^= h >> 32;
+    return static_cast<uint32_t>(h);
+}
+
+} // namespace
+
+void FolderTreeCheck::Reserve(std::size_t folders)
+{
+    m_entries.reserve(folders);
+}
+
+void FolderTreeCheck::BuildTable()
+{
+    if (m_table)
+        return;
+    m_table = true;
+    m_slots.assign(std::bit_ceil(std::max<std::size_t>(64, m_entries.capacity() * 2)), Slot{});
+    for (uint32_t id = 1; id < m_entries.size(); ++id) {
+        const Entry &e = m_entries[id];
+        Insert(Slot{NameHash(e.parent, std::string_view(e.name, e.size)), id});
+    }
+}
+
+bool FolderTreeCheck::Find(uint32_t parent, std::string_view name, uint32_t hash, uint32_t &id) const
+{
+    if (m_slots.empty())
+        return false;
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot slot = m_slots[i];
+        if (slot.id == 0)
+            return false;
+        if (slot.hash != hash)
+            continue;
+        const Entry &e = m_entries[slot.id];
+        if (e.parent == parent && e.size == name.size() && std::memcmp(e.name, name.data(), name.size()) == 0) {
+            id = slot.id;
+            return true;
+        }
+    }
+}
+
+void FolderTreeCheck::Insert(Slot slot)
+{
+    if ((m_count + 1) * 2 > m_slots.size()) {
+        std::vector<Slot> old = std::move(m_slots);
+        m_slots.assign(std::max<std::size_t>(64, old.size() * 2), Slot{});
+        m_count = 0;
+        for (const Slot s : old)
+            if (s.id != 0)
+                Insert(s);
+    }
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t i = slot.hash & mask;
+    while (m_slots[i].id != 0)
+        i = (i + 1) & mask;
+    m_slots[i] = slot;
+    ++m_count;
+}
+
+int64_t FolderTreeCheck::Lookup(std::string_view path, std::vector<Link> &chain) const
+{
+    chain.clear();
+    if (!path.starts_with(m_root))
+        return -1;
+    uint32_t id = 0;
+    chain.push_back(Link{m_root.size(), 0, false, false, {}});
+    std::size_t at = m_root.size();
+    while (at < path.size()) {
+        const std::size_t end = path.find(m_separator, at);
+        if (end == std::string_view::npos)
+            return -1;
+        const std::string_view name = path.substr(at, end - at);
+        if (!Find(id, name, NameHash(id, name), id))
+            return -1;
+        at = end + 1;
+        chain.push_back(Link{at, id, false, false, {}});
+    }
+    return id;
+}
+
+bool FolderTreeCheck::Add(std::string_view path, bool copy)
+{
+    if (m_first) {
+        m_first = false;
+        const bool windows = IsBareDriveRoot(path.substr(0, 2)) || path.starts_with("\\\\");
+        m_separator = windows ? '\\' : '/';
+        if (IsBareDriveRoot(path)) {
+            m_owned.emplace_back(std::string(path) + '\\');
+            path = m_owned.back();
+            copy = false;
+        }
+        if (path.empty() || path.back() != m_separator)
+            return false;
+        if (copy) {
+            m_owned.emplace_back(path);
+            path = m_owned.back();
+        }
+        m_root = path;
+        m_previous = path;
+        m_next = 1;
+        m_entries.push_back(Entry{path.data(), 0, 0});
+        m_chain.assign(1, Link{path.size(), 0, true, true, {}});
+        if (windows)
+            m_folded.emplace(AsciiLower(path), 0);
+        return true;
+    }
+    if (path.size() < 2 || path.back() != m_separator || path.size() > UINT32_MAX)
+        return false;
+    if (copy) {
+        m_owned.emplace_back(path);
+        path = m_owned.back();
+    }
+    const std::size_t cut = path.rfind(m_separator, path.size() - 2);
+    if (cut == std::string_view::npos)
+        return false;
+    const std::size_t parentLength = cut + 1;
+    const std::string_view name = path.substr(parentLength, path.size() - parentLength - 1);
+    const bool windows = m_separator == '\\';
+
+    // The parent: the folder before or one of its ancestors, else looked
+    // up by its path, else (Windows style) in other case.
+    int64_t parent = -1;
+    Link *level = nullptr; // the parent's link in the chain
+    if (parentLength <= m_previous.size() && std::memcmp(path.data(), m_previous.data(), parentLength) == 0) {
+        for (std::size_t k = m_chain.size(); k-- > 0 && m_chain[k].length >= parentLength;) {
+            if (m_chain[k].length == parentLength) {
+                parent = m_chain[k].id;
+                level = &m_chain[k];
+                break;
+            }
+        }
+    }
+    if (parent < 0) {
+        BuildTable();
+        parent = Lookup(path.substr(0, parentLength), m_scratch);
+    }
+    if (parent < 0 && windows) {
+        const auto it = m_folded.find(AsciiLower(path.substr(0, parentLength)));
+        if (it == m_folded.end())
+            return false;
+        parent = it->second;
+        m_scratch.clear();
+    }
+    if (parent < 0)
+        return false;
+    const auto parentId = static_cast<uint32_t>(parent);
+    const bool first = level && level->lastChild.data() == nullptr;
+    const bool bytesOrdered = level && level->bytesOrdered && (first || name > level->lastChild);
+    const bool lettersOrdered =
+        level && level->lettersOrdered && (first || NameAfterIgnoringCase(name, level->lastChild));
+    const bool inOrder = bytesOrdered || lettersOrdered;
+    if (!inOrder)
+        BuildTable();
+    uint32_t found = 0;
+    const uint32_t hash = m_table ? NameHash(parentId, name) : 0;
+    if (!inOrder && Find(parentId, name, hash, found))
+        return false;
+    const uint32_t id = m_next++;
+    m_entries.push_back(Entry{name.data(), static_cast<uint32_t>(name.size()), parentId});
+    if (m_table)
+        Insert(Slot{hash, id});
+    if (level) {
+        level->bytesOrdered = bytesOrdered;
+        level->lettersOrdered = lettersOrdered;
+        level->lastChild = name;
+        while (m_chain.back().length > parentLength)
+            m_chain.pop_back();
+    } else {
+        m_chain.swap(m_scratch);
+    }
+    m_chain.push_back(Link{path.size(), id, true, true, {}});
+    m_previous = path;
+    if (windows)
+        m_folded.emplace(AsciiLower(path), id);
+    return true;
+}
 
 bool FoldersFormTree(const std::vector<FolderEntry> &folders)
 {
     if (folders.empty())
         return false;
-    const PathStyle style = DetectPathStyle(folders[0].path);
-    const QChar separator = Separator(style);
-    QSet<QString> seen;
-    seen.reserve(static_cast<qsizetype>(folders.size()));
-    for (std::size_t i = 0; i < folders.size(); ++i) {
-        const QString &path = folders[i].path;
-        if (path.isEmpty() || !path.endsWith(separator))
+    FolderTreeCheck check;
+    for (const FolderEntry &folder : folders) {
+        const QByteArray bytes = EncodeRecordText(folder.path);
+        if (!check.Add(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), true))
             return false;
-        if (i > 0) {
-            const qsizetype cut = path.lastIndexOf(separator, path.size() - 2);
-            if (cut < 0 || !seen.contains(FolderKey(path.left(cut + 1), style)))
-                return false;
-        }
-        const QString key = FolderKey(path, style);
-        if (seen.contains(key))
-            return false;
-        seen.insert(key);
     }
     return true;
 }

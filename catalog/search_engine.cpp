@@ -159,17 +159,26 @@ static_assert(std::endian::native == std::endian::little, "record fields are rea
 constexpr unsigned char kZeroes[16] = {};
 constexpr std::string_view kNoTexts[7];
 
-QString Text(std::string_view bytes)
+QString Text(std::string_view bytes, bool windows1252)
 {
-    return DecodeRecordText(bytes);
+    return DecodeRecordTextAs(bytes, windows1252);
 }
 
-enum class WalkEnd { Done, Stopped, Damaged };
+// NotUtf8: a text is not UTF-8, so every text of the catalog is
+// Windows-1252 and the walk must start again under that rule.
+enum class WalkEnd { Done, Stopped, Damaged, NotUtf8 };
+
+inline bool ValidDateAt(const unsigned char *p)
+{
+    double date;
+    std::memcpy(&date, p, sizeof date);
+    return IsValidOleDate(date);
+}
 
 // True when the name of n bytes at p is ASCII.  At least 34 bytes must be
 // readable from p (the rest of the entry follows the name), so names of up
 // to 32 bytes, most of them, are tested in two vector loads.
-inline bool AsciiName(const unsigned char *p, std::size_t n)
+[[gnu::always_inline]] inline bool AsciiName(const unsigned char *p, std::size_t n)
 {
 #ifdef __SSE2__
     if (n <= 32) {
@@ -190,23 +199,40 @@ inline bool AsciiName(const unsigned char *p, std::size_t n)
 // entries holding one (or holding non-ASCII text, which could match through
 // case folding or composition) are tested in full.  A match keeps its
 // stored fields in hits; the rows point into them.
-WalkEnd SearchSerialisedRecord(const QByteArray &body, const std::shared_ptr<SearchHits> &hits,
-                               const SearchRequest &request, const QueryMatcher &matcher,
-                               std::vector<SearchResultRow> &found, SearchProgress &p)
+//
+// The walk accepts exactly what the catalog reader accepts (the same
+// lengths, dates, folder tree and count of folders), so a catalog that
+// cannot be opened adds no rows, and no row is made of bytes from the wrong
+// fields.  Under the UTF-8 rule every text is checked on the way: the
+// first that is not UTF-8 ends the walk with NotUtf8.
+WalkEnd SearchSerialisedRecord(const QByteArray &body, const CatalogHeader &header,
+                               const std::shared_ptr<SearchHits> &hits, const SearchRequest &request,
+                               const QueryMatcher &matcher, std::vector<SearchResultRow> &found, SearchProgress &p)
 {
     const auto *start = reinterpret_cast<const unsigned char *>(body.constData());
     const unsigned char *const bodyEnd = start + body.size();
     WalkCursor in{start, bodyEnd};
+    const bool windows1252 = hits->windows1252;
+    auto isText = [windows1252](std::string_view bytes) {
+        return windows1252 || IsAsciiBytes(bytes) || IsValidUtf8(bytes);
+    };
     // The header inside the body repeats the outer one, which counts.
     in.Skip(4);
     for (int i = 0; i < 7; ++i)
-        in.Text();
+        if (!isText(in.Text()))
+            return in.ok ? WalkEnd::NotUtf8 : WalkEnd::Damaged;
     in.Skip(16);
-    in.Text();
-    in.Text();
+    if (!isText(in.Text()))
+        return in.ok ? WalkEnd::NotUtf8 : WalkEnd::Damaged;
+    in.Text(); // the password: enciphered bytes
     uint32_t folderCount = 0;
-    if (!in.ArrayHead(14, folderCount))
+    if (!in.ArrayHead(14, folderCount) || folderCount == 0)
         return WalkEnd::Damaged;
+    if (!IsWholeNumber(header.lastFolderIndex) || header.lastFolderIndex != static_cast<double>(folderCount) - 1
+        || !std::isfinite(header.fileCount))
+        return WalkEnd::Damaged;
+    FolderTreeCheck tree;
+    tree.Reserve(std::min<uint32_t>(folderCount, 1 << 17));
     p.SetFolderRange(static_cast<int>(folderCount) - 1);
     p.SetFolder(0);
     const bool foldersPossible = request.size.kind == kFilterAny;
@@ -240,14 +266,20 @@ WalkEnd SearchSerialisedRecord(const QByteArray &body, const std::shared_ptr<Sea
             return WalkEnd::Stopped;
         p.SetFolder(static_cast<int>(f));
         const std::string_view folderBytes = in.Text();
+        if (!in.ok || !tree.Add(folderBytes))
+            return WalkEnd::Damaged;
+        if (!isText(folderBytes))
+            return WalkEnd::NotUtf8;
         if (f == 0)
-            store.style = DetectPathStyle(Text(folderBytes));
+            store.style = DetectPathStyle(Text(folderBytes, windows1252));
         const double folderDate = in.Read<double>();
         const unsigned char *folderCommentAt = in.p;
         const std::string_view folderComment = in.Text();
         uint32_t fileCount = 0;
-        if (!in.ArrayHead(44, fileCount))
+        if (!in.ArrayHead(44, fileCount) || !IsValidOleDate(folderDate))
             return WalkEnd::Damaged;
+        if (!isText(folderComment))
+            return WalkEnd::NotUtf8;
         // The path is decoded, and the folder added to store.folders for
         // its rows to refer to, with the folder's first match.
         const uint32_t noFolder = UINT32_MAX;
@@ -255,7 +287,9 @@ WalkEnd SearchSerialisedRecord(const QByteArray &body, const std::shared_ptr<Sea
         auto folderRef = [&] {
             if (folderIndex == noFolder) {
                 folderIndex = static_cast<uint32_t>(store.folders.size());
-                store.folders.push_back(Text(folderBytes));
+                store.folders.push_back(Text(folderBytes, windows1252));
+                if (f == 0)
+                    CompleteRootPath(store.folders.back());
             }
             return folderIndex;
         };
@@ -266,7 +300,7 @@ WalkEnd SearchSerialisedRecord(const QByteArray &body, const std::shared_ptr<Sea
         };
 
         if (foldersPossible && MatchDateFilter(request.date, folderDate)) {
-            bool hit = request.inComment && matcher.MatchesRecordText(folderComment);
+            bool hit = request.inComment && matcher.MatchesRecordText(folderComment, windows1252);
             if (!hit && request.inFolderName) {
                 if (IsAsciiBytes(folderBytes)) {
                     // An ASCII path splits at its separator bytes as its
@@ -279,7 +313,7 @@ WalkEnd SearchSerialisedRecord(const QByteArray &body, const std::shared_ptr<Sea
                     hit = matcher.MatchesRecordText(last == std::string_view::npos ? folderBytes
                                                                                     : name.substr(last + 1));
                 } else {
-                    hit = matcher.Matches(GetFileName(Text(folderBytes), store.style));
+                    hit = matcher.Matches(GetFileName(Text(folderBytes, windows1252), store.style));
                 }
             }
             if (hit) {
@@ -295,15 +329,20 @@ WalkEnd SearchSerialisedRecord(const QByteArray &body, const std::shared_ptr<Sea
             if (prefiltered && in.ok) {
                 // The common entry, a name and a size and nothing else, is
                 // passed over here with two length reads when it holds no
-                // literal and its name is ASCII.
+                // literal, its name and size are ASCII and its date is one.
+                // (Under the UTF-8 rule name, size length and size are
+                // tested as one run: a size text of 128 bytes or more takes
+                // the long way.)
                 const std::size_t room = static_cast<std::size_t>(bodyEnd - recordAt);
                 const std::size_t nameBytes = room >= 2 ? (recordAt[0] | std::size_t(recordAt[1]) << 8) : room;
                 if (room >= nameBytes + 4) {
                     const unsigned char *sizeAt = recordAt + 2 + nameBytes;
-                    const std::size_t whole = 4 + nameBytes + (sizeAt[0] | std::size_t(sizeAt[1]) << 8) + 8 + 16 + 16;
+                    const std::size_t sizeBytes = sizeAt[0] | std::size_t(sizeAt[1]) << 8;
+                    const std::size_t whole = 4 + nameBytes + sizeBytes + 8 + 16 + 16;
                     if (room >= whole && std::memcmp(recordAt + whole - 32, kZeroes, 16) == 0
-                        && !mayHold(recordAt, recordAt + whole - 16)
-                        && (!inFileName || AsciiName(recordAt + 2, nameBytes))) {
+                        && !mayHold(recordAt, recordAt + whole - 16) && ValidDateAt(recordAt + whole - 40)
+                        && (windows1252 ? !inFileName || AsciiName(recordAt + 2, nameBytes)
+                                        : AsciiName(recordAt + 2, nameBytes + 2 + sizeBytes))) {
                         in.p = recordAt + whole;
                         continue;
                     }
@@ -314,25 +353,33 @@ WalkEnd SearchSerialisedRecord(const QByteArray &body, const std::shared_ptr<Sea
             const double date = in.Read<double>();
             const std::string_view *texts = kNoTexts; // comment, picture date, dimensions, duration, title, artist, album
             uint32_t entryCount = 0;
+            bool allText = isText(name) && isText(size);
             if (in.ok && bodyEnd - in.p >= 16 && std::memcmp(in.p, kZeroes, 16) == 0) {
                 in.p += 16; // the usual entry: no texts beyond name and size, no archive entries
             } else {
-                for (auto &t : moreTexts)
+                for (auto &t : moreTexts) {
                     t = in.Text();
+                    allText = allText && isText(t);
+                }
                 texts = moreTexts;
                 if (!in.ArrayHead(18, entryCount))
                     return WalkEnd::Damaged;
             }
             const unsigned char *textsEnd = in.p - (entryCount > 0 ? 10 : 2);
             const unsigned char *entriesAt = in.p;
+            bool datesValid = IsValidOleDate(date);
             for (uint32_t e = 0; e < entryCount; ++e) {
-                in.Text();
-                in.Skip(16);
+                allText = isText(in.Text()) && allText;
+                in.Skip(8);
+                datesValid = datesValid && in.Need(8) && ValidDateAt(in.p);
+                in.Skip(8);
             }
             const unsigned char *entriesEnd = in.p;
             in.Skip(16);
-            if (!in.ok)
+            if (!in.ok || !datesValid)
                 return WalkEnd::Damaged;
+            if (!allText)
+                return WalkEnd::NotUtf8;
 
             if (prefiltered && !mayHold(recordAt, entriesEnd)) {
                 // No literal here: only text outside ASCII could still match.
@@ -351,7 +398,7 @@ WalkEnd SearchSerialisedRecord(const QByteArray &body, const std::shared_ptr<Sea
             if (dateFiltered && !MatchDateFilter(request.date, date))
                 continue;
             if (sizeFiltered) {
-                const uint64_t bytes = ParseSizeText(Text(size));
+                const uint64_t bytes = ParseSizeText(Text(size, windows1252));
                 if (!MatchSizeFilter(request.size, static_cast<int64_t>(std::min<uint64_t>(bytes, INT64_MAX))))
                     continue;
             }
@@ -364,8 +411,8 @@ WalkEnd SearchSerialisedRecord(const QByteArray &body, const std::shared_ptr<Sea
                     hit = nextAt[g] >= nameAt && nextAt[g] + literals[g].size() <= nameAt + name.size();
                 hit = hit && IsAsciiBytes(name);
             }
-            hit = hit || (inFileName && matcher.MatchesRecordText(name))
-                || (inComment && matcher.MatchesRecordText(texts[0]));
+            hit = hit || (inFileName && matcher.MatchesRecordText(name, windows1252))
+                || (inComment && matcher.MatchesRecordText(texts[0], windows1252));
             if (!hit && inArchive && entryCount > 0) {
                 // The first entry whose path matches decides, by its own
                 // date and size.
@@ -374,15 +421,15 @@ WalkEnd SearchSerialisedRecord(const QByteArray &body, const std::shared_ptr<Sea
                     const std::string_view path = entries.Text();
                     const int64_t entrySize = CurrencyToBytes(entries.Read<int64_t>());
                     const double entryDate = entries.Read<double>();
-                    if (matcher.MatchesRecordText(path)) {
+                    if (matcher.MatchesRecordText(path, windows1252)) {
                         hit = MatchDateFilter(request.date, entryDate) && MatchSizeFilter(request.size, entrySize);
                         break;
                     }
                 }
             }
             if (!hit && inMp3)
-                hit = matcher.MatchesRecordText(texts[4]) || matcher.MatchesRecordText(texts[5])
-                    || matcher.MatchesRecordText(texts[6]);
+                hit = matcher.MatchesRecordText(texts[4], windows1252) || matcher.MatchesRecordText(texts[5], windows1252)
+                    || matcher.MatchesRecordText(texts[6], windows1252);
             if (!hit)
                 continue;
             found.emplace_back(shared, folderRef(), keep(recordAt, textsEnd), false, date);
@@ -397,25 +444,39 @@ namespace {
 
 // Walks a body and adds its rows.  A damaged catalog adds nothing: the rows
 // it added are taken back when the walk fails.
+// stored: the file's header as stored, to decode its texts again when the
+// catalog's texts turn out to be Windows-1252 (absent for a body given
+// with its header already decoded).
 bool RunSearch(const QByteArray &body, const CatalogHeader &header, const QString &catalogPath,
                const SearchRequest &request, const QueryMatcher &matcher, std::vector<SearchResultRow> &results,
-               SearchProgress *progress)
+               SearchProgress *progress, const CatalogBodyBuffers *stored = nullptr)
 {
     NoProgress quiet;
     SearchProgress &p = progress ? *progress : quiet;
     if (p.ShouldStop())
         return true;
-    auto hits = std::make_shared<SearchHits>();
-    hits->catalogPath = catalogPath;
-    hits->volumeLabel = header.volumeLabel;
-    hits->volumeName = header.volumeName;
     const std::size_t before = results.size();
-    if (SearchSerialisedRecord(body, hits, request, matcher, results, p) == WalkEnd::Damaged) {
-        results.erase(results.begin() + static_cast<std::ptrdiff_t>(before), results.end());
-        return false;
+    bool windows1252 = stored && stored->headNeedsWindows1252;
+    for (;;) {
+        auto hits = std::make_shared<SearchHits>();
+        hits->catalogPath = catalogPath;
+        hits->windows1252 = windows1252;
+        CatalogHeader decoded;
+        const bool redecode = windows1252 && stored && DecodeCatalogHeader(stored->head, true, decoded);
+        hits->volumeLabel = redecode ? decoded.volumeLabel : header.volumeLabel;
+        hits->volumeName = redecode ? decoded.volumeName : header.volumeName;
+        const WalkEnd end = SearchSerialisedRecord(body, header, hits, request, matcher, results, p);
+        if (end == WalkEnd::Damaged || end == WalkEnd::NotUtf8)
+            results.erase(results.begin() + static_cast<std::ptrdiff_t>(before), results.end());
+        if (end == WalkEnd::Damaged)
+            return false;
+        if (end == WalkEnd::NotUtf8) {
+            windows1252 = true;
+            continue;
+        }
+        hits->fields.shrink_to_fit();
+        return true;
     }
-    hits->fields.shrink_to_fit();
-    return true;
 }
 
 std::unique_ptr<QueryMatcher> MatcherFor(const SearchRequest &request)
@@ -451,7 +512,7 @@ bool CatalogSearch::SearchFile(const QString &catalogPath, Prompts &prompts, con
     CatalogHeader header;
     if (!ReadCatalogBody(catalogPath, header, *m_buffers))
         return false;
-    return SearchBody(m_buffers->body, header, catalogPath, results, progress);
+    return RunSearch(m_buffers->body, header, catalogPath, m_request, *m_matcher, results, progress, m_buffers.get());
 }
 
 namespace {
@@ -531,7 +592,8 @@ int CatalogSearch::SearchFiles(const QStringList &catalogPaths, Prompts &prompts
             if (passed[static_cast<std::size_t>(i)] && !stopped()) {
                 CatalogHeader header;
                 ok = ReadCatalogBody(catalogPaths[i], header, *m_buffers)
-                    && SearchBody(m_buffers->body, header, catalogPaths[i], results, progress);
+                    && RunSearch(m_buffers->body, header, catalogPaths[i], m_request, *m_matcher, results, progress,
+                                 m_buffers.get());
             }
             done += ok ? 1 : 0;
             report(i, ok);
@@ -554,7 +616,7 @@ int CatalogSearch::SearchFiles(const QStringList &catalogPaths, Prompts &prompts
             const QString &path = catalogPaths[checked[k]];
             CatalogHeader header;
             const bool ok = ReadCatalogBody(path, header, buffers)
-                && RunSearch(buffers.body, header, path, m_request, *m_matcher, slot.rows, &stop);
+                && RunSearch(buffers.body, header, path, m_request, *m_matcher, slot.rows, &stop, &buffers);
             {
                 std::lock_guard<std::mutex> lock(run.mutex);
                 slot.searched = ok;
@@ -612,8 +674,12 @@ int CatalogSearch::SearchFiles(const QStringList &catalogPaths, Prompts &prompts
 bool SearchRecord(const CatalogRecord &record, const QString &catalogPath, const SearchRequest &request,
                   std::vector<SearchResultRow> &results, SearchProgress *progress)
 {
-    return CatalogSearch(request).SearchBody(SerialiseCatalogRecord(record), record.header, catalogPath, results,
-                                             progress);
+    // The counts of a record in memory may lag behind its folders; the
+    // serialised record states the true ones.
+    CatalogHeader header = record.header;
+    header.fileCount = static_cast<double>(CountFiles(record));
+    header.lastFolderIndex = static_cast<double>(record.folders.size()) - 1;
+    return CatalogSearch(request).SearchBody(SerialiseCatalogRecord(record), header, catalogPath, results, progress);
 }
 
 bool SearchCatalogBody(const QByteArray &body, const CatalogHeader &header, const QString &catalogPath,
@@ -661,7 +727,7 @@ QString SearchResultRow::name() const
 {
     if (!m_hits)
         return QString();
-    return m_isFolder ? GetFileName(m_hits->folders[m_folder], m_hits->style) : Text(StoredText(0));
+    return m_isFolder ? GetFileName(m_hits->folders[m_folder], m_hits->style) : Text(StoredText(0), m_hits->windows1252);
 }
 
 QString SearchResultRow::folderPath() const
@@ -672,14 +738,14 @@ QString SearchResultRow::folderPath() const
     return m_isFolder ? GetParentFolder(folder, true, m_hits->style) : folder;
 }
 
-QString SearchResultRow::sizeText() const { return m_isFolder ? QString() : Text(StoredText(1)); }
-QString SearchResultRow::comment() const { return Text(StoredText(m_isFolder ? 0 : 2)); }
-QString SearchResultRow::pictureDate() const { return m_isFolder ? QString() : Text(StoredText(3)); }
-QString SearchResultRow::dimensions() const { return m_isFolder ? QString() : Text(StoredText(4)); }
-QString SearchResultRow::duration() const { return m_isFolder ? QString() : Text(StoredText(5)); }
-QString SearchResultRow::title() const { return m_isFolder ? QString() : Text(StoredText(6)); }
-QString SearchResultRow::artist() const { return m_isFolder ? QString() : Text(StoredText(7)); }
-QString SearchResultRow::album() const { return m_isFolder ? QString() : Text(StoredText(8)); }
+QString SearchResultRow::sizeText() const { return m_isFolder ? QString() : Text(StoredText(1), Hits().windows1252); }
+QString SearchResultRow::comment() const { return Text(StoredText(m_isFolder ? 0 : 2), Hits().windows1252); }
+QString SearchResultRow::pictureDate() const { return m_isFolder ? QString() : Text(StoredText(3), Hits().windows1252); }
+QString SearchResultRow::dimensions() const { return m_isFolder ? QString() : Text(StoredText(4), Hits().windows1252); }
+QString SearchResultRow::duration() const { return m_isFolder ? QString() : Text(StoredText(5), Hits().windows1252); }
+QString SearchResultRow::title() const { return m_isFolder ? QString() : Text(StoredText(6), Hits().windows1252); }
+QString SearchResultRow::artist() const { return m_isFolder ? QString() : Text(StoredText(7), Hits().windows1252); }
+QString SearchResultRow::album() const { return m_isFolder ? QString() : Text(StoredText(8), Hits().windows1252); }
 
 QString SearchResultCell(const SearchResultRow &row, QStringView key, const QLocale &locale)
 {

@@ -69,6 +69,7 @@ struct SearchHits {
     QString volumeLabel;
     QString volumeName;
     PathStyle style = kNativePathStyle;
+    bool windows1252 = false;     // the catalog's texts are Windows-1252
     std::vector<QString> folders; // folder paths, as rows refer to them
     std::string fields;           // stored fields of the matches
 };
@@ -167,7 +168,8 @@ public:
 
     // Searches the expanded body of a catalog file (the serialised record)
     // as it lies in memory.  False, with no rows added, when the body is
-    // damaged; true also when stopped part-way.
+    // damaged (whatever the catalog reader refuses, the header's count of
+    // folders included); true also when stopped part-way.
     bool SearchBody(const QByteArray &body, const CatalogHeader &header, const QString &catalogPath,
                     std::vector<SearchResultRow> &results, SearchProgress *progress);
 

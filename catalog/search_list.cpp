@@ -39,14 +39,19 @@ SearchListRead ParseSearchList(const QByteArray &bytes, QStringList &paths)
     uint32_t count = 0;
     if (!ReadArrayHead(in, kMinPathBytes, count))
         return SearchListRead::Damaged;
+    const std::size_t pathsAt = in.position();
     QStringList read;
-    read.reserve(count);
-    for (uint32_t i = 0; i < count; ++i) {
-        QString p;
-        ReadRecordText(in, p);
-        read << p;
-    }
-    if (!in.ok())
+    const bool parsed = ReadWithTextRule([&](RecordTextRule &rule) {
+        in.Seek(pathsAt);
+        read.clear();
+        for (uint32_t i = 0; i < count; ++i) {
+            QString p;
+            ReadRecordText(in, p, rule);
+            read << p;
+        }
+        return in.ok();
+    });
+    if (!parsed)
         return SearchListRead::Damaged;
     if (read.isEmpty())
         return SearchListRead::Empty;

@@ -527,7 +527,7 @@ bool QueryMatcher::GroupLiterals(std::vector<std::string> &literals) const
     return true;
 }
 
-bool QueryMatcher::MatchesRecordText(std::string_view bytes) const
+bool QueryMatcher::MatchesRecordText(std::string_view bytes, bool windows1252) const
 {
     if (bytes.empty() || m_groups.empty())
         return false;
@@ -548,7 +548,7 @@ bool QueryMatcher::MatchesRecordText(std::string_view bytes) const
         }
         return false;
     }
-    return Matches(DecodeRecordText(bytes));
+    return Matches(DecodeRecordTextAs(bytes, windows1252));
 }
 
 bool QueryMatcher::TermMatches(const Term &term, QStringView text) const

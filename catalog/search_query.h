@@ -81,9 +81,10 @@ class QueryMatcher {
 public:
     QueryMatcher(const SearchQuery &query, MatchMethod method, int threshold);
     bool Matches(QStringView text) const;
-    // The same over a text as stored in a record (UTF-8 or Windows-1252
-    // bytes).  Plain words meet plain ASCII names without decoding them.
-    bool MatchesRecordText(std::string_view bytes) const;
+    // The same over a text as stored in a record (UTF-8 bytes, or
+    // Windows-1252 when the file's texts are).  Plain words meet plain ASCII
+    // names without decoding them.
+    bool MatchesRecordText(std::string_view bytes, bool windows1252 = false) const;
     bool empty() const { return m_groups.empty(); }
     // For each group, an ASCII text (lower case) that any ASCII text the
     // group matches must hold, ignoring case: its longest plain term.

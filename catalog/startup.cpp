@@ -169,7 +169,7 @@ void Startup::CatalogFolder(const QString &argument)
     mainWindow.Refresh();
     host.GetSource(folder);
     if (mainWindow.TreeNodeCount() > 0) {
-        mainWindow.SetCaption(paths.appTitle + QStringLiteral(" - Untitled"));
+        mainWindow.SetCaption(MainWindowCaption(paths.appTitle, true));
         mainWindow.CatalogLoaded(true);
         mainWindow.CatalogChanged(true);
     } else {

@@ -1,6 +1,7 @@
-// What the catalog core asks of the program's windows.
+// What the layers below the windows ask of the program's windows.
 //
-// The core never opens a window itself: it talks to the main window, the
+// The catalog core, the scan and the shared helpers never open a window
+// themselves: they talk to the main window, the
 // search window, the progress window and the prompts through these small
 // interfaces.  The windows implement them; tests implement them with fakes
 // that record every call and answer from a script (catalog_fakes.h), so no
@@ -16,10 +17,14 @@ namespace tamso {
 // The icon of a message box.
 enum class MessageKind { Critical, Warning, Question, Information, Plain }; // Plain: no icon
 
-// The answers of the yes/no/cancel questions.
+// The answers of the questions (Yes also stands for OK).
 enum class Answer { Yes, No, Cancel };
 
-// Message boxes and modal prompts.  Every box carries the program title.
+// Message boxes and modal prompts.  Every box carries the program title
+// unless given a title, is owned by the window its implementation was
+// given (never by whichever window happens to be active), presses its
+// default button on Enter, and counts Esc and its close box as Cancel, or
+// as No where it has no Cancel.
 class Prompts {
 public:
     virtual ~Prompts() = default;
@@ -27,15 +32,23 @@ public:
     // A box with an OK button.  An empty title means the program title.
     virtual void ShowMessage(MessageKind kind, const QString &text, const QString &title = QString()) = 0;
 
-    // A box with Yes and No; No when the box cannot be shown.
-    virtual Answer AskYesNo(MessageKind kind, const QString &text, const QString &title = QString()) = 0;
+    // A box with Yes and No; No when the box cannot be shown.  The default
+    // button is Yes unless defaultButton says No (destructive questions).
+    virtual Answer AskYesNo(MessageKind kind, const QString &text, const QString &title = QString(),
+                            Answer defaultButton = Answer::Yes) = 0;
 
     // A box with Yes, No and Cancel; Cancel when closed otherwise.
-    virtual Answer AskYesNoCancel(MessageKind kind, const QString &text) = 0;
+    virtual Answer AskYesNoCancel(MessageKind kind, const QString &text, const QString &title = QString(),
+                                  Answer defaultButton = Answer::Yes) = 0;
 
-    // A box with OK and Cancel; true for OK.  Windows without such a box
-    // may answer through the Yes/No box.
-    virtual bool AskOkCancel(MessageKind kind, const QString &text) { return AskYesNo(kind, text) == Answer::Yes; }
+    // A box with OK and Cancel; true for OK.  defaultButton: Yes for OK,
+    // Cancel for Cancel.  Fakes without such a box may answer through the
+    // Yes/No box.
+    virtual bool AskOkCancel(MessageKind kind, const QString &text, const QString &title = QString(),
+                             Answer defaultButton = Answer::Yes)
+    {
+        return AskYesNo(kind, text, title, defaultButton == Answer::Yes ? Answer::Yes : Answer::No) == Answer::Yes;
+    }
 
     // The "Password Required" prompt of a catalog (masked entry).  Returns
     // the text typed, untrimmed; "" for Cancel or an empty box.

@@ -6,7 +6,7 @@
 #include "platform/desktop.h"
 
 #include <QFileInfo>
-#include <QProcess>
+#include <QMimeDatabase>
 
 #include <cerrno>
 
@@ -86,12 +86,26 @@ static int OpenFailureCode(const QString &path)
 
 static constexpr char kNoAssociationText[] = "No program is set up to open this type of file.";
 
+bool IsProgramFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || !info.isExecutable())
+        return false;
+    // Only compiled programs: files on FAT and NTFS volumes are often all
+    // marked executable, and a script or a picture is opened, not run.
+    static const QStringList kProgramTypes{QStringLiteral("application/x-executable"),
+                                           QStringLiteral("application/x-pie-executable"),
+                                           QStringLiteral("application/x-sharedlib")};
+    const QString type = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchContent).name();
+    return kProgramTypes.contains(type);
+}
+
 static void Open(const QString &file, const QStringList &arguments, const QString &folder, bool offerChoice,
                  MessageSink *messages)
 {
     const QString path = folder.isEmpty() ? file : CombinePath(folder, file, kNativePathStyle);
-    if (!arguments.isEmpty()) {
-        if (!QProcess::startDetached(path, arguments, folder))
+    if (!arguments.isEmpty() || IsProgramFile(path)) {
+        if (!CurrentDesktop().StartProgram(path, arguments, folder))
             ShowOpenFailure(path, GetSystemErrorText(OpenFailureCode(path)), messages);
         return;
     }

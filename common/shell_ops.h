@@ -42,10 +42,10 @@ bool CopyFiles(const QStringList &sources, const QStringList &targets, FileOpsPr
 // The file manager's properties of the item; failures are ignored.
 void ShowFileProperties(const QString &path);
 
-// Opens folder + file with its default program, or, when arguments are
-// given, starts the file as a program with them (in folder when given).
-// A failure shows "Unable to open " + the path + two line breaks + the
-// reason as an error.
+// Opens folder + file with its default program, or, when it is a program
+// or arguments are given, starts it as a program with them (in folder when
+// given).  Everything goes through the Desktop layer.  A failure shows
+// "Unable to open " + the path + two line breaks + the reason as an error.
 void ShellOpen(const QString &file, const QStringList &arguments, const QString &folder, MessageSink *messages);
 
 // As ShellOpen, but a file type without a program offers the desktop's
@@ -55,6 +55,10 @@ void ShellOpenOrChoose(const QString &file, const QStringList &arguments, const 
 
 // The desktop's choice of programs for the file.
 void OpenWith(const QString &file);
+
+// True for a compiled program the user may run (executable, and an ELF
+// program by its contents); scripts and documents are opened instead.
+bool IsProgramFile(const QString &path);
 
 // A file-manager window on the folder; failures are ignored.
 void OpenExplorer(const QString &folder);

@@ -17,11 +17,9 @@ inline constexpr char kAboutEmail[] = "tamsorin@tamsorin.invalid";
 class frmAbout : public QDialog {
     Q_OBJECT
 public:
-    // titleLine: the program's title; version "major.minor.revision".
-    // heightTwips/okTopTwips: the box's height and the OK button's top (the
-    // boxes of the programs differ slightly).
-    frmAbout(QWidget *owner, const QString &titleLine, const QString &version, int heightTwips = 2235,
-             int okTopTwips = 1680);
+    // titleLine: the program's title; version "major.minor.revision".  The
+    // box is as large as its texts need at the running font.
+    frmAbout(QWidget *owner, const QString &titleLine, const QString &version);
 
     // The label's text: title, "Version x.y.z", an empty line, contacts.
     static QString AboutText(const QString &titleLine, const QString &version);

@@ -224,6 +224,10 @@ void cToolbar::CreateToolbar(int ButtonSize, bool StyleList, bool WithText, bool
     m_toolBar->setIconSize(m_imageSource == ImageNone ? QSize(0, 0) : QSize(m_buttonSize, m_buttonSize));
     m_toolBar->setContextMenuPolicy(Qt::PreventContextMenu);
     connect(m_toolBar, &QObject::destroyed, this, [this] { m_records.clear(); });
+    // The bar's own chevron expands it only inside a QMainWindow's tool bar
+    // area; in a band it shows our popup of the buttons that do not fit.
+    if (auto *chevron = m_toolBar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
+        chevron->installEventFilter(this);
     if (m_imageSource != ImageLists && m_imageSource != ImageNone)
         SetImageSource(m_imageSource); // cut the strip at the new size
 }
@@ -1012,12 +1016,16 @@ void cToolbar::ChevronPress(int x, int y)
     auto *menu = new QMenu(m_toolBar);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     for (const Record &record : m_records) {
-        if (!record.slot || !record.slot->isVisible() || !record.button || record.button->isVisible())
+        if (!record.slot || !record.slot->isVisible())
             continue;
         if (record.style & BTNS_SEP) {
-            menu->addSeparator();
+            QWidget *line = m_toolBar->widgetForAction(record.slot);
+            if (line && !line->isVisible() && !menu->isEmpty())
+                menu->addSeparator();
             continue;
         }
+        if (!record.button || record.button->isVisible())
+            continue;
         const QString text = record.caption.trimmed().isEmpty() ? record.tip : record.caption.trimmed();
         QAction *item = menu->addAction(record.button->icon(), text);
         item->setEnabled(record.button->isEnabled());
@@ -1169,6 +1177,22 @@ void cToolbar::UpdateGroups(int clicked)
 
 bool cToolbar::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched->objectName() == QLatin1String("qt_toolbar_ext_button")) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+                auto *chevron = static_cast<QWidget *>(watched);
+                const QPoint at = chevron->mapToGlobal(QPoint(0, chevron->height()));
+                ChevronPress(at.x(), at.y());
+            }
+            return true;
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            return true;
+        default:
+            return false;
+        }
+    }
     if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
         const int index = IndexOfButton(watched);
         if (index >= 0) {

@@ -5,10 +5,12 @@
 
 #include <QBoxLayout>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
@@ -37,11 +39,32 @@ frmBrowse::frmBrowse(frmMain *owner)
     picBrowse->header()->hide();
     picBrowse->setRootIndex(model_->index(QStringLiteral("/")).parent());
     picBrowse->setFrameShape(QFrame::NoFrame);
-    // The tree opens at the home folder, expanded, with nothing chosen yet.
+    // The tree opens at the home folder, chosen and expanded.
     const QModelIndex home = model_->index(QDir::homePath());
     for (QModelIndex i = home; i.isValid(); i = i.parent())
         picBrowse->expand(i);
-    picBrowse->scrollTo(home, QAbstractItemView::PositionAtTop);
+    // The folders are read and sorted in the background: the home folder's
+    // row moves down as the folders above it fill in, so it is scrolled to
+    // again after each change, until the user picks another or the first
+    // two seconds have passed.
+    const QString homePath = model_->filePath(home);
+    auto *settle = new QTimer(this);
+    settle->setSingleShot(true);
+    settle->setInterval(30);
+    QElapsedTimer opened;
+    opened.start();
+    connect(settle, &QTimer::timeout, this, [this, homePath] {
+        if (BrowsePath == homePath)
+            picBrowse->scrollTo(model_->index(homePath), QAbstractItemView::PositionAtTop);
+    });
+    const auto again = [settle, opened] {
+        if (opened.elapsed() < 2000)
+            settle->start();
+    };
+    connect(model_, &QAbstractItemModel::rowsInserted, settle, again);
+    connect(model_, &QAbstractItemModel::layoutChanged, settle, again);
+    connect(model_, &QFileSystemModel::directoryLoaded, settle, again);
+    settle->start();
     connect(picBrowse->selectionModel(), &QItemSelectionModel::currentChanged, this, &frmBrowse::SelectionChanged);
 
     cmdAdd = new QPushButton(QStringLiteral("Add"), this);
@@ -72,6 +95,8 @@ frmBrowse::frmBrowse(frmMain *owner)
     resize(sizeHint().expandedTo(QSize(TwipsToPixels(4755), TwipsToPixels(4575))));
 
     BrowsePath.clear();
+    picBrowse->setCurrentIndex(home);
+    SelectionChanged();
 }
 
 void frmBrowse::SelectFolder(const QString &folder)

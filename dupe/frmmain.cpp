@@ -40,18 +40,31 @@ using namespace tamso::companion;
 
 constexpr int kFolderKeyRole = Qt::UserRole;
 
+int MinimumPathWidth(const QWidget *view)
+{
+    return view->fontMetrics().averageCharWidth() * 30;
+}
+
 bool FileExists(const QString &path)
 {
     struct stat st;
     return lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
-void SetColumnWidths(QTreeView *view)
+// Column widths from what the columns show at the running font: names of
+// some length, the largest sizes, a date and time in the locale's form.
+void SetColumnWidths(QTreeView *view, const ResultModel &model)
 {
-    view->setColumnWidth(ResultModel::ColName, TwipsToPixels(3528));
-    view->setColumnWidth(ResultModel::ColSize, TwipsToPixels(1764));
-    view->setColumnWidth(ResultModel::ColDate, TwipsToPixels(2540));
-    view->setColumnWidth(ResultModel::ColPath, TwipsToPixels(8819));
+    const QFontMetrics metrics = view->fontMetrics();
+    const int padding = metrics.averageCharWidth() * 3;
+    view->setColumnWidth(ResultModel::ColName, metrics.averageCharWidth() * 28);
+    view->setColumnWidth(ResultModel::ColSize,
+                         metrics.horizontalAdvance(model.SizeText(999999999999)) + padding);
+    view->setColumnWidth(ResultModel::ColDate,
+                         metrics.horizontalAdvance(model.DateText(QDateTime(QDate(2026, 12, 28), QTime(22, 58, 58))
+                                                                      .toMSecsSinceEpoch())) +
+                             padding);
+    view->setColumnWidth(ResultModel::ColPath, MinimumPathWidth(view));
 }
 
 QString Version()
@@ -70,11 +83,24 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     SetProgramTitle(QLatin1String(kAppTitle));
     setWindowTitle(QLatin1String(kAppTitle));
     setWindowIcon(ResultIconPicture(IconFirst));
-    resize(TwipsToPixels(8085), TwipsToPixels(5490));
+    setObjectName(QStringLiteral("frmMain"));
     SetupActions();
     SetupMenus();
     SetupToolbar();
     SetupLists();
+
+    const std::pair<QObject *, const char *> names[] = {
+        {Toolbar1, "Toolbar1"}, {lvFolders, "lvFolders"}, {lvFiles, "lvFiles"}, {lvFake, "lvFake"},
+        {mnuFile, "mnuFile"},   {mnuOpen, "mnuOpen"},     {mnuExplore, "mnuExplore"}, {mnuOpenWith, "mnuOpenWith"},
+        {mnuNotepad, "mnuNotepad"}, {mnuWordpad, "mnuWordpad"}, {mnuChooseProgram, "mnuChooseProgram"},
+        {mnuSelect, "mnuSelect"}, {mnuMoveTo, "mnuMoveTo"}, {mnuCopyTo, "mnuCopyTo"}, {mnuDelete, "mnuDelete"},
+        {mnuProperties, "mnuProperties"}, {mnuExit, "mnuExit"}, {mnuNewSearch, "mnuNewSearch"},
+        {mnuAddFolder, "mnuAddFolder"}, {mnuRemoveFolders, "mnuRemoveFolders"}, {mnuClearFolders, "mnuClearFolders"},
+        {mnuSearchNow, "mnuSearchNow"}, {mnuSaveResults, "mnuSaveResults"}, {mnuClearResults, "mnuClearResults"},
+        {mnuByContent, "mnuByContent"}, {mnuByName, "mnuByName"}, {mnuByNameAndSize, "mnuByNameAndSize"},
+        {mnuSearchHidden, "mnuSearchHidden"}, {mnuAbout, "mnuAbout"}};
+    for (const auto &[object, name] : names)
+        object->setObjectName(QLatin1String(name));
 
     statusPanel1_ = new QLabel(QStringLiteral("Add at least one folder"));
     statusPanel1_->setToolTip(QStringLiteral(" Status "));
@@ -84,6 +110,13 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     statusBar()->addWidget(statusPanel2_, 0);
     statusBar()->setSizeGripEnabled(true);
 
+    // The window opens wide enough for every column of the result list
+    // (no horizontal scroll bar, no cut header), at least at the form's size.
+    int columns = lvFiles->frameWidth() * 2 + lvFiles->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4;
+    for (int c = 0; c < ResultModel::ColumnCount; ++c)
+        columns += lvFiles->columnWidth(c);
+    const QSize least = minimumSizeHint();
+    resize(std::max({TwipsToPixels(8085), columns, least.width()}), std::max(TwipsToPixels(5490), least.height()));
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     ToggleToolbarFlat(Toolbar1);
@@ -248,8 +281,8 @@ void frmMain::SetupLists()
     lvFolders->headerItem()->setTextAlignment(1, Qt::AlignCenter);
     lvFolders->setRootIsDecorated(false);
     lvFolders->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    lvFolders->setColumnWidth(0, TwipsToPixels(8819));
-    lvFolders->setColumnWidth(1, TwipsToPixels(2540));
+    lvFolders->setColumnWidth(0, MinimumPathWidth(lvFolders));
+    lvFolders->setColumnWidth(1, lvFolders->fontMetrics().averageCharWidth() * 20);
     lvFolders->header()->setSectionsClickable(true);
     lvFolders->header()->setSortIndicatorShown(false);
     connect(lvFolders->header(), &QHeaderView::sectionClicked, this, [this] {
@@ -272,7 +305,7 @@ void frmMain::SetupLists()
     lvFiles->setContextMenuPolicy(Qt::NoContextMenu);
     lvFiles->header()->setSectionsClickable(false); // the list keeps the search's order
     lvFiles->header()->setStretchLastSection(true);
-    SetColumnWidths(lvFiles);
+    SetColumnWidths(lvFiles, *results);
     lvFiles->installEventFilter(this);
     lvFiles->viewport()->installEventFilter(this);
     connect(lvFiles, &QTreeView::doubleClicked, this, [this] {
@@ -846,11 +879,16 @@ void frmMain::resizeEvent(QResizeEvent *event)
     QMainWindow::resizeEvent(event);
     if (isMinimized())
         return;
-    // The first columns take what the window gives, beside the fixed ones.
-    lvFolders->setColumnWidth(0, std::max(TwipsToPixels(1000), lvFolders->width() - TwipsToPixels(880 + 1440)));
+    // The folder and path columns take what the lists' insides give beside
+    // the others, so that no scroll bar is needed across.
+    const int inside = lvFolders->width() - lvFolders->frameWidth() * 2 -
+                       lvFolders->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 2;
+    lvFolders->setColumnWidth(0, std::max(MinimumPathWidth(lvFolders), inside - lvFolders->columnWidth(1)));
     const int fixed = lvFiles->columnWidth(ResultModel::ColName) + lvFiles->columnWidth(ResultModel::ColSize) +
-                      lvFiles->columnWidth(ResultModel::ColDate) + TwipsToPixels(1450);
-    lvFiles->setColumnWidth(ResultModel::ColPath, std::max(TwipsToPixels(1000), lvFiles->width() - fixed));
+                      lvFiles->columnWidth(ResultModel::ColDate);
+    const int filesInside = lvFiles->width() - lvFiles->frameWidth() * 2 -
+                            lvFiles->style()->pixelMetric(QStyle::PM_ScrollBarExtent) - 2;
+    lvFiles->setColumnWidth(ResultModel::ColPath, std::max(MinimumPathWidth(lvFiles), filesInside - fixed));
 }
 
 void frmMain::closeEvent(QCloseEvent *event)

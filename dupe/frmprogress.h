@@ -7,6 +7,7 @@
 
 #include <QDialog>
 
+class QHBoxLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -42,6 +43,7 @@ private:
 
     frmMain *owner_;
     bool closing_ = false;
+    QHBoxLayout *bottom_ = nullptr; // the progress bar and Cancel
 
 public:
     // Closes the window at the end of a search: uncovers the result list.

@@ -16,8 +16,8 @@ namespace {
 class NoPrompts : public tamso::Prompts {
 public:
     void ShowMessage(tamso::MessageKind, const QString &, const QString &) override {}
-    tamso::Answer AskYesNo(tamso::MessageKind, const QString &, const QString &) override { return tamso::Answer::No; }
-    tamso::Answer AskYesNoCancel(tamso::MessageKind, const QString &) override { return tamso::Answer::Cancel; }
+    tamso::Answer AskYesNo(tamso::MessageKind, const QString &, const QString &, tamso::Answer) override { return tamso::Answer::No; }
+    tamso::Answer AskYesNoCancel(tamso::MessageKind, const QString &, const QString &, tamso::Answer) override { return tamso::Answer::Cancel; }
     // One wrong guess, then Cancel: the prompt loop must end.
     QString AskCatalogPassword(const QString &) override { return m_asked++ % 2 ? QString() : QStringLiteral("x"); }
     std::optional<QString> InputText(const QString &, const QString &, const QString &, bool) override

@@ -57,6 +57,14 @@ QString DesktopEntryExec(const QString &id)
     return {};
 }
 
+// A link with a scheme of its own ("https:", "mailto:"): never a file name,
+// never a text xdg-open could take for an option.
+bool IsLink(const QString &url)
+{
+    const QUrl parsed(url, QUrl::StrictMode);
+    return parsed.isValid() && parsed.scheme().size() > 1 && !parsed.isLocalFile() && !url.startsWith(u'-');
+}
+
 bool StartDetached(const QStringList &argv)
 {
     if (argv.isEmpty() || argv.front().isEmpty())
@@ -124,6 +132,20 @@ public:
     bool ShowProperties(const QString &path) override
     {
         return CallFileManager(QStringLiteral("ShowItemProperties"), path);
+    }
+
+    bool StartProgram(const QString &program, const QStringList &arguments, const QString &folder) override
+    {
+        if (program.isEmpty())
+            return false;
+        return QProcess::startDetached(program, arguments, folder);
+    }
+
+    bool OpenUrl(const QString &url) override
+    {
+        if (!IsLink(url))
+            return false;
+        return StartDetached({QStringLiteral("xdg-open"), url});
     }
 };
 

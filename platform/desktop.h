@@ -1,5 +1,6 @@
 // Handing files to the user's desktop: open with the default program, choose
-// a program, show a folder or an item in the file manager, show properties.
+// a program, show a folder or an item in the file manager, show properties,
+// start a program, open a web or mail link.
 //
 // Programs are always started with an argument list, never through a shell
 // line, so a file name with quotes, "$" or a newline stays one argument.
@@ -8,6 +9,7 @@
 // program.
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +34,13 @@ public:
     virtual bool ShowFolder(const QString &folder) = 0;
     // The file manager's properties of the item.
     virtual bool ShowProperties(const QString &path) = 0;
+    // Starts the program with the arguments, each one argument whatever it
+    // holds (in folder when given); false when it could not be started.
+    virtual bool StartProgram(const QString &program, const QStringList &arguments,
+                              const QString &folder = QString()) = 0;
+    // Opens a link with a scheme (https, mailto, ...) in the user's browser
+    // or mail program; false for a text that is no such link.
+    virtual bool OpenUrl(const QString &url) = 0;
 };
 
 // The desktop the programs use; the system one unless a test replaced it.
@@ -39,7 +48,8 @@ Desktop &CurrentDesktop();
 // Installs a replacement (not owned); nullptr brings back the system one.
 void SetDesktop(Desktop *desktop);
 
-// Records every request as "<Request> <path>" and starts nothing.
+// Records every request as "<Request> <path>" and starts nothing.  Program
+// starts are also kept whole in `starts`, with their argument lists.
 class RecordingDesktop : public Desktop {
 public:
     OpenResult Open(const QString &path) override
@@ -51,8 +61,21 @@ public:
     bool OpenInTextEditor(const QString &path) override { return Record(QStringLiteral("OpenInTextEditor "), path); }
     bool ShowFolder(const QString &folder) override { return Record(QStringLiteral("ShowFolder "), folder); }
     bool ShowProperties(const QString &path) override { return Record(QStringLiteral("ShowProperties "), path); }
+    bool StartProgram(const QString &program, const QStringList &arguments, const QString &folder) override
+    {
+        starts.push_back({program, arguments, folder});
+        return Record(QStringLiteral("StartProgram "), program);
+    }
+    bool OpenUrl(const QString &url) override { return Record(QStringLiteral("OpenUrl "), url); }
+
+    struct Start {
+        QString program;
+        QStringList arguments;
+        QString folder;
+    };
 
     QStringList calls;
+    QList<Start> starts;
     OpenResult openResult = OpenResult::Opened;
     bool result = true;
 

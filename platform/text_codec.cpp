@@ -122,6 +122,13 @@ QString DecodeRecordText(std::string_view bytes)
     return DecodeWindows1252(bytes);
 }
 
+QString DecodeRecordTextAs(std::string_view bytes, bool windows1252)
+{
+    if (windows1252 && !IsAscii(bytes))
+        return DecodeWindows1252(bytes);
+    return DecodeRecordText(bytes);
+}
+
 std::size_t Utf8BoundaryAtOrBelow(std::string_view utf8, std::size_t maxBytes)
 {
     if (utf8.size() <= maxBytes)

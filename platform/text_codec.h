@@ -32,8 +32,14 @@ QByteArray EncodeWindows1252(const QString &text);
 // above U+10FFFF).
 bool IsValidUtf8(std::string_view bytes);
 
-// The record-text rule for reading: UTF-8 when valid, else Windows-1252.
+// The record-text rule for one text on its own: UTF-8 when valid, else
+// Windows-1252.
 QString DecodeRecordText(std::string_view bytes);
+
+// A text of a file whose encoding is already decided: Windows-1252 when
+// windows1252 is set, else UTF-8 (a text that is not valid UTF-8 still
+// reads as Windows-1252 rather than as replacement characters).
+QString DecodeRecordTextAs(std::string_view bytes, bool windows1252);
 
 // The record-text rule for writing: UTF-8, cut at a character boundary so
 // that it fits maxBytes (a length field must never lie about its text).

@@ -3,6 +3,7 @@
 #include "companion/companion.h"
 #include "companion/companion_shell.h"
 #include "companion/frmabout.h"
+#include "companion/header_band.h"
 #include "platform/desktop.h"
 #include "platform/twips.h"
 #include "splitter/part_names.h"
@@ -10,12 +11,14 @@
 #include "splitter/splitter_prompts.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFrame>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,6 +27,8 @@
 #include <QScreen>
 #include <QStyle>
 #include <QValidator>
+
+#include <algorithm>
 
 #ifndef TAMSO_VERSION
 #define TAMSO_VERSION "1.0.0"
@@ -38,18 +43,6 @@ namespace {
 constexpr int kProgressSteps = 10000;
 // How often a running split lets the window handle input and repaint.
 constexpr qint64 kPumpIntervalMs = 30;
-
-QRect Twips(int left, int top, int width, int height)
-{
-    return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
-}
-
-template <typename W>
-W *Place(W *widget, int left, int top, int width, int height)
-{
-    widget->setGeometry(Twips(left, top, width, height));
-    return widget;
-}
 
 bool IsUserInput(QEvent::Type type)
 {
@@ -106,6 +99,7 @@ frmMain::frmMain(SplitterPrompts &prompts, QWidget *parent)
     // Load: the progress bar, the size lists, and idle.
     CreateProgressBar();
     FillSizeLists();
+    FitToContents();
     stopRequested_ = true;
 }
 
@@ -121,73 +115,113 @@ void frmMain::CreateControls()
 {
     auto *client = new QWidget(this);
     setCentralWidget(client);
-    setFixedSize(TwipsToPixels(5250), TwipsToPixels(4860));
+    setObjectName(QStringLiteral("frmMain"));
 
-    // A banner in the window colour across the top, with an etched edge.
-    Shape1 = Place(new QFrame(client), 0, 0, 6840, 840);
-    Shape1->setAutoFillBackground(true);
-    QPalette banner = Shape1->palette();
-    banner.setColor(QPalette::Window, banner.color(QPalette::Base));
-    Shape1->setPalette(banner);
-    Line1 = new QFrame(client);
-    Line1->setGeometry(0, TwipsToPixels(840), TwipsToPixels(5250), 1);
-    Line1->setAutoFillBackground(true);
-    QPalette shadow = Line1->palette();
-    shadow.setColor(QPalette::Window, shadow.color(QPalette::Dark));
-    Line1->setPalette(shadow);
-    Line2 = new QFrame(client);
-    Line2->setGeometry(0, TwipsToPixels(840) + 1, TwipsToPixels(5250), 1);
-    Line2->setAutoFillBackground(true);
-    QPalette light = Line2->palette();
-    light.setColor(QPalette::Window, Qt::white);
-    Line2->setPalette(light);
-
-    Label1[0] = Place(new QLabel(QStringLiteral("File Splitter"), client), 210, 105, 1155, 300);
-    QFont heading = Label1[0]->font();
-    heading.setBold(true);
-    heading.setPointSizeF(heading.pointSizeF() * 9.75 / 8.25);
-    Label1[0]->setFont(heading);
-    Label1[1] = Place(new QLabel(QStringLiteral("Split selected file into multiple smaller parts."), client),
-                      420, 420, 3240, 195);
-    Image1 = Place(new QLabel(client), 4515, 180, 480, 480);
-    Image1->setPixmap(style()->standardIcon(QStyle::SP_DriveFDIcon).pixmap(32, 32));
+    // The banner in the window colour across the top, with an etched edge.
+    const auto band = companion::MakeHeaderBand(QStringLiteral("File Splitter"),
+                                                QStringLiteral("Split selected file into multiple smaller parts."),
+                                                style()->standardIcon(QStyle::SP_DriveFDIcon).pixmap(32, 32));
+    Shape1 = band.band;
+    Label1[0] = band.title;
+    Label1[1] = band.subtitle;
+    Image1 = band.picture;
     setWindowIcon(style()->standardIcon(QStyle::SP_DriveFDIcon));
 
-    Label1[2] = Place(new QLabel(QStringLiteral("File name:"), client), 210, 945, 855, 225);
-    lblSize = Place(new QLabel(client), 1155, 945, 3480, 225);
+    Label1[2] = new QLabel(QStringLiteral("File name:"));
+    lblSize = new QLabel;
     lblSize->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    txtFile = Place(new QLineEdit(client), 210, 1260, 4425, 285);
-    cmdBrowseFile = Place(new QPushButton(QStringLiteral("..."), client), 4725, 1230, 330, 330);
+    lblSize->setMinimumWidth(lblSize->fontMetrics().horizontalAdvance(QStringLiteral("9,999,999 Bytes")));
+    txtFile = new QLineEdit;
+    txtFile->setMinimumWidth(txtFile->fontMetrics().averageCharWidth() * 40);
+    cmdBrowseFile = new QPushButton(QStringLiteral("..."));
 
-    Label1[3] = Place(new QLabel(QStringLiteral("Destination:"), client), 210, 1680, 855, 225);
-    txtDest = Place(new QLineEdit(client), 210, 1995, 4425, 285);
-    cmdBrowseDest = Place(new QPushButton(QStringLiteral("..."), client), 4725, 1965, 330, 330);
+    Label1[3] = new QLabel(QStringLiteral("Destination:"));
+    txtDest = new QLineEdit;
+    cmdBrowseDest = new QPushButton(QStringLiteral("..."));
+    for (QPushButton *b : {cmdBrowseFile, cmdBrowseDest})
+        b->setFixedWidth(std::max(TwipsToPixels(330), b->sizeHint().height()));
 
-    Label1[4] = Place(new QLabel(QStringLiteral("Part size:"), client), 210, 2415, 855, 225);
-    lblOtherSize = Place(new QLabel(QStringLiteral("Other size:"), client), 2415, 2415, 855, 225);
-    Combo1 = Place(new QComboBox(client), 210, 2730, 2115, 315);
-    txtSize = Place(new QLineEdit(client), 2415, 2730, 1695, 285);
+    Label1[4] = new QLabel(QStringLiteral("Part size:"));
+    lblOtherSize = new QLabel(QStringLiteral("Other size:"));
+    Combo1 = new QComboBox;
+    txtSize = new QLineEdit;
     txtSize->setValidator(new SizeCharacters(txtSize));
-    Combo2 = Place(new QComboBox(client), 4200, 2730, 855, 315);
+    txtSize->setMinimumWidth(txtSize->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")));
+    Combo2 = new QComboBox;
 
-    chkDelete = Place(new QCheckBox(QStringLiteral("Delete splitted files after joining"), client),
-                      210, 3360, 2640, 225);
-    chkExplore = Place(new QCheckBox(QStringLiteral("Open Explorer window"), client), 210, 3675, 2010, 225);
-    cmdOK = Place(new QPushButton(QStringLiteral("OK"), client), 3885, 3465, 1140, 330);
+    chkDelete = new QCheckBox(QStringLiteral("Delete splitted files after joining"));
+    chkExplore = new QCheckBox(QStringLiteral("Open Explorer window"));
+    cmdOK = new QPushButton(QStringLiteral("OK"));
     cmdOK->setDefault(true);
-    cmdClose = Place(new QPushButton(QStringLiteral("Close"), client), 3885, 3885, 1140, 330);
-    cmdAbout = Place(new QPushButton(QStringLiteral("About"), client), 3885, 4305, 1140, 330);
-    lblProgress = Place(new QLabel(QStringLiteral("Progress"), client), 210, 4095, 3480, 225);
+    cmdClose = new QPushButton(QStringLiteral("Close"));
+    cmdAbout = new QPushButton(QStringLiteral("About"));
+    const int buttonWidth = std::max({TwipsToPixels(1140), cmdOK->sizeHint().width(), cmdClose->sizeHint().width(),
+                                      cmdAbout->sizeHint().width()});
+    for (QPushButton *b : {cmdOK, cmdClose, cmdAbout})
+        b->setMinimumWidth(buttonWidth);
+    lblProgress = new QLabel(QStringLiteral("Progress"));
+    // Wide enough for the busy text, so that it never cuts.
+    lblProgress->setMinimumWidth(lblProgress->fontMetrics().horizontalAdvance(
+        QStringLiteral("Progress  (Press Esc to stop)")));
 
-    // The places are those of a narrower font; a caption that does not fit
-    // grows to the right rather than being cut (labels draw no background).
-    for (QWidget *w : {static_cast<QWidget *>(Label1[0]), static_cast<QWidget *>(Label1[1]),
-                       static_cast<QWidget *>(Label1[2]), static_cast<QWidget *>(Label1[3]),
-                       static_cast<QWidget *>(Label1[4]), static_cast<QWidget *>(lblOtherSize),
-                       static_cast<QWidget *>(chkDelete), static_cast<QWidget *>(chkExplore)}) {
-        if (w->sizeHint().width() > w->width())
-            w->resize(w->sizeHint().width(), w->height());
-    }
+    const int gap = TwipsToPixels(90);
+    auto *grid = new QGridLayout;
+    grid->setContentsMargins(TwipsToPixels(210), TwipsToPixels(105), TwipsToPixels(210), TwipsToPixels(210));
+    grid->setVerticalSpacing(gap);
+    // File and destination rows: the box spans the three size columns.
+    auto *fileHead = new QHBoxLayout;
+    fileHead->addWidget(Label1[2]);
+    fileHead->addStretch(1);
+    fileHead->addWidget(lblSize);
+    grid->addLayout(fileHead, 0, 0, 1, 3);
+    grid->addWidget(txtFile, 1, 0, 1, 3);
+    grid->addWidget(cmdBrowseFile, 1, 3);
+    grid->addWidget(Label1[3], 2, 0, 1, 3);
+    grid->addWidget(txtDest, 3, 0, 1, 3);
+    grid->addWidget(cmdBrowseDest, 3, 3);
+    grid->setRowMinimumHeight(4, gap);
+    grid->addWidget(Label1[4], 5, 0);
+    grid->addWidget(lblOtherSize, 5, 1);
+    grid->addWidget(Combo1, 6, 0);
+    grid->addWidget(txtSize, 6, 1);
+    grid->addWidget(Combo2, 6, 2, 1, 2);
+    grid->setColumnStretch(1, 1);
+    grid->setRowMinimumHeight(7, gap * 2);
+
+    auto *left = new QVBoxLayout;
+    left->setSpacing(gap);
+    left->addWidget(chkDelete);
+    left->addWidget(chkExplore);
+    left->addStretch(1);
+    left->addWidget(lblProgress);
+    progressSlot_ = left;
+    auto *right = new QVBoxLayout;
+    right->setSpacing(gap);
+    right->addWidget(cmdOK);
+    right->addWidget(cmdClose);
+    right->addWidget(cmdAbout);
+    auto *bottom = new QHBoxLayout;
+    bottom->setSpacing(TwipsToPixels(300));
+    bottom->addLayout(left, 1);
+    bottom->addLayout(right);
+    grid->addLayout(bottom, 8, 0, 1, 4);
+
+    auto *layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Shape1);
+    layout->addLayout(grid);
+
+    const std::pair<QWidget *, const char *> names[] = {
+        {Shape1, "Shape1"}, {Image1, "Image1"}, {lblSize, "lblSize"}, {txtFile, "txtFile"},
+        {cmdBrowseFile, "cmdBrowseFile"}, {txtDest, "txtDest"}, {cmdBrowseDest, "cmdBrowseDest"},
+        {lblOtherSize, "lblOtherSize"}, {Combo1, "Combo1"}, {txtSize, "txtSize"}, {Combo2, "Combo2"},
+        {chkDelete, "chkDelete"}, {chkExplore, "chkExplore"}, {cmdOK, "cmdOK"}, {cmdClose, "cmdClose"},
+        {cmdAbout, "cmdAbout"}, {lblProgress, "lblProgress"}};
+    for (const auto &[widget, name] : names)
+        widget->setObjectName(QLatin1String(name));
+    for (int i = 0; i < 5; ++i)
+        Label1[i]->setObjectName(QStringLiteral("Label1_%1").arg(i));
 
     QWidget *order[] = {txtFile, cmdBrowseFile, txtDest, cmdBrowseDest, Combo1, txtSize,
                         Combo2, chkDelete, chkExplore, cmdOK, cmdClose, cmdAbout};
@@ -211,10 +245,19 @@ void frmMain::CreateControls()
 
 void frmMain::CreateProgressBar()
 {
-    ProgressBar1 = Place(new QProgressBar(centralWidget()), 210, 4410, 3375, 225);
+    ProgressBar1 = new QProgressBar;
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setRange(0, kProgressSteps);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
+    ProgressBar1->setFixedHeight(std::max(TwipsToPixels(225), fontMetrics().height() / 2 + 4));
+    progressSlot_->addWidget(ProgressBar1);
+}
+
+void frmMain::FitToContents()
+{
+    // A fixed window the size its contents need at the running font.
+    companion::FixSizeToContents(this);
 }
 
 void frmMain::FillSizeLists()
@@ -436,7 +479,7 @@ void frmMain::cmdOK_Click()
 
 void frmMain::cmdAbout_Click()
 {
-    companion::frmAbout about(this, QString::fromUtf16(kProgramTitle), QStringLiteral(TAMSO_VERSION), 2100, 1575);
+    companion::frmAbout about(this, QString::fromUtf16(kProgramTitle), QStringLiteral(TAMSO_VERSION));
     about.exec();
 }
 

@@ -15,6 +15,7 @@ class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
+class QVBoxLayout;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -46,11 +47,9 @@ public:
     // For tests: the most one chunk of a split moves.
     void SetChunkBytes(qint64 bytes) { chunkBytes_ = bytes; }
 
-    QFrame *Shape1;
+    QWidget *Shape1;
     QLabel *Label1[5];
     QLabel *Image1;
-    QFrame *Line1;
-    QFrame *Line2;
     QLabel *lblSize;
     QLineEdit *txtFile;
     QPushButton *cmdBrowseFile;
@@ -74,8 +73,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    QVBoxLayout *progressSlot_ = nullptr; // where the progress bar goes when it is made
     void CreateControls();
     void CreateProgressBar();
+    void FitToContents();
     void FillSizeLists();
     void Combo1_Click();
     void cmdBrowseFile_Click();

@@ -1,6 +1,5 @@
 #include "common/widgets/prompt_dialogs.h"
 
-#include <QApplication>
 #include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -13,6 +12,15 @@
 #include <QVBoxLayout>
 
 namespace tamso {
+
+static Answer AnswerOfButton(QMessageBox::StandardButton button)
+{
+    switch (button) {
+    case QMessageBox::No: return Answer::No;
+    case QMessageBox::Cancel: return Answer::Cancel;
+    default: return Answer::Yes;
+    }
+}
 
 static Qt::WindowFlags DialogFlags()
 {
@@ -150,11 +158,6 @@ QString frmPassCat::EnteredPassword() const
     return result() == QDialog::Accepted ? txtPass->text() : QString();
 }
 
-static QWidget *Owner()
-{
-    return QApplication::activeWindow();
-}
-
 static QMessageBox::Icon IconOf(MessageKind kind)
 {
     switch (kind) {
@@ -167,46 +170,110 @@ static QMessageBox::Icon IconOf(MessageKind kind)
     return QMessageBox::NoIcon;
 }
 
+static QMessageBox::StandardButton ButtonOf(BoxButtons buttons, Answer answer)
+{
+    const bool ok = buttons == BoxButtons::Ok || buttons == BoxButtons::OkCancel;
+    switch (answer) {
+    case Answer::Yes: return ok ? QMessageBox::Ok : QMessageBox::Yes;
+    case Answer::No: return ok ? QMessageBox::NoButton : QMessageBox::No;
+    case Answer::Cancel:
+        return buttons == BoxButtons::YesNoCancel || buttons == BoxButtons::OkCancel ? QMessageBox::Cancel
+                                                                                       : QMessageBox::NoButton;
+    }
+    return QMessageBox::NoButton;
+}
+
+std::unique_ptr<QMessageBox> MakeQuestionBox(QWidget *owner, MessageKind kind, const QString &title,
+                                             const QString &text, BoxButtons buttons, Answer defaultButton)
+{
+    QMessageBox::StandardButtons standard;
+    QMessageBox::StandardButton first = QMessageBox::Ok, escape = QMessageBox::Ok;
+    switch (buttons) {
+    case BoxButtons::Ok:
+        standard = QMessageBox::Ok;
+        break;
+    case BoxButtons::YesNo:
+        standard = QMessageBox::Yes | QMessageBox::No;
+        first = QMessageBox::Yes;
+        escape = QMessageBox::No;
+        break;
+    case BoxButtons::YesNoCancel:
+        standard = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        first = QMessageBox::Yes;
+        escape = QMessageBox::Cancel;
+        break;
+    case BoxButtons::OkCancel:
+        standard = QMessageBox::Ok | QMessageBox::Cancel;
+        escape = QMessageBox::Cancel;
+        break;
+    }
+    auto box = std::make_unique<QMessageBox>(IconOf(kind), title, text, standard, owner);
+    QMessageBox::StandardButton chosen = ButtonOf(buttons, defaultButton);
+    box->setDefaultButton(chosen == QMessageBox::NoButton ? first : chosen);
+    box->setEscapeButton(escape);
+    box->setProperty("tamsoEscapeAnswer", static_cast<int>(AnswerOfButton(escape)));
+    return box;
+}
+
+Answer AnswerOfBox(const QMessageBox &box)
+{
+    const QAbstractButton *clicked = box.clickedButton();
+    if (clicked) {
+        switch (box.standardButton(const_cast<QAbstractButton *>(clicked))) {
+        case QMessageBox::Ok:
+        case QMessageBox::Yes: return Answer::Yes;
+        case QMessageBox::No: return Answer::No;
+        case QMessageBox::Cancel: return Answer::Cancel;
+        default: break;
+        }
+    }
+    const QVariant escape = box.property("tamsoEscapeAnswer");
+    return escape.isValid() ? static_cast<Answer>(escape.toInt()) : Answer::Cancel;
+}
+
 // Message boxes come up over a busy window with the normal pointer, so the
 // user can answer them.
-static int RunBox(QMessageBox &box)
+static void RunBox(QMessageBox &box)
 {
     const bool cursor = QGuiApplication::overrideCursor() != nullptr;
     if (cursor)
         QGuiApplication::setOverrideCursor(Qt::ArrowCursor);
-    int result = box.exec();
+    box.exec();
     if (cursor)
         QGuiApplication::restoreOverrideCursor();
-    return result;
+}
+
+Answer QtPrompts::Ask(MessageKind kind, const QString &text, const QString &title, BoxButtons buttons,
+                      Answer defaultButton)
+{
+    const auto box = MakeQuestionBox(m_owner, kind, title.isEmpty() ? m_title : title, text, buttons, defaultButton);
+    RunBox(*box);
+    return AnswerOfBox(*box);
 }
 
 void QtPrompts::ShowMessage(MessageKind kind, const QString &text, const QString &title)
 {
-    QMessageBox box(IconOf(kind), title.isEmpty() ? m_title : title, text, QMessageBox::Ok, Owner());
-    RunBox(box);
+    Ask(kind, text, title, BoxButtons::Ok, Answer::Yes);
 }
 
-Answer QtPrompts::AskYesNo(MessageKind kind, const QString &text, const QString &title)
+Answer QtPrompts::AskYesNo(MessageKind kind, const QString &text, const QString &title, Answer defaultButton)
 {
-    QMessageBox box(IconOf(kind), title.isEmpty() ? m_title : title, text, QMessageBox::Yes | QMessageBox::No,
-                    Owner());
-    return RunBox(box) == QMessageBox::Yes ? Answer::Yes : Answer::No;
+    return Ask(kind, text, title, BoxButtons::YesNo, defaultButton);
 }
 
-Answer QtPrompts::AskYesNoCancel(MessageKind kind, const QString &text)
+Answer QtPrompts::AskYesNoCancel(MessageKind kind, const QString &text, const QString &title, Answer defaultButton)
 {
-    QMessageBox box(IconOf(kind), m_title, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, Owner());
-    box.setEscapeButton(QMessageBox::Cancel);
-    switch (RunBox(box)) {
-    case QMessageBox::Yes: return Answer::Yes;
-    case QMessageBox::No: return Answer::No;
-    default: return Answer::Cancel;
-    }
+    return Ask(kind, text, title, BoxButtons::YesNoCancel, defaultButton);
+}
+
+bool QtPrompts::AskOkCancel(MessageKind kind, const QString &text, const QString &title, Answer defaultButton)
+{
+    return Ask(kind, text, title, BoxButtons::OkCancel, defaultButton) == Answer::Yes;
 }
 
 QString QtPrompts::AskCatalogPassword(const QString &description)
 {
-    frmPassCat dialog(Owner());
+    frmPassCat dialog(m_owner);
     dialog.Setup(description);
     dialog.exec();
     return dialog.EnteredPassword();
@@ -215,7 +282,7 @@ QString QtPrompts::AskCatalogPassword(const QString &description)
 std::optional<QString> QtPrompts::InputText(const QString &prompt, const QString &caption,
                                             const QString &defaultText, bool multiLine)
 {
-    frmInputDialog dialog(Owner());
+    frmInputDialog dialog(m_owner);
     dialog.Setup(prompt, caption, defaultText, multiLine, m_title);
     dialog.exec();
     return dialog.Answer();
@@ -223,7 +290,7 @@ std::optional<QString> QtPrompts::InputText(const QString &prompt, const QString
 
 int QtPrompts::ConfirmDialog(const QString &message)
 {
-    frmConfirmDialog dialog(Owner());
+    frmConfirmDialog dialog(m_owner);
     dialog.Setup(message);
     dialog.exec();
     return dialog.Answer();
@@ -231,14 +298,14 @@ int QtPrompts::ConfirmDialog(const QString &message)
 
 void QtMessageSink::ShowWarning(const QString &text)
 {
-    QMessageBox box(QMessageBox::Warning, m_title, text, QMessageBox::Ok, Owner());
-    RunBox(box);
+    const auto box = MakeQuestionBox(m_owner, MessageKind::Warning, m_title, text, BoxButtons::Ok);
+    RunBox(*box);
 }
 
 void QtMessageSink::ShowError(const QString &text)
 {
-    QMessageBox box(QMessageBox::Critical, m_title, text, QMessageBox::Ok, Owner());
-    RunBox(box);
+    const auto box = MakeQuestionBox(m_owner, MessageKind::Critical, m_title, text, BoxButtons::Ok);
+    RunBox(*box);
 }
 
 } // namespace tamso

@@ -1,18 +1,23 @@
 // The program's prompts on Qt: message boxes, the catalog password prompt,
 // the input window and the confirmation window.
 //
-// The windows are classes of their own so that tests can fill them, press
-// their buttons and read the answer without a modal loop; QtPrompts shows
-// them modally over the active window.
+// The windows are classes of their own, and the message boxes are built by
+// MakeQuestionBox, so that tests can fill them, press their buttons and
+// keys and read the answer without a modal loop; QtPrompts shows them
+// modally over the window it was given.
 #pragma once
 
 #include "common/services.h"
 #include "common/message_sink.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 
+#include <memory>
 #include <optional>
+
+class QMessageBox;
 
 class QLabel;
 class QLineEdit;
@@ -80,32 +85,67 @@ public:
     QLineEdit *txtPass;
 };
 
+// The buttons of a message box.
+enum class BoxButtons { Ok, YesNo, YesNoCancel, OkCancel };
+
+// The message box of a prompt, ready to run: its buttons, the default
+// button (pressed by Enter; Answer::Yes stands for OK, an answer the box
+// has not falls back to its first button), and Esc and the close box
+// counting as Cancel, or as No (OK for a lone OK) where there is no Cancel.
+// owner may be null (a box of its own on the desktop).
+std::unique_ptr<QMessageBox> MakeQuestionBox(QWidget *owner, MessageKind kind, const QString &title,
+                                             const QString &text, BoxButtons buttons,
+                                             Answer defaultButton = Answer::Yes);
+
+// The answer of a box that was run or answered: the button pressed (OK is
+// Yes), or the Esc answer when none was.
+Answer AnswerOfBox(const QMessageBox &box);
+
+// The prompts of one window, which owns every box and dialog they show.
 class QtPrompts : public Prompts {
 public:
-    explicit QtPrompts(const QString &programTitle) : m_title(programTitle) {}
+    explicit QtPrompts(const QString &programTitle, QWidget *owner = nullptr)
+        : m_title(programTitle), m_owner(owner)
+    {
+    }
     void SetProgramTitle(const QString &title) { m_title = title; }
+    void SetOwner(QWidget *owner) { m_owner = owner; }
+    QWidget *Owner() const { return m_owner; }
 
     void ShowMessage(MessageKind kind, const QString &text, const QString &title = QString()) override;
-    Answer AskYesNo(MessageKind kind, const QString &text, const QString &title = QString()) override;
-    Answer AskYesNoCancel(MessageKind kind, const QString &text) override;
+    Answer AskYesNo(MessageKind kind, const QString &text, const QString &title = QString(),
+                    Answer defaultButton = Answer::Yes) override;
+    Answer AskYesNoCancel(MessageKind kind, const QString &text, const QString &title = QString(),
+                          Answer defaultButton = Answer::Yes) override;
+    bool AskOkCancel(MessageKind kind, const QString &text, const QString &title = QString(),
+                     Answer defaultButton = Answer::Yes) override;
     QString AskCatalogPassword(const QString &description) override;
     std::optional<QString> InputText(const QString &prompt, const QString &caption, const QString &defaultText,
                                      bool multiLine) override;
     int ConfirmDialog(const QString &message) override;
 
 private:
+    Answer Ask(MessageKind kind, const QString &text, const QString &title, BoxButtons buttons, Answer defaultButton);
+
     QString m_title;
+    QPointer<QWidget> m_owner;
 };
 
-// Messages of the helpers below the windows, as message boxes.
+// Messages of the helpers below the windows, as message boxes owned by the
+// window given.
 class QtMessageSink : public MessageSink {
 public:
-    explicit QtMessageSink(const QString &programTitle) : m_title(programTitle) {}
+    explicit QtMessageSink(const QString &programTitle, QWidget *owner = nullptr)
+        : m_title(programTitle), m_owner(owner)
+    {
+    }
+    void SetOwner(QWidget *owner) { m_owner = owner; }
     void ShowWarning(const QString &text) override;
     void ShowError(const QString &text) override;
 
 private:
     QString m_title;
+    QPointer<QWidget> m_owner;
 };
 
 } // namespace tamso

@@ -2,11 +2,14 @@
 
 #include "companion/companion.h"
 #include "companion/frmabout.h"
+#include "companion/header_band.h"
 #include "platform/twips.h"
 #include "rename/rename_prompts.h"
 #include "common/cregini.h"
+#include "common/disk_helpers.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -20,7 +23,10 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
+
+#include <algorithm>
 
 namespace glimvane {
 
@@ -28,11 +34,6 @@ using renamers::Prompts;
 using tamso::TwipsToPixels;
 
 namespace {
-
-void Place(QWidget *w, int left, int top, int width, int height)
-{
-    w->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
-}
 
 // A whole number, or nullopt for anything else.
 std::optional<int> WholeNumber(const QString &text)
@@ -49,11 +50,15 @@ frmMain::frmMain(const QString &iniPath, ExifDateReader reader, QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Zandrel Photo Rename"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
-    setFixedSize(TwipsToPixels(5280), TwipsToPixels(5085));
+    setObjectName(QStringLiteral("frmMain"));
     BuildControls();
     // Form load: the lists, then the settings.
     FillTemplateList();
     LoadSettings();
+    // A fixed window the size its contents need, centred on the screen.
+    tamso::companion::FixSizeToContents(this);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
 }
 
 void frmMain::BuildControls()
@@ -62,93 +67,131 @@ void frmMain::BuildControls()
     setCentralWidget(client);
     const QColor navy(0x00, 0x00, 0x40);
 
-    Shape1 = new QWidget(client);
-    Place(Shape1, 0, 0, 6840, 840);
-    Shape1->setAutoFillBackground(true);
-    QPalette band = Shape1->palette();
-    band.setColor(QPalette::Window, Qt::white);
-    Shape1->setPalette(band);
-
-    Label1 = new QLabel(QStringLiteral("Photo Rename"), client);
-    Place(Label1, 210, 105, 2100, 270);
-    QFont title = Label1->font();
-    title.setPointSizeF(9.75);
-    title.setBold(true);
-    Label1->setFont(title);
-    Label2 = new QLabel(QStringLiteral("Rename Photos to the day they were taken."), client);
-    Place(Label2, 420, 420, 3840, 195);
+    const auto band = tamso::companion::MakeHeaderBand(
+        QStringLiteral("Photo Rename"), QStringLiteral("Rename Photos to the day they were taken."),
+        style()->standardIcon(QStyle::SP_DirIcon).pixmap(TwipsToPixels(480)));
+    Shape1 = band.band;
+    Label1 = band.title;
+    Label2 = band.subtitle;
+    Image1 = band.picture;
     for (QLabel *label : {Label1, Label2}) {
         QPalette p = label->palette();
         p.setColor(QPalette::WindowText, navy);
         label->setPalette(p);
     }
-    Image1 = new QLabel(client);
-    Place(Image1, 4515, 105, 480, 480);
-    Image1->setPixmap(style()->standardIcon(QStyle::SP_DirIcon).pixmap(TwipsToPixels(480)));
 
-    Line1 = new QFrame(client);
-    Line1->setFrameShape(QFrame::HLine);
-    Line1->setFrameShadow(QFrame::Sunken);
-    Line1->setGeometry(0, TwipsToPixels(840), TwipsToPixels(6210), 2);
-
-    Label3 = new QLabel(QStringLiteral("Select folder :"), client);
-    Place(Label3, 210, 1050, 1170, 225);
-    txtFolder = new QLineEdit(client);
-    Place(txtFolder, 210, 1365, 4185, 285);
+    Label3 = new QLabel(QStringLiteral("Select folder :"));
+    txtFolder = new QLineEdit;
     // Dropped files and folders go through the filter, not the box's own
     // text drop.
     txtFolder->setAcceptDrops(true);
     txtFolder->installEventFilter(this);
+    txtFolder->setMinimumWidth(txtFolder->fontMetrics().averageCharWidth() * 40);
 
-    cmdBrowse = new QPushButton(QStringLiteral("..."), client);
-    Place(cmdBrowse, 4515, 1330, 510, 345);
+    cmdBrowse = new QPushButton(QStringLiteral("..."));
     connect(cmdBrowse, &QPushButton::clicked, this, [this] {
         const QString folder = Prompts().ChooseFolder(this, QStringLiteral("Select Folder"), QString());
         if (!folder.isEmpty())
             txtFolder->setText(folder);
     });
 
-    Label4 = new QLabel(QStringLiteral("Template :"), client);
-    Place(Label4, 210, 1890, 855, 225);
-    lblSample = new QLabel(client);
-    Place(lblSample, 3045, 1890, 2010, 225);
+    Label4 = new QLabel(QStringLiteral("Template :"));
+    lblSample = new QLabel;
     lblSample->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    cmbTemplate = new QComboBox(client);
-    Place(cmbTemplate, 210, 2205, 4845, 315);
+    cmbTemplate = new QComboBox;
     connect(cmbTemplate, &QComboBox::currentIndexChanged, this, &frmMain::ShowSample);
 
-    Label5 = new QLabel(QStringLiteral("File Type :"), client);
-    Place(Label5, 210, 2730, 855, 225);
-    cmbType = new QComboBox(client);
-    Place(cmbType, 210, 3045, 4845, 315);
+    Label5 = new QLabel(QStringLiteral("File Type :"));
+    cmbType = new QComboBox;
 
-    Label6 = new QLabel(QStringLiteral("Options :"), client);
-    Place(Label6, 210, 3675, 855, 225);
-    cmdOK = new QPushButton(QStringLiteral("OK"), client);
-    Place(cmdOK, 3885, 3675, 1140, 345);
+    Label6 = new QLabel(QStringLiteral("Options :"));
+    cmdOK = new QPushButton(QStringLiteral("OK"));
     cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, &frmMain::cmdOK_Click);
 
-    chkSubFolder = new QCheckBox(QStringLiteral("Include sub folder"), client);
-    Place(chkSubFolder, 315, 3990, 1590, 225);
+    chkSubFolder = new QCheckBox(QStringLiteral("Include sub folder"));
     chkSubFolder->setChecked(true);
-    cmdClose = new QPushButton(QStringLiteral("Close"), client);
-    Place(cmdClose, 3885, 4095, 1140, 345);
+    cmdClose = new QPushButton(QStringLiteral("Close"));
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
-    chkForce = new QCheckBox(QStringLiteral("Force rename"), client);
-    Place(chkForce, 315, 4305, 1590, 225);
+    chkForce = new QCheckBox(QStringLiteral("Force rename"));
     chkForce->setChecked(true);
-    cmdAbout = new QPushButton(QStringLiteral("About"), client);
-    Place(cmdAbout, 3885, 4515, 1140, 345);
+    cmdAbout = new QPushButton(QStringLiteral("About"));
     connect(cmdAbout, &QPushButton::clicked, this, [this] {
         tamso::companion::frmAbout about(this, QStringLiteral("Zandrel Photo Rename"),
-                                         QCoreApplication::applicationVersion(), 2100, 1575);
+                                         QCoreApplication::applicationVersion());
         about.exec();
     });
-    chkOnTop = new QCheckBox(QStringLiteral("Always on top"), client);
-    Place(chkOnTop, 315, 4620, 1590, 225);
+    chkOnTop = new QCheckBox(QStringLiteral("Always on top"));
     chkOnTop->setChecked(true);
     connect(chkOnTop, &QCheckBox::toggled, this, [this](bool on) { SetFormOnTop(this, on); });
+
+    // The three buttons share the width of the widest caption.
+    const int buttonWidth = std::max({TwipsToPixels(1140), cmdOK->sizeHint().width(), cmdClose->sizeHint().width(),
+                                      cmdAbout->sizeHint().width()});
+    for (QPushButton *b : {cmdOK, cmdClose, cmdAbout})
+        b->setMinimumWidth(buttonWidth);
+    cmdBrowse->setFixedWidth(std::max(TwipsToPixels(510), cmdBrowse->sizeHint().height()));
+
+    const int gap = TwipsToPixels(90);
+    auto *form = new QVBoxLayout;
+    form->setContentsMargins(TwipsToPixels(210), TwipsToPixels(150), TwipsToPixels(210), TwipsToPixels(210));
+    form->setSpacing(gap);
+    form->addWidget(Label3);
+    auto *folderRow = new QHBoxLayout;
+    folderRow->addWidget(txtFolder, 1);
+    folderRow->addWidget(cmdBrowse);
+    form->addLayout(folderRow);
+    form->addSpacing(gap);
+    auto *templateRow = new QHBoxLayout;
+    templateRow->addWidget(Label4);
+    templateRow->addStretch(1);
+    templateRow->addWidget(lblSample);
+    form->addLayout(templateRow);
+    form->addWidget(cmbTemplate);
+    form->addSpacing(gap);
+    form->addWidget(Label5);
+    form->addWidget(cmbType);
+    form->addSpacing(gap);
+    auto *options = new QVBoxLayout;
+    options->setSpacing(gap);
+    options->addWidget(Label6);
+    for (QCheckBox *box : {chkSubFolder, chkForce, chkOnTop}) {
+        auto *indented = new QHBoxLayout;
+        indented->addSpacing(TwipsToPixels(105));
+        indented->addWidget(box);
+        options->addLayout(indented);
+    }
+    options->addStretch(1);
+    auto *buttons = new QVBoxLayout;
+    buttons->setSpacing(gap);
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdClose);
+    buttons->addWidget(cmdAbout);
+    buttons->addStretch(1);
+    auto *bottom = new QHBoxLayout;
+    bottom->addLayout(options);
+    bottom->addStretch(1);
+    bottom->addLayout(buttons);
+    form->addLayout(bottom);
+
+    auto *layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(Shape1);
+    layout->addLayout(form);
+
+    const std::pair<QWidget *, const char *> names[] = {
+        {Shape1, "Shape1"},       {Label1, "Label1"},       {Label2, "Label2"},     {Image1, "Image1"},
+        {Label3, "Label3"},       {txtFolder, "txtFolder"}, {cmdBrowse, "cmdBrowse"}, {Label4, "Label4"},
+        {lblSample, "lblSample"}, {cmbTemplate, "cmbTemplate"}, {Label5, "Label5"}, {cmbType, "cmbType"},
+        {Label6, "Label6"},       {cmdOK, "cmdOK"},         {chkSubFolder, "chkSubFolder"}, {cmdClose, "cmdClose"},
+        {chkForce, "chkForce"},   {cmdAbout, "cmdAbout"},   {chkOnTop, "chkOnTop"}};
+    for (const auto &[widget, name] : names)
+        widget->setObjectName(QLatin1String(name));
+    QWidget *order[] = {txtFolder, cmdBrowse, cmbTemplate, cmbType, cmdOK, chkSubFolder,
+                        cmdClose, chkForce, cmdAbout, chkOnTop};
+    for (size_t i = 0; i + 1 < std::size(order); ++i)
+        setTabOrder(order[i], order[i + 1]);
 }
 
 void frmMain::FillTemplateList()
@@ -196,6 +239,10 @@ void frmMain::LoadSettings()
 
 void frmMain::SaveSettings()
 {
+    // The settings file is ours: one the user made read-only is made
+    // writable first.
+    if (QFileInfo::exists(m_iniPath))
+        tamso::ClearReadOnly(m_iniPath);
     tamso::cRegINI ini;
     ini.SetFileName(m_iniPath);
     ini.SetAppName(QStringLiteral("Settings"));

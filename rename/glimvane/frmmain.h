@@ -42,7 +42,6 @@ public:
     QLabel *Label1 = nullptr;
     QLabel *Label2 = nullptr;
     QLabel *Image1 = nullptr;
-    QFrame *Line1 = nullptr;
     QLabel *Label3 = nullptr;
     QLineEdit *txtFolder = nullptr;
     QPushButton *cmdBrowse = nullptr;

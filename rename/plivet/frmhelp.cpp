@@ -1,13 +1,18 @@
 #include "rename/plivet/frmhelp.h"
 
+#include "companion/header_band.h"
+#include "controls/small_controls.h"
 #include "platform/twips.h"
 #include "rename/plivet/frmmain.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
 #include <QStyle>
+
+#include <algorithm>
 
 namespace plivet {
 
@@ -15,70 +20,80 @@ using tamso::TwipsToPixels;
 
 namespace {
 
-QLabel *MakeLabel(QWidget *parent, const QString &text, int left, int top, int width, int height)
+// A step (one line) or its explanation (indented, wrapped).
+QLabel *MakeLabel(const QString &text, int indentTwips)
 {
-    auto *label = new QLabel(text, parent);
-    label->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
-    label->setWordWrap(true);
+    auto *label = new QLabel(text);
+    label->setWordWrap(indentTwips > 0);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setIndent(TwipsToPixels(indentTwips));
     return label;
-}
-
-void EtchedLine(QWidget *parent, int top, int width)
-{
-    auto *line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setFrameShadow(QFrame::Sunken);
-    line->setGeometry(0, TwipsToPixels(top), TwipsToPixels(width), 2);
 }
 
 } // namespace
 
 frmHelp::frmHelp(QWidget *owner, bool onTop)
-    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
+    setObjectName(QStringLiteral("frmHelp"));
     setWindowTitle(QStringLiteral("Advanced Rename Help"));
     setAttribute(Qt::WA_DeleteOnClose, false);
-    setFixedSize(TwipsToPixels(5250), TwipsToPixels(4620));
     if (onTop)
         SetFormOnTop(this, true);
 
-    auto *band = new QWidget(this);
-    band->setGeometry(0, 0, TwipsToPixels(5265), TwipsToPixels(855));
-    band->setAutoFillBackground(true);
-    QPalette white = band->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    band->setPalette(white);
-    Label0[0] = MakeLabel(band, QStringLiteral("Advanced Rename"), 210, 105, 3000, 255);
-    QFont bold = Label0[0]->font();
-    bold.setBold(true);
-    Label0[0]->setFont(bold);
-    Label0[1] = MakeLabel(band, QStringLiteral("Rename a group of files according to a numbered series."), 315, 420,
-                          4200, 390);
-    auto *icon = new QLabel(band);
-    icon->setGeometry(TwipsToPixels(4620), TwipsToPixels(180), 32, 32);
-    icon->setPixmap(QApplication::style()->standardIcon(QStyle::SP_FileDialogListView).pixmap(32));
-    EtchedLine(this, 840, 5265);
-    EtchedLine(this, 3990, 5265);
+    const auto band = tamso::companion::MakeHeaderBand(
+        QStringLiteral("Advanced Rename"), QStringLiteral("Rename a group of files according to a numbered series."),
+        QApplication::style()->standardIcon(QStyle::SP_FileDialogListView).pixmap(32), 8.25);
+    Label0[0] = band.title;
+    Label0[1] = band.subtitle;
 
-    Label1[0] = MakeLabel(this, QStringLiteral("1. Select files:"), 315, 1155, 4635, 225);
-    Label1[1] = MakeLabel(this,
-                          QStringLiteral("Click {+} to add files, {-} to remove the selected file, and {x} to "
+    Label1[0] = MakeLabel(QStringLiteral("1. Select files:"), 0);
+    Label1[1] = MakeLabel(QStringLiteral("Click {+} to add files, {-} to remove the selected file, and {x} to "
                                          "remove all the files."),
-                          525, 1470, 4425, 435);
-    Label2[0] = MakeLabel(this, QStringLiteral("2. Enter Template:"), 315, 1995, 4635, 225);
-    Label2[1] = MakeLabel(this,
-                          QStringLiteral("Use #'s to specify positions used by numeric enumerator.\n"
+                          210);
+    Label2[0] = MakeLabel(QStringLiteral("2. Enter Template:"), 0);
+    Label2[1] = MakeLabel(QStringLiteral("Use #'s to specify positions used by numeric enumerator.\n"
                                          "Use * to insert original filename in pattern."),
-                          525, 2310, 4425, 435);
-    Label3 = MakeLabel(this, QStringLiteral("3. Enter Start at to specify the starting index."), 315, 2835, 4635, 225);
-    Label4 = MakeLabel(this, QStringLiteral("4. Click <Preview> to see the new names."), 315, 3150, 4635, 225);
-    Label5 = MakeLabel(this, QStringLiteral("5. Click <Rename> to start renaming."), 315, 3465, 4635, 225);
+                          210);
+    Label3 = MakeLabel(QStringLiteral("3. Enter Start at to specify the starting index."), 0);
+    Label4 = MakeLabel(QStringLiteral("4. Click <Preview> to see the new names."), 0);
+    Label5 = MakeLabel(QStringLiteral("5. Click <Rename> to start renaming."), 0);
 
-    cmdOK = new QPushButton(QStringLiteral("OK"), this);
-    cmdOK->setGeometry(TwipsToPixels(2055), TwipsToPixels(4155), TwipsToPixels(1140), TwipsToPixels(330));
+    cmdOK = new QPushButton(QStringLiteral("OK"));
     cmdOK->setDefault(true);
+    cmdOK->setMinimumWidth(std::max(TwipsToPixels(1140), cmdOK->sizeHint().width()));
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
+
+    auto *steps = new QVBoxLayout;
+    steps->setContentsMargins(TwipsToPixels(315), TwipsToPixels(210), TwipsToPixels(315), TwipsToPixels(105));
+    steps->setSpacing(TwipsToPixels(45));
+    steps->addWidget(Label1[0]);
+    steps->addWidget(Label1[1]);
+    steps->addSpacing(TwipsToPixels(60));
+    steps->addWidget(Label2[0]);
+    steps->addWidget(Label2[1]);
+    steps->addSpacing(TwipsToPixels(60));
+    steps->addWidget(Label3);
+    steps->addWidget(Label4);
+    steps->addWidget(Label5);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, TwipsToPixels(135));
+    layout->setSpacing(0);
+    layout->addWidget(band.band);
+    layout->addLayout(steps);
+    layout->addWidget(new tamso::cLine);
+    layout->addSpacing(TwipsToPixels(60));
+    layout->addWidget(cmdOK, 0, Qt::AlignHCenter);
+
+    const std::pair<QWidget *, const char *> names[] = {
+        {Label1[0], "Label1_0"}, {Label1[1], "Label1_1"}, {Label2[0], "Label2_0"}, {Label2[1], "Label2_1"},
+        {Label3, "Label3"},      {Label4, "Label4"},      {Label5, "Label5"},      {cmdOK, "cmdOK"}};
+    for (const auto &[widget, name] : names)
+        widget->setObjectName(QLatin1String(name));
+    // Word-wrapped texts need a width to wrap at: the form's width, or what
+    // the longest unwrapped line needs, whichever is more.
+    Label1[1]->setMinimumWidth(std::max(TwipsToPixels(4425), Label3->sizeHint().width()));
+    tamso::companion::FixSizeToContents(this);
 }
 
 } // namespace plivet

@@ -1,17 +1,21 @@
 #include "rename/plivet/frmmain.h"
 
 #include "common/cregini.h"
+#include "common/disk_helpers.h"
 #include "companion/companion_shell.h"
 #include "companion/frmabout.h"
+#include "companion/header_band.h"
 #include "platform/twips.h"
 #include "rename/plivet/frmhelp.h"
 #include "rename/rename_prompts.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QImageReader>
@@ -27,6 +31,8 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace plivet {
 
 using renamers::Prompts;
@@ -36,12 +42,6 @@ namespace {
 
 constexpr int kKeyRole = Qt::UserRole;
 constexpr int kTagRole = Qt::UserRole + 1;
-
-// Client sizes in twips: narrow and wide, rename and copy mode.
-constexpr int kNarrowWidth = 6225;
-constexpr int kWideWidth = 8880;
-constexpr int kRenameHeight = 4875;
-constexpr int kCopyHeight = 5475;
 
 // The stored values of "Always on Top": 0 unchecked, 1 checked, 2 grayed.
 Qt::CheckState StateOfValue(int value)
@@ -56,11 +56,6 @@ int ValueOfState(Qt::CheckState state)
 
 // The most lines of a problem list shown in one message.
 constexpr int kShownProblems = 10;
-
-void Place(QWidget *w, int left, int top, int width, int height)
-{
-    w->setGeometry(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
-}
 
 QString JoinProblems(const QStringList &lines)
 {
@@ -82,6 +77,7 @@ frmMain::frmMain(const QString &iniPath, QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Zandrel Advanced Rename"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, false);
+    setObjectName(QStringLiteral("frmMain"));
     BuildControls();
     ResizeForMode();
     tamso::companion::ToggleToolbarFlat(Toolbar1);
@@ -93,15 +89,11 @@ void frmMain::BuildControls()
     setCentralWidget(client);
 
     const char *captions[5] = {"Files to Rename:", "Template:", "Start at:", "Options:", "Save in:"};
-    const int places[5][4] = {{210, 210, 1380, 225}, {105, 3045, 720, 195}, {105, 3465, 930, 195},
-                              {105, 3885, 720, 195}, {105, 4935, 720, 195}};
-    for (int i = 0; i < 5; ++i) {
-        Label1[i] = new QLabel(QString::fromLatin1(captions[i]), client);
-        Place(Label1[i], places[i][0], places[i][1], places[i][2], places[i][3]);
-    }
+    for (int i = 0; i < 5; ++i)
+        Label1[i] = new QLabel(QString::fromLatin1(captions[i]));
 
-    Toolbar1 = new QToolBar(client);
-    Place(Toolbar1, 3675, 210, 2460, 390);
+    Toolbar1 = new QToolBar;
+    Toolbar1->setIconSize(QSize(16, 16));
     struct Button {
         const char *key;
         const char *tip;
@@ -125,92 +117,143 @@ void frmMain::BuildControls()
         connect(action, &QAction::triggered, this, [this, key] { ButtonClick(key); });
     }
 
-    ListView1 = new QTreeWidget(client);
-    Place(ListView1, 105, 630, 6000, 2220);
+    ListView1 = new QTreeWidget;
     ListView1->setHeaderLabels({QStringLiteral("Previous Name"), QStringLiteral("New Name")});
     ListView1->setRootIsDecorated(false);
     ListView1->setSelectionBehavior(QAbstractItemView::SelectRows); // full-row selection
     ListView1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListView1->header()->resizeSection(0, TwipsToPixels(2900));
     ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
     ListView1->viewport()->setAcceptDrops(true);
     ListView1->viewport()->installEventFilter(this);
+    // Room for names of some length and about eight rows.
+    const QFontMetrics metrics = ListView1->fontMetrics();
+    ListView1->setMinimumSize(metrics.averageCharWidth() * 56, metrics.height() * 9);
+    ListView1->header()->resizeSection(0, metrics.averageCharWidth() * 27);
     connect(ListView1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) { ShowPicture(item); });
     connect(ListView1, &QWidget::customContextMenuRequested, this, &frmMain::ShowListMenu);
 
-    txtTemplate = new QLineEdit(QStringLiteral("File_###"), client);
-    Place(txtTemplate, 1050, 3045, 3585, 285);
+    txtTemplate = new QLineEdit(QStringLiteral("File_###"));
     txtTemplate->installEventFilter(this);
 
-    cmdRename = new QPushButton(QStringLiteral("Rename"), client);
-    Place(cmdRename, 4935, 3045, 1170, 345);
+    cmdRename = new QPushButton(QStringLiteral("Rename"));
     cmdRename->setDefault(true);
     connect(cmdRename, &QPushButton::clicked, this, &frmMain::cmdRename_Click);
 
-    txtStart = new QLineEdit(QStringLiteral("0"), client);
-    Place(txtStart, 1050, 3465, 750, 285);
+    txtStart = new QLineEdit(QStringLiteral("0"));
     txtStart->setMaxLength(5);
+    txtStart->setFixedWidth(txtStart->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 8);
     txtStart->installEventFilter(this);
 
-    cmdPreview = new QPushButton(QStringLiteral("Preview"), client);
-    Place(cmdPreview, 3465, 3465, 1170, 345);
+    cmdPreview = new QPushButton(QStringLiteral("Preview"));
     connect(cmdPreview, &QPushButton::clicked, this, &frmMain::cmdPreview_Click);
 
-    cmdClose = new QPushButton(QStringLiteral("Close"), client);
-    Place(cmdClose, 4935, 3465, 1170, 345);
+    cmdClose = new QPushButton(QStringLiteral("Close"));
     connect(cmdClose, &QPushButton::clicked, this, &QWidget::close);
 
-    chkForce = new QCheckBox(QStringLiteral("Force lower case filename"), client);
-    Place(chkForce, 1050, 3885, 2325, 225);
+    chkForce = new QCheckBox(QStringLiteral("Force lower case filename"));
 
-    cmdHelp = new QPushButton(QStringLiteral("Help"), client);
-    Place(cmdHelp, 4935, 3885, 1170, 345);
+    cmdHelp = new QPushButton(QStringLiteral("Help"));
     connect(cmdHelp, &QPushButton::clicked, this, [this] {
         frmHelp help(this, chkOnTop->checkState() == Qt::Checked);
         help.exec();
     });
 
-    chkRemove = new QCheckBox(QStringLiteral("Remove original extension"), client);
-    Place(chkRemove, 1050, 4200, 2325, 225);
+    chkRemove = new QCheckBox(QStringLiteral("Remove original extension"));
     connect(chkRemove, &QCheckBox::clicked, this, &frmMain::chkRemove_Click);
 
-    chkCopy = new QCheckBox(QStringLiteral("Copy files instead of rename"), client);
-    Place(chkCopy, 1050, 4515, 2535, 225);
+    chkCopy = new QCheckBox(QStringLiteral("Copy files instead of rename"));
     connect(chkCopy, &QCheckBox::clicked, this, [this](bool checked) { SetCopyMode(checked); });
 
-    txtDest = new QLineEdit(client);
-    Place(txtDest, 1050, 4935, 3690, 285);
+    txtDest = new QLineEdit;
     txtDest->setEnabled(false);
     txtDest->installEventFilter(this);
 
-    cmdBrowse = new QPushButton(QStringLiteral("Browse"), client);
-    Place(cmdBrowse, 4935, 4935, 1170, 345);
+    cmdBrowse = new QPushButton(QStringLiteral("Browse"));
     cmdBrowse->setEnabled(false);
     connect(cmdBrowse, &QPushButton::clicked, this, &frmMain::cmdBrowse_Click);
 
-    Frame1 = new QGroupBox(QStringLiteral("Image Preview"), client);
-    Place(Frame1, 6300, 630, 2430, 2220);
-    Image1 = new QLabel(Frame1);
-    Place(Image1, 210, 315, 2010, 1695);
-    Image1->setScaledContents(true); // the picture is stretched to the frame
+    // Every button of the right column as wide as the widest caption needs
+    // ("Rename" and "Copy" take turns on one of them).
+    int buttonWidth = TwipsToPixels(1170);
+    for (const QString &caption : {QStringLiteral("Rename"), QStringLiteral("Copy"), QStringLiteral("Preview"),
+                                   QStringLiteral("Close"), QStringLiteral("Help"), QStringLiteral("Browse")}) {
+        QPushButton probe(caption);
+        probe.setFont(cmdRename->font());
+        buttonWidth = std::max(buttonWidth, probe.sizeHint().width());
+    }
+    for (QPushButton *b : {cmdRename, cmdPreview, cmdClose, cmdHelp, cmdBrowse})
+        b->setMinimumWidth(buttonWidth);
 
-    chkOnTop = new OnTopCheckBox(QStringLiteral("Always on Top"), client);
-    Place(chkOnTop, 6720, 210, 1380, 225);
+    Frame1 = new QGroupBox(QStringLiteral("Image Preview"));
+    Image1 = new QLabel;
+    // The picture area keeps its size: a picture is stretched to it.
+    Image1->setFixedSize(TwipsToPixels(2010), TwipsToPixels(1695));
+    Image1->setScaledContents(true);
+    auto *frameLayout = new QVBoxLayout(Frame1);
+    frameLayout->addWidget(Image1, 0, Qt::AlignCenter);
+
+    chkOnTop = new OnTopCheckBox(QStringLiteral("Always on Top"));
     chkOnTop->setCheckState(Qt::PartiallyChecked); // the design value
     connect(chkOnTop, &QCheckBox::stateChanged, this,
             [this](int state) { SetFormOnTop(this, state == Qt::Checked); });
 
-    Image2 = new QLabel(QStringLiteral("Tamsorin"), client);
-    Place(Image2, 6930, 3255, 1080, 210);
+    Image2 = new QLabel(QStringLiteral("Tamsorin"));
     Image2->setAlignment(Qt::AlignCenter);
 
-    lblAbout = new QLabel(client);
-    Place(lblAbout, 6300, 3675, 2430, 855);
+    lblAbout = new QLabel;
     lblAbout->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblAbout->setText(QStringList{QString::fromLatin1(tamso::companion::kAboutAuthor),
                                   QString::fromLatin1(tamso::companion::kAboutHomepage),
                                   QString::fromLatin1(tamso::companion::kAboutEmail)}
                           .join(u'\n'));
+
+    // Columns: captions, the boxes, the middle button, the right buttons,
+    // and (in the wide form) the preview column.
+    auto *grid = new QGridLayout(client);
+    const int gap = TwipsToPixels(105);
+    grid->setContentsMargins(gap, gap, gap, gap);
+    grid->setHorizontalSpacing(gap);
+    grid->setVerticalSpacing(TwipsToPixels(75));
+    grid->addWidget(Label1[0], 0, 0, 1, 2, Qt::AlignLeft | Qt::AlignVCenter);
+    grid->addWidget(Toolbar1, 0, 2, 1, 2, Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(ListView1, 1, 0, 1, 4);
+    grid->setRowStretch(1, 1);
+    grid->setRowMinimumHeight(2, gap);
+    grid->addWidget(Label1[1], 3, 0);
+    grid->addWidget(txtTemplate, 3, 1, 1, 2);
+    grid->addWidget(cmdRename, 3, 3);
+    grid->addWidget(Label1[2], 4, 0);
+    grid->addWidget(txtStart, 4, 1, Qt::AlignLeft);
+    grid->addWidget(cmdPreview, 4, 2);
+    grid->addWidget(cmdClose, 4, 3);
+    grid->addWidget(Label1[3], 5, 0);
+    grid->addWidget(chkForce, 5, 1, 1, 2);
+    grid->addWidget(cmdHelp, 5, 3);
+    grid->addWidget(chkRemove, 6, 1, 1, 2);
+    grid->addWidget(chkCopy, 7, 1, 1, 2);
+    grid->addWidget(Label1[4], 8, 0);
+    grid->addWidget(txtDest, 8, 1, 1, 2);
+    grid->addWidget(cmdBrowse, 8, 3);
+    grid->setColumnStretch(1, 1);
+
+    grid->addWidget(chkOnTop, 0, 4, Qt::AlignLeft | Qt::AlignVCenter);
+    grid->addWidget(Frame1, 1, 4);
+    auto *credits = new QVBoxLayout;
+    credits->addWidget(Image2);
+    credits->addWidget(lblAbout);
+    credits->addStretch(1);
+    grid->addLayout(credits, 3, 4, 6, 1);
+
+    const std::pair<QWidget *, const char *> names[] = {
+        {Toolbar1, "Toolbar1"},   {ListView1, "ListView1"}, {txtTemplate, "txtTemplate"}, {cmdRename, "cmdRename"},
+        {txtStart, "txtStart"},   {cmdPreview, "cmdPreview"}, {cmdClose, "cmdClose"},   {chkForce, "chkForce"},
+        {cmdHelp, "cmdHelp"},     {chkRemove, "chkRemove"}, {chkCopy, "chkCopy"},       {txtDest, "txtDest"},
+        {cmdBrowse, "cmdBrowse"}, {Frame1, "Frame1"},       {Image1, "Image1"},         {chkOnTop, "chkOnTop"},
+        {Image2, "Image2"},       {lblAbout, "lblAbout"}};
+    for (const auto &[widget, name] : names)
+        widget->setObjectName(QLatin1String(name));
+    for (int i = 0; i < 5; ++i)
+        Label1[i]->setObjectName(QStringLiteral("Label1_%1").arg(i));
 
     mnuPopList = new QMenu(QStringLiteral("Pop List"), this);
     mnuPopListProperties = mnuPopList->addAction(QStringLiteral("Properties"));
@@ -227,8 +270,18 @@ QAction *frmMain::ToolbarButton(const QString &key) const
 
 void frmMain::ResizeForMode()
 {
-    setFixedSize(TwipsToPixels(m_wide ? kWideWidth : kNarrowWidth),
-                 TwipsToPixels(chkCopy->isChecked() ? kCopyHeight : kRenameHeight));
+    // The narrow form hides the preview column, the rename mode the
+    // destination row; the window is the size of what shows.
+    const bool copy = chkCopy->isChecked();
+    for (QWidget *w : {static_cast<QWidget *>(Label1[4]), static_cast<QWidget *>(txtDest),
+                       static_cast<QWidget *>(cmdBrowse)})
+        w->setVisible(copy);
+    for (QWidget *w : {static_cast<QWidget *>(chkOnTop), static_cast<QWidget *>(Frame1),
+                       static_cast<QWidget *>(Image2), static_cast<QWidget *>(lblAbout)})
+        w->setVisible(m_wide);
+    centralWidget()->layout()->invalidate();
+    centralWidget()->updateGeometry(); // also before the window is first shown
+    tamso::companion::FixSizeToContents(this);
 }
 
 // --- Settings ---------------------------------------------------------------
@@ -267,6 +320,10 @@ void frmMain::LoadSettings()
 
 void frmMain::SaveSettings()
 {
+    // The settings file is ours: one the user made read-only is made
+    // writable first.
+    if (QFileInfo::exists(m_iniPath))
+        tamso::ClearReadOnly(m_iniPath);
     tamso::cRegINI ini;
     ini.SetFileName(m_iniPath);
     ini.SetAppName(QStringLiteral("Settings"));

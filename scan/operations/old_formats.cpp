@@ -17,6 +17,9 @@
 #include <QLocale>
 #include <QStringList>
 
+#include <algorithm>
+#include <map>
+
 namespace tamso {
 
 namespace {
@@ -67,14 +70,15 @@ double DateFromText(const QString &text)
     return 0;
 }
 
-bool ReadArchiveEntries(ByteCursor &in, std::vector<ArchiveEntry> &entries)
+bool ReadArchiveEntries(ByteCursor &in, std::vector<ArchiveEntry> &entries, RecordTextRule &rule)
 {
     uint32_t count = 0;
     if (!ReadArrayHead(in, kMinEntry, count))
         return false;
-    entries.resize(count);
-    for (ArchiveEntry &e : entries) {
-        ReadRecordText(in, e.path);
+    entries.reserve(std::min<uint32_t>(count, 256));
+    for (uint32_t i = 0; i < count && in.ok(); ++i) {
+        ArchiveEntry &e = entries.emplace_back();
+        ReadRecordText(in, e.path, rule);
         e.size = CurrencyToBytes(in.I64());
         e.date = ReadOleDate(in);
     }
@@ -87,40 +91,43 @@ QString SizeText(int64_t currency)
 }
 
 // Folders of formats 2 and 3; fileKind 2 or 3 picks the file layout.
-bool ReadFolders(ByteCursor &in, int fileKind, CatalogRecord &record, const ImportProgress &progress)
+bool ReadFolders(ByteCursor &in, int fileKind, CatalogRecord &record, const ImportProgress &progress,
+                 RecordTextRule &rule)
 {
     uint32_t folderCount = 0;
     if (!ReadArrayHead(in, kMinFolder, folderCount) || folderCount == 0)
         return false;
-    record.folders.resize(folderCount);
+    // Arrays grow as their elements are read, never to a claimed count.
+    record.folders.reserve(std::min<uint32_t>(folderCount, 256));
     for (uint32_t k = 0; k < folderCount; ++k) {
         Report(progress, k, static_cast<int64_t>(folderCount) - 1);
-        FolderEntry &folder = record.folders[k];
-        ReadRecordText(in, folder.path);
+        FolderEntry &folder = record.folders.emplace_back();
+        ReadRecordText(in, folder.path, rule);
         folder.date = ReadOleDate(in);
-        ReadRecordText(in, folder.comment);
+        ReadRecordText(in, folder.comment, rule);
         uint32_t fileCount = 0;
         if (!ReadArrayHead(in, fileKind == 2 ? kMinFile2 : kMinFile3, fileCount))
             return false;
-        folder.files.resize(fileCount);
-        for (FileEntry &f : folder.files) {
-            ReadRecordText(in, f.name);
+        folder.files.reserve(std::min<uint32_t>(fileCount, 256));
+        for (uint32_t i = 0; i < fileCount && in.ok(); ++i) {
+            FileEntry &f = folder.files.emplace_back();
+            ReadRecordText(in, f.name, rule);
             f.size = SizeText(in.I64());
             f.date = ReadOleDate(in);
             if (fileKind == 2) {
-                ReadRecordText(in, f.comment);
-                ReadRecordText(in, f.title);
-                ReadRecordText(in, f.artist);
-                ReadRecordText(in, f.album);
+                ReadRecordText(in, f.comment, rule);
+                ReadRecordText(in, f.title, rule);
+                ReadRecordText(in, f.artist, rule);
+                ReadRecordText(in, f.album, rule);
             } else {
                 QString unused;
-                ReadRecordText(in, f.comment); // t1
-                ReadRecordText(in, unused);    // t2
-                ReadRecordText(in, f.title);   // t3
-                ReadRecordText(in, f.artist);  // t4
-                ReadRecordText(in, f.album);   // t5
+                ReadRecordText(in, f.comment, rule); // t1
+                ReadRecordText(in, unused, rule);    // t2
+                ReadRecordText(in, f.title, rule);   // t3
+                ReadRecordText(in, f.artist, rule);  // t4
+                ReadRecordText(in, f.album, rule);   // t5
             }
-            if (!ReadArchiveEntries(in, f.archiveEntries))
+            if (!ReadArchiveEntries(in, f.archiveEntries, rule))
                 return false;
             if (fileKind == 3) {
                 f.thumbnailPosition = in.I32();
@@ -136,22 +143,22 @@ bool ReadFolders(ByteCursor &in, int fileKind, CatalogRecord &record, const Impo
 // The headers of formats 2 and 3: format 3 adds the volume name after the
 // label and the enciphered password at the end; format 2 names the volume
 // by its label.
-void ReadOldHeader(ByteCursor &in, int format, CatalogHeader &h)
+void ReadOldHeader(ByteCursor &in, int format, CatalogHeader &h, RecordTextRule &rule)
 {
     h.driveType = in.I32();
-    ReadRecordText(in, h.fileSystem);
-    ReadRecordText(in, h.volumeLabel);
+    ReadRecordText(in, h.fileSystem, rule);
+    ReadRecordText(in, h.volumeLabel, rule);
     if (format == 3)
-        ReadRecordText(in, h.volumeName);
+        ReadRecordText(in, h.volumeName, rule);
     else
         h.volumeName = h.volumeLabel;
-    ReadRecordText(in, h.serialNumber);
-    ReadRecordText(in, h.diskSpace);
-    ReadRecordText(in, h.usedSpace);
-    ReadRecordText(in, h.freeSpace);
+    ReadRecordText(in, h.serialNumber, rule);
+    ReadRecordText(in, h.diskSpace, rule);
+    ReadRecordText(in, h.usedSpace, rule);
+    ReadRecordText(in, h.freeSpace, rule);
     h.fileCount = in.I32();
     h.lastFolderIndex = in.I32();
-    ReadRecordText(in, h.description);
+    ReadRecordText(in, h.description, rule);
     if (format == 3)
         h.password = ReadRecordBytes(in);
 }
@@ -171,6 +178,40 @@ void DropStrayThumbnails(CatalogRecord &record, int64_t thumbnailBytes)
             }
         }
     }
+}
+
+// Format 1 is a text file anyone could have edited: a folder may come
+// twice, before its parent, without its parent or without its trailing
+// backslash.  Makes the folders a tree: each path once (the first keeps the
+// files), ancestors before their folders, missing ancestors added empty.
+// False when the folders have no single root.
+bool RepairFolderTree(std::vector<FolderEntry> &folders)
+{
+    std::map<QString, FolderEntry> byPath; // a path sorts before every path below it
+    for (FolderEntry &folder : folders)
+        byPath.try_emplace(folder.path, std::move(folder));
+    folders.clear();
+    if (byPath.empty())
+        return false;
+    const QString root = byPath.begin()->first;
+    QStringList missing;
+    for (const auto &entry : byPath) {
+        if (!entry.first.startsWith(root))
+            return false;
+        QString up = entry.first;
+        while (up.size() > root.size()) {
+            up.truncate(up.lastIndexOf(u'\\', up.size() - 2) + 1);
+            if (byPath.count(up) != 0)
+                break;
+            missing << up;
+        }
+    }
+    for (const QString &path : std::as_const(missing))
+        byPath[path].path = path;
+    folders.reserve(byPath.size());
+    for (auto &entry : byPath)
+        folders.push_back(std::move(entry.second));
+    return FoldersFormTree(folders);
 }
 
 bool TagIs(const QByteArray &bytes, int16_t version)
@@ -237,6 +278,10 @@ bool ImportFormat1(const QByteArray &content, CatalogRecord &record, const Impor
         } else if (kind == u'1') {
             FolderEntry folder;
             folder.path = field(1);
+            if (folder.path.isEmpty())
+                continue;
+            if (!folder.path.endsWith(u'\\'))
+                folder.path += u'\\';
             folder.date = DateFromText(field(2));
             folder.comment = field(3);
             if (!folderAt.contains(folder.path)) // files go to the first folder of a path
@@ -259,6 +304,8 @@ bool ImportFormat1(const QByteArray &content, CatalogRecord &record, const Impor
     }
     if (read.folders.empty())
         return false;
+    if (!FoldersFormTree(read.folders) && !RepairFolderTree(read.folders))
+        return false;
     read.header.lastFolderIndex = static_cast<double>(read.folders.size()) - 1;
     read.header.fileCount = static_cast<double>(fileCount);
     record = std::move(read);
@@ -272,10 +319,17 @@ bool ImportFormat2(const QByteArray &content, CatalogRecord &record, const Impor
     int16_t version = 0;
     if (!ReadFormatTag(in, magic, version) || !MagicIs(magic, kOldMagic) || version != 2)
         return false;
+    const std::size_t headerAt = in.position();
     CatalogRecord read;
-    ReadOldHeader(in, 2, read.header);
-    if (!in.ok() || !ReadFolders(in, 2, read, progress))
+    const bool parsed = ReadWithTextRule([&](RecordTextRule &rule) {
+        in.Seek(headerAt);
+        read = CatalogRecord();
+        ReadOldHeader(in, 2, read.header, rule);
+        return in.ok() && ReadFolders(in, 2, read, progress, rule);
+    });
+    if (!parsed)
         return false;
+    CompleteRootPath(read.folders[0].path);
     record = std::move(read);
     return true;
 }
@@ -289,7 +343,8 @@ bool ImportFormat3(const QByteArray &file, CatalogRecord &record, QByteArray &th
     if (!ReadFormatTag(in, magic, version) || !MagicIs(magic, kOldMagic) || version != 3)
         return false;
     CatalogHeader outer;
-    ReadOldHeader(in, 3, outer);
+    RecordTextRule outerRule;
+    ReadOldHeader(in, 3, outer, outerRule);
     const int32_t bodyLength = in.I32();
     uint32_t streamBytes = 0;
     if (!ReadArrayHead(in, 1, streamBytes) || bodyLength < 0)
@@ -306,11 +361,16 @@ bool ImportFormat3(const QByteArray &file, CatalogRecord &record, QByteArray &th
     QByteArray body(stream.data(), static_cast<qsizetype>(stream.size()));
     if (UncompressBytes(body, bodyLength) != kZOk)
         return false;
-    ByteCursor inner(body);
     CatalogRecord read;
-    ReadOldHeader(inner, 3, read.header);
-    if (!inner.ok() || !ReadFolders(inner, 3, read, progress))
+    const bool parsed = ReadWithTextRule([&](RecordTextRule &rule) {
+        ByteCursor inner(body);
+        read = CatalogRecord();
+        ReadOldHeader(inner, 3, read.header, rule);
+        return inner.ok() && ReadFolders(inner, 3, read, progress, rule);
+    });
+    if (!parsed)
         return false;
+    CompleteRootPath(read.folders[0].path);
     DropStrayThumbnails(read, static_cast<int64_t>(thumbs.size()));
     thumbnails = QByteArray(thumbs.data(), static_cast<qsizetype>(thumbs.size()));
     record = std::move(read);

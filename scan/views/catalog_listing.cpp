@@ -8,8 +8,13 @@ namespace tamso {
 
 void CatalogListing::SetBusy(bool busy)
 {
-    if (m_busy)
-        m_busy->SetBusy(busy);
+    // A span: a refresh inside a scan or an open must not end its busy state.
+    if (!m_busy)
+        return;
+    if (busy)
+        m_busy->BeginBusySpan();
+    else
+        m_busy->EndBusySpan();
 }
 
 void CatalogListing::Status(const QString &text)

@@ -65,9 +65,23 @@ void CatalogTreeModel::SetCatalog(const CatalogRecord *record)
         m_nodes.resize(folders.size());
         m_byKey.reserve(static_cast<qsizetype>(folders.size()));
         m_byKey.insert(FoldKey(folders.front().path), 0);
+        // Folders of a case-sensitive share under a Windows root may differ
+        // only in case: each finds its parent by its exact spelling first.
+        QHash<QString, int> exact;
+        if (m_style == PathStyle::Windows) {
+            exact.reserve(static_cast<qsizetype>(folders.size()));
+            exact.insert(folders.front().path, 0);
+        }
         for (size_t i = 1; i < folders.size(); ++i) {
             const QString &path = folders[i].path;
-            int parent = m_byKey.value(FoldKey(GetParentFolder(path, true, m_style)), 0);
+            const QString parentPath = GetParentFolder(path, true, m_style);
+            int parent = -1;
+            if (m_style == PathStyle::Windows) {
+                parent = exact.value(parentPath, -1);
+                exact.insert(path, static_cast<int>(i));
+            }
+            if (parent < 0)
+                parent = m_byKey.value(FoldKey(parentPath), 0);
             Node &node = m_nodes[i];
             node.parent = parent;
             node.row = static_cast<int>(m_nodes[parent].children.size());

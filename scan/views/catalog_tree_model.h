@@ -7,7 +7,9 @@
 //
 // Parents are found through a hash of the folder paths, built once per
 // catalog, under the catalog's case rule: a POSIX catalog tells "Foo/" from
-// "foo/", a Windows-style catalog does not.  Folders come in depth-first
+// "foo/", a Windows-style catalog does not, except that a folder whose
+// parent is spelt exactly as its path says (a case-sensitive share holding
+// "Foo\" and "foo\") goes below that parent.  Folders come in depth-first
 // pre-order, so a parent is always known before its children; a folder whose
 // parent is missing from a damaged catalog hangs below the root instead of
 // ending the build.

@@ -13,7 +13,7 @@
 #pragma once
 
 #include "catalog/catalog_record.h"
-#include "scan/views/ordered_rows.h"
+#include "common/ordered_rows.h"
 #include "platform/path_style.h"
 
 #include <QAbstractTableModel>

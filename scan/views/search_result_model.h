@@ -12,7 +12,7 @@
 
 #include "catalog/search_engine.h"
 #include "scan/views/file_list_model.h"
-#include "scan/views/ordered_rows.h"
+#include "common/ordered_rows.h"
 
 #include <QLocale>
 

@@ -18,6 +18,18 @@ constexpr char kSavedMaximum[] = "tamsoResizableMaximum";
 
 } // namespace
 
+void RestoreAndActivate(QWidget *window)
+{
+    if (!window)
+        return;
+    if (window->isMinimized() || window->isMaximized())
+        window->showNormal();
+    else if (window->isHidden())
+        window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 void SetResizable(QWidget *window, bool resizable)
 {
     if (!window)

@@ -16,6 +16,11 @@ namespace tamso {
 // window fixed again changes nothing.
 void SetResizable(QWidget *window, bool resizable);
 
+// Brings a top-level window back to its normal state when it is minimised
+// or maximised, raises it and makes it the active window (the main and
+// search windows switch to each other this way).
+void RestoreAndActivate(QWidget *window);
+
 // Selects the whole text of an edit box (line edit, editable combo box,
 // plain or rich text edit, spin box); other widgets are left alone.
 void SelectAllText(QWidget *edit);

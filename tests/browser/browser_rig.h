@@ -54,6 +54,7 @@ inline CatalogRecord TestCatalog(const QString &root = QStringLiteral("/media/te
     CatalogRecord r;
     r.header.driveType = 3;
     r.header.volumeLabel = QStringLiteral("DISC");
+    r.header.serialNumber = QStringLiteral("1234");
     r.header.fileSystem = QStringLiteral("ext4");
     FolderEntry top = Folder(root);
     top.files = {File(QStringLiteral("b.txt"), QStringLiteral("1,536")), File(QStringLiteral("a&b;c.txt"), QStringLiteral("10")),
@@ -84,7 +85,7 @@ public:
         services.prompts = &prompts;
         services.dialogs = &dialogs;
         services.desktop = &desktop;
-        services.volumes = [] { return VolumeList(); };
+        services.volumes = [this] { return volumes; };
         services.drives = [] { return DriveTable(); };
         services.documentsFolder = dir.filePath(QStringLiteral("docs"));
         SetDesktop(&desktop);
@@ -138,6 +139,7 @@ public:
     FakePrompts prompts;
     FakeFileDialogs dialogs;
     RecordingDesktop desktop;
+    VolumeList volumes; // what is mounted
     std::unique_ptr<frmMain> window;
 };
 

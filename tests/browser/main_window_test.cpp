@@ -10,10 +10,12 @@
 #include "catalog/settings.h"
 #include "common/size_text.h"
 #include "scan/views/list_texts.h"
+#include "tests/uncut_texts.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -286,6 +288,38 @@ TEST(MainWindow, NfoViewerGetsTheFileAsOneArgumentWhereItIs)
     EXPECT_EQ(rig.desktop.calls, QStringList{QStringLiteral("Open ") + root + QStringLiteral("b.txt")});
 }
 
+TEST(MainWindow, FilesOpenOnTheirDiscWhereverItIsMounted)
+{
+    MainRig rig;
+    rig.Open();
+    // The disc is mounted elsewhere now, with its label and serial.
+    const QString mount = rig.dir.filePath(QStringLiteral("mnt")) + QLatin1Char('/');
+    QDir().mkpath(mount);
+    for (const char *name : {"my disc.nfo", "b.txt"}) {
+        QFile file(mount + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    MountedVolume volume;
+    volume.drive.mountPoint = mount;
+    volume.drive.driveType = 3;
+    volume.volume.label = QStringLiteral("DISC");
+    volume.volume.serial = 1234;
+    volume.volume.hasSerial = true;
+    rig.volumes = {volume};
+    QStringList started;
+    rig.window->hooks.startProgram = [&](const QString &program, const QStringList &arguments) {
+        started << program;
+        started += arguments;
+    };
+    Act(rig, QStringLiteral("dbl my disc.nfo"));
+    EXPECT_EQ(started, (QStringList{QStringLiteral("brivant"), mount + QStringLiteral("my disc.nfo")}));
+    Act(rig, QStringLiteral("dbl b.txt"));
+    EXPECT_EQ(rig.desktop.calls, QStringList{QStringLiteral("Open ") + mount + QStringLiteral("b.txt")});
+    rig.window->DiscTimerTick();
+    EXPECT_EQ(rig.window->findChild<QLabel *>(QStringLiteral("StatusPanel6"))->property("diskStatus").toInt(),
+              kDiskOnLine);
+}
+
 TEST(MainWindow, ClickStatusShowsTypeAndSize)
 {
     MainRig rig;
@@ -368,6 +402,19 @@ TEST(MainWindow, SortingPutsFoldersFirstAscendingLastDescendingAndKeepsTheKey)
     // position the column has.
     Act(rig, QStringLiteral("click 3"));
     EXPECT_EQ(rig.ListNames(), (QStringList{"a.jpg", "z.jpg"}));
+    // A column chooser that drops a column moves the others: the sort is
+    // still known by its key.
+    w.SortListview(w.listModel->ColumnOfKey(QStringLiteral("date")), true);
+    EXPECT_EQ(w.SortOrder(), Qt::AscendingOrder);
+    QVector<ListColumn> fewer;
+    for (const ListColumn &column : w.listModel->Columns())
+        if (column.key != QLatin1String("size"))
+            fewer.append(column);
+    w.listModel->SetColumns(fewer);
+    w.SortListview(w.listModel->ColumnOfKey(QStringLiteral("date")), true);
+    EXPECT_EQ(w.SortOrder(), Qt::DescendingOrder);
+    w.SortListview(w.listModel->ColumnOfKey(QStringLiteral("type")), true);
+    EXPECT_EQ(w.SortOrder(), Qt::AscendingOrder);
     // Header clicks sort too.
     QTest::mouseClick(w.ListView1->detailView->header()->viewport(), Qt::LeftButton, {},
                       QPoint(w.ListView1->detailView->header()->sectionViewportPosition(name) + 5, 5));
@@ -523,6 +570,93 @@ TEST(MainWindow, ExitWritesFavoritesSettingsAndLayoutAndLeavesNoTemporaryFiles)
         left << it.next().section(QLatin1Char('/'), -1);
     left.sort();
     EXPECT_EQ(left, (QStringList{"tamso.ini", "tamso.tmf"}));
+}
+
+TEST(MainWindow, ListPopupByRow)
+{
+    MainRig rig;
+    rig.Open();
+    frmMain &w = *rig.window;
+    const char *items[] = {"mnuPopListExpand", "mnuPopListOpen", "mnuPopListOpenWith", "mnuPopListSplitFile",
+                           "mnuPopListExtractTo", "mnuPopListCopyTo", "mnuPopListProperties"};
+    struct Case {
+        const char *row;
+        std::vector<bool> visible; // in the order of items
+    } cases[] = {
+        {"Music", {false, true, false, false, false, true, true}},
+        {"b.txt", {false, true, true, true, false, true, true}},
+        {"bundle.zip", {true, true, true, true, true, true, true}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.row);
+        w.ShapeListPopup(rig.ListNames().indexOf(QLatin1String(c.row)));
+        for (std::size_t i = 0; i < std::size(items); ++i)
+            EXPECT_EQ(w.Menus().Item(QLatin1String(items[i]))->isVisible(), c.visible[i]) << items[i];
+    }
+}
+
+TEST(MainWindow, RefreshKeepsTheRowAndTheTimerKeepsPanelOne)
+{
+    MainRig rig;
+    rig.Open();
+    frmMain &w = *rig.window;
+    w.ListView1->iconView->selectionModel()->setCurrentIndex(w.listModel->index(3, 0),
+                                                              QItemSelectionModel::ClearAndSelect);
+    w.mnuViewRefresh_Click();
+    const QModelIndexList rows = w.ListView1->iconView->selectionModel()->selectedRows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.front().row(), 3);
+    w.ListClickStatus();
+    const QString typeText = w.StatusText(1);
+    ASSERT_TRUE(typeText.startsWith(QStringLiteral("Type: ")));
+    w.DiscTimerTick();
+    EXPECT_EQ(w.StatusText(1), typeText);
+    EXPECT_EQ(w.findChild<QLabel *>(QStringLiteral("StatusPanel6"))->property("diskStatus").toInt(), kDiskOffLine);
+}
+
+TEST(MainWindow, NothingIsCutAtTheDefaultSize)
+{
+    MainRig rig;
+    rig.Open();
+    frmMain &w = *rig.window;
+    w.ApplyLayout(MainLayout{});
+    w.resize(800, 600);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_EQ(test::CutTexts(&w), QStringList());
+    // Every column header reads whole.
+    QHeaderView *header = w.ListView1->detailView->header();
+    for (int i = 0; i < w.listModel->columnCount(); ++i)
+        EXPECT_GE(header->sectionSize(i), header->sectionSizeHint(i)) << i;
+}
+
+TEST(MainWindow, SetDefaultsKeepsTheThreeFoldersAndResetsTheRest)
+{
+    MainRig rig;
+    rig.Open();
+    frmMain &w = *rig.window;
+    w.show();
+    w.Settings()[ShowGrid] = 1;
+    w.Settings().openPath = QStringLiteral("/data/open");
+    w.Settings().savePath = QStringLiteral("/data/save");
+    w.Settings().copyPath = QStringLiteral("/data/copy");
+    w.ResetToDefaults();
+    EXPECT_TRUE(w.RestartRequested());
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(w.TreeNodeCount(), 0);
+    EXPECT_FALSE(QFileInfo::exists(rig.paths.settingsPath));
+    EXPECT_EQ(w.Kept().openPath, QStringLiteral("/data/open"));
+    EXPECT_EQ(w.Kept().savePath, QStringLiteral("/data/save"));
+    EXPECT_EQ(w.Kept().copyPath, QStringLiteral("/data/copy"));
+    // The favorites were saved on the way out.
+    EXPECT_TRUE(QFileInfo::exists(rig.paths.settingsFolder + QStringLiteral("tamso.tmf")));
+    // What the next start reads: every option at its default.
+    AppSettings fresh;
+    QString last;
+    LoadSettings(rig.paths.settingsPath, rig.paths.versionText, rig.dir.path(), fresh, last);
+    EXPECT_EQ(fresh[ShowGrid], 0);
+    EXPECT_EQ(fresh[ShowSplash], 1);
+    EXPECT_TRUE(last.isEmpty());
 }
 
 TEST(MainWindow, LayoutRestoreAppliesBandsStatusBarTreeWidthColumnsAndView)

@@ -42,17 +42,36 @@ void FakePrompts::ShowMessage(MessageKind kind, const QString &text, const QStri
     messages << text;
 }
 
-Answer FakePrompts::AskYesNo(MessageKind kind, const QString &text, const QString &title)
+static QString DefaultNote(Answer defaultButton)
+{
+    switch (defaultButton) {
+    case Answer::Yes: return QString();
+    case Answer::No: return QStringLiteral(" [default No]");
+    case Answer::Cancel: return QStringLiteral(" [default Cancel]");
+    }
+    return QString();
+}
+
+Answer FakePrompts::AskYesNo(MessageKind kind, const QString &text, const QString &title, Answer defaultButton)
 {
     titles << title;
-    log << QStringLiteral("yesno %1: %2").arg(KindName(kind), text);
+    log << QStringLiteral("yesno %1: %2").arg(KindName(kind), text) + DefaultNote(defaultButton);
     return Next(answers, fallbackAnswer);
 }
 
-Answer FakePrompts::AskYesNoCancel(MessageKind kind, const QString &text)
+Answer FakePrompts::AskYesNoCancel(MessageKind kind, const QString &text, const QString &title,
+                                   Answer defaultButton)
 {
-    log << QStringLiteral("yesnocancel %1: %2").arg(KindName(kind), text);
+    titles << title;
+    log << QStringLiteral("yesnocancel %1: %2").arg(KindName(kind), text) + DefaultNote(defaultButton);
     return Next(answers, fallbackAnswer);
+}
+
+bool FakePrompts::AskOkCancel(MessageKind kind, const QString &text, const QString &title, Answer defaultButton)
+{
+    titles << title;
+    log << QStringLiteral("okcancel %1: %2").arg(KindName(kind), text) + DefaultNote(defaultButton);
+    return Next(answers, fallbackAnswer) == Answer::Yes;
 }
 
 QString FakePrompts::AskCatalogPassword(const QString &description)

@@ -29,11 +29,17 @@ public:
     QStringList messages;        // texts of ShowMessage boxes
     QStringList passwordPrompts; // descriptions of the password prompts
 
-    QStringList titles; // titles given to ShowMessage and AskYesNo ("" = program title)
+    QStringList titles; // titles given to ShowMessage and the questions ("" = program title)
 
     void ShowMessage(MessageKind kind, const QString &text, const QString &title = QString()) override;
-    Answer AskYesNo(MessageKind kind, const QString &text, const QString &title = QString()) override;
-    Answer AskYesNoCancel(MessageKind kind, const QString &text) override;
+    // A default button other than the first is logged as " [default No]".
+    Answer AskYesNo(MessageKind kind, const QString &text, const QString &title = QString(),
+                    Answer defaultButton = Answer::Yes) override;
+    Answer AskYesNoCancel(MessageKind kind, const QString &text, const QString &title = QString(),
+                          Answer defaultButton = Answer::Yes) override;
+    // Logged as "okcancel"; answered from `answers` (Yes is OK).
+    bool AskOkCancel(MessageKind kind, const QString &text, const QString &title = QString(),
+                     Answer defaultButton = Answer::Yes) override;
     QString AskCatalogPassword(const QString &description) override;
     std::optional<QString> InputText(const QString &prompt, const QString &caption, const QString &defaultText,
                                      bool multiLine) override;

@@ -1,6 +1,7 @@
 #include "catalog/catalog_file.h"
 
 #include "catalog/password_cipher.h"
+#include "catalog/search_engine.h"
 #include "tests/catalog/catalog_fakes.h"
 #include "tests/catalog/catalog_fixture.h"
 #include "platform/whole_file.h"
@@ -15,6 +16,7 @@
 #include <zlib.h>
 
 #include <csignal>
+#include <cstdio>
 #include <functional>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -180,15 +182,9 @@ TEST_F(CatalogFileTest, RejectsEveryDamage)
         {"file count not a number", [](auto &f) { f.outerFileCount = INFINITY; }, true, E::Damaged},
         // The folder tree.
         {"path without separator", [](auto &f) { f.paths[1] = "D:\\sub"; }, true, E::Damaged},
-        {"duplicate path", [](auto &f) { f.paths[2] = "D:\\SUB\\"; }, true, E::Damaged},
+        {"duplicate path", [](auto &f) { f.paths[2] = "D:\\sub\\"; }, true, E::Damaged},
         {"child before its parent", [](auto &f) { std::swap(f.paths[1], f.paths[2]); }, true, E::Damaged},
         {"folder outside the root", [](auto &f) { f.paths[2] = "E:\\other\\"; }, true, E::Damaged},
-        // Thumbnails inside their block.
-        {"thumbnail position 0", [](auto &f) { f.thumbnailPosition = 0; }, true, E::Damaged},
-        {"thumbnail past the block", [](auto &f) { f.thumbnailPosition = 6; }, true, E::Damaged},
-        {"negative thumbnail length", [](auto &f) { f.thumbnailLength = -3; }, true, E::Damaged},
-        {"fractional thumbnail length", [](auto &f) { f.thumbnailLength = 2.5; }, true, E::Damaged},
-        {"thumbnail without a block", [](auto &f) { f.thumbnailDims = 0; f.thumbnails.clear(); }, true, E::Damaged},
         // Dates.
         {"date not a number", [](auto &f) { f.firstFileDate = NAN; }, true, E::Damaged},
         {"date beyond year 9999", [](auto &f) { f.firstFileDate = 1e300; }, true, E::Damaged},
@@ -469,6 +465,265 @@ TEST_F(CatalogFileTest, WrongFormatMessageOnlyWhenAsked)
               " Single catalog\t: File - Import\r\n"
               " Multiple catalogs\t: Tools - Catalog Migration Wizard\r\n\r\n"
               "Good luck ... ^^");
+}
+
+// What the Windows program writes opens: a thumbnail whose data file had
+// gone (that file loses its picture), a drive given as "E:" (a root without
+// its backslash), and folders of a case-sensitive share that differ only in
+// case.
+TEST_F(CatalogFileTest, OpensWhatTheWindowsProgramWrites)
+{
+    auto noPicture = [](CatalogRecord &r) {
+        r.folders[0].files[0].thumbnailPosition = 0;
+        r.folders[0].files[0].thumbnailLength = 0;
+    };
+    struct Case {
+        const char *name;
+        std::function<void(CatalogFixture &)> make;
+        std::function<void(CatalogRecord &)> expect; // from the fixture's record
+    } cases[] = {
+        {"thumbnail position 0", [](auto &f) { f.thumbnailPosition = 0; }, noPicture},
+        {"thumbnail past the block", [](auto &f) { f.thumbnailPosition = 6; }, noPicture},
+        {"negative thumbnail length", [](auto &f) { f.thumbnailLength = -3; }, noPicture},
+        {"fractional thumbnail length", [](auto &f) { f.thumbnailLength = 2.5; }, noPicture},
+        {"thumbnail without a block", [](auto &f) { f.thumbnailDims = 0; f.thumbnails.clear(); }, noPicture},
+        {"drive root without its backslash", [](auto &f) { f.paths = {"E:", "E:\\Fotos\\", "E:\\Fotos\\deep\\"}; },
+         [](auto &r) {
+             r.folders[0].path = "E:\\";
+             r.folders[1].path = "E:\\Fotos\\";
+             r.folders[2].path = "E:\\Fotos\\deep\\";
+         }},
+        {"folders that differ only in case", [](auto &f) { f.paths[2] = "D:\\SUB\\"; },
+         [](auto &r) { r.folders[2].path = "D:\\SUB\\"; }},
+        {"a parent spelt in other case", [](auto &f) { f.paths[2] = "D:\\SUB\\deep\\"; },
+         [](auto &r) { r.folders[2].path = "D:\\SUB\\deep\\"; }},
+    };
+    for (const Case &c : cases) {
+        CatalogFixture fixture;
+        c.make(fixture);
+        const QString path = Put("windows.tmc", fixture.File());
+        CatalogRecord record;
+        QString thumbnails;
+        CatalogFileStatus status;
+        ASSERT_TRUE(ReadCatalogFile(path, record, thumbnails, true, &status)) << c.name;
+        CatalogRecord expected = CatalogFixture::Expected();
+        c.expect(expected);
+        EXPECT_EQ(record, expected) << c.name;
+        // What opens can be saved and opened again.
+        ASSERT_TRUE(WriteCatalogFile(Path("again.tmc"), record, QString(), false)) << c.name;
+        CatalogRecord again;
+        ASSERT_TRUE(ReadCatalogFile(Path("again.tmc"), again, thumbnails, true)) << c.name;
+        noPicture(expected); // written without its thumbnail block
+        EXPECT_EQ(again.folders, expected.folders) << c.name;
+    }
+}
+
+// One encoding for all the texts of a catalog: when any text is not UTF-8,
+// every text is Windows-1252, also one that happens to be valid UTF-8 on its
+// own.  Open and the search read them alike.
+TEST_F(CatalogFileTest, TextsDecodeByTheWholeCatalog)
+{
+    struct Case {
+        const char *name;
+        QByteArray outerLabel, comment, folder;
+        const char *label, *expectedComment, *expectedFolder;
+    } cases[] = {
+        {"all UTF-8", "DISC01", "M\xC3\xBCller", "D:\\sub\\", "DISC01", "Müller", "D:\\sub\\"},
+        {"a Windows-1252 folder name", "DISC01", "M\xC3\xBCller", "D:\\Caf\xE9\\", "DISC01", "MÃ¼ller", "D:\\Café\\"},
+        {"valid UTF-8 by chance", "DISC01", "CAF\xC9\x99", "D:\\Caf\xE9\\", "DISC01", "CAFÉ™", "D:\\Café\\"},
+        {"a Windows-1252 label outside the body", "DISC\xC9", "M\xC3\xBCller", "D:\\sub\\", "DISCÉ", "MÃ¼ller",
+         "D:\\sub\\"},
+    };
+    for (const Case &c : cases) {
+        CatalogFixture fixture;
+        fixture.outerLabel = c.outerLabel;
+        fixture.rootComment = c.comment;
+        fixture.paths = {"D:\\", c.folder, c.folder + "deep\\"};
+        const QString path = Put("texts.tmc", fixture.File());
+        CatalogRecord record;
+        QString thumbnails;
+        ASSERT_TRUE(ReadCatalogFile(path, record, thumbnails, true)) << c.name;
+        EXPECT_EQ(record.header.volumeLabel, QString::fromUtf8(c.label)) << c.name;
+        EXPECT_EQ(record.folders[0].comment, QString::fromUtf8(c.expectedComment)) << c.name;
+        EXPECT_EQ(record.folders[1].path, QString::fromUtf8(c.expectedFolder)) << c.name;
+
+        SearchRequest request;
+        request.searchText = QStringLiteral("*");
+        std::vector<SearchResultRow> rows;
+        FakePrompts prompts;
+        ASSERT_TRUE(SearchCatalog(path, request, prompts, kDefaultCipherKey, rows, nullptr)) << c.name;
+        ASSERT_GE(rows.size(), 2u) << c.name;
+        EXPECT_EQ(rows[0].comment(), QString::fromUtf8(c.expectedComment)) << c.name; // the root folder
+        EXPECT_EQ(rows[0].volumeLabel(), QString::fromUtf8(c.label)) << c.name;
+        bool folderShown = false;
+        for (const SearchResultRow &row : rows)
+            folderShown = folderShown || row.entryPath() == QString::fromUtf8(c.expectedFolder);
+        EXPECT_TRUE(folderShown) << c.name;
+    }
+}
+
+// Everything a search row shows, for comparing the rows of two searches.
+QStringList RowTexts(const std::vector<SearchResultRow> &rows)
+{
+    QStringList out;
+    for (const SearchResultRow &r : rows)
+        out << QStringList{r.entryPath(), r.sizeText(), r.comment(), r.pictureDate(), r.dimensions(), r.duration(),
+                           r.title(), r.artist(), r.album(), QString::number(r.date()), r.volumeLabel(),
+                           r.volumeName()}
+                   .join(u'|');
+    return out;
+}
+
+// A catalog Open refuses adds no row to a search, and the rows of one it
+// accepts are the rows of the record it reads: for every one-byte change of
+// the stored header and of the expanded body of a small catalog (plain
+// entries the search passes over quickly, entries with texts and archive
+// entries, a name outside ASCII).
+TEST_F(CatalogFileTest, SearchAndOpenAgreeOnEveryOneByteChange)
+{
+    CatalogRecord base;
+    base.header.volumeLabel = "DISC01";
+    base.header.volumeName = "Holiday";
+    base.folders.resize(3);
+    base.folders[0].path = "D:\\";
+    base.folders[0].comment = "root";
+    base.folders[1].path = "D:\\sub\\";
+    base.folders[1].date = 44000.5;
+    base.folders[2].path = QStringLiteral("D:\\sub\\Café\\");
+    FileEntry plain;
+    plain.name = "a.jpg";
+    plain.size = "1,234";
+    plain.date = 45000.25;
+    base.folders[0].files = {plain};
+    FileEntry rich;
+    rich.name = "b.zip";
+    rich.size = "10";
+    rich.comment = "nice";
+    rich.title = "Title";
+    rich.archiveEntries = {ArchiveEntry{"x\\y.txt", 2, 43000}};
+    base.folders[1].files = {rich, plain};
+    plain.name = QStringLiteral("été.txt");
+    base.folders[2].files = {plain};
+    const QByteArray body = SerialiseCatalogRecord(base);
+
+    CatalogFixture fixture;
+    fixture.storedBody = body;
+    fixture.outerFileCount = 4;
+    fixture.outerLastFolderIndex = 2;
+    fixture.thumbnails.clear();
+    CatalogFixture::Offsets at;
+    const QByteArray pristine = fixture.File(&at);
+
+    struct Variant {
+        QByteArray header; // the stored outer header
+        QByteArray body;
+    };
+    std::vector<Variant> variants;
+    const QByteArray header = pristine.mid(at.header, at.body - at.header);
+    for (const bool inBody : {false, true}) {
+        const QByteArray &original = inBody ? body : header;
+        for (qsizetype i = 0; i < original.size(); ++i) {
+            const auto byte = static_cast<unsigned char>(original[i]);
+            for (const int changed : {byte ^ 0x01, byte ^ 0x80, 0xFF}) {
+                if ((changed & 0xFF) == byte)
+                    continue;
+                QByteArray bytes = original;
+                bytes[i] = static_cast<char>(changed);
+                variants.push_back(inBody ? Variant{header, bytes} : Variant{bytes, body});
+            }
+        }
+    }
+
+    int refused = 0;
+    int accepted = 0;
+    for (const Variant &v : variants) {
+        fixture.storedBody = v.body;
+        CatalogFixture::Offsets vat;
+        QByteArray file = fixture.File(&vat);
+        file.replace(vat.header, vat.body - vat.header, v.header);
+        const QString path = Put("mutated.tmc", file);
+        const std::string where = "variant " + std::to_string(&v - variants.data());
+
+        CatalogRecord record;
+        QString thumbnails;
+        const bool opened = ReadCatalogFile(path, record, thumbnails, true);
+        if (opened && !record.header.password.isEmpty())
+            continue; // a search asks for the password first
+        for (const char *text : {"*", "a"}) {
+            SearchRequest request;
+            request.searchText = QString::fromLatin1(text);
+            std::vector<SearchResultRow> rows;
+            FakePrompts prompts;
+            const bool searched = SearchCatalog(path, request, prompts, kDefaultCipherKey, rows, nullptr);
+            ASSERT_EQ(searched, opened) << where << " query " << text;
+            if (!opened) {
+                EXPECT_TRUE(rows.empty()) << where;
+                continue;
+            }
+            std::vector<SearchResultRow> expected;
+            SearchRecord(record, path, request, expected, nullptr);
+            ASSERT_EQ(RowTexts(rows), RowTexts(expected)) << where << " query " << text;
+        }
+        ++(opened ? accepted : refused);
+    }
+    // The table holds both kinds.
+    EXPECT_GT(refused, 100);
+    EXPECT_GT(accepted, 100);
+}
+
+// A short damaged catalog costs no large multiple of itself: arrays grow as
+// their elements are read, never to the counts it claims.  A child process
+// under an address-space limit reads a 64 MB body that claims millions of
+// folders and is damaged from its second folder on.
+TEST_F(CatalogFileTest, MemoryStaysBoundedByTheFile)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves address space of its own";
+#else
+    using tamso::testing::Fields;
+    constexpr qsizetype kBodyBytes = 64 << 20;
+    Fields body;
+    body.i32(3).text("NTFS").text("DISC").text("Disc").text("1").text("").text("").text("").f64(0).f64(0).text("")
+        .text("");
+    const uint32_t claimed = static_cast<uint32_t>((kBodyBytes - body.bytes.size() - 10) / kMinFolderBytes);
+    body.array(claimed);
+    body.text("D:\\").f64(0).text("").none(); // the root, without files
+    body.bytes.resize(kBodyBytes, '\0');      // then folders without a path
+    CatalogFixture fixture;
+    fixture.storedBody = body.bytes;
+    fixture.outerLastFolderIndex = claimed - 1.0;
+    fixture.thumbnails.clear();
+    const QByteArray file = fixture.File();
+    ASSERT_LT(file.size(), 1 << 20);
+    const QString path = Put("bomb.tmc", file);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        long pages = 0;
+        if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld", &pages) != 1)
+                pages = 0;
+            std::fclose(statm);
+        }
+        const rlim_t budget = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE))
+            + 3 * static_cast<rlim_t>(kBodyBytes) + (rlim_t(64) << 20);
+        rlimit limit{budget, budget};
+        setrlimit(RLIMIT_AS, &limit);
+        try {
+            CatalogRecord record;
+            QString thumbnails;
+            CatalogFileStatus status;
+            const bool read = ReadCatalogFile(path, record, thumbnails, true, &status);
+            _exit(!read && status.error == CatalogFileError::Damaged ? 0 : 1);
+        } catch (...) {
+            _exit(2); // out of memory
+        }
+    }
+    int result = 0;
+    ASSERT_EQ(waitpid(child, &result, 0), child);
+    EXPECT_TRUE(WIFEXITED(result) && WEXITSTATUS(result) == 0) << "child ended with status " << result;
+#endif
 }
 
 } // namespace

@@ -52,6 +52,8 @@ void Header(Fields &f, double fileCount, double lastIndex, const QByteArray &lab
 
 QByteArray CatalogFixture::Body() const
 {
+    if (storedBody)
+        return *storedBody;
     Fields f;
     Header(f, 2, 2, innerLabel, outerPassword);
     if (folderDims == 0) {
@@ -102,7 +104,7 @@ QByteArray CatalogFixture::File(Offsets *offsets) const
     Fields f;
     f.text(magic).i16(version);
     at.header = f.bytes.size();
-    Header(f, outerFileCount, outerLastFolderIndex, "DISC01", outerPassword, outerLabelLength);
+    Header(f, outerFileCount, outerLastFolderIndex, outerLabel, outerPassword, outerLabelLength);
     at.body = f.bytes.size();
     f.i32(expandedLength.value_or(static_cast<int32_t>(body.size()) + expandedLengthDelta));
     f.u16(bodyDims).u32(compressedLength.value_or(static_cast<uint32_t>(stream.size()))).i32(bodyLowerBound);

@@ -41,6 +41,7 @@ struct CatalogFixture {
     double outerFileCount = 2;
     double outerLastFolderIndex = 2;
     QByteArray outerPassword;
+    QByteArray outerLabel = "DISC01";
     std::optional<uint16_t> outerLabelLength; // a lying length
     // Body block.
     std::optional<int32_t> expandedLength;    // default: the true length
@@ -50,6 +51,7 @@ struct CatalogFixture {
     std::optional<uint32_t> compressedLength; // default: the true length
     bool flipStreamByte = false;
     // Serialised record.
+    std::optional<QByteArray> storedBody; // stored as it is instead of the one below
     QByteArray innerLabel = "DISC01";
     QByteArray rootComment = "caf\xE9 comment"; // Windows-1252, as the Windows program wrote
     uint16_t folderDims = 1;

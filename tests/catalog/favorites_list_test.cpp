@@ -73,6 +73,30 @@ TEST(FavoritesList, ReadsHandMadeFileAndWritesItBackIdentically)
     EXPECT_EQ(ReadBytes(out), HandMadeFile());
 }
 
+// One encoding for the whole list: a Windows-1252 text anywhere makes every
+// text Windows-1252, also a name that is valid UTF-8 on its own.
+TEST(FavoritesList, TextsDecodeByTheWholeList)
+{
+    struct Row {
+        const char *name;
+        QByteArray folder;
+        const char *expectedCatalog;
+        const char *expectedFolder;
+    } rows[] = {
+        {"all UTF-8", "Favorites\\Musik\\", "/cat/M\xC3\xBCller.tmc", "Favorites\\Musik\\"},
+        {"a Windows-1252 folder", "Favorites\\M\xFAsica\\", "/cat/M\xC3\x83\xC2\xBCller.tmc",
+         "Favorites\\M\xC3\xBAsica\\"},
+    };
+    for (const auto &row : rows) {
+        const QByteArray bytes = Text("TMF") + Hex("0200") + Array(2) + Text("Favorites\\") + Array(1)
+            + Text("/cat/M\xC3\xBCller.tmc") + Hex("0000") + Hex("0000") + Text(row.folder) + Array(0) + Hex("0000");
+        FavoritesList list;
+        ASSERT_TRUE(ParseFavoritesList(bytes, list)) << row.name;
+        EXPECT_EQ(FolderCatalogs(list, 0), QStringList{QString::fromUtf8(row.expectedCatalog)}) << row.name;
+        EXPECT_EQ(list.folders[1].key, QString::fromUtf8(row.expectedFolder)) << row.name;
+    }
+}
+
 TEST(FavoritesList, RejectedFilesLeaveTheListAlone)
 {
     struct Row {

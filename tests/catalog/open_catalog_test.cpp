@@ -153,5 +153,22 @@ TEST(RuntimeErrorReport, MailLinkEncodesEveryField)
     EXPECT_TRUE(body.endsWith("Physical Memory: 8 GB\r\n"));
 }
 
+TEST(MainWindowCaption, OneRuleForEveryCommand)
+{
+    struct Case {
+        bool open;
+        const char *path;
+        const char *caption;
+    } cases[] = {
+        {false, "", "Tamsorin"},
+        {false, "/home/anna/disc.tmc", "Tamsorin"},
+        {true, "", "Tamsorin - Untitled"},
+        {true, "/home/anna/Discs 2019/PHOTOS - 1.tmc", "Tamsorin - PHOTOS - 1.tmc"},
+        {true, "disc.tmc", "Tamsorin - disc.tmc"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(MainWindowCaption("Tamsorin", c.open, QString::fromUtf8(c.path)), c.caption) << c.path;
+}
+
 } // namespace
 } // namespace tamso

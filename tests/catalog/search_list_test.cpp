@@ -71,6 +71,26 @@ TEST(SearchList, ReadOutcomes)
     EXPECT_FALSE(QFile::exists(dir.path() + QStringLiteral("/none.tms")));
 }
 
+// One encoding for the whole list: a Windows-1252 path makes every path
+// Windows-1252, also one that is valid UTF-8 on its own.
+TEST(SearchList, PathsDecodeByTheWholeList)
+{
+    struct Row {
+        const char *name;
+        std::vector<QByteArray> stored;
+        QStringList expected;
+    } rows[] = {
+        {"all UTF-8", {"/M\xC3\xBCller.tmc", "/a.tmc"}, {QStringLiteral("/Müller.tmc"), "/a.tmc"}},
+        {"one Windows-1252", {"C:\\M\xC3\xBCller.tmc", "C:\\Caf\xE9.tmc"},
+         {QStringLiteral("C:\\MÃ¼ller.tmc"), QStringLiteral("C:\\Café.tmc")}},
+    };
+    for (const auto &row : rows) {
+        QStringList paths;
+        EXPECT_EQ(ParseSearchList(List("TMS", "0200", row.stored), paths), SearchListRead::Ok) << row.name;
+        EXPECT_EQ(paths, row.expected) << row.name;
+    }
+}
+
 TEST(SearchList, WritesExactRecord)
 {
     QTemporaryDir dir;

@@ -2,6 +2,7 @@
 #include "companion/frmabout.h"
 #include "platform/desktop.h"
 #include "tests/test_trash.h"
+#include "tests/uncut_texts.h"
 
 #include <QApplication>
 #include <QDir>
@@ -141,6 +142,16 @@ TEST_F(CompanionShell, AboutText)
     EXPECT_TRUE(lines[3].startsWith("Author: "));
     EXPECT_TRUE(lines[4].startsWith("Homepage: "));
     EXPECT_TRUE(lines[5].startsWith("E-mail: "));
+}
+
+TEST_F(CompanionShell, AboutBoxShowsItsTextsWhole)
+{
+    tamso::test::AtTwoFontSizes([&](const char *size) {
+        SCOPED_TRACE(size);
+        frmAbout about(nullptr, "Zandrel Duplicated Files Finder", "1.2.3");
+        about.show();
+        EXPECT_EQ(tamso::test::CutTexts(&about), QStringList());
+    });
 }
 
 int main(int argc, char **argv)

@@ -1,6 +1,7 @@
 #include "bars_window.h"
 
 #include "platform/twips.h"
+#include "tests/uncut_texts.h"
 
 #include <QApplication>
 #include <QMenuBar>
@@ -432,7 +433,11 @@ TEST(ToolbarButtons, ChevronShowsTheButtonsThatDoNotFit)
     cToolbar &bar = *s.bars.cToolbar3;
     ASSERT_FALSE(bar.ButtonWidget("password")->isVisible());
     QSignalSpy clicks(&bar, &cToolbar::ButtonClick);
-    bar.ChevronPress(100, 100);
+    // The bar's own chevron button shows them.
+    auto *chevron = bar.ToolBarWidget()->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+    ASSERT_NE(chevron, nullptr);
+    ASSERT_TRUE(chevron->isVisible());
+    QTest::mouseClick(chevron, Qt::LeftButton);
     auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
     ASSERT_NE(menu, nullptr);
     const QList<QAction *> items = menu->actions();
@@ -563,6 +568,27 @@ TEST(Rebar, ToolBarsGetTheirWholeWidthWhileTheRowHasRoom)
     QApplication::processEvents();
     EXPECT_TRUE(standard.ButtonWidget("help")->isVisible());
     EXPECT_TRUE(advanced.ButtonWidget("password")->isVisible());
+    // Every button and text whole, the band's "Address" included, also at
+    // a larger font.
+    test::AtTwoFontSizes([](const char *size) {
+        Shown w;
+        w.bars.window.resize(1500, 300);
+        QApplication::processEvents();
+        for (cToolbar *bar : {w.bars.cToolbar1, w.bars.cToolbar2, w.bars.cToolbar3}) {
+            QWidget *whole = bar->hWnd();
+            EXPECT_GE(whole->height(), whole->sizeHint().height()) << size;
+            for (int i = 0; bar != w.bars.cToolbar1 && i < bar->ButtonCount(); ++i) {
+                QWidget *button = bar->ButtonWidget(i);
+                EXPECT_TRUE(button->isVisible()) << size << bar->ButtonKey(i).toStdString();
+                EXPECT_GE(button->width(), button->sizeHint().width()) << size << bar->ButtonKey(i).toStdString();
+                EXPECT_GE(button->height(), button->sizeHint().height()) << size << bar->ButtonKey(i).toStdString();
+            }
+        }
+        EXPECT_TRUE(test::CutTexts(&w.bars.window).isEmpty()) << size;
+        EXPECT_GE(w.bars.txtAddress->x(), w.bars.cReBar1->fontMetrics().horizontalAdvance(QStringLiteral("Address")))
+            << size;
+        EXPECT_GE(w.bars.txtAddress->height(), w.bars.txtAddress->sizeHint().height()) << size;
+    });
     // Short of room, the Standard band keeps the minimum the window set and
     // the last buttons wait behind the bar's chevron.
     s.bars.window.resize(760, 300);
@@ -773,6 +799,32 @@ TEST(Rebar, PositionPlacesTheBarOnItsEdge)
     left.AddBandByHwnd(&c);
     EXPECT_EQ(left.y(), top.RebarHeight() + 2);
     EXPECT_EQ(left.height(), 320 - (top.RebarHeight() + 2) - (bottom.RebarHeight() + 2));
+}
+
+TEST(Rebar, ASideRebarStandsItsToolBarsUpright)
+{
+    App();
+    QWidget window;
+    window.resize(500, 400);
+    cReBar rebar;
+    cToolbar bar(&window);
+    bar.CreateToolbar();
+    for (const char *key : {"a", "b", "c"})
+        bar.AddButton(key, -1, {}, 0, key, 0x10, key);
+    rebar.SetPosition(RebarRight);
+    rebar.CreateRebar(&window);
+    rebar.AddBandByHwnd(bar.hWnd());
+    window.show();
+    QApplication::processEvents();
+    EXPECT_EQ(bar.ToolBarWidget()->orientation(), Qt::Vertical);
+    EXPECT_EQ(rebar.geometry(), QRect(500 - rebar.RebarHeight(), 0, rebar.RebarHeight(), 400));
+    EXPECT_GT(bar.ButtonTop(2), bar.ButtonTop(0));
+    EXPECT_EQ(bar.ButtonLeft(2), bar.ButtonLeft(0));
+    QSignalSpy heights(&rebar, &cReBar::HeightChanged);
+    rebar.SetPosition(RebarTop);
+    EXPECT_EQ(heights.count(), 1);
+    EXPECT_EQ(bar.ToolBarWidget()->orientation(), Qt::Horizontal);
+    EXPECT_EQ(rebar.geometry(), QRect(0, 0, 500, rebar.RebarHeight()));
 }
 
 TEST(Rebar, DestroyTakesTheChildrenAlongOrGivesThemBack)

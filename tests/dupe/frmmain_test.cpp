@@ -4,6 +4,7 @@
 #include "dupe/frmprogress.h"
 #include "platform/desktop.h"
 #include "tests/test_trash.h"
+#include "tests/uncut_texts.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,10 +13,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -65,7 +68,6 @@ protected:
         w.mnuAddFolder->trigger();
         auto *browse = w.findChild<frmBrowse *>();
         ASSERT_NE(browse, nullptr);
-        EXPECT_FALSE(browse->cmdAdd->isEnabled());
         browse->SelectFolder(folder);
         ASSERT_TRUE(browse->cmdAdd->isEnabled());
         browse->cmdAdd->click();
@@ -308,10 +310,11 @@ TEST_F(DupeWindow, AddFolderWindowOpensAtHomeAndKeepsTheFocus)
     ASSERT_NE(browse, nullptr);
     auto *model = qobject_cast<QFileSystemModel *>(browse->picBrowse->model());
     ASSERT_NE(model, nullptr);
-    // The home folder and every folder above it are open; nothing is chosen.
+    // The home folder is chosen, and it and every folder above it are open.
     for (QModelIndex i = model->index(QDir::homePath()); i.isValid(); i = i.parent())
         EXPECT_TRUE(browse->picBrowse->isExpanded(i)) << model->filePath(i).toStdString();
-    EXPECT_FALSE(browse->cmdAdd->isEnabled());
+    EXPECT_EQ(BrowsePath, QDir::homePath());
+    EXPECT_TRUE(browse->cmdAdd->isEnabled());
 
     ASSERT_TRUE(WaitFor([&] { return browse->isActiveWindow(); }));
     browse->SelectFolder(root);
@@ -322,6 +325,46 @@ TEST_F(DupeWindow, AddFolderWindowOpensAtHomeAndKeepsTheFocus)
     EXPECT_TRUE(WaitFor([&] { return browse->isActiveWindow(); }));
     EXPECT_TRUE(browse->picBrowse->hasFocus());
     browse->cmdClose->click();
+}
+
+// The main window opens wide enough for every result column (no scroll
+// bar across, no cut header); its other windows show their texts whole.
+TEST_F(DupeWindow, TextsAndColumnsAreWholeAtTwoFontSizes)
+{
+    tamso::test::AtTwoFontSizes([&](const char *size) {
+        SCOPED_TRACE(size);
+        frmMain w;
+        w.show();
+        ASSERT_TRUE(w.AddFolder(root));
+        w.mnuSearchNow->trigger();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(tamso::test::CutTexts(&w), QStringList());
+        EXPECT_FALSE(w.lvFiles->horizontalScrollBar()->isVisible());
+        const QFontMetrics header = w.lvFiles->header()->fontMetrics();
+        for (int c = 0; c < ResultModel::ColumnCount; ++c) {
+            const QString title = w.results->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+            EXPECT_GE(w.lvFiles->columnWidth(c), header.horizontalAdvance(title)) << title.toStdString();
+        }
+        for (int row = 0; row < w.results->rowCount(); ++row) {
+            const QString date = w.results->data(w.results->index(row, ResultModel::ColDate), Qt::DisplayRole).toString();
+            EXPECT_GE(w.lvFiles->columnWidth(ResultModel::ColDate), w.lvFiles->fontMetrics().horizontalAdvance(date));
+        }
+
+        w.mnuAddFolder->trigger();
+        auto *browse = w.findChild<frmBrowse *>();
+        ASSERT_NE(browse, nullptr);
+        EXPECT_EQ(tamso::test::CutTexts(browse), QStringList());
+        browse->cmdClose->click();
+
+        frmProgress progress(&w);
+        progress.show();
+        // A folder shortened to 57 characters, as the search shows it.
+        progress.Yield({"Comparing...", "/home/anna/Pictures/Holidays 2019/Portugal/.../Day 03/a/", "a file name.txt",
+                        1, 2});
+        EXPECT_EQ(tamso::test::CutTexts(&progress), QStringList());
+        progress.Finish();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
 }
 
 int main(int argc, char **argv)

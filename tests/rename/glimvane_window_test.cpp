@@ -2,6 +2,7 @@
 #include "rename/glimvane/exif_dates.h"
 #include "rename/glimvane/frmmain.h"
 #include "rename/rename_prompts.h"
+#include "tests/uncut_texts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -187,6 +189,20 @@ TEST_F(GlimvaneWindow, RunRenamesTaggedPictures)
     EXPECT_EQ(QDir(root() + "shots").entryList(QDir::Files, QDir::Name),
               (QStringList{"080223-165504.jpg", "IMG_3.JPG"}));
     EXPECT_EQ(QDir(root() + "shots/sub").entryList(QDir::Files), QStringList{"080223-165504.jpg"});
+}
+
+// Laid out by its contents: nothing is cut at a wider font, and the window
+// starts in the middle of the screen.
+TEST_F(GlimvaneWindow, TextsAreWholeAndTheWindowIsCentred)
+{
+    tamso::test::AtTwoFontSizes([&](const char *size) {
+        SCOPED_TRACE(size);
+        frmMain w(ini(), NoExif());
+        w.show();
+        EXPECT_EQ(tamso::test::CutTexts(&w), QStringList());
+        ASSERT_NE(w.screen(), nullptr);
+        EXPECT_LE((w.geometry().center() - w.screen()->availableGeometry().center()).manhattanLength(), 4);
+    });
 }
 
 int main(int argc, char **argv)

@@ -1,8 +1,12 @@
+#include "rename/plivet/frmhelp.h"
 #include "rename/plivet/frmmain.h"
 #include "rename/rename_prompts.h"
+#include "tests/uncut_texts.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QGroupBox>
+#include <QToolBar>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -312,6 +316,35 @@ TEST_F(PlivetWindow, PicturePreview)
     EXPECT_FALSE(w.Image1->pixmap().isNull());
     emit w.ListView1->itemClicked(w.ListView1->topLevelItem(1), 0);
     EXPECT_TRUE(w.Image1->pixmap().isNull());
+}
+
+// Every form (narrow and wide, rename and copy mode) and the Help window
+// show their texts whole, also at a wider font; all six tool bar buttons
+// show.
+TEST_F(PlivetWindow, TextsAreWholeInEveryForm)
+{
+    tamso::test::AtTwoFontSizes([&](const char *size) {
+        SCOPED_TRACE(size);
+        frmMain w(ini());
+        w.show();
+        EXPECT_EQ(tamso::test::CutTexts(&w), QStringList());
+        for (const char *key : {"add", "remove", "clear", "up", "down", "preview"}) {
+            QWidget *button = w.Toolbar1->widgetForAction(w.ToolbarButton(QString::fromLatin1(key)));
+            ASSERT_NE(button, nullptr) << key;
+            EXPECT_TRUE(button->isVisible()) << key;
+            EXPECT_TRUE(w.Toolbar1->rect().contains(button->geometry())) << key;
+        }
+        w.ToolbarButton("preview")->trigger();
+        w.chkCopy->click();
+        EXPECT_TRUE(w.txtDest->isVisible());
+        EXPECT_TRUE(w.Frame1->isVisible());
+        EXPECT_EQ(tamso::test::CutTexts(&w), QStringList());
+
+        frmHelp help(&w, false);
+        help.show();
+        EXPECT_EQ(tamso::test::CutTexts(&help), QStringList());
+        EXPECT_TRUE(help.Label2[1]->text().endsWith("Use * to insert original filename in pattern."));
+    });
 }
 
 int main(int argc, char **argv)

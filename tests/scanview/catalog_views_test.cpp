@@ -108,6 +108,23 @@ TEST(CatalogTreeModel, WindowsCatalogFindsParentsIgnoringCase)
     EXPECT_EQ(tree.FindFolder("D:\\Photos\\2007\\"), -1);
 }
 
+TEST(CatalogTreeModel, WindowsCatalogOfACaseSensitiveShareKeepsCaseVariantsApart)
+{
+    CatalogRecord record = Catalog({
+        Folder("E:\\"),
+        Folder("E:\\Fotos\\"),
+        Folder("E:\\Fotos\\Mai\\"),
+        Folder("E:\\fotos\\"),
+        Folder("E:\\fotos\\Juni\\"),
+    });
+    CatalogTreeModel tree;
+    tree.SetCatalog(&record);
+    EXPECT_EQ(ChildTexts(tree, 0), QStringList({"Fotos", "fotos"}));
+    EXPECT_EQ(ChildTexts(tree, 1), QStringList({"Mai"}));
+    EXPECT_EQ(ChildTexts(tree, 3), QStringList({"Juni"}));
+    EXPECT_EQ(tree.FindFolder("E:\\fotos\\"), 3);
+}
+
 TEST(CatalogTreeModel, PosixCatalogKeepsCaseVariantsAndBackslashNamesApart)
 {
     CatalogRecord record = Catalog({

@@ -292,12 +292,14 @@ TEST(ShellOps, OpeningGoesThroughTheDesktopAndTellsFailures)
     ASSERT_EQ(sink.messages.size(), 1);
     EXPECT_EQ(sink.messages[0], "error Unable to open " + dir.path() + "/missing.txt\n\n" + GetSystemErrorText(ENOENT));
 
-    // A program with arguments is started directly; one that is not there
-    // is told, and the desktop is not asked.
+    // A program with arguments is started through the desktop; one that
+    // cannot be started is told.
     sink.messages.clear();
     desktop.calls.clear();
+    desktop.result = false;
     ShellOpen("no-such-program", {"/o", "a b; rm -rf x"}, dir.path(), &sink);
-    EXPECT_TRUE(desktop.calls.isEmpty());
+    EXPECT_EQ(desktop.calls, QStringList{"StartProgram " + dir.path() + "/no-such-program"});
+    desktop.result = true;
     ASSERT_EQ(sink.messages.size(), 1);
     EXPECT_TRUE(sink.messages[0].startsWith("error Unable to open " + dir.path() + "/no-such-program\n\n"));
 

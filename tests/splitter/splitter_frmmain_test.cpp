@@ -3,6 +3,7 @@
 #include "companion/companion_shell.h"
 #include "platform/desktop.h"
 #include "splitter/splitter_prompts.h"
+#include "tests/uncut_texts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -230,6 +231,23 @@ TEST_F(frmMainTest, OkSplitsIntoTheFilesFolderAndOpensIt)
 
 // Esc reaches the busy window, asks, and stops only on Yes; other keys are
 // swallowed while the split runs.
+TEST_F(frmMainTest, TextsAreWholeAtTwoFontSizes)
+{
+    tamso::test::AtTwoFontSizes([&](const char *size) {
+        SCOPED_TRACE(size);
+        frmMain window(prompts);
+        window.StartUp(QString());
+        EXPECT_EQ(tamso::test::CutTexts(&window), QStringList());
+        // The widest part size and the busy caption fit too.
+        for (int i = 0; i < window.Combo1->count(); ++i) {
+            window.Combo1->setCurrentIndex(i);
+            EXPECT_EQ(tamso::test::CutTexts(&window), QStringList());
+        }
+        window.lblProgress->setText(QStringLiteral("Progress  (Press Esc to stop)"));
+        EXPECT_EQ(tamso::test::CutTexts(&window), QStringList());
+    });
+}
+
 TEST_F(frmMainTest, EscDuringSplitAsksBeforeStopping)
 {
     const QString file = MakeFile(QStringLiteral("film.avi"), 2500);

@@ -1,5 +1,7 @@
 #include "scan/operations/old_formats.h"
 
+#include "catalog/record_io.h"
+
 #include "catalog/compression.h"
 #include "platform/whole_file.h"
 #include "tests/fault_child.h"
@@ -124,6 +126,39 @@ TEST(OldFormats, Format1Text)
     ASSERT_TRUE(ImportFormat1("Tamsorin\r\n0|Local Disk|L|NTFS|1|1|0|12345\r\n1|C:\\|\r\n", serial));
     EXPECT_EQ(serial.header.serialNumber, QStringLiteral("12345"));
     EXPECT_EQ(serial.header.driveType, 3);
+}
+
+// Format 1 is text anyone could edit: folders that do not form a tree are
+// put in order (missing parents added, repeats merged, a missing backslash
+// added) so the import can be saved; folders without one root are refused.
+TEST(OldFormats, Format1FoldersMadeATree)
+{
+    const QByteArray text =
+        "Tamso catalog\r\n"
+        "0|CD Drive|MYCD|CDFS|650 MB|600 MB|50 MB\r\n"
+        "1|D:\\Docs\\Old\\|\r\n"          // before its parent
+        "1|D:\\|\r\n"
+        "1|D:\\Docs\\|2005-06-01 10:00:00|first\r\n"
+        "1|D:\\Docs\\|2005-06-01 10:00:00|again\r\n" // a repeat
+        "1|D:\\Music\\Rock|\r\n"            // no backslash, parent missing
+        "2|D:\\Docs\\a.txt|1,024|2005-06-02\r\n"
+        "2|D:\\Music\\Rock\\b.mp3|10|2005-06-02\r\n";
+    CatalogRecord r;
+    ASSERT_TRUE(ImportFormat1(text, r));
+    QStringList paths;
+    for (const FolderEntry &f : r.folders)
+        paths << f.path;
+    EXPECT_EQ(paths, QStringList({"D:\\", "D:\\Docs\\", "D:\\Docs\\Old\\", "D:\\Music\\", "D:\\Music\\Rock\\"}));
+    EXPECT_TRUE(FoldersFormTree(r.folders));
+    EXPECT_EQ(r.header.lastFolderIndex, 4);
+    EXPECT_EQ(r.folders[1].comment, QStringLiteral("first"));
+    ASSERT_EQ(r.folders[1].files.size(), 1u);
+    ASSERT_EQ(r.folders[4].files.size(), 1u);
+    EXPECT_EQ(r.folders[4].files[0].name, QStringLiteral("b.mp3"));
+
+    CatalogRecord twoRoots;
+    EXPECT_FALSE(ImportFormat1("Tamso catalog\r\n1|D:\\|\r\n1|E:\\x\\|\r\n", twoRoots));
+    EXPECT_TRUE(twoRoots.folders.empty());
 }
 
 TEST(OldFormats, Format2And3Records)

@@ -46,6 +46,22 @@ TEST(WindowHelpers, SetResizableKeepsAndRestoresLimits)
     EXPECT_EQ(window.minimumSize(), QSize(200, 100));
 }
 
+TEST(WindowHelpers, RestoreAndActivateBringsMinimisedAndMaximisedWindowsBack)
+{
+    App();
+    for (Qt::WindowState state : {Qt::WindowMinimized, Qt::WindowMaximized}) {
+        QWidget window;
+        window.resize(300, 200);
+        window.show();
+        window.setWindowState(state);
+        RestoreAndActivate(&window);
+        EXPECT_FALSE(window.isMinimized());
+        EXPECT_FALSE(window.isMaximized());
+        EXPECT_TRUE(window.isVisible());
+    }
+    RestoreAndActivate(nullptr); // nothing to do
+}
+
 TEST(WindowHelpers, SelectAllText)
 {
     App();

@@ -1,4 +1,4 @@
-#include "scan/views/ordered_rows.h"
+#include "common/ordered_rows.h"
 
 #include <algorithm>
 #include <numeric>

@@ -1,0 +1,4 @@
+tamso_add_test(region_data_test SOURCES region_data_test.cpp LIBS tamso_controls_base LABELS controls)
+tamso_add_test(small_controls_test SOURCES small_controls_test.cpp LIBS tamso_controls_furniture LABELS controls GUI)
+tamso_add_test(list_sort_keys_test SOURCES list_sort_keys_test.cpp LIBS tamso_controls_base LABELS controls)
+tamso_add_test(list_view_sort_test SOURCES list_view_sort_test.cpp LIBS tamso_controls_furniture LABELS controls GUI)
