@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTimer>
@@ -323,6 +324,11 @@ void frmMain::SelectTab(int tab)
         TreeView2->setFocus();
         FavoritesStatus();
     }
+}
+
+void frmMain::SetFavoritesDragArmed(bool armed)
+{
+    splitter->handle(1)->setEnabled(!armed);
 }
 
 void frmMain::FavoritesStatus()
