@@ -1,6 +1,8 @@
 #include "browser/frmmain.h"
 
+#include "browser/grid_delegate.h"
 #include "browser/status_images.h"
+#include "controls/list_view_helpers.h"
 #include "catalog/busy_state.h"
 #include "controls/rebar.h"
 #include "controls/toolbar.h"
@@ -236,6 +238,7 @@ void frmMain::BuildControls()
         view->installEventFilter(this);
         view->viewport()->installEventFilter(this);
     }
+    ListView1->detailView->setItemDelegate(new GridLineDelegate(ListView1->detailView));
     favoritesListModel = new CatalogListModel(this);
     ListView2 = new QTreeView(listStack);
     ListView2->setObjectName(QStringLiteral("ListView2"));
@@ -244,6 +247,7 @@ void frmMain::BuildControls()
     ListView2->setUniformRowHeights(true);
     ListView2->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ListView2->setAllColumnsShowFocus(true);
+    ListView2->setItemDelegate(new GridLineDelegate(ListView2));
     lvDummy = new QTreeView(listStack);
     lvDummy->setObjectName(QStringLiteral("lvDummy"));
     listStack->addWidget(ListView1);
@@ -474,9 +478,8 @@ void frmMain::Load()
     InitDrives();
     m_recent->LoadRecentFiles();
     ShowDiskStatus(kDiskIdle, this);
-    if (m_settings[ShowGrid] == 1) {
-        ListView1->detailView->setStyleSheet(QStringLiteral("QTreeView { gridline-color: palette(mid); }"));
-    }
+    ListViewSetGridLines(ListView1->detailView, m_settings[ShowGrid] == 1);
+    ListViewSetGridLines(ListView2, m_settings[ShowGrid] == 1);
     m_favoritesCommands->LoadFavorites(QString());
     TreeView2->expand(favoritesTreeModel->IndexOfFolder(0));
     TreeView2->setCurrentIndex(favoritesTreeModel->IndexOfFolder(0));

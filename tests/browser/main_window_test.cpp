@@ -6,6 +6,7 @@
 #include "browser/main_menu.h"
 #include "controls/rebar.h"
 #include "controls/toolbar.h"
+#include "controls/list_view_helpers.h"
 #include "catalog/favorites_list.h"
 #include "catalog/settings.h"
 #include "common/size_text.h"
@@ -657,6 +658,23 @@ TEST(MainWindow, SetDefaultsKeepsTheThreeFoldersAndResetsTheRest)
     EXPECT_EQ(fresh[ShowGrid], 0);
     EXPECT_EQ(fresh[ShowSplash], 1);
     EXPECT_TRUE(last.isEmpty());
+}
+
+TEST(MainWindow, GridLinesFollowTheOptionAndAreDrawn)
+{
+    MainRig rig;
+    rig.Open();
+    frmMain &w = *rig.window;
+    EXPECT_FALSE(ListViewHasGridLines(w.ListView1->detailView));
+    w.resize(700, 400);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QImage plain = w.ListView1->detailView->viewport()->grab().toImage();
+    w.Settings()[ShowGrid] = 1;
+    w.Load();
+    EXPECT_TRUE(ListViewHasGridLines(w.ListView1->detailView));
+    EXPECT_TRUE(ListViewHasGridLines(w.ListView2));
+    EXPECT_NE(w.ListView1->detailView->viewport()->grab().toImage(), plain);
 }
 
 TEST(MainWindow, LayoutRestoreAppliesBandsStatusBarTreeWidthColumnsAndView)
