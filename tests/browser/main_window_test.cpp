@@ -242,8 +242,12 @@ TEST(MainWindow, TypingInTheAddressBarDuringAnArchiveViewKeepsItUntilAFolderIsLi
     frmMain &w = *rig.window;
     QList<int> opened;
     w.hooks.openArchiveEntry = [&](int row) { opened << row; };
+    w.archiveModel->BeginArchiveView();
+    w.archiveModel->AddArchiveEntry(QStringLiteral("inside/evil.sh"), 10, 45000);
+    w.archiveModel->EndArchiveView(QStringLiteral("/media/test/DISC/bundle.zip"));
+    w.ListView1->ShowArchive(true);
     w.SetArchiveViewKind(1);
-    w.ListView1->SelectionModel()->setCurrentIndex(w.listModel->index(0, 0), QItemSelectionModel::ClearAndSelect);
+    w.ListView1->SelectionModel()->setCurrentIndex(w.archiveModel->index(0, 0), QItemSelectionModel::ClearAndSelect);
     // Keys typed into the bar change nothing about what the list shows.
     w.txtAddress->setFocus();
     QTest::keyClicks(w.txtAddress, QStringLiteral("xyz"));
@@ -254,7 +258,9 @@ TEST(MainWindow, TypingInTheAddressBarDuringAnArchiveViewKeepsItUntilAFolderIsLi
     // An address that lists a folder ends the archive view.
     Act(rig, QStringLiteral("type /media/test/DISC/Photos"));
     EXPECT_EQ(w.ArchiveViewKind(), 0);
+    EXPECT_FALSE(w.ListView1->ShowsArchive());
     EXPECT_EQ(w.ListedFolder(), 3);
+    EXPECT_EQ(rig.ListNames(), (QStringList{"a.jpg", "z.jpg"}));
 }
 
 TEST(MainWindow, DoubleClickOpensFilesArchivesAndNfoWithOneArgument)
