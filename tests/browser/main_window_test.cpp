@@ -550,8 +550,24 @@ TEST(MainWindow, CloseIsRefusedWhileBusyOrSearchingAndAfterCancel)
 TEST(MainWindow, ExitWritesFavoritesSettingsAndLayoutAndLeavesNoTemporaryFiles)
 {
     MainRig rig;
-    const QString path = rig.Open();
+    // A catalog with a thumbnail: opening it unpacks the thumbnails to a
+    // temporary file.
+    const QString thumbs = rig.dir.filePath(QStringLiteral("thumbs.dat"));
+    {
+        QFile file(thumbs);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("JPG\0", 4));
+    }
+    CatalogRecord record = TestCatalog();
+    record.folders[0].files[0].thumbnailPosition = 1;
+    record.folders[0].files[0].thumbnailLength = 3;
+    const QString path = rig.dir.filePath(QStringLiteral("disc.tmc"));
+    ASSERT_TRUE(WriteCatalogFile(path, record, thumbs, false));
+    rig.CommandLine(QStringLiteral("/o ") + path);
     frmMain &w = *rig.window;
+    const QString unpacked = w.Catalog().thumbnailDataPath;
+    ASSERT_FALSE(unpacked.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(unpacked));
     w.show();
     w.SetListViewMode(ListViewMode::List);
     w.Menus().Item(QStringLiteral("mnuViewTBAdvance"))->trigger(); // unchecks
@@ -578,6 +594,7 @@ TEST(MainWindow, ExitWritesFavoritesSettingsAndLayoutAndLeavesNoTemporaryFiles)
         left << it.next().section(QLatin1Char('/'), -1);
     left.sort();
     EXPECT_EQ(left, (QStringList{"tamso.ini", "tamso.tmf"}));
+    EXPECT_FALSE(QFileInfo::exists(unpacked));
 }
 
 TEST(MainWindow, ListPopupByRow)
