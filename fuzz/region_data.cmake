@@ -1,0 +1,1 @@
+tamso_add_fuzzer(region_data LIBS tamso_controls_base LABELS controls)
