@@ -53,12 +53,13 @@ std::optional<QRegion> RegionFromRgnData(const QByteArray &bytes)
         const int64_t bottom = in.I32();
         if (right < left || bottom < top)
             return std::nullopt;
+        // Coordinates beyond the drawing range belong to no window outline
+        // (and would overflow the region arithmetic).
+        for (int64_t v : {left, top, right, bottom})
+            if (v < -kRgnCoordinateLimit || v > kRgnCoordinateLimit)
+                return std::nullopt;
         if (right == left || bottom == top)
             continue;
-        // QRect's width must fit an int: a rectangle wider than that is no
-        // window outline.
-        if (right - left > INT32_MAX || bottom - top > INT32_MAX)
-            return std::nullopt;
         rects.emplace_back(QPoint(int(left), int(top)), QSize(int(right - left), int(bottom - top)));
     }
     return UnionOf(rects);
@@ -77,13 +78,13 @@ QByteArray RgnDataFromRegion(const QRegion &region)
     w.I32(count * kRgnRectSize);
     w.I32(bound.left());
     w.I32(bound.top());
-    w.I32(bound.left() + bound.width());
-    w.I32(bound.top() + bound.height());
+    w.I32(int32_t(int64_t(bound.left()) + bound.width()));
+    w.I32(int32_t(int64_t(bound.top()) + bound.height()));
     for (const QRect &r : region) {
         w.I32(r.left());
         w.I32(r.top());
-        w.I32(r.left() + r.width());
-        w.I32(r.top() + r.height());
+        w.I32(int32_t(int64_t(r.left()) + r.width()));
+        w.I32(int32_t(int64_t(r.top()) + r.height()));
     }
     return out;
 }

@@ -14,6 +14,8 @@
 #include <QRegion>
 #include <QString>
 
+#include <cstdint>
+
 #include <functional>
 #include <optional>
 
@@ -23,10 +25,12 @@ namespace tamso {
 inline constexpr int kRgnHeaderSize = 32;
 inline constexpr int kRgnRectSize = 16;
 inline constexpr int kRgnTypeRectangles = 1;
+// The drawing range of window coordinates (27 bits either way).
+inline constexpr int64_t kRgnCoordinateLimit = (int64_t(1) << 27) - 1;
 
 // The region the bytes describe; nothing when the header is not the one
 // above, the count needs more bytes than there are, or a rectangle is
-// inverted.  Empty rectangles add nothing.
+// inverted or lies beyond the drawing range.  Empty rectangles add nothing.
 std::optional<QRegion> RegionFromRgnData(const QByteArray &bytes);
 
 // The bytes of a region in that layout (the header alone for an empty one).
