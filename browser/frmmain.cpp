@@ -229,8 +229,6 @@ void frmMain::BuildControls()
                                                                            : m_services.paths.folderTypeName);
     ListView1 = new FileListView(listModel, listStack);
     ListView1->setObjectName(QStringLiteral("ListView1"));
-    // One selection for every view mode.
-    ListView1->detailView->setSelectionModel(ListView1->iconView->selectionModel());
     for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(ListView1->iconView),
                                     static_cast<QAbstractItemView *>(ListView1->detailView)}) {
         view->setContextMenuPolicy(Qt::CustomContextMenu);
