@@ -1,6 +1,7 @@
 #include "browser/program.h"
 
 #include "browser/frmmain.h"
+#include "browser/main_dialogs.h"
 #include "catalog/busy_state.h"
 #include "catalog/settings.h"
 #include "catalog/startup.h"
@@ -88,6 +89,9 @@ int RunTamso(const QStringList &arguments)
             window.InitDrives();
             window.DiscTimerTick();
         });
+        // Owned by the window.
+        auto *mainDialogs = new MainDialogs(window);
+        mainDialogs->ConnectHooks();
         window.HooksChanged();
 
         ShowStartWindow(window, paths, {});
