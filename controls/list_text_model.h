@@ -5,7 +5,7 @@
 #pragma once
 
 #include "controls/list_view_sort.h"
-#include "scan/views/ordered_rows.h"
+#include "common/ordered_rows.h"
 
 #include <QStringList>
 
