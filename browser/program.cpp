@@ -1,6 +1,7 @@
 #include "browser/program.h"
 
 #include "browser/frmmain.h"
+#include "browser/main_commands.h"
 #include "catalog/busy_state.h"
 #include "catalog/settings.h"
 #include "catalog/startup.h"
@@ -90,7 +91,6 @@ int RunTamso(const QStringList &arguments)
         window.hooks.startProgram = [&](const QString &program, const QStringList &args) {
             StartProgram(paths, prompts, program, args);
         };
-        window.hooks.startCompanion = [&](const QString &program) { StartProgram(paths, prompts, program, {}); };
         QObject::connect(&watcher, &MountWatcher::DrivesChanged, &window, [&window] { window.InitDrives(); });
         QObject::connect(&watcher, &MountWatcher::DriveArrived, &window, [&window](const DriveEntry &drive) {
             window.InitDrives();
@@ -101,6 +101,8 @@ int RunTamso(const QStringList &arguments)
             window.InitDrives();
             window.DiscTimerTick();
         });
+        // Search, the column chooser, Tools, Options, Extras and Help.
+        MainCommands commands(window);
         window.HooksChanged();
 
         ShowStartWindow(window, paths, {});
