@@ -2,6 +2,11 @@
 # Side by side: dupe's search by content (through bench/dupe_find) against
 # jdupes, fdupes and rmlint on the same generated tree, hot cache.
 # Usage: bench/compare_dupe.sh [build dir] [tree dir]
+# Trees of many files of one size (the cheap first-block test matters
+# there) are made with the tree maker's --sizes form, for example
+#   python3 bench/make_dupe_tree.py --sizes /tmp/onesize 1005 1M 5
+#   python3 bench/make_dupe_tree.py --sizes /tmp/sizes 900 1M,2M,3M,4M,6M,8M 10
+# and then passed as the tree dir.
 # The other tools are optional (Debian packages jdupes, fdupes, rmlint);
 # those that are missing are left out.
 set -eu

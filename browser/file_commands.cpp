@@ -34,10 +34,7 @@ QString frmMain::CatalogName() const
 
 QString frmMain::CatalogCaption() const
 {
-    const QString &title = m_services.paths.appTitle;
-    if (TreeNodeCount() == 0)
-        return title;
-    return title + QStringLiteral(" - ") + CatalogName();
+    return MainWindowCaption(m_services.paths.appTitle, TreeNodeCount() > 0, m_catalog->currentCatalogPath);
 }
 
 bool frmMain::SaveConfirmed()
@@ -79,13 +76,13 @@ void frmMain::StartNewCatalog()
     GetSource(QString());
     if (TreeNodeCount() > 0) {
         m_catalog->currentCatalogPath.clear();
-        SetCaption(m_services.paths.appTitle + QStringLiteral(" - Untitled"));
+        SetCaption(CatalogCaption());
         CatalogLoaded(true);
         CatalogChanged(true);
         SelectTab(0);
         TreeView1->setFocus();
     } else {
-        SetCaption(m_services.paths.appTitle);
+        SetCaption(CatalogCaption());
         CatalogLoaded(false);
         CatalogChanged(false);
         SetStatusText(1, QStringLiteral("Ready"));
@@ -187,13 +184,13 @@ void frmMain::ImportOlderCatalog()
         m_services.prompts->ShowMessage(MessageKind::Warning, message);
     }
     if (TreeNodeCount() == 0) {
-        SetCaption(m_services.paths.appTitle);
+        SetCaption(CatalogCaption());
         CatalogLoaded(false);
         CatalogChanged(false);
         SetStatusText(1, QStringLiteral("Ready"));
     } else {
         m_catalog->currentCatalogPath.clear();
-        SetCaption(m_services.paths.appTitle + QStringLiteral(" - Untitled"));
+        SetCaption(CatalogCaption());
         CatalogLoaded(true);
         CatalogChanged(true);
         SelectTab(0);
@@ -219,8 +216,8 @@ void frmMain::ForgetMissingCatalog()
     const QString path = m_catalog->currentCatalogPath;
     m_services.prompts->ShowMessage(MessageKind::Warning,
                                     QStringLiteral("The ") + path + QStringLiteral(" catalog is no longer exists."));
-    SetCaption(m_services.paths.appTitle + QStringLiteral(" - Untitled"));
     m_catalog->currentCatalogPath.clear();
+    SetCaption(CatalogCaption());
     RemoveRecentPath(path);
     CatalogLoaded(true);
     CatalogChanged(true);

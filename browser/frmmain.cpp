@@ -1176,10 +1176,13 @@ void frmMain::Shutdown()
     m_favoritesCommands->SaveFavorites(QString());
     if (TreeNodeCount() == 0)
         m_catalog->currentCatalogPath.clear();
-    SaveSettings(m_services.paths.settingsPath, m_services.paths.versionText, m_settings,
-                 m_catalog->currentCatalogPath);
+    bool saved = SaveSettings(m_services.paths.settingsPath, m_services.paths.versionText, m_settings,
+                              m_catalog->currentCatalogPath);
     if (isVisible())
-        SaveMainLayout(m_services.paths.settingsPath, LayoutSnapshot());
+        saved = SaveMainLayout(m_services.paths.settingsPath, LayoutSnapshot()) && saved;
+    if (!saved && m_services.prompts)
+        m_services.prompts->ShowMessage(MessageKind::Warning, QStringLiteral("The settings could not be saved to '")
+                                                                  + m_services.paths.settingsPath + QStringLiteral("'."));
     CloseCatalog(*m_catalog, this, m_services.paths.appTitle, &m_busy->TotalSize);
     m_shutDown = true;
 }

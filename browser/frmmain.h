@@ -257,6 +257,9 @@ public:
     int SelectedFolder() const;
     void SelectTab(int tab);
     int CurrentTab() const;
+    // While a drag from the favorites panel is armed the splitter between
+    // the panes does not move.
+    void SetFavoritesDragArmed(bool armed);
 
     // --- view modes and sorting ----------------------------------------
     void SetListViewMode(ListViewMode mode);

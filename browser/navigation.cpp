@@ -7,6 +7,7 @@
 #include "catalog/busy_state.h"
 #include "common/path_helpers.h"
 #include "common/size_text.h"
+#include "controls/list_view_sort.h"
 #include "platform/drive_table.h"
 #include "platform/rebase_path.h"
 #include "scan/views/list_texts.h"
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTimer>
@@ -322,6 +324,11 @@ void frmMain::SelectTab(int tab)
         TreeView2->setFocus();
         FavoritesStatus();
     }
+}
+
+void frmMain::SetFavoritesDragArmed(bool armed)
+{
+    splitter->handle(1)->setEnabled(!armed);
 }
 
 void frmMain::FavoritesStatus()
@@ -813,15 +820,21 @@ void frmMain::SortListview(int column, bool changeOrder)
     if ((key == QLatin1String("size") || key == QLatin1String("date")) && listModel->rowCount() > 2000)
         SetStatusText(1, QStringLiteral("Sorting...  Please wait"));
     Refresh();
-    if (changeOrder) {
-        // The same column flips; another one starts ascending.
-        if (key == m_sortKey)
-            m_sortOrder = m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-        else
-            m_sortOrder = Qt::AscendingOrder;
-    }
+    // The list remembers its sort column by position; the window keeps it
+    // by key, so that a column added or removed in between does not make
+    // another column the sorted one.
+    QAbstractItemView *view = ListView1->detailView;
+    const int sorted = listModel->ColumnOfKey(m_sortKey);
+    view->setProperty("SortKey", sorted >= 0 ? sorted : -2);
+    view->setProperty("SortOrder", m_sortOrder == Qt::AscendingOrder ? 0 : 1);
+    if (key == QLatin1String("size"))
+        SortListViewBySize(view, column + 1, changeOrder);
+    else if (key == QLatin1String("date"))
+        SortListViewByDate(view, column + 1, changeOrder);
+    else
+        SortListViewByText(view, column + 1, changeOrder);
+    m_sortOrder = ListViewSortOrder(view) == 0 ? Qt::AscendingOrder : Qt::DescendingOrder;
     m_sortKey = key;
-    listModel->sort(column, m_sortOrder);
     ListView1->detailView->header()->setSortIndicator(column, m_sortOrder);
     m_busy->SetBusy(false);
 }

@@ -6,6 +6,7 @@
 #include "catalog/settings.h"
 #include "catalog/startup.h"
 #include "common/help_pages.h"
+#include "common/widgets/file_ops_prompt.h"
 #include "common/widgets/help_window.h"
 #include "common/widgets/prompt_dialogs.h"
 #include "common/widgets/qt_file_dialogs.h"
@@ -67,8 +68,13 @@ int RunTamso(const QStringList &arguments)
         services.drives = [&watcher] { return watcher.Drives(); };
         services.documentsFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 
+        QtFileOpsPrompt clashes(paths.appTitle);
+        services.fileOpsPrompt = &clashes;
+
         frmMain window(services);
         dialogs.SetOwner(&window);
+        prompts.SetOwner(&window);
+        clashes.SetOwner(&window);
         LoadSettings(paths.settingsPath, paths.versionText, services.documentsFolder, window.Settings(),
                      window.Catalog().currentCatalogPath);
         if (kept) {

@@ -1,5 +1,6 @@
 #include "catalog/portable_build.h"
 
+#include "catalog/favorites_list.h"
 #include "common/services.h"
 #include "platform/app_paths.h"
 
@@ -159,8 +160,22 @@ PortableBuildResult BuildPortable(const QString &target, bool withCompanions, bo
         return true;
     };
 
-    if (copyAll(files, QStringLiteral("Copying Tamsorin runtime files...")) && withCatalogs)
-        copyAll(catalogs, QStringLiteral("Copying all catalogs in Favorites ..."));
+    if (copyAll(files, QStringLiteral("Copying Tamsorin runtime files...")) && withCatalogs
+        && copyAll(catalogs, QStringLiteral("Copying all catalogs in Favorites ..."))) {
+        // The copy's favorites name the copied catalogs, so that each still
+        // finds its own where a second one of the same name was renamed.
+        FavoritesList copied = favorites;
+        for (FavoritesFolder &folder : copied.folders)
+            for (FavoritesItem &item : folder.items)
+                for (const auto &[source, name] : catalogs)
+                    if (source == item.path && QFileInfo::exists(to + name)) {
+                        item.path = to + name;
+                        break;
+                    }
+        QString error;
+        if (!WriteFavoritesFile(to + QStringLiteral("tamso.tmf"), copied, &error))
+            result.failed << to + QStringLiteral("tamso.tmf");
+    }
     if (!result.cancelled) {
         QFile marker(to + QLatin1String(kPortableMarker));
         if (!marker.open(QIODevice::WriteOnly))

@@ -2,9 +2,11 @@
 
 #include "catalog/password_cipher.h"
 #include "common/cregini.h"
+#include "common/disk_helpers.h"
 #include "platform/whole_file.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cmath>
 
@@ -55,6 +57,25 @@ cRegINI Ini(const QString &path, const char *section)
     ini.SetFileName(path);
     ini.SetAppName(QString::fromLatin1(section));
     return ini;
+}
+
+// Writes that failed since the program started; a save compares the count
+// before and after, so that it can report a failure once, whatever the
+// number of keys it lost.
+int g_failedWrites = 0;
+
+void Set(cRegINI ini, const QString &key, const QString &value)
+{
+    if (!ini.SetINI(key, value))
+        ++g_failedWrites;
+}
+
+// The settings file is ours: one the user made read-only is made writable
+// before it is written.
+void MakeWritable(const QString &settingsPath)
+{
+    if (QFileInfo::exists(settingsPath))
+        ClearReadOnly(settingsPath);
 }
 
 std::optional<double> ToNumber(const QString &text)
@@ -153,19 +174,19 @@ void WriteWindow(const QString &path, const char *section, const WindowSnapshot 
     cRegINI ini = Ini(path, section);
     if (s.state == 1) // minimised: neither state nor geometry
         return;
-    ini.SetINI("State", QString::number(s.state));
+    Set(ini, "State", QString::number(s.state));
     if (s.state != 0)
         return;
     if (heightFirst) {
-        ini.SetINI("Height", SettingsNumberText(s.height));
-        ini.SetINI("Left", SettingsNumberText(s.left));
-        ini.SetINI("Top", SettingsNumberText(s.top));
-        ini.SetINI("Width", SettingsNumberText(s.width));
+        Set(ini, "Height", SettingsNumberText(s.height));
+        Set(ini, "Left", SettingsNumberText(s.left));
+        Set(ini, "Top", SettingsNumberText(s.top));
+        Set(ini, "Width", SettingsNumberText(s.width));
     } else {
-        ini.SetINI("Left", SettingsNumberText(s.left));
-        ini.SetINI("Top", SettingsNumberText(s.top));
-        ini.SetINI("Width", SettingsNumberText(s.width));
-        ini.SetINI("Height", SettingsNumberText(s.height));
+        Set(ini, "Left", SettingsNumberText(s.left));
+        Set(ini, "Top", SettingsNumberText(s.top));
+        Set(ini, "Width", SettingsNumberText(s.width));
+        Set(ini, "Height", SettingsNumberText(s.height));
     }
 }
 
@@ -203,6 +224,7 @@ QByteArray SettingsSkeleton()
 
 bool WriteIniSkeleton(const QString &settingsPath)
 {
+    MakeWritable(settingsPath);
     return WriteWholeFile(settingsPath, {SettingsSkeleton()});
 }
 
@@ -232,20 +254,23 @@ void LoadSettings(const QString &settingsPath, const QString &versionText, const
         Ini(settingsPath, "Options_Catalog").GetINI(kCipherKeyName, QString::fromLatin1(kDefaultCipherKey)).toUtf8();
 }
 
-void SaveSettings(const QString &settingsPath, const QString &versionText, const AppSettings &settings,
+bool SaveSettings(const QString &settingsPath, const QString &versionText, const AppSettings &settings,
                   const QString &lastCatalog)
 {
+    MakeWritable(settingsPath);
+    const int failedBefore = g_failedWrites;
     cRegINI general = Ini(settingsPath, "General");
-    general.SetINI("Aplication", QString::fromLatin1(kProductTitle));
-    general.SetINI("Version", versionText);
+    Set(general, "Aplication", QString::fromLatin1(kProductTitle));
+    Set(general, "Version", versionText);
     for (const FlagKey &f : WriteOrder())
-        Ini(settingsPath, f.section).SetINI(f.key, QString::number(settings.flags[f.flag]));
-    Ini(settingsPath, "Options_Catalog").SetINI(kCipherKeyName, QString::fromUtf8(settings.cipherKey));
+        Set(Ini(settingsPath, f.section), f.key, QString::number(settings.flags[f.flag]));
+    Set(Ini(settingsPath, "Options_Catalog"), kCipherKeyName, QString::fromUtf8(settings.cipherKey));
     cRegINI paths = Ini(settingsPath, "Options_Paths");
-    paths.SetINI("LastCatalog", lastCatalog);
-    paths.SetINI("CopyPath", settings.copyPath);
-    paths.SetINI("OpenPath", settings.openPath);
-    paths.SetINI("SavePath", settings.savePath);
+    Set(paths, "LastCatalog", lastCatalog);
+    Set(paths, "CopyPath", settings.copyPath);
+    Set(paths, "OpenPath", settings.openPath);
+    Set(paths, "SavePath", settings.savePath);
+    return g_failedWrites == failedBefore;
 }
 
 const std::vector<ListColumn> &MainListColumns()
@@ -295,19 +320,22 @@ MainLayout RestoreMainLayout(const QString &settingsPath, double screenWidth, do
     return layout;
 }
 
-void SaveMainLayout(const QString &settingsPath, const MainSnapshot &s)
+bool SaveMainLayout(const QString &settingsPath, const MainSnapshot &s)
 {
+    MakeWritable(settingsPath);
+    const int failedBefore = g_failedWrites;
     WriteWindow(settingsPath, "Main_Window", s, true);
     cRegINI bar = Ini(settingsPath, "Main_ToolBar");
-    bar.SetINI("Standard", s.bands[0] ? "1" : "0");
-    bar.SetINI("Advance", s.bands[1] ? "1" : "0");
-    bar.SetINI("Address", s.bands[2] ? "1" : "0");
-    Ini(settingsPath, "Main_StatusBar").SetINI("Visible", s.statusBarChecked ? "1" : "0");
-    Ini(settingsPath, "Main_TreeView").SetINI("Width", SettingsNumberText(s.treeWidth));
+    Set(bar, "Standard", s.bands[0] ? "1" : "0");
+    Set(bar, "Advance", s.bands[1] ? "1" : "0");
+    Set(bar, "Address", s.bands[2] ? "1" : "0");
+    Set(Ini(settingsPath, "Main_StatusBar"), "Visible", s.statusBarChecked ? "1" : "0");
+    Set(Ini(settingsPath, "Main_TreeView"), "Width", SettingsNumberText(s.treeWidth));
     cRegINI list = Ini(settingsPath, "Main_ListView");
     const auto &columns = MainListColumns();
-    list.SetINI("Width", MergedWidths(list.GetINI("Width", Joined(columns, true)), columns, s.shownColumns));
-    list.SetINI("View", QString::number(s.thumbnailsChecked ? 4 : s.listView));
+    Set(list, "Width", MergedWidths(list.GetINI("Width", Joined(columns, true)), columns, s.shownColumns));
+    Set(list, "View", QString::number(s.thumbnailsChecked ? 4 : s.listView));
+    return g_failedWrites == failedBefore;
 }
 
 SearchLayout RestoreSearchLayout(const QString &settingsPath, double screenWidth, double screenHeight)
@@ -324,15 +352,17 @@ SearchLayout RestoreSearchLayout(const QString &settingsPath, double screenWidth
     return layout;
 }
 
-void SaveSearchLayout(const QString &settingsPath, const SearchSnapshot &s)
+bool SaveSearchLayout(const QString &settingsPath, const SearchSnapshot &s)
 {
+    const int failedBefore = g_failedWrites;
     WriteWindow(settingsPath, "Search_Window", s, false);
     cRegINI list = Ini(settingsPath, "Search_ListView");
     const auto &columns = SearchListColumns();
-    list.SetINI("Width", MergedWidths(list.GetINI("Width", Joined(columns, true)), columns, s.shownColumns));
+    Set(list, "Width", MergedWidths(list.GetINI("Width", Joined(columns, true)), columns, s.shownColumns));
     cRegINI options = Ini(settingsPath, "Search_Options");
     for (std::size_t i = 0; i < s.boxes.size(); ++i)
-        options.SetINI(kSearchBoxKeys[i], s.boxes[i] ? "1" : "0");
+        Set(options, kSearchBoxKeys[i], s.boxes[i] ? "1" : "0");
+    return g_failedWrites == failedBefore;
 }
 
 } // namespace tamso

@@ -57,8 +57,10 @@ bool WriteIniSkeleton(const QString &settingsPath);
 void LoadSettings(const QString &settingsPath, const QString &versionText, const QString &documentsFolder,
                   AppSettings &settings, QString &lastCatalog);
 
-// Writes [General], the flags, the four paths and the cipher key.
-void SaveSettings(const QString &settingsPath, const QString &versionText, const AppSettings &settings,
+// Writes [General], the flags, the four paths and the cipher key, after
+// making a read-only file writable.  False when any key could not be
+// written: the caller says so once.
+bool SaveSettings(const QString &settingsPath, const QString &versionText, const AppSettings &settings,
                   const QString &lastCatalog);
 
 // --- window layouts (positions and sizes in twips) ------------------------
@@ -117,9 +119,11 @@ struct SearchSnapshot : WindowSnapshot {
 };
 
 MainLayout RestoreMainLayout(const QString &settingsPath, double screenWidth, double screenHeight);
-void SaveMainLayout(const QString &settingsPath, const MainSnapshot &snapshot);
+// Both false when any key could not be written.  The main layout makes a
+// read-only file writable first.
+bool SaveMainLayout(const QString &settingsPath, const MainSnapshot &snapshot);
 SearchLayout RestoreSearchLayout(const QString &settingsPath, double screenWidth, double screenHeight);
-void SaveSearchLayout(const QString &settingsPath, const SearchSnapshot &snapshot);
+bool SaveSearchLayout(const QString &settingsPath, const SearchSnapshot &snapshot);
 
 // A number as the file stores it: plain decimal, fractions kept.
 QString SettingsNumberText(double value);

@@ -68,9 +68,11 @@ bool PathExists(const QString &path, MessageSink *messages)
 
 QString GetLongPath(const QString &path)
 {
-    if (path.isEmpty())
+    // The full spelling of the path the user chose: links are not resolved,
+    // so a catalog opened through a linked folder keeps that folder.
+    if (path.isEmpty() || !QFileInfo::exists(path))
         return QString();
-    return QFileInfo(path).canonicalFilePath();
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
 QString GetTypeNameByExtension(const QString &name)

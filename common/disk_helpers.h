@@ -18,8 +18,8 @@ inline constexpr char kPathNotFoundMessage[] = "The system cannot find the sourc
 // not-found warning.
 bool PathExists(const QString &path, MessageSink *messages = nullptr);
 
-// The absolute path with every symbolic link resolved and "." and ".."
-// removed; "" when the path does not exist.
+// The absolute path with "." and ".." removed, symbolic links kept as the
+// user named them; "" when the path does not exist.
 QString GetLongPath(const QString &path);
 
 // The type name for a file name, from its name alone (the file need not

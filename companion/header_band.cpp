@@ -44,9 +44,10 @@ void FixSizeToContents(QWidget *window)
     if (layout)
         layout->activate();
     QSize size = window->sizeHint().expandedTo(window->minimumSizeHint());
-    // Wrapped texts: as tall as they are at that width.
+    // Wrapped texts: as tall as they are at that width (the size hint
+    // counts them at a narrower one).
     if (layout && layout->hasHeightForWidth())
-        size.setHeight(std::max(size.height(), layout->totalHeightForWidth(size.width())));
+        size.setHeight(std::max(window->minimumSizeHint().height(), layout->totalHeightForWidth(size.width())));
     window->setFixedSize(size);
 }
 

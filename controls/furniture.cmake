@@ -22,5 +22,8 @@ if(TAMSO_GUI)
       ${CMAKE_CURRENT_LIST_DIR}/region.cpp
       ${CMAKE_CURRENT_LIST_DIR}/list_view_sort.cpp
       ${CMAKE_CURRENT_LIST_DIR}/list_text_model.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/sb_panel.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/theme_support.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/tab_strip_pane.cpp
     PUBLIC_LIBS tamso_controls_base tamso_scan_views Qt6::Widgets)
 endif()

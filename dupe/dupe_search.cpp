@@ -381,10 +381,16 @@ void DuplicateSearch::ResolveSizeBucket(const std::vector<int> &bucket, std::vec
 
 void DuplicateSearch::SplitBy(const std::vector<int> &set, Stage stage, std::vector<int> &classOf, int &nextClass)
 {
-    std::unordered_map<uint32_t, std::vector<int>> byCrc;
-    std::vector<uint32_t> order;
+    std::unordered_map<uint64_t, std::vector<int>> byCrc;
+    std::vector<uint64_t> order;
     for (int m : set) {
-        const std::optional<uint32_t> crc = Checksum(m, stage == Stage::Whole ? -1 : kHeadBlock);
+        std::optional<uint64_t> crc;
+        if (stage == Stage::Whole) {
+            if (const std::optional<uint32_t> whole = Checksum(m))
+                crc = *whole;
+        } else {
+            crc = HeadHash(m);
+        }
         if (stopped_)
             return;
         if (!crc) {
@@ -396,7 +402,7 @@ void DuplicateSearch::SplitBy(const std::vector<int> &set, Stage stage, std::vec
             order.push_back(*crc);
         it->second.push_back(m);
     }
-    for (uint32_t crc : order) {
+    for (uint64_t crc : order) {
         const std::vector<int> &same = byCrc[crc];
         if (same.size() < 2)
             continue;
@@ -542,7 +548,7 @@ void DuplicateSearch::Lockstep(const std::vector<int> &candidates, std::vector<i
     closeAll();
 }
 
-std::optional<uint32_t> DuplicateSearch::Checksum(int index, qint64 limit)
+std::optional<uint32_t> DuplicateSearch::Checksum(int index)
 {
     const FoundFile &f = files_[size_t(index)];
     const int h = reader_->Open(f.FullPath());
@@ -550,7 +556,7 @@ std::optional<uint32_t> DuplicateSearch::Checksum(int index, qint64 limit)
         return std::nullopt;
     bufferA_.resize(size_t(kBlock));
     crc_.Clear();
-    qint64 left = limit >= 0 ? std::min(limit, f.Size) : f.Size;
+    qint64 left = f.Size;
     bool ok = true;
     while (left > 0) {
         const qint64 n = ReadFull(*reader_, h, bufferA_.data(), std::min(left, kBlock));
@@ -572,13 +578,40 @@ std::optional<uint32_t> DuplicateSearch::Checksum(int index, qint64 limit)
         return std::nullopt;
     // A file that shrank since the walk: the missing bytes count as zeros.
     if (left > 0) {
-        std::fill(bufferA_.begin(), bufferA_.end(), 0);
+        std::memset(bufferA_.data(), 0, bufferA_.size());
         for (; left > 0; left -= std::min(left, kBlock))
             crc_.AddBytes(bufferA_.data(), size_t(std::min(left, kBlock)));
     }
     const char zero = 0;
     crc_.AddBytes(&zero, 1);
     return uint32_t(crc_.Value());
+}
+
+std::optional<uint64_t> DuplicateSearch::HeadHash(int index)
+{
+    const FoundFile &f = files_[size_t(index)];
+    const int h = reader_->Open(f.FullPath());
+    if (h < 0)
+        return std::nullopt;
+    bufferA_.resize(size_t(kBlock));
+    const qint64 n = ReadFull(*reader_, h, bufferA_.data(), std::min(kHeadBlock, f.Size));
+    reader_->Close(h);
+    if (n < 0)
+        return std::nullopt;
+    // Only narrows the candidates, so a quick multiply-and-fold hash will
+    // do; the bytes decide in the end.
+    uint64_t hash = 0x9E3779B97F4A7C15ull ^ uint64_t(n);
+    const char *p = bufferA_.data();
+    qint64 left = n;
+    for (; left >= 8; left -= 8, p += 8) {
+        uint64_t word;
+        std::memcpy(&word, p, 8);
+        hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+        hash ^= hash >> 29;
+    }
+    for (; left > 0; --left, ++p)
+        hash = (hash ^ uint8_t(*p)) * 0x100000001B3ull;
+    return hash;
 }
 
 DuplicateSearch::Compare DuplicateSearch::CompareContents(int a, int b)

@@ -34,6 +34,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -121,7 +122,7 @@ public:
     // Candidates of one size read side by side at most; larger sets are
     // split by a checksum of their first block, then of the whole content.
     static constexpr int kLockstepMax = 64;
-    static constexpr qint64 kLockstepBlock = 256 << 10;
+    static constexpr qint64 kLockstepBlock = 64 << 10;
     static constexpr qint64 kHeadBlock = 4096;
 
 private:
@@ -136,8 +137,9 @@ private:
     enum class Stage { Head, HeadIsWhole, Whole };
     void SplitBy(const std::vector<int> &set, Stage stage, std::vector<int> &classOf, int &nextClass);
     void ConfirmEach(const std::vector<int> &same, std::vector<int> &classOf, int &nextClass);
-    // CRC-32 of the first limit bytes (all of them when limit < 0).
-    std::optional<uint32_t> Checksum(int index, qint64 limit = -1);
+    // CRC-32 of the whole content; a hash of the first kHeadBlock bytes.
+    std::optional<uint32_t> Checksum(int index);
+    std::optional<uint64_t> HeadHash(int index);
     Compare CompareContents(int a, int b);
     void EmitGroups(const std::vector<int> &classOf, int classCount);
 
@@ -152,7 +154,25 @@ private:
     std::vector<FoundFile> files_;
     std::vector<std::vector<int>> groups_;
     std::vector<int> unreadable_;
-    std::vector<char> bufferA_, bufferB_, lockBuffer_;
+    // Grows without filling: only the pages read into are ever touched (a
+    // search of many small heads never pays for a large buffer).
+    class Scratch {
+    public:
+        char *data() { return data_.get(); }
+        size_t size() const { return size_; }
+        void resize(size_t size) // contents are not kept
+        {
+            if (size > size_) {
+                data_.reset(new char[size]);
+                size_ = size;
+            }
+        }
+
+    private:
+        std::unique_ptr<char[]> data_;
+        size_t size_ = 0;
+    };
+    Scratch bufferA_, bufferB_, lockBuffer_;
     QElapsedTimer sinceYield_;
     SearchState state_;
     int currentFile_ = -1;

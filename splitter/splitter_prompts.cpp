@@ -43,9 +43,33 @@ void QtSplitterPrompts::ShowMessage(QWidget *owner, QMessageBox::Icon icon, cons
     box.exec();
 }
 
+QString TabLinesAsTable(const QString &text)
+{
+    // One table for the whole message, so that every group of lines shares
+    // the caption column; other lines span both columns.
+    const QString cell = QStringLiteral("<td style=\"white-space:pre\">");
+    QString html = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"0\">");
+    for (const QString &line : text.split(u'\n')) {
+        const qsizetype tab = line.indexOf(u'\t');
+        if (tab >= 0)
+            html += QStringLiteral("<tr>") + cell + line.left(tab).toHtmlEscaped() + QStringLiteral("&nbsp;&nbsp;</td>") +
+                    cell + line.mid(tab + 1).trimmed().toHtmlEscaped() + QStringLiteral("</td></tr>");
+        else
+            html += QStringLiteral("<tr><td colspan=\"2\" style=\"white-space:pre\">") +
+                    (line.isEmpty() ? QStringLiteral("&nbsp;") : line.toHtmlEscaped()) + QStringLiteral("</td></tr>");
+    }
+    return html + QStringLiteral("</table>");
+}
+
 bool QtSplitterPrompts::AskYesNo(QWidget *owner, QMessageBox::Icon icon, const QString &text)
 {
-    QMessageBox box(icon, companion::ProgramTitle(), text, QMessageBox::Yes | QMessageBox::No, owner);
+    QMessageBox box(icon, companion::ProgramTitle(), QString(), QMessageBox::Yes | QMessageBox::No, owner);
+    if (text.contains(u'\t')) {
+        box.setTextFormat(Qt::RichText);
+        box.setText(TabLinesAsTable(text));
+    } else {
+        box.setText(text);
+    }
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }

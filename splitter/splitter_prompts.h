@@ -53,4 +53,10 @@ public:
 // A filter in "display|pattern|display|pattern" form as Qt name filters.
 QStringList NameFiltersFromBars(const QString &filter);
 
+// A message whose lines line up their values with a tab ("Caption\t: value")
+// as rich text: a table of two columns, captions and values, so that the
+// values line up at any font (a tab stop is a fixed distance, which a wider
+// caption passes).  Other lines span both columns; everything is escaped.
+QString TabLinesAsTable(const QString &text);
+
 } // namespace tamso::splitter

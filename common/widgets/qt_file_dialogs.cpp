@@ -5,24 +5,42 @@
 
 namespace tamso {
 
+std::unique_ptr<QFileDialog> MakeFileDialog(QWidget *owner, QFileDialog::AcceptMode accept, QFileDialog::FileMode mode,
+                                            const QString &title, const QString &folder, const QString &name,
+                                            const QStringList &nameFilters, const QString &defaultSuffix)
+{
+    auto dialog = std::make_unique<QFileDialog>(owner, title, folder);
+    dialog->setAcceptMode(accept);
+    dialog->setFileMode(mode);
+    if (!nameFilters.isEmpty())
+        dialog->setNameFilters(nameFilters);
+    if (!defaultSuffix.isEmpty()) {
+        dialog->setDefaultSuffix(defaultSuffix);
+        // A name typed without extension gets the extension of the filter
+        // chosen ("Text Document (*.txt)" gives ".txt"); a filter without
+        // one ("*.*") leaves the first filter's.
+        QFileDialog *raw = dialog.get();
+        QObject::connect(raw, &QFileDialog::filterSelected, raw, [raw, defaultSuffix](const QString &filter) {
+            const QString extension = GetDefaultExtension(filter);
+            raw->setDefaultSuffix(extension.isEmpty() ? defaultSuffix : extension);
+        });
+    }
+    if (!name.isEmpty())
+        dialog->selectFile(name);
+    if (mode == QFileDialog::Directory)
+        dialog->setOption(QFileDialog::ShowDirsOnly);
+    return dialog;
+}
+
 static QStringList Run(QWidget *owner, QFileDialog::AcceptMode accept, QFileDialog::FileMode mode,
                        const QString &title, const QString &folder, const QString &name,
                        const QStringList &nameFilters, const QString &defaultSuffix)
 {
-    QFileDialog dialog(owner, title, folder);
-    dialog.setAcceptMode(accept);
-    dialog.setFileMode(mode);
-    if (!nameFilters.isEmpty())
-        dialog.setNameFilters(nameFilters);
-    if (!defaultSuffix.isEmpty())
-        dialog.setDefaultSuffix(defaultSuffix);
-    if (!name.isEmpty())
-        dialog.selectFile(name);
-    if (mode == QFileDialog::Directory)
-        dialog.setOption(QFileDialog::ShowDirsOnly);
-    if (dialog.exec() != QDialog::Accepted)
+    const std::unique_ptr<QFileDialog> dialog =
+        MakeFileDialog(owner, accept, mode, title, folder, name, nameFilters, defaultSuffix);
+    if (dialog->exec() != QDialog::Accepted)
         return {};
-    return dialog.selectedFiles();
+    return dialog->selectedFiles();
 }
 
 QString QtFileDialogs::OpenFile(const QString &title, const QString &folder, const QString &initialName,

@@ -3,10 +3,18 @@
 
 #include "common/file_dialogs.h"
 
+#include <QFileDialog>
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 namespace tamso {
+
+// The dialog the calls below run, set up but not shown (tests drive it).
+std::unique_ptr<QFileDialog> MakeFileDialog(QWidget *owner, QFileDialog::AcceptMode accept, QFileDialog::FileMode mode,
+                                            const QString &title, const QString &folder, const QString &name,
+                                            const QStringList &nameFilters, const QString &defaultSuffix);
 
 class QtFileDialogs : public FileDialogProvider {
 public:

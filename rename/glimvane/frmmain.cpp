@@ -6,6 +6,7 @@
 #include "platform/twips.h"
 #include "rename/rename_prompts.h"
 #include "common/cregini.h"
+#include "common/disk_helpers.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -238,6 +239,10 @@ void frmMain::LoadSettings()
 
 void frmMain::SaveSettings()
 {
+    // The settings file is ours: one the user made read-only is made
+    // writable first.
+    if (QFileInfo::exists(m_iniPath))
+        tamso::ClearReadOnly(m_iniPath);
     tamso::cRegINI ini;
     ini.SetFileName(m_iniPath);
     ini.SetAppName(QStringLiteral("Settings"));

@@ -26,7 +26,7 @@ QLabel *MakeLabel(const QString &text, int indentTwips)
     auto *label = new QLabel(text);
     label->setWordWrap(indentTwips > 0);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    label->setIndent(TwipsToPixels(indentTwips));
+    label->setContentsMargins(TwipsToPixels(indentTwips), 0, 0, 0);
     return label;
 }
 

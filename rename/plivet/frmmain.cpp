@@ -1,6 +1,7 @@
 #include "rename/plivet/frmmain.h"
 
 #include "common/cregini.h"
+#include "common/disk_helpers.h"
 #include "companion/companion_shell.h"
 #include "companion/frmabout.h"
 #include "companion/header_band.h"
@@ -319,6 +320,10 @@ void frmMain::LoadSettings()
 
 void frmMain::SaveSettings()
 {
+    // The settings file is ours: one the user made read-only is made
+    // writable first.
+    if (QFileInfo::exists(m_iniPath))
+        tamso::ClearReadOnly(m_iniPath);
     tamso::cRegINI ini;
     ini.SetFileName(m_iniPath);
     ini.SetAppName(QStringLiteral("Settings"));

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the outlines of the About box (about.rgn, 384 x 250, a rounded
 rectangle) and the splash window (splash.rgn, inside (2, 2) to (198, 198),
-a disc with its centre hole) as region data: a 32-byte header (32, type 1,
+a disc) as region data: a 32-byte header (32, type 1,
 rectangle count, bytes of rectangles, bounding rectangle) and the
 rectangles, 16 bytes each, little-endian, right and bottom exclusive.
 Rows with the same spans are joined into one band.  Run from this folder."""
@@ -58,4 +58,4 @@ def disc(size, hole, offset):
 
 
 write('about.rgn', bands(250, rounded_rect(384, 250, 14)))
-write('splash.rgn', [r for r in bands(196, disc(196, 12, 2), top=2) if r[0] < r[2]])
+write('splash.rgn', [r for r in bands(196, disc(196, 0, 2), top=2) if r[0] < r[2]])

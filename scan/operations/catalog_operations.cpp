@@ -116,7 +116,7 @@ bool CatalogOperations::OpenCatalog(QString &path)
                                    folder, GetFileName(path, PathStyle::Posix))
             : QString();
         if (!path.isEmpty() && m_env.settings)
-            m_env.settings->openPath = GetParentFolder(path, true, PathStyle::Posix);
+            m_env.settings->openPath = GetParentFolder(path, false, PathStyle::Posix);
     }
     if (path.isEmpty())
         return false;
@@ -202,7 +202,7 @@ bool CatalogOperations::SaveCatalog(QString &path)
                                    folder, SuggestedCatalogName(catalog.record))
             : QString();
         if (!path.isEmpty() && m_env.settings)
-            m_env.settings->savePath = GetParentFolder(path, true, PathStyle::Posix);
+            m_env.settings->savePath = GetParentFolder(path, false, PathStyle::Posix);
     }
 
     bool result = false;
@@ -462,7 +462,7 @@ void CatalogOperations::PopulateComments()
         const QString comment = folder.comment.trimmed();
         if (!comment.isEmpty()) {
             Line(log, QStringLiteral("  < ") + folder.path + QStringLiteral(" >"));
-            PathLines(log, GetParentFolder(folder.path, true, style), Separator(style));
+            Line(log, LogLabelLine(QStringLiteral("Path:"), GetParentFolder(folder.path, true, style)));
             Line(log, LogLabelLine(QStringLiteral("Size:"), QStringLiteral("n/a")));
             Line(log, LogLabelLine(QStringLiteral("Comment:"), comment));
             Line(log, QString());
@@ -472,7 +472,7 @@ void CatalogOperations::PopulateComments()
             if (file.comment.isEmpty())
                 continue;
             Line(log, QStringLiteral("  < ") + file.name + QStringLiteral(" >"));
-            PathLines(log, folder.path, Separator(style));
+            Line(log, LogLabelLine(QStringLiteral("Path:"), folder.path));
             Line(log, LogLabelLine(QStringLiteral("Size:"), SizeReportText(file.size)));
             Line(log, LogLabelLine(QStringLiteral("Comment:"), file.comment));
             Line(log, QString());

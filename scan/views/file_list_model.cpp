@@ -67,14 +67,15 @@ void FileListModel::SetViewMode(ListViewMode mode)
 {
     if (mode == m_mode)
         return;
-    beginResetModel();
     // Tiles belong to one listing in the thumbnail view; leaving or entering
-    // it starts afresh.
+    // it starts afresh.  Only the pictures change: no reset, so the views
+    // keep the selection and the current row.
     if (m_images && (mode == ListViewMode::Thumbnails || m_mode == ListViewMode::Thumbnails))
         m_images->ClearThumbs();
     std::fill(m_tiles.begin(), m_tiles.end(), -1);
     m_mode = mode;
-    endResetModel();
+    if (!m_rows.empty())
+        emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::DecorationRole, kImageRole});
 }
 
 void FileListModel::Clear()

@@ -1,6 +1,7 @@
 #include "scan/views/file_list_view.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QListView>
 #include <QTreeView>
 
@@ -9,7 +10,6 @@ namespace tamso {
 FileListView::FileListView(FileListModel *model, QWidget *parent) : QStackedWidget(parent), m_model(model)
 {
     iconView = new QListView(this);
-    iconView->setModel(model);
     iconView->setUniformItemSizes(true);
     iconView->setLayoutMode(QListView::Batched);
     iconView->setBatchSize(500);
@@ -18,7 +18,6 @@ FileListView::FileListView(FileListModel *model, QWidget *parent) : QStackedWidg
     iconView->setMovement(QListView::Static);
 
     detailView = new QTreeView(this);
-    detailView->setModel(model);
     detailView->setRootIsDecorated(false);
     detailView->setUniformRowHeights(true);
     detailView->setItemsExpandable(false);
@@ -34,7 +33,48 @@ FileListView::FileListView(FileListModel *model, QWidget *parent) : QStackedWidg
 
     addWidget(iconView);
     addWidget(detailView);
+    Attach(model);
     SetViewMode(model->ViewMode());
+}
+
+void FileListView::Attach(QAbstractItemModel *model)
+{
+    QItemSelectionModel *previous = m_selection;
+    iconView->setModel(model);
+    detailView->setModel(model);
+    // setModel gave each view a selection model of its own: both take the
+    // one shared instead, and the ones made for them go.
+    QItemSelectionModel *madeForIcons = iconView->selectionModel();
+    QItemSelectionModel *madeForDetails = detailView->selectionModel();
+    m_selection = new QItemSelectionModel(model, this);
+    iconView->setSelectionModel(m_selection);
+    detailView->setSelectionModel(m_selection);
+    for (QItemSelectionModel *unused : {madeForIcons, madeForDetails, previous})
+        if (unused && unused != m_selection)
+            delete unused;
+}
+
+void FileListView::SetArchiveModel(ArchiveEntryModel *model)
+{
+    if (m_showsArchive && model != m_archive)
+        ShowArchive(false);
+    m_archive = model;
+    if (m_archive)
+        m_archive->SetViewMode(ViewMode());
+}
+
+void FileListView::ShowArchive(bool archive)
+{
+    archive = archive && m_archive;
+    if (archive == m_showsArchive)
+        return;
+    m_showsArchive = archive;
+    Attach(archive ? static_cast<QAbstractItemModel *>(m_archive) : m_model);
+}
+
+QAbstractItemModel *FileListView::CurrentModel() const
+{
+    return m_showsArchive ? static_cast<QAbstractItemModel *>(m_archive) : m_model;
 }
 
 QAbstractItemView *FileListView::CurrentView() const
@@ -45,6 +85,8 @@ QAbstractItemView *FileListView::CurrentView() const
 void FileListView::SetViewMode(ListViewMode mode)
 {
     m_model->SetViewMode(mode);
+    if (m_archive)
+        m_archive->SetViewMode(mode);
     switch (mode) {
     case ListViewMode::Icons:
     case ListViewMode::Thumbnails: {

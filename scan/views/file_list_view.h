@@ -1,16 +1,24 @@
-// The file list's five views over one FileListModel: icons, small icons,
-// list and thumbnails in a QListView, details in a QTreeView with the
-// model's columns.  Views are laid out in batches and with uniform item
-// sizes so that a folder of 50,000 files shows at once.
+// The file list's five views: icons, small icons, list and thumbnails in a
+// QListView, details in a QTreeView with the model's columns.  Views are
+// laid out in batches and with uniform item sizes so that a folder of
+// 50,000 files shows at once.
+//
+// The list shows either a catalog folder (the FileListModel) or the entries
+// of an archive (the archive view's model).  Both views always show the
+// same model through one selection model, so switching the view mode keeps
+// the selected rows and the current row.
 #pragma once
 
+#include "scan/views/archive_entry_model.h"
 #include "scan/views/file_list_model.h"
 
 #include <QStackedWidget>
 
 #include <functional>
 
+class QAbstractItemModel;
 class QAbstractItemView;
+class QItemSelectionModel;
 class QListView;
 class QTreeView;
 
@@ -20,11 +28,21 @@ class FileListView : public QStackedWidget {
 public:
     explicit FileListView(FileListModel *model, QWidget *parent = nullptr);
 
-    // Switches the view; the model makes thumbnail tiles only in the
+    // Switches the view; the models make thumbnail tiles only in the
     // thumbnail view.
     void SetViewMode(ListViewMode mode);
     ListViewMode ViewMode() const { return m_model->ViewMode(); }
     QAbstractItemView *CurrentView() const;
+
+    // The archive view's model (not owned); ShowArchive switches the list
+    // between the catalog folder and the archive.  Switching starts with
+    // nothing selected.
+    void SetArchiveModel(ArchiveEntryModel *model);
+    void ShowArchive(bool archive);
+    bool ShowsArchive() const { return m_showsArchive; }
+    QAbstractItemModel *CurrentModel() const;
+    // The one selection model of every view mode.
+    QItemSelectionModel *SelectionModel() const { return m_selection; }
 
     // Called with the 0-based column when a header of the details view is
     // clicked (the main window sorts and keeps the sort column).
@@ -34,7 +52,12 @@ public:
     QTreeView *detailView;
 
 private:
+    void Attach(QAbstractItemModel *model);
+
     FileListModel *m_model;
+    ArchiveEntryModel *m_archive = nullptr;
+    bool m_showsArchive = false;
+    QItemSelectionModel *m_selection = nullptr;
     std::function<void(int)> m_columnClicked;
 };
 

@@ -402,6 +402,19 @@ TEST(MainWindow, SortingPutsFoldersFirstAscendingLastDescendingAndKeepsTheKey)
     // position the column has.
     Act(rig, QStringLiteral("click 3"));
     EXPECT_EQ(rig.ListNames(), (QStringList{"a.jpg", "z.jpg"}));
+    // A column chooser that drops a column moves the others: the sort is
+    // still known by its key.
+    w.SortListview(w.listModel->ColumnOfKey(QStringLiteral("date")), true);
+    EXPECT_EQ(w.SortOrder(), Qt::AscendingOrder);
+    QVector<ListColumn> fewer;
+    for (const ListColumn &column : w.listModel->Columns())
+        if (column.key != QLatin1String("size"))
+            fewer.append(column);
+    w.listModel->SetColumns(fewer);
+    w.SortListview(w.listModel->ColumnOfKey(QStringLiteral("date")), true);
+    EXPECT_EQ(w.SortOrder(), Qt::DescendingOrder);
+    w.SortListview(w.listModel->ColumnOfKey(QStringLiteral("type")), true);
+    EXPECT_EQ(w.SortOrder(), Qt::AscendingOrder);
     // Header clicks sort too.
     QTest::mouseClick(w.ListView1->detailView->header()->viewport(), Qt::LeftButton, {},
                       QPoint(w.ListView1->detailView->header()->sectionViewportPosition(name) + 5, 5));

@@ -1,5 +1,6 @@
 #include "catalog/portable_build.h"
 
+#include "catalog/favorites_list.h"
 #include "catalog_fakes.h"
 #include "platform/app_paths.h"
 #include "tests/test_bytes.h"
@@ -61,12 +62,21 @@ TEST_F(PortableBuild, CopiesProgramsListsAndEveryCatalogOnce)
     EXPECT_TRUE(result.ok()) << qPrintable(result.failed.join(u','));
     EXPECT_EQ(ReadAll(target + QStringLiteral("/tamso")), "main");
     EXPECT_EQ(ReadAll(target + QStringLiteral("/dupe")), "dupe");
-    EXPECT_EQ(ReadAll(target + QStringLiteral("/tamso.tmf")), "fav");
     EXPECT_EQ(ReadAll(target + QStringLiteral("/help/index.html")), "help");
     EXPECT_TRUE(QFile::exists(target + u'/' + QLatin1String(kPortableMarker)));
     EXPECT_EQ(ReadAll(target + QStringLiteral("/Catalogs/disc.tmc")), "one");
     EXPECT_EQ(ReadAll(target + QStringLiteral("/Catalogs/disc (2).tmc")), "two") << "same name, different catalog";
     EXPECT_EQ(QDir(target + QStringLiteral("/Catalogs")).entryList(QDir::Files).size(), 2);
+    // The copied favorites point each item at its own copy; a catalog that
+    // was not there keeps its path.
+    FavoritesList copied;
+    ASSERT_TRUE(ReadFavoritesFile(target + QStringLiteral("/tamso.tmf"), copied));
+    ASSERT_EQ(copied.folders.size(), 2u);
+    ASSERT_EQ(copied.folders[1].items.size(), 3u);
+    EXPECT_EQ(copied.folders[0].items[0].path, target + QStringLiteral("/Catalogs/disc.tmc"));
+    EXPECT_EQ(copied.folders[1].items[0].path, target + QStringLiteral("/Catalogs/disc.tmc"));
+    EXPECT_EQ(copied.folders[1].items[1].path, target + QStringLiteral("/Catalogs/disc (2).tmc"));
+    EXPECT_EQ(copied.folders[1].items[2].path, root + QStringLiteral("/gone/lost.tmc"));
     EXPECT_EQ(PortableBuildMessage(result, target), QStringLiteral("Created Tamsorin Portable in '") + target + QStringLiteral("'."));
 }
 

@@ -4,6 +4,7 @@
 #include "tests/test_bytes.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -214,6 +215,36 @@ TEST_F(SettingsTest, RecentCatalogsSequence)
 
     recent.ClearRecentFiles();
     EXPECT_EQ(menu.items, QStringList({"(Empty) (disabled)", "", "", ""}));
+}
+
+TEST_F(SettingsTest, ReadOnlySettingsFileIsMadeWritableAndAFailedSaveIsSaid)
+{
+    AppSettings settings;
+    settings.openPath = "/media/discs";
+    ASSERT_TRUE(WriteIniSkeleton(ini));
+    ASSERT_TRUE(QFile::setPermissions(ini, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    // The file ends up writable and holds the new values, whoever runs this
+    // (root may write a read-only file, an ordinary user may not).
+    EXPECT_TRUE(SaveSettings(ini, "1.0", settings, QString()));
+    EXPECT_TRUE(QFileInfo(ini).permissions() & QFile::WriteOwner);
+    AppSettings read;
+    QString last;
+    LoadSettings(ini, "1.0", "/home/anna", read, last);
+    EXPECT_EQ(read.openPath, "/media/discs");
+
+    ASSERT_TRUE(QFile::setPermissions(ini, QFile::ReadOwner));
+    EXPECT_TRUE(SaveMainLayout(ini, MainSnapshot{}));
+    EXPECT_TRUE(QFileInfo(ini).permissions() & QFile::WriteOwner);
+    ASSERT_TRUE(QFile::setPermissions(ini, QFile::ReadOwner));
+    EXPECT_TRUE(WriteIniSkeleton(ini));
+    EXPECT_TRUE(QFileInfo(ini).permissions() & QFile::WriteOwner);
+
+    // A settings path that cannot be written at all (its folder is a file):
+    // the save says so instead of losing the settings without a word.
+    const QString blocked = dir.filePath("tamso.ini") + "/tamso.ini";
+    EXPECT_FALSE(SaveSettings(blocked, "1.0", settings, QString()));
+    EXPECT_FALSE(SaveMainLayout(blocked, MainSnapshot{}));
+    EXPECT_FALSE(SaveSearchLayout(blocked, SearchSnapshot{}));
 }
 
 } // namespace

@@ -79,7 +79,7 @@ TEST(DiskHelpers, PathExistsWarnsOnlyWhenAsked)
               QStringList(2, QStringLiteral("The system cannot find the source file, path or disk.")));
 }
 
-TEST(DiskHelpers, LongPathResolvesLinksAndDots)
+TEST(DiskHelpers, LongPathKeepsLinksAndDropsDots)
 {
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
@@ -87,7 +87,8 @@ TEST(DiskHelpers, LongPathResolvesLinksAndDots)
     QDir().mkpath(real + QStringLiteral("/target/inner"));
     ASSERT_TRUE(QFile::link(real + QStringLiteral("/target"), real + QStringLiteral("/link")));
 
-    EXPECT_EQ(GetLongPath(real + QStringLiteral("/link/inner")), real + QStringLiteral("/target/inner"));
+    EXPECT_EQ(GetLongPath(real + QStringLiteral("/link/inner")), real + QStringLiteral("/link/inner"));
+    EXPECT_EQ(GetLongPath(real + QStringLiteral("/link/./inner/")), real + QStringLiteral("/link/inner"));
     EXPECT_EQ(GetLongPath(real + QStringLiteral("/target/inner/../inner/./")), real + QStringLiteral("/target/inner"));
     EXPECT_EQ(GetLongPath(real + QStringLiteral("/missing")), QString());
     EXPECT_EQ(GetLongPath(QString()), QString());

@@ -2,3 +2,11 @@ tamso_add_test(region_data_test SOURCES region_data_test.cpp LIBS tamso_controls
 tamso_add_test(small_controls_test SOURCES small_controls_test.cpp LIBS tamso_controls_furniture LABELS controls GUI)
 tamso_add_test(list_sort_keys_test SOURCES list_sort_keys_test.cpp LIBS tamso_controls_base LABELS controls)
 tamso_add_test(list_view_sort_test SOURCES list_view_sort_test.cpp LIBS tamso_controls_furniture LABELS controls GUI)
+tamso_add_test(sb_panel_test SOURCES sb_panel_test.cpp LIBS tamso_controls_furniture Qt6::Test LABELS controls GUI)
+tamso_add_test(theme_support_test SOURCES theme_support_test.cpp LIBS tamso_controls_furniture LABELS controls GUI)
+if(TAMSO_GUI)
+  # Not a test: shows the furniture and the window shapes for a screenshot.
+  add_executable(furniture_preview furniture_preview.cpp)
+  target_link_libraries(furniture_preview PRIVATE tamso_controls_furniture)
+  set_target_properties(furniture_preview PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+endif()

@@ -87,8 +87,9 @@ TEST(RegionData, TheWindowOutlinesAreAmongTheResources)
     const std::optional<QRegion> splash = RegionFromRgnData(RegionResourceBytes(102, QStringLiteral("region")));
     ASSERT_TRUE(splash);
     EXPECT_EQ(splash->boundingRect(), QRect(QPoint(2, 2), QPoint(197, 197)));
-    EXPECT_TRUE(splash->contains(QPoint(100, 40)));
-    EXPECT_FALSE(splash->contains(QPoint(100, 100))) << "the disc's centre hole";
+    EXPECT_TRUE(splash->contains(QPoint(100, 100)));
+    EXPECT_TRUE(splash->contains(QPoint(3, 100)));
+    EXPECT_FALSE(splash->contains(QPoint(5, 5))) << "a disc";
 
     EXPECT_TRUE(RegionResourceBytes(103, QStringLiteral("REGION")).isEmpty());
 }

@@ -5,6 +5,7 @@
 #include "common/widgets/cprogressbar.h"
 #include "common/widgets/help_window.h"
 #include "common/widgets/prompt_dialogs.h"
+#include "common/widgets/qt_file_dialogs.h"
 #include "scan/views/catalog_tree_model.h"
 #include "scan/views/file_list_model.h"
 #include "scan/views/file_list_view.h"
@@ -13,6 +14,8 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QFileInfo>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QListView>
 #include <QTreeView>
@@ -306,6 +309,31 @@ TEST(FileListView, FiveViewsOverOneModel)
     QTest::mouseClick(view.detailView->header()->viewport(), Qt::LeftButton, {},
                       QPoint(view.detailView->header()->sectionViewportPosition(1) + 5, 5));
     EXPECT_EQ(clicked, QList<int>{1});
+}
+
+TEST(FileDialogs, SaveAddsTheExtensionOfTheChosenFilter)
+{
+    QTemporaryDir dir;
+    const QStringList filters = BuildFilter(QStringLiteral(
+        "Tamsorin Catalog File (*.tmc)|*.tmc|Text Document (*.txt)|*.txt|All Files (*.*)|*.*"));
+    const auto dialog = MakeFileDialog(nullptr, QFileDialog::AcceptSave, QFileDialog::AnyFile, QStringLiteral("Save"),
+                                       dir.path(), QString(), filters, QStringLiteral("tmc"));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+    ASSERT_NE(types, nullptr);
+    struct Case {
+        int filter;
+        const char *name;
+    };
+    for (const Case c : {Case{0, "report.tmc"}, Case{1, "report.txt"}, Case{2, "report.tmc"}, Case{1, "report.txt"}}) {
+        // As the user picks it from the list of types.
+        types->setCurrentIndex(c.filter);
+        emit types->activated(c.filter);
+        emit types->textActivated(types->itemText(c.filter));
+        dialog->selectFile(QStringLiteral("report"));
+        ASSERT_EQ(dialog->selectedFiles().size(), 1);
+        EXPECT_EQ(QFileInfo(dialog->selectedFiles()[0]).fileName(), QLatin1String(c.name)) << c.filter;
+    }
 }
 
 } // namespace

@@ -248,6 +248,20 @@ TEST_F(frmMainTest, TextsAreWholeAtTwoFontSizes)
     });
 }
 
+// The confirmation's tab-aligned lines are shown as a table, so that the
+// values line up at any font; everything stays escaped.
+TEST(TabLinesAsTable, TabLinesBecomeTableRows)
+{
+    const QString html = TabLinesAsTable(QStringLiteral("File name\t: <a&b>.avi\nSplit count\t: 3\n\nGo on?"));
+    EXPECT_EQ(html, QStringLiteral("<table cellspacing=\"0\" cellpadding=\"0\">"
+                                   "<tr><td style=\"white-space:pre\">File name&nbsp;&nbsp;</td>"
+                                   "<td style=\"white-space:pre\">: &lt;a&amp;b&gt;.avi</td></tr>"
+                                   "<tr><td style=\"white-space:pre\">Split count&nbsp;&nbsp;</td>"
+                                   "<td style=\"white-space:pre\">: 3</td></tr>"
+                                   "<tr><td colspan=\"2\" style=\"white-space:pre\">&nbsp;</td></tr>"
+                                   "<tr><td colspan=\"2\" style=\"white-space:pre\">Go on?</td></tr></table>"));
+}
+
 TEST_F(frmMainTest, EscDuringSplitAsksBeforeStopping)
 {
     const QString file = MakeFile(QStringLiteral("film.avi"), 2500);

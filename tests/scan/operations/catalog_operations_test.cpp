@@ -242,6 +242,8 @@ TEST_F(OperationsTest, SaveNamesAndRefusals)
         EXPECT_TRUE(QFile::exists(c.written));
         EXPECT_EQ(asked, QStringList({"Save Catalog As: TESTVOL_disc"}));
         EXPECT_EQ(rig.catalog.currentCatalogPath, c.written);
+        // The folder is remembered as a folder: no trailing separator.
+        EXPECT_EQ(rig.settings.savePath, rig.work.path());
     }
 
     // A catalog without files is saved only when the user says so.
@@ -330,6 +332,17 @@ TEST_F(OperationsTest, CommentsReport)
                              "    Comment:                      first\r\n"));
     EXPECT_TRUE(log.contains("  < " + root + "/sub/ >\r\n"));
     EXPECT_TRUE(log.contains("    Comment:                      second\r\n"));
+
+    // Paths stand whole on their line, however long: only the verify report
+    // breaks them.
+    FolderEntry &sub = rig.catalog.record.folders[1];
+    sub.path = root + "/a folder name long enough to pass the width the verify report breaks at/";
+    FileEntry &noted = sub.files.emplace_back();
+    noted.name = "noted.txt";
+    noted.size = "1";
+    noted.comment = "third";
+    ops.PopulateComments();
+    EXPECT_TRUE(rig.ReadLog().contains("  < noted.txt >\r\n    Path:                         " + sub.path + "\r\n"));
 }
 
 } // namespace
