@@ -9,6 +9,7 @@
 #include "catalog/startup.h"
 #include "common/file_dialogs.h"
 #include "controls/rebar.h"
+#include "controls/sb_panel.h"
 #include "controls/toolbar.h"
 #include "controls/toolbar_pictures.h"
 #include "platform/desktop.h"
@@ -347,10 +348,9 @@ void frmSearch::BuildBars()
     for (int c = 0; c < 5; ++c)
         ListView1->header()->resizeSection(c, Px(listWidths[c]));
     scopeLayout->addWidget(ListView1, 1);
-    panOptions = new QScrollArea(scope);
+    panOptions = new cSBPanel(scope);
     panOptions->setObjectName(QStringLiteral("panOptions"));
-    panOptions->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    panOptions->setWidgetResizable(true);
+    panOptions->setScrollBars(2);
     scopeLayout->addWidget(panOptions, 0);
     pages->addWidget(scope);
 
@@ -378,8 +378,7 @@ void frmSearch::BuildBars()
 
 void frmSearch::BuildOptions()
 {
-    auto *contents = new QWidget(panOptions);
-    contents->setObjectName(QStringLiteral("panOptionsContents"));
+    QWidget *contents = panOptions->Contents();
     auto *column = new QVBoxLayout(contents);
     column->setContentsMargins(Px(210) / 2, 4, Px(210) / 2, 4);
     auto frame = [&](int index, const QString &caption) {
@@ -492,10 +491,10 @@ void frmSearch::BuildOptions()
     for (int index : {0, 1, 4, 2, 3})
         column->addWidget(Frame1[static_cast<std::size_t>(index)]);
     column->addStretch(1);
-    panOptions->setWidget(contents);
+    panOptions->Relayout();
     // As wide as its widest frame, plus the scroll bar.
-    panOptions->setFixedWidth(std::max(contents->sizeHint().width(), Px(3825)) +
-                              panOptions->verticalScrollBar()->sizeHint().width() + 4);
+    panOptions->setFixedWidth(std::max(column->minimumSize().width(), Px(3825)) +
+                              panOptions->verticalScrollBar()->sizeHint().width() + 2 * panOptions->frameWidth());
 }
 
 void frmSearch::BuildStatusBar()

@@ -34,7 +34,6 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QRadioButton;
-class QScrollArea;
 class QSlider;
 class QStackedWidget;
 class QStatusBar;
@@ -48,6 +47,7 @@ class Desktop;
 class FileDialogProvider;
 class SearchResultModel;
 class cReBar;
+class cSBPanel;
 class cToolbar;
 class frmMain;
 
@@ -174,7 +174,7 @@ public:
     QStackedWidget *pages;
     QTreeView *ListView1;
     QTreeView *ListView2;
-    QScrollArea *panOptions;
+    cSBPanel *panOptions;
     std::array<QGroupBox *, 5> Frame1{};
     std::array<QRadioButton *, 2> optSearch{};
     QCheckBox *chkWholeword;
