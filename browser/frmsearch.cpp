@@ -778,6 +778,10 @@ void frmSearch::PumpMessages()
 {
     if (m_sinceLastPump.elapsed() < m_pumpMs)
         return;
+    if (!m_pendingStatus.isNull()) {
+        SetStatusText(m_pendingStatus);
+        m_pendingStatus = QString();
+    }
     QCoreApplication::processEvents();
     m_sinceLastPump.restart();
 }
@@ -1185,20 +1189,24 @@ void frmSearch::RunSearch()
             paths << path;
             numbers << i + 1;
         }
+        // The status follows the catalogs when the window breathes, not on
+        // every catalog.
         auto scanning = [&](int k) {
             if (k < paths.size())
-                SetStatusText(QStringLiteral("Press Esc to stop .. Scanning ") + QString::number(numbers[k]) +
+                m_pendingStatus = (QStringLiteral("Press Esc to stop .. Scanning ") + QString::number(numbers[k]) +
                               QLatin1Char('/') + QString::number(n) + QStringLiteral("  ~  ") + paths[k]);
         };
         std::vector<SearchResultRow> found;
         if (!paths.isEmpty()) {
             scanning(0);
+            SetStatusText(m_pendingStatus);
             m_sinceLastPump.restart();
             Progress progress(*this);
             CatalogSearch search(request);
             search.SearchFiles(paths, ThePrompts(), m_services.main->Settings().cipherKey, found, &progress,
                                [&](qsizetype index, bool) { scanning(static_cast<int>(index) + 1); });
         }
+        m_pendingStatus = QString();
         resultModel->Append(found);
         ShowSearchProgress(false);
         SetStatusText(QString::number(resultModel->rowCount()) + QStringLiteral(" objects found"));

@@ -233,7 +233,8 @@ private:
     QLabel *m_panel1 = nullptr;
     QWidget *m_panel2 = nullptr;
     QLabel *m_findIcon = nullptr;
-    int m_pumpMs = 30;
+    int m_pumpMs = 20;
+    QString m_pendingStatus;
     QElapsedTimer m_sinceLastPump;
     int m_listSortColumn = -1;
     Qt::SortOrder m_listSortOrder = Qt::AscendingOrder;
