@@ -1,8 +1,17 @@
-// Writes and reads a synthetic catalog of 1,000,000 files in 20,000 folders
-// and prints read time, write time, peak memory, file size, and the read
-// time as a ratio to inflating the same body with zlib alone.
+// Writes and reads a catalog of 1,000,000 files and prints write time, read
+// time, peak memory, file size, and the read time as a ratio to inflating
+// the same body with zlib alone.  The headline ratio is the first read of
+// the process, what a user who opens a catalog waits for; the second read
+// (the heap already grown) is printed beside it.
 //
-//   catalog_file_bench [files] [folders] [work folder]
+//   catalog_file_bench [files] [folders] [work folder]   a regular tree
+//   catalog_file_bench make <catalog> [files]            a realistic catalog
+//                                                        (realistic_catalog.h)
+//   catalog_file_bench open <catalog>                    one read, this process
+//   catalog_file_bench inflate <catalog>                 zlib alone on its body
+//
+// make, open and inflate are for whole processes side by side
+// (compare_catalog.sh alternates open and inflate round by round).
 #include "catalog/catalog_file.h"
 
 #include "common/byte_cursor.h"
@@ -15,6 +24,7 @@
 #include <zlib.h>
 
 #include "bench_util.h"
+#include "realistic_catalog.h"
 
 #include <chrono>
 #include <cstdio>
@@ -70,11 +80,117 @@ CatalogRecord MakeCatalog(int files, int folders)
     return r;
 }
 
+// The expanded length and the compressed body of a catalog file.
+struct StoredBody {
+    QByteArray file;
+    int32_t expanded = 0;
+    const char *stream = nullptr;
+    uint32_t compressed = 0;
+};
+
+bool ReadStoredBody(const QString &path, StoredBody &body)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    body.file = file.readAll();
+    ByteCursor in(body.file);
+    in.Skip(in.U16() + 2u);
+    in.I32();
+    for (int i = 0; i < 7; ++i)
+        in.Skip(in.U16());
+    in.F64();
+    in.F64();
+    in.Skip(in.U16());
+    in.Skip(in.U16());
+    body.expanded = in.I32();
+    in.U16();
+    body.compressed = in.U32();
+    in.I32();
+    body.stream = body.file.constData() + in.position();
+    return in.ok();
+}
+
+double InflateSeconds(const StoredBody &body, int *code)
+{
+    const auto start = std::chrono::steady_clock::now();
+    QByteArray out(body.expanded, Qt::Uninitialized);
+    uLongf outLength = static_cast<uLongf>(body.expanded);
+    *code = uncompress(reinterpret_cast<Bytef *>(out.data()), &outLength,
+                       reinterpret_cast<const Bytef *>(body.stream), body.compressed);
+    return Seconds(start);
+}
+
+int Make(const QString &path, int files)
+{
+    auto start = std::chrono::steady_clock::now();
+    const CatalogRecord record = bench::RealisticCatalog::Make(files);
+    const double buildSeconds = Seconds(start);
+    std::size_t most = 0;
+    for (const FolderEntry &f : record.folders)
+        most = std::max(most, f.files.size());
+    // The best of three writes: the figure that must not grow.
+    double best = 1e9;
+    CatalogFileStatus status;
+    for (int i = 0; i < 3; ++i) {
+        start = std::chrono::steady_clock::now();
+        if (!WriteCatalogFile(path, record, QString(), false, &status)) {
+            std::fprintf(stderr, "write failed: %s\n", qPrintable(status.message));
+            return 1;
+        }
+        best = std::min(best, Seconds(start));
+    }
+    StoredBody body;
+    ReadStoredBody(path, body);
+    std::printf("catalog: %.0f files in %zu folders (at most %zu in one), built in %.2f s\n", record.header.fileCount,
+                record.folders.size(), most, buildSeconds);
+    std::printf("write time:      %.3f s (best of 3)\n", best);
+    std::printf("file size:       %.1f MB, body %.1f MB expanded\n", QFileInfo(path).size() / 1e6, body.expanded / 1e6);
+    return 0;
+}
+
+int Open(const QString &path)
+{
+    const auto start = std::chrono::steady_clock::now();
+    CatalogRecord record;
+    QString thumbnails;
+    CatalogFileStatus status;
+    if (!ReadCatalogFile(path, record, thumbnails, true, &status)) {
+        std::fprintf(stderr, "read failed: %s\n", qPrintable(status.message));
+        return 1;
+    }
+    const double seconds = Seconds(start);
+    std::printf("open: %.4f s, peak memory %ld MB, %.0f files\n", seconds, PeakRssMb(), record.header.fileCount);
+    return 0;
+}
+
+int Inflate(const QString &path)
+{
+    const auto start = std::chrono::steady_clock::now();
+    StoredBody body;
+    if (!ReadStoredBody(path, body))
+        return 1;
+    int code = 0;
+    InflateSeconds(body, &code);
+    const double seconds = Seconds(start);
+    std::printf("inflate: %.4f s, peak memory %ld MB, body %.1f MB (zlib %d)\n", seconds, PeakRssMb(),
+                body.expanded / 1e6, code);
+    return code == Z_OK ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    const QString command = argc > 2 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (command == QLatin1String("make"))
+        return Make(QString::fromLocal8Bit(argv[2]), argc > 3 ? std::atoi(argv[3]) : 1000000);
+    if (command == QLatin1String("open"))
+        return Open(QString::fromLocal8Bit(argv[2]));
+    if (command == QLatin1String("inflate"))
+        return Inflate(QString::fromLocal8Bit(argv[2]));
+
     const int files = argc > 1 ? std::atoi(argv[1]) : 1000000;
     const int folders = argc > 2 ? std::atoi(argv[2]) : 20000;
     QTemporaryDir temp(argc > 3 ? QString::fromLocal8Bit(argv[3]) + "/catalog-bench-XXXXXX" : QString());
@@ -102,37 +218,21 @@ int main(int argc, char **argv)
     const double firstReadSeconds = Seconds(start);
     const std::size_t readFolders = back.folders.size();
     back = CatalogRecord();
-    // Again, now that the heap has grown to hold a catalog: the figure a
-    // user sees when opening one catalog after another.
+    // Again, now that the heap has grown to hold a catalog.
     start = std::chrono::steady_clock::now();
     ReadCatalogFile(path, back, thumbnails, true, &status);
     const double readSeconds = Seconds(start);
     back = CatalogRecord();
 
     // The same body inflated by zlib alone.
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    const QByteArray bytes = file.readAll();
-    ByteCursor in(bytes);
-    in.Skip(in.U16() + 2u);
-    in.I32();
-    for (int i = 0; i < 7; ++i)
-        in.Skip(in.U16());
-    in.F64();
-    in.F64();
-    in.Skip(in.U16());
-    in.Skip(in.U16());
-    const int32_t expanded = in.I32();
-    in.U16();
-    const uint32_t compressed = in.U32();
-    in.I32();
-    const char *stream = bytes.constData() + in.position();
-    start = std::chrono::steady_clock::now();
-    QByteArray out(expanded, Qt::Uninitialized);
-    uLongf outLength = static_cast<uLongf>(expanded);
-    const int code = uncompress(reinterpret_cast<Bytef *>(out.data()), &outLength,
-                                reinterpret_cast<const Bytef *>(stream), compressed);
-    const double inflateSeconds = Seconds(start);
+    StoredBody body;
+    ReadStoredBody(path, body);
+    int code = 0;
+    const double inflateSeconds = InflateSeconds(body, &code);
+    QByteArray out(body.expanded, Qt::Uninitialized);
+    uLongf outLength = static_cast<uLongf>(body.expanded);
+    uncompress(reinterpret_cast<Bytef *>(out.data()), &outLength, reinterpret_cast<const Bytef *>(body.stream),
+               body.compressed);
     start = std::chrono::steady_clock::now();
     CatalogRecord parsed;
     ParseCatalogRecord(out, 0, parsed);
@@ -143,10 +243,11 @@ int main(int argc, char **argv)
 
     std::printf("catalog: %d files in %zu folders\n", files, readFolders);
     std::printf("write time:      %.3f s\n", writeSeconds);
-    std::printf("read time:       %.3f s (first read in the process: %.3f s)\n", readSeconds, firstReadSeconds);
-    std::printf("bare inflate:    %.3f s (zlib %d, body %d bytes)\n", inflateSeconds, code, expanded);
+    std::printf("read time:       %.3f s first in the process (again: %.3f s)\n", firstReadSeconds, readSeconds);
+    std::printf("bare inflate:    %.3f s (zlib %d, body %d bytes)\n", inflateSeconds, code, body.expanded);
     std::printf("parse alone:     %.3f s (freeing the record: %.3f s)\n", parseSeconds, freeSeconds);
-    std::printf("read / inflate:  %.2f\n", readSeconds / inflateSeconds);
+    std::printf("read / inflate:  %.2f first read (%.2f again)\n", firstReadSeconds / inflateSeconds,
+                readSeconds / inflateSeconds);
     std::printf("file size:       %.1f MB\n", QFileInfo(path).size() / 1e6);
     std::printf("peak memory:     %ld MB (after building the record: %ld MB)\n", PeakRssMb(), builtMb);
     return 0;

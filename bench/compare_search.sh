@@ -2,10 +2,11 @@
 # Side by side: searching 100 catalogs (1,000,000 file entries made from a
 # generated tree) against locate over a database of the same tree, for a
 # wildcard name and a plain word, and against the time zlib alone needs to
-# expand the catalog bodies.
+# expand the catalog bodies; then 100 realistic catalogs (varied names,
+# sizes, dates, picture and music fields, comments: realistic_catalog.h)
+# against the expansion.  The whole processes alternate round by round.
 # Usage: bench/compare_search.sh [build dir] [work dir] [files per catalog]
-# Needs hyperfine; the locates (Debian plocate and locate) are left out when
-# missing.  Every search ignores case, as ours does.
+# The locates (Debian plocate and locate) are left out when missing.  Every search ignores case, as ours does.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$root/build}
@@ -37,21 +38,25 @@ fi
 # search, with the catalogs searched side by side (as the program does) and
 # one at a time.
 "$driver" compare "$work/catalogs" 'holiday_12*' invoice
+if [ ! -d "$work/realistic" ]; then
+  "$driver" make-realistic "$work/realistic" 100 "$per"
+fi
+"$driver" compare "$work/realistic" holiday 'IMG_12*' 'café' zzzq
 
-# Whole processes, start-up included.
-set -- --warmup 2 --runs 10 --export-markdown "${TMPDIR:-/tmp}/compare_search.md"
-set -- "$@" -n "ours: holiday_12*" "$driver find $work/catalogs 'holiday_12*'" \
-  -n "ours: invoice" "$driver find $work/catalogs invoice"
+# Whole processes, start-up included, alternating round by round.
+set -- --runs 10 \
+  "ours: holiday_12*" "$driver find $work/catalogs 'holiday_12*'" \
+  "ours: invoice" "$driver find $work/catalogs invoice"
 if command -v locate.findutils > /dev/null; then
   # The findutils locate reads its whole database for every query.
   [ -f "$work/findutils.db" ] || updatedb.findutils --localpaths="$work/tree" --output="$work/findutils.db"
-  set -- "$@" -n "locate (linear): holiday_12*" "locate.findutils -d $work/findutils.db -c -i '*holiday_12*'" \
-    -n "locate (linear): invoice" "locate.findutils -d $work/findutils.db -c -i invoice"
+  set -- "$@" "locate (linear): holiday_12*" "locate.findutils -d $work/findutils.db -c -i '*holiday_12*'" \
+    "locate (linear): invoice" "locate.findutils -d $work/findutils.db -c -i invoice"
 fi
 if command -v updatedb.plocate > /dev/null; then
   [ -f "$work/plocate.db" ] || updatedb.plocate -U "$work/tree" -o "$work/plocate.db" -l 0
-  set -- "$@" -n "plocate (indexed): holiday_12*" "plocate -d $work/plocate.db -c -i '*holiday_12*'" \
-    -n "plocate (indexed): invoice" "plocate -d $work/plocate.db -c -i invoice" \
-    -n "plocate --regex (linear, all cores): invoice" "plocate -d $work/plocate.db -c -i --regex invoice"
+  set -- "$@" "plocate (indexed): holiday_12*" "plocate -d $work/plocate.db -c -i '*holiday_12*'" \
+    "plocate (indexed): invoice" "plocate -d $work/plocate.db -c -i invoice" \
+    "plocate --regex (linear): invoice" "plocate -d $work/plocate.db -c -i --regex invoice"
 fi
-hyperfine "$@"
+python3 "$root/bench/alternate.py" "$@"

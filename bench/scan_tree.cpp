@@ -10,6 +10,7 @@
 #include "scan/walk/catalog_scan.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 
 #include <cstdio>
@@ -34,6 +35,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: scan_tree [--readers] [--save catalog.tmc] folder\n");
         return 2;
     }
+    // A folder given relative to the working folder, as a shell user types it.
+    args[0] = QFileInfo(args[0]).absoluteFilePath();
 
     tamso::OpenCatalogState catalog;
     tamso::BusyState busy;

@@ -2,6 +2,9 @@
 //
 //   search_bench make <tree> <catalog folder>   one catalog per top-level
 //                                               folder of tree
+//   search_bench make-realistic <catalog folder> [catalogs] [files each]
+//                                               generated realistic catalogs
+//                                               (realistic_catalog.h)
 //   search_bench find <catalog folder> <text>   searches every catalog
 //   search_bench compare <catalog folder> <text>...
 //
@@ -21,6 +24,8 @@
 #include <QFileInfo>
 
 #include <cstdio>
+
+#include "realistic_catalog.h"
 
 using namespace tamso;
 
@@ -106,6 +111,21 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
+    if (args.size() >= 3 && args[1] == QLatin1String("make-realistic")) {
+        QDir().mkpath(args[2]);
+        const int count = args.size() > 3 ? args[3].toInt() : 100;
+        const int files = args.size() > 4 ? args[4].toInt() : 10000;
+        for (int c = 0; c < count; ++c) {
+            const QString name = QStringLiteral("disc%1").arg(c, 3, 10, QLatin1Char('0'));
+            CatalogRecord record = bench::RealisticCatalog::Make(files, QStringLiteral("/media/anna/") + name + u'/');
+            record.header.volumeLabel = record.header.volumeName = name;
+            if (!WriteCatalogFile(args[2] + u'/' + name + QStringLiteral(".tmc"), record, QString(), false)) {
+                std::fprintf(stderr, "cannot write catalog %s\n", qPrintable(name));
+                return 1;
+            }
+        }
+        return 0;
+    }
     if (args.size() >= 4 && args[1] == QLatin1String("make")) {
         QDir().mkpath(args[3]);
         for (const QFileInfo &top : QDir(args[2]).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {

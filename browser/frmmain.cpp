@@ -1,6 +1,8 @@
 #include "browser/frmmain.h"
 
+#include "browser/grid_delegate.h"
 #include "browser/status_images.h"
+#include "controls/list_view_helpers.h"
 #include "catalog/busy_state.h"
 #include "controls/rebar.h"
 #include "controls/toolbar.h"
@@ -227,8 +229,6 @@ void frmMain::BuildControls()
                                                                            : m_services.paths.folderTypeName);
     ListView1 = new FileListView(listModel, listStack);
     ListView1->setObjectName(QStringLiteral("ListView1"));
-    // One selection for every view mode.
-    ListView1->detailView->setSelectionModel(ListView1->iconView->selectionModel());
     for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(ListView1->iconView),
                                     static_cast<QAbstractItemView *>(ListView1->detailView)}) {
         view->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -236,6 +236,7 @@ void frmMain::BuildControls()
         view->installEventFilter(this);
         view->viewport()->installEventFilter(this);
     }
+    ListView1->detailView->setItemDelegate(new GridLineDelegate(ListView1->detailView));
     favoritesListModel = new CatalogListModel(this);
     ListView2 = new QTreeView(listStack);
     ListView2->setObjectName(QStringLiteral("ListView2"));
@@ -244,6 +245,7 @@ void frmMain::BuildControls()
     ListView2->setUniformRowHeights(true);
     ListView2->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ListView2->setAllColumnsShowFocus(true);
+    ListView2->setItemDelegate(new GridLineDelegate(ListView2));
     lvDummy = new QTreeView(listStack);
     lvDummy->setObjectName(QStringLiteral("lvDummy"));
     listStack->addWidget(ListView1);
@@ -474,9 +476,8 @@ void frmMain::Load()
     InitDrives();
     m_recent->LoadRecentFiles();
     ShowDiskStatus(kDiskIdle, this);
-    if (m_settings[ShowGrid] == 1) {
-        ListView1->detailView->setStyleSheet(QStringLiteral("QTreeView { gridline-color: palette(mid); }"));
-    }
+    ListViewSetGridLines(ListView1->detailView, m_settings[ShowGrid] == 1);
+    ListViewSetGridLines(ListView2, m_settings[ShowGrid] == 1);
     m_favoritesCommands->LoadFavorites(QString());
     TreeView2->expand(favoritesTreeModel->IndexOfFolder(0));
     TreeView2->setCurrentIndex(favoritesTreeModel->IndexOfFolder(0));

@@ -109,9 +109,6 @@ struct MainHooks {
     std::function<void()> buildPortable;
     std::function<void(int tab)> options;        // 0 configuration, 1 general, 2 catalog, 3 shell, 4 paths
     std::function<void()> setDefaults;
-    // Starts a program of the suite with an argument list (the .nfo viewer).
-    std::function<void(const QString &program, const QStringList &arguments)> startProgram;
-    std::function<void(const QString &program)> startCompanion; // plivet, dupe, splitter, brivant, glimvane, thumbnails
     std::function<void(const QString &topic)> help;  // "" contents, "search", or a page name
     std::function<void()> onlineHelp, sendFeedback, donate, about;
     // The archive view: list a catalogued archive's entries, open an entry.
@@ -225,6 +222,10 @@ public:
     bool SaveCatalogTo(const QString &path);
     // The caption for the open catalog ("Tamsorin - disc.tmc").
     QString CatalogCaption() const;
+
+    // Starts a program of the program folder with an argument list (each
+    // one argument whatever it holds); a failure is said in a box.
+    bool StartProgram(const QString &program, const QStringList &arguments);
 
     // --- navigation -----------------------------------------------------
     void GoBack();

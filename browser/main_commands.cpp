@@ -45,7 +45,6 @@ MainCommands::MainCommands(frmMain &main, Desktop *desktop) : m_main(main), m_de
     h.renameVolumeLabel = [this] { RenameVolumeLabel(); };
     h.extractThumbnails = [this] { ExtractThumbnails(); };
     h.setDefaults = [this] { SetInstallationDefaults(); };
-    h.startCompanion = [this](const QString &program) { StartCompanion(program); };
     h.onlineHelp = [this] { OnlineHelp(); };
     h.sendFeedback = [this] { SendFeedbackMail(); };
     h.donate = [this] { OpenDonatePage(); };
@@ -227,22 +226,6 @@ void MainCommands::SetInstallationDefaults()
     if (m_search)
         m_search->close();
     m_main.ResetToDefaults();
-}
-
-void MainCommands::StartCompanion(const QString &program)
-{
-    const QString path = m_main.Services().paths.appFolder + program;
-    const QFileInfo info(path);
-    QString reason;
-    if (!info.exists())
-        reason = SystemText(ENOENT);
-    else if (!info.isExecutable() || info.isDir())
-        reason = SystemText(EACCES);
-    else if (!TheDesktop().StartProgram(path, {}))
-        reason = SystemText(EIO);
-    if (!reason.isEmpty())
-        ThePrompts().ShowMessage(MessageKind::Critical,
-                                 QStringLiteral("Unable to open ") + path + QStringLiteral("\r\n\r\n") + reason);
 }
 
 void MainCommands::OnlineHelp()

@@ -51,7 +51,6 @@ public:
     void RenameVolumeLabel();
     void ExtractThumbnails();
     void SetInstallationDefaults();
-    void StartCompanion(const QString &program);
     void OnlineHelp();
     void SendFeedbackMail();
     void OpenDonatePage();

@@ -8,10 +8,14 @@
 #include "common/path_helpers.h"
 #include "common/size_text.h"
 #include "controls/list_view_sort.h"
+#include "platform/desktop.h"
 #include "platform/drive_table.h"
 #include "platform/rebase_path.h"
 #include "scan/views/list_texts.h"
 #include "scan/volumes/tree_report.h"
+
+#include <cerrno>
+#include <cstring>
 
 #include <QAction>
 #include <QFileInfo>
@@ -142,10 +146,7 @@ void frmMain::ConnectMenus()
         {"mnuExtrasNFO", "brivant"},      {"mnuExtrasPhoto", "glimvane"},     {"mnuExtrasThumbnail", "thumbnails"}};
     for (const auto &[item, program] : extras) {
         const QString name = QLatin1String(program);
-        on(item, [this, name] {
-            if (hooks.startCompanion)
-                hooks.startCompanion(name);
-        });
+        on(item, [this, name] { StartProgram(name, {}); });
     }
 
     // Help
@@ -252,7 +253,7 @@ void frmMain::UpdateCommandStates()
     set("mnuOptionsSetDefaults", bool(h.setDefaults));
     for (const char *name : {"mnuExtrasRename", "mnuExtrasDupe", "mnuExtrasSplitter", "mnuExtrasNFO", "mnuExtrasPhoto",
                              "mnuExtrasThumbnail"})
-        set(name, bool(h.startCompanion));
+        set(name, true);
     for (const char *name : {"mnuHelpContents", "mnuHelpSearch", "mnuHelpSupport", "mnuHelpLicense",
                              "mnuHelpAcknowledgments"})
         set(name, bool(h.help));
@@ -500,7 +501,7 @@ void frmMain::GoForward()
 QList<int> frmMain::SelectedListRows() const
 {
     QList<int> rows;
-    const QModelIndexList selected = ListView1->iconView->selectionModel()->selectedIndexes();
+    const QModelIndexList selected = ListView1->SelectionModel()->selectedIndexes();
     for (const QModelIndex &index : selected)
         if (!rows.contains(index.row()))
             rows.append(index.row());
@@ -513,7 +514,7 @@ void frmMain::RestoreSelection(int row)
     if (row < 0 || row >= listModel->rowCount())
         return;
     const QModelIndex index = listModel->index(row, 0);
-    ListView1->iconView->selectionModel()->setCurrentIndex(
+    ListView1->SelectionModel()->setCurrentIndex(
         index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     ListView1->CurrentView()->scrollTo(index);
 }
@@ -523,7 +524,7 @@ void frmMain::ListDoubleClick()
     const QList<int> rows = SelectedListRows();
     if (rows.isEmpty())
         return;
-    const QModelIndex current = ListView1->iconView->selectionModel()->currentIndex();
+    const QModelIndex current = ListView1->SelectionModel()->currentIndex();
     const int row = current.isValid() && rows.contains(current.row()) ? current.row() : rows.front();
     if (m_archiveViewKind != 0) {
         if (hooks.openArchiveEntry)
@@ -559,11 +560,22 @@ void frmMain::ListDoubleClick()
                 return;
             path = RebasePath(key, drive.volumeRoot, drive.mountPoint, CatalogStyle());
         }
-        if (hooks.startProgram)
-            hooks.startProgram(QStringLiteral("brivant"), {path});
+        StartProgram(QStringLiteral("brivant"), {path});
         return;
     }
     m_operations->OpenListedFile(key, true);
+}
+
+bool frmMain::StartProgram(const QString &program, const QStringList &arguments)
+{
+    const QString path = m_services.paths.appFolder + program;
+    if (TheDesktop().StartProgram(path, arguments, m_services.paths.appFolder))
+        return true;
+    const int error = QFileInfo::exists(path) ? EACCES : ENOENT;
+    m_services.prompts->ShowMessage(MessageKind::Critical, QStringLiteral("Unable to open ") + path
+                                                               + QStringLiteral("\r\n\r\n")
+                                                               + QString::fromLocal8Bit(std::strerror(error)));
+    return false;
 }
 
 void frmMain::ListClickStatus()
@@ -576,7 +588,7 @@ void frmMain::ListClickStatus()
             m_busy->SetBusy(false);
         return;
     }
-    const QModelIndex current = ListView1->iconView->selectionModel()->currentIndex();
+    const QModelIndex current = ListView1->SelectionModel()->currentIndex();
     const int row = current.isValid() && rows.contains(current.row()) ? current.row() : rows.front();
     if (listModel->IsFolderRow(row)) {
         SetStatusText(1, QStringLiteral("Type: File Folder"));
@@ -785,7 +797,7 @@ void frmMain::SetListViewMode(ListViewMode mode)
         m_menus->Item(QLatin1String(name))->setChecked(m == mode);
 
     const QList<int> selected = SelectedListRows();
-    const QModelIndex current = ListView1->iconView->selectionModel()->currentIndex();
+    const QModelIndex current = ListView1->SelectionModel()->currentIndex();
     const bool relist = (mode == ListViewMode::Thumbnails || bThumbnail) && TreeNodeCount() > 0 && m_archiveViewKind == 0;
     ListView1->SetViewMode(mode);
     if (mode == ListViewMode::Thumbnails)
@@ -802,7 +814,7 @@ void frmMain::SetListViewMode(ListViewMode mode)
     for (int row : selected)
         if (row < listModel->rowCount())
             selection.select(listModel->index(row, 0), listModel->index(row, listModel->columnCount() - 1));
-    QItemSelectionModel *model = ListView1->iconView->selectionModel();
+    QItemSelectionModel *model = ListView1->SelectionModel();
     if (current.isValid() && current.row() < listModel->rowCount())
         model->setCurrentIndex(listModel->index(current.row(), 0), QItemSelectionModel::NoUpdate);
     model->select(selection, QItemSelectionModel::ClearAndSelect);

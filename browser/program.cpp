@@ -14,29 +14,14 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QProcess>
 #include <QScreen>
 #include <QStandardPaths>
 
-#include <cerrno>
-#include <cstring>
 #include <optional>
 
 namespace tamso {
 
 namespace {
-
-// Starts a program of the program folder with an argument list (never a
-// shell line); a failure is said as the desktop says it.
-void StartProgram(const ProgramPaths &paths, Prompts &prompts, const QString &program, const QStringList &arguments)
-{
-    const QString path = paths.appFolder + program;
-    if (QFileInfo(path).isExecutable() && QProcess::startDetached(path, arguments))
-        return;
-    const QString reason = QFileInfo::exists(path) ? QString::fromLocal8Bit(std::strerror(EACCES))
-                                                   : QString::fromLocal8Bit(std::strerror(ENOENT));
-    prompts.ShowMessage(MessageKind::Critical, QStringLiteral("Unable to open ") + path + QStringLiteral("\r\n\r\n") + reason);
-}
 
 // The splash window or the main window, loaded with its lists and layout.
 void ShowStartWindow(frmMain &window, const ProgramPaths &paths, const std::function<void()> &splash)
@@ -93,9 +78,6 @@ int RunTamso(const QStringList &arguments)
                 help.ShowHelpSearch();
             else
                 help.ShowHelpTopic(topic);
-        };
-        window.hooks.startProgram = [&](const QString &program, const QStringList &args) {
-            StartProgram(paths, prompts, program, args);
         };
         QObject::connect(&watcher, &MountWatcher::DrivesChanged, &window, [&window] { window.InitDrives(); });
         QObject::connect(&watcher, &MountWatcher::DriveArrived, &window, [&window](const DriveEntry &drive) {

@@ -115,7 +115,8 @@ bool FavoritesCommands::DeleteFavoritesFolder(int folder)
     const QString name = folder == 0 ? QStringLiteral("Favorites") : FavoritesFolderName(key);
     if (m_env.prompts.AskYesNo(MessageKind::Warning, QStringLiteral("This will delete the '") + name
                                    + QStringLiteral("' folder and all its contents.\r\n\r\n"
-                                                    "Are you sure you want to continue?"))
+                                                    "Are you sure you want to continue?"),
+                               QString(), Answer::No)
         != Answer::Yes)
         return false;
     SetBusy(true);

@@ -31,8 +31,10 @@ QString RecordTextRule::Decode(std::string_view bytes)
 {
     if (m_windows1252)
         return DecodeRecordTextAs(bytes, true);
-    Note(bytes);
-    return DecodeRecordText(bytes);
+    bool wasUtf8 = true;
+    QString text = DecodeRecordText(bytes, wasUtf8);
+    m_sawNonUtf8 = m_sawNonUtf8 || !wasUtf8;
+    return text;
 }
 
 void RecordTextRule::Note(std::string_view bytes)

@@ -7,6 +7,7 @@ tamso_add_library(tamso_controls_base
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/region_data.cpp
     ${CMAKE_CURRENT_LIST_DIR}/list_sort_keys.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/alpha_dib.cpp
   PUBLIC_LIBS tamso_common tamso_platform Qt6::Gui)
 set_source_files_properties(${CMAKE_SOURCE_DIR}/resources/regions/about.rgn PROPERTIES QT_RESOURCE_ALIAS 101)
 set_source_files_properties(${CMAKE_SOURCE_DIR}/resources/regions/splash.rgn PROPERTIES QT_RESOURCE_ALIAS 102)

@@ -106,6 +106,13 @@ bool IsValidUtf8(std::string_view bytes)
 
 QString DecodeRecordText(std::string_view bytes)
 {
+    bool wasUtf8 = true;
+    return DecodeRecordText(bytes, wasUtf8);
+}
+
+QString DecodeRecordText(std::string_view bytes, bool &wasUtf8)
+{
+    wasUtf8 = true;
     if (bytes.empty())
         return QString();
     if (IsAscii(bytes))
@@ -119,6 +126,7 @@ QString DecodeRecordText(std::string_view bytes)
         }
         return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
     }
+    wasUtf8 = false;
     return DecodeWindows1252(bytes);
 }
 

@@ -35,6 +35,8 @@ bool IsValidUtf8(std::string_view bytes);
 // The record-text rule for one text on its own: UTF-8 when valid, else
 // Windows-1252.
 QString DecodeRecordText(std::string_view bytes);
+// The same, saying whether the bytes were UTF-8 (ASCII included).
+QString DecodeRecordText(std::string_view bytes, bool &wasUtf8);
 
 // A text of a file whose encoding is already decided: Windows-1252 when
 // windows1252 is set, else UTF-8 (a text that is not valid UTF-8 still

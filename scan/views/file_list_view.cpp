@@ -58,9 +58,18 @@ void FileListView::SetArchiveModel(ArchiveEntryModel *model)
 {
     if (m_showsArchive && model != m_archive)
         ShowArchive(false);
-    m_archive = model;
     if (m_archive)
-        m_archive->SetViewMode(ViewMode());
+        disconnect(m_archive, nullptr, this, nullptr);
+    m_archive = model;
+    if (!m_archive)
+        return;
+    m_archive->SetViewMode(ViewMode());
+    // The archive view has columns of its own: each listing sizes them to
+    // the entries on screen, so long paths inside the archive show whole.
+    connect(m_archive, &QAbstractItemModel::modelReset, this, [this] {
+        if (m_showsArchive)
+            FitArchiveColumns();
+    });
 }
 
 void FileListView::ShowArchive(bool archive)
@@ -70,6 +79,14 @@ void FileListView::ShowArchive(bool archive)
         return;
     m_showsArchive = archive;
     Attach(archive ? static_cast<QAbstractItemModel *>(m_archive) : m_model);
+    if (archive)
+        FitArchiveColumns();
+}
+
+void FileListView::FitArchiveColumns()
+{
+    for (int column = 0; column < m_archive->columnCount(); ++column)
+        detailView->resizeColumnToContents(column);
 }
 
 QAbstractItemModel *FileListView::CurrentModel() const

@@ -53,6 +53,7 @@ public:
 
 private:
     void Attach(QAbstractItemModel *model);
+    void FitArchiveColumns();
 
     FileListModel *m_model;
     ArchiveEntryModel *m_archive = nullptr;

@@ -6,6 +6,7 @@
 #include "browser/main_menu.h"
 #include "controls/rebar.h"
 #include "controls/toolbar.h"
+#include "controls/list_view_helpers.h"
 #include "catalog/favorites_list.h"
 #include "catalog/settings.h"
 #include "common/size_text.h"
@@ -123,6 +124,16 @@ TEST(MainWindow, NoCatalogDisablesTheCatalogCommandsAndKeepsNoHistory)
     w.ToolbarButtonClick(QStringLiteral("search"));
     EXPECT_EQ(searches, 2);
     EXPECT_FALSE(w.StatusPanelsShown());
+    // The companions start from the program folder, without a shell.
+    w.Menus().Item(QStringLiteral("mnuExtrasDupe"))->trigger();
+    ASSERT_EQ(rig.desktop.starts.size(), 1);
+    EXPECT_EQ(rig.desktop.starts[0].program, rig.paths.appFolder + QStringLiteral("dupe"));
+    EXPECT_TRUE(rig.desktop.starts[0].arguments.isEmpty());
+    rig.desktop.result = false;
+    w.Menus().Item(QStringLiteral("mnuExtrasSplitter"))->trigger();
+    ASSERT_EQ(rig.prompts.messages.size(), 1);
+    EXPECT_TRUE(rig.prompts.messages[0].startsWith(QStringLiteral("Unable to open ") + rig.paths.appFolder
+                                                   + QStringLiteral("splitter\r\n\r\n")));
 }
 
 // One navigation step and what it leaves behind.
@@ -143,7 +154,7 @@ void Act(MainRig &rig, const QString &action)
     } else if (action.startsWith(QLatin1String("dbl "))) {
         const int row = rig.ListNames().indexOf(action.mid(4));
         ASSERT_GE(row, 0) << action.toStdString();
-        w.ListView1->iconView->selectionModel()->setCurrentIndex(w.listModel->index(row, 0),
+        w.ListView1->SelectionModel()->setCurrentIndex(w.listModel->index(row, 0),
                                                                   QItemSelectionModel::ClearAndSelect);
         w.ListDoubleClick();
     } else if (action == QLatin1String("back")) {
@@ -232,7 +243,7 @@ TEST(MainWindow, TypingInTheAddressBarDuringAnArchiveViewKeepsItUntilAFolderIsLi
     QList<int> opened;
     w.hooks.openArchiveEntry = [&](int row) { opened << row; };
     w.SetArchiveViewKind(1);
-    w.ListView1->iconView->selectionModel()->setCurrentIndex(w.listModel->index(0, 0), QItemSelectionModel::ClearAndSelect);
+    w.ListView1->SelectionModel()->setCurrentIndex(w.listModel->index(0, 0), QItemSelectionModel::ClearAndSelect);
     // Keys typed into the bar change nothing about what the list shows.
     w.txtAddress->setFocus();
     QTest::keyClicks(w.txtAddress, QStringLiteral("xyz"));
@@ -251,10 +262,6 @@ TEST(MainWindow, DoubleClickOpensFilesArchivesAndNfoWithOneArgument)
     MainRig rig;
     rig.Open();
     frmMain &w = *rig.window;
-    QStringList started;
-    w.hooks.startProgram = [&](const QString &program, const QStringList &arguments) {
-        started << program + QLatin1Char('|') + QString::number(arguments.size()) + QLatin1Char('|') + arguments.join(u'|');
-    };
     QList<int> archives;
     w.hooks.showArchiveListing = [&](int folder, int file) { archives << folder << file; };
     rig.prompts.fallbackAnswer = Answer::No;
@@ -262,7 +269,7 @@ TEST(MainWindow, DoubleClickOpensFilesArchivesAndNfoWithOneArgument)
     EXPECT_EQ(archives, (QList<int>{0, 3}));
     // The disc is not mounted: the .nfo viewer is not started on a wrong path.
     Act(rig, QStringLiteral("dbl my disc.nfo"));
-    EXPECT_TRUE(started.isEmpty());
+    EXPECT_TRUE(rig.desktop.starts.isEmpty());
     EXPECT_TRUE(rig.prompts.messages.contains(QLatin1String(kSourceNotFoundMessage)));
 }
 
@@ -277,13 +284,11 @@ TEST(MainWindow, NfoViewerGetsTheFileAsOneArgumentWhereItIs)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
     rig.CommandLine(QStringLiteral("/o ") + rig.WriteCatalog(QStringLiteral("real.tmc"), TestCatalog(root)));
-    QStringList started;
-    rig.window->hooks.startProgram = [&](const QString &program, const QStringList &arguments) {
-        started << program;
-        started += arguments;
-    };
     Act(rig, QStringLiteral("dbl my disc.nfo"));
-    EXPECT_EQ(started, (QStringList{QStringLiteral("brivant"), root + QStringLiteral("my disc.nfo")}));
+    ASSERT_EQ(rig.desktop.starts.size(), 1);
+    EXPECT_EQ(rig.desktop.starts[0].program, rig.paths.appFolder + QStringLiteral("brivant"));
+    EXPECT_EQ(rig.desktop.starts[0].arguments, QStringList{root + QStringLiteral("my disc.nfo")});
+    rig.desktop.calls.clear();
     Act(rig, QStringLiteral("dbl b.txt"));
     EXPECT_EQ(rig.desktop.calls, QStringList{QStringLiteral("Open ") + root + QStringLiteral("b.txt")});
 }
@@ -306,13 +311,10 @@ TEST(MainWindow, FilesOpenOnTheirDiscWhereverItIsMounted)
     volume.volume.serial = 1234;
     volume.volume.hasSerial = true;
     rig.volumes = {volume};
-    QStringList started;
-    rig.window->hooks.startProgram = [&](const QString &program, const QStringList &arguments) {
-        started << program;
-        started += arguments;
-    };
     Act(rig, QStringLiteral("dbl my disc.nfo"));
-    EXPECT_EQ(started, (QStringList{QStringLiteral("brivant"), mount + QStringLiteral("my disc.nfo")}));
+    ASSERT_EQ(rig.desktop.starts.size(), 1);
+    EXPECT_EQ(rig.desktop.starts[0].arguments, QStringList{mount + QStringLiteral("my disc.nfo")});
+    rig.desktop.calls.clear();
     Act(rig, QStringLiteral("dbl b.txt"));
     EXPECT_EQ(rig.desktop.calls, QStringList{QStringLiteral("Open ") + mount + QStringLiteral("b.txt")});
     rig.window->DiscTimerTick();
@@ -327,7 +329,7 @@ TEST(MainWindow, ClickStatusShowsTypeAndSize)
     frmMain &w = *rig.window;
     auto clickRow = [&](const QString &name) {
         const int row = rig.ListNames().indexOf(name);
-        w.ListView1->iconView->selectionModel()->setCurrentIndex(w.listModel->index(row, 0),
+        w.ListView1->SelectionModel()->setCurrentIndex(w.listModel->index(row, 0),
                                                                   QItemSelectionModel::ClearAndSelect);
         w.ListClickStatus();
         return w.StatusText(1);
@@ -343,7 +345,7 @@ TEST(MainWindow, ViewModesKeepTheSelectionAndThumbnailsRelist)
     MainRig rig;
     rig.Open();
     frmMain &w = *rig.window;
-    QItemSelectionModel *selection = w.ListView1->iconView->selectionModel();
+    QItemSelectionModel *selection = w.ListView1->SelectionModel();
     EXPECT_EQ(selection, w.ListView1->detailView->selectionModel());
     selection->select(QItemSelection(w.listModel->index(2, 0), w.listModel->index(3, 0)),
                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -463,7 +465,7 @@ TEST(MainWindow, KeyTable)
     EXPECT_EQ(inOpened, 2);
     // Ctrl+A selects the whole list.
     QTest::keyClick(w.TreeView1, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(w.ListView1->iconView->selectionModel()->selectedRows().size(), w.listModel->rowCount());
+    EXPECT_EQ(w.ListView1->SelectionModel()->selectedRows().size(), w.listModel->rowCount());
 }
 
 TEST(MainWindow, WhileBusyKeysAreSwallowedAndEscDuringExpandAllAsksThenStops)
@@ -600,10 +602,10 @@ TEST(MainWindow, RefreshKeepsTheRowAndTheTimerKeepsPanelOne)
     MainRig rig;
     rig.Open();
     frmMain &w = *rig.window;
-    w.ListView1->iconView->selectionModel()->setCurrentIndex(w.listModel->index(3, 0),
+    w.ListView1->SelectionModel()->setCurrentIndex(w.listModel->index(3, 0),
                                                               QItemSelectionModel::ClearAndSelect);
     w.mnuViewRefresh_Click();
-    const QModelIndexList rows = w.ListView1->iconView->selectionModel()->selectedRows();
+    const QModelIndexList rows = w.ListView1->SelectionModel()->selectedRows();
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows.front().row(), 3);
     w.ListClickStatus();
@@ -657,6 +659,23 @@ TEST(MainWindow, SetDefaultsKeepsTheThreeFoldersAndResetsTheRest)
     EXPECT_EQ(fresh[ShowGrid], 0);
     EXPECT_EQ(fresh[ShowSplash], 1);
     EXPECT_TRUE(last.isEmpty());
+}
+
+TEST(MainWindow, GridLinesFollowTheOptionAndAreDrawn)
+{
+    MainRig rig;
+    rig.Open();
+    frmMain &w = *rig.window;
+    EXPECT_FALSE(ListViewHasGridLines(w.ListView1->detailView));
+    w.resize(700, 400);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QImage plain = w.ListView1->detailView->viewport()->grab().toImage();
+    w.Settings()[ShowGrid] = 1;
+    w.Load();
+    EXPECT_TRUE(ListViewHasGridLines(w.ListView1->detailView));
+    EXPECT_TRUE(ListViewHasGridLines(w.ListView2));
+    EXPECT_NE(w.ListView1->detailView->viewport()->grab().toImage(), plain);
 }
 
 TEST(MainWindow, LayoutRestoreAppliesBandsStatusBarTreeWidthColumnsAndView)

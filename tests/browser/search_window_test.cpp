@@ -634,20 +634,9 @@ TEST(SearchWindow, CommandLineSearchOnlyAndSearchListFile)
     }
 }
 
-TEST(SearchWindow, ExtrasAndHelpLinks)
+TEST(SearchWindow, HelpLinksAndSetInstallationDefaults)
 {
     SearchRig rig;
-    QFile program(rig.paths.appFolder + QStringLiteral("dupe"));
-    ASSERT_TRUE(program.open(QIODevice::WriteOnly));
-    program.close();
-    program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    rig.window->Menus().Item(QStringLiteral("mnuExtrasDupe"))->trigger();
-    rig.window->Menus().Item(QStringLiteral("mnuExtrasRename"))->trigger();
-    EXPECT_EQ(rig.desktop.calls, QStringList{QStringLiteral("StartProgram ") + rig.paths.appFolder + QStringLiteral("dupe")});
-    ASSERT_EQ(rig.prompts.messages.size(), 1);
-    EXPECT_TRUE(rig.prompts.messages.front().startsWith(QStringLiteral("Unable to open ") + rig.paths.appFolder +
-                                                        QStringLiteral("plivet\r\n\r\n")));
-
     rig.desktop.calls.clear();
     rig.prompts.answers = {Answer::Yes};
     rig.window->Menus().Item(QStringLiteral("mnuHelpDonate"))->trigger();

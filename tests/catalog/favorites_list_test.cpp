@@ -293,7 +293,7 @@ TEST(FavoritesCommands, FolderCommands)
     EXPECT_FALSE(p.commands.DeleteFavoritesFolder(1));
     EXPECT_EQ(p.list.folders.size(), 5u);
     EXPECT_EQ(p.prompts.log.last(), "yesno warning: This will delete the 'Songs' folder and all its contents.\r\n\r\n"
-                                    "Are you sure you want to continue?");
+                                    "Are you sure you want to continue? [default No]");
     EXPECT_TRUE(p.commands.DeleteFavoritesFolder(1));
     EXPECT_EQ(Keys(p.list), (QStringList{"Favorites\\", "Favorites\\Art\\"}));
     EXPECT_EQ(p.commands.ShownFolder(), 1);

@@ -3,9 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <spawn.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -231,6 +235,97 @@ TEST(FileOps, DeleteToTrash)
         EXPECT_EQ(Read(data + "/Trash/files/folder/inner"), "i");
         EXPECT_TRUE(QFileInfo::exists(data + "/Trash/info/trash-me.trashinfo"));
         EXPECT_TRUE(QDir(d + "/cwd").isEmpty());
+    }
+}
+
+namespace {
+
+// Runs a program and waits for it; its exit status, or -1.
+int RunProgram(const char *const *argv)
+{
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, const_cast<char *const *>(argv), environ) != 0)
+        return -1;
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// In a child with a mount namespace of its own: the ext4 image mounted at
+// `volume` (another volume than the home folder; GIO keeps no trash on
+// tmpfs), with `blockTrash` a file where its trash folder would go; trashes
+// volume/x.  0 when the outcome is right, 77 when the child may not mount,
+// else the step that went wrong.
+int TrashOnOtherVolume(const QString &image, const QString &home, const QString &volume, bool blockTrash)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const QByteArray imagePath = QFile::encodeName(image), mountPoint = QFile::encodeName(volume);
+        const char *mountArgs[] = {"mount", "-o", "loop", imagePath.constData(), mountPoint.constData(), nullptr};
+        if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            RunProgram(mountArgs) != 0)
+            _exit(77);
+        setenv("HOME", QFile::encodeName(home).constData(), 1);
+        setenv("XDG_DATA_HOME", QFile::encodeName(home + "/.local/share").constData(), 1);
+        const QString trash = volume + QStringLiteral("/.Trash-%1").arg(getuid());
+        QFile x(volume + "/x");
+        if (!x.open(QIODevice::WriteOnly) || x.write("x") != 1)
+            _exit(2);
+        x.close();
+        if (blockTrash) {
+            QFile block(trash);
+            if (!block.open(QIODevice::WriteOnly))
+                _exit(3);
+        }
+        const FileOpsResult r = FileOps().Delete({volume + "/x"}, DeleteMode::ToTrash);
+        if (blockTrash) {
+            // Refused, and left exactly where it was: nothing went to the
+            // home trash or anywhere else.
+            if (r.items[0].outcome != ItemOutcome::Failed || r.items[0].error.isEmpty())
+                _exit(4);
+            if (!QFileInfo::exists(volume + "/x") || QFileInfo::exists(home + "/.local/share/Trash/files/x"))
+                _exit(5);
+        } else {
+            if (r.items[0].outcome != ItemOutcome::Done || QFileInfo::exists(volume + "/x"))
+                _exit(6);
+            if (!QFileInfo::exists(trash + "/files/x") || !QFileInfo::exists(trash + "/info/x.trashinfo"))
+                _exit(7);
+        }
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+// An item on another volume goes to that volume's own trash; where none can
+// be made the item stays where it is and the delete says why.
+TEST(FileOps, DeleteToTrashOnAnotherVolume)
+{
+    const QString mkfs =
+        QStandardPaths::findExecutable("mkfs.ext4", {"/usr/sbin", "/sbin", "/usr/bin", "/bin"});
+    if (mkfs.isEmpty())
+        GTEST_SKIP() << "mkfs.ext4 is not installed";
+    for (const bool blocked : {false, true}) {
+        SCOPED_TRACE(blocked ? "no trash can be made" : "the volume's own trash");
+        QTemporaryDir dir;
+        QDir().mkpath(dir.path() + "/home");
+        QDir().mkpath(dir.path() + "/volume");
+        const QString image = dir.path() + "/volume.img";
+        {
+            QFile file(image);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_TRUE(file.resize(4 << 20));
+        }
+        const QByteArray mkfsPath = QFile::encodeName(mkfs), imagePath = QFile::encodeName(image);
+        const char *mkfsArgs[] = {mkfsPath.constData(), "-q", "-F", imagePath.constData(), nullptr};
+        ASSERT_EQ(RunProgram(mkfsArgs), 0);
+        const int result = TrashOnOtherVolume(image, dir.path() + "/home", dir.path() + "/volume", blocked);
+        if (result == 77)
+            GTEST_SKIP() << "no mount namespace or loop device here";
+        EXPECT_EQ(result, 0);
     }
 }
 

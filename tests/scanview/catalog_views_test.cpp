@@ -406,6 +406,15 @@ TEST(CatalogListing, TreeThenRootListingWithStatusProgressAndTotal)
     EXPECT_EQ(busy.TotalSize, 2048 + 10 + 1048576 + 5000);
     EXPECT_EQ(main.status[1], QStringLiteral("7 objects (Size: %1)").arg(2048 + 10 + 1048576 + 5000));
     EXPECT_TRUE(busy.IdleFlag());
+
+    // A refresh inside a longer operation (a scan, an open) leaves that
+    // operation busy.
+    busy.SetBusy(true);
+    view.RetrieveDataList(0);
+    EXPECT_TRUE(busy.IsBusy());
+    EXPECT_FALSE(busy.IdleFlag());
+    busy.SetBusy(false);
+    EXPECT_FALSE(busy.IsBusy());
 }
 
 } // namespace

@@ -1,0 +1,24 @@
+#include "browser/grid_delegate.h"
+
+#include "controls/list_view_helpers.h"
+
+#include <QAbstractItemView>
+#include <QPainter>
+
+namespace tamso {
+
+void GridLineDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::paint(painter, option, index);
+    const auto *view = qobject_cast<const QAbstractItemView *>(parent());
+    if (!view || !ListViewHasGridLines(view))
+        return;
+    painter->save();
+    painter->setPen(option.palette.color(QPalette::Midlight));
+    const QRect r = option.rect;
+    painter->drawLine(r.topRight(), r.bottomRight());
+    painter->drawLine(r.bottomLeft(), r.bottomRight());
+    painter->restore();
+}
+
+} // namespace tamso
