@@ -1,6 +1,7 @@
 #include "browser/frmsearch.h"
 
 #include "browser/frmmain.h"
+#include "browser/grid_delegate.h"
 #include "catalog/busy_state.h"
 #include "catalog/catalog_file.h"
 #include "catalog/favorites_model.h"
@@ -8,6 +9,7 @@
 #include "catalog/settings.h"
 #include "catalog/startup.h"
 #include "common/file_dialogs.h"
+#include "controls/list_view_helpers.h"
 #include "controls/rebar.h"
 #include "controls/sb_panel.h"
 #include "controls/toolbar.h"
@@ -370,9 +372,9 @@ void frmSearch::BuildBars()
     outer->addWidget(pages, 1);
     setCentralWidget(central);
 
-    if (m_services.main->Settings()[ShowGrid] != 0) {
-        ListView1->setStyleSheet(QStringLiteral("QTreeView::item { border-bottom: 1px solid palette(mid); }"));
-        ListView2->setStyleSheet(QStringLiteral("QTreeView::item { border-bottom: 1px solid palette(mid); }"));
+    for (QTreeView *view : {ListView1, ListView2}) {
+        view->setItemDelegate(new GridLineDelegate(view));
+        ListViewSetGridLines(view, m_services.main->Settings()[ShowGrid] == 1);
     }
 }
 
