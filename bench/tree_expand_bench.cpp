@@ -65,6 +65,12 @@ void ExpandAllFolders(benchmark::State &state)
         state.ResumeTiming();
     }
     state.counters["folders"] = static_cast<double>(record.folders.size());
+    // What the view shows once everything is open: every folder.
+    tree.ExpandAll(tree.FirstNode(), true);
+    int shown = 0;
+    for (QModelIndex index = model.index(0, 0); index.isValid(); index = view.indexBelow(index))
+        ++shown;
+    state.counters["rows_shown"] = shown;
 }
 
 void CollapseAllFolders(benchmark::State &state)

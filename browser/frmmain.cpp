@@ -229,6 +229,9 @@ void frmMain::BuildControls()
                                                                            : m_services.paths.folderTypeName);
     ListView1 = new FileListView(listModel, listStack);
     ListView1->setObjectName(QStringLiteral("ListView1"));
+    // The archive view fills this model and shows it in the list.
+    archiveModel = new ArchiveEntryModel(this);
+    ListView1->SetArchiveModel(archiveModel);
     for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(ListView1->iconView),
                                     static_cast<QAbstractItemView *>(ListView1->detailView)}) {
         view->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -451,6 +454,7 @@ void frmMain::SetupListing()
 {
     m_images = std::make_unique<TileListImages>(m_fileIcons, m_fileThumbs);
     listModel->SetImageSource(m_images.get());
+    archiveModel->SetImageSource(m_images.get());
     m_listing = std::make_unique<CatalogListing>(*treeModel, *listModel, this, m_busy);
     CatalogListingHooks hooks;
     hooks.setAddress = [this](const QString &) { GetAddress(); };
@@ -460,7 +464,12 @@ void frmMain::SetupListing()
         if (column >= 0)
             listModel->sort(column, m_sortOrder);
     };
-    hooks.setArchiveViewKind = [this](int kind) { m_archiveViewKind = kind; };
+    hooks.setArchiveViewKind = [this](int kind) {
+        m_archiveViewKind = kind;
+        // A listed folder replaces an archive's entries in the list.
+        if (kind == 0 && ListView1->ShowsArchive())
+            ListView1->ShowArchive(false);
+    };
     hooks.selectFolder = [this](int folder) {
         SelectTreeFolder(folder);
         if (folder == 0)
@@ -673,6 +682,9 @@ int frmMain::ListItemCount() const
 void frmMain::ClearCatalogView()
 {
     ListView1->setUpdatesEnabled(false);
+    if (ListView1->ShowsArchive())
+        ListView1->ShowArchive(false);
+    archiveModel->Clear();
     listModel->Clear();
     treeModel->Clear();
     txtAddress->clear();

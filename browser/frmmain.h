@@ -252,6 +252,9 @@ public:
     int ListedFolder() const { return m_listedFolder; }
     const QStringList &BackHistory() const { return m_backHistory; }
     const QStringList &ForwardHistory() const { return m_forwardHistory; }
+    // 0 while the list shows a catalog folder, 1 to 5 while it shows an
+    // archive's entries (zip, rar, cab, 7z, ace); the archive view sets it
+    // together with ListView1->ShowArchive(true).
     int ArchiveViewKind() const { return m_archiveViewKind; }
     void SetArchiveViewKind(int kind) { m_archiveViewKind = kind; }
     // The folder selected in the tree (-1 for none).
@@ -330,6 +333,7 @@ public:
 
     CatalogTreeModel *treeModel;
     FileListModel *listModel;
+    ArchiveEntryModel *archiveModel; // an archive's entries in ListView1
     FavoritesTreeModel *favoritesTreeModel;
     CatalogListModel *favoritesListModel;
 

@@ -208,6 +208,9 @@ void DeleteFavoritesFolder(FavoritesList &list, int folder)
         EnsureFavoritesRoot(list);
         return;
     }
+    // A mark read from a file (a delete that never finished) is not ours:
+    // only the folder deleted now and its children go.
+    ClearFolderMarks(list);
     MarkFolderAndChildren(list, folder);
     list.folders[0].mark = 0; // the root stays whatever its key
     std::erase_if(list.folders, [](const FavoritesFolder &f) { return f.mark == -1; });

@@ -1,4 +1,5 @@
 #include "catalog/report_log.h"
+#include "common/date_time_text.h"
 
 #include "catalog/text_wrap.h"
 
@@ -39,8 +40,7 @@ void WriteLogHeader(QIODevice &file, const QString &reportName, bool withCatalog
     Line(file, Rule());
     Line(file, QString());
     Line(file, LogLabelLine(QStringLiteral("Name:"), reportName));
-    const QString generated = context.locale.toString(context.now.date(), QLocale::ShortFormat) + QLatin1Char(' ')
-        + context.locale.toString(context.now.time(), QLocale::LongFormat);
+    const QString generated = DateTimeText(context.now.date(), context.now.time(), context.locale);
     Line(file, LogLabelLine(QStringLiteral("Generated:"), generated));
     if (withCatalog) {
         const QString catalog = context.catalogPath.isEmpty() ? QStringLiteral("n/a") : context.catalogPath;

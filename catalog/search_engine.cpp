@@ -1,4 +1,5 @@
 #include "catalog/search_engine.h"
+#include "common/date_time_text.h"
 
 #include "catalog/catalog_file.h"
 #include "catalog/ole_date.h"
@@ -50,7 +51,7 @@ QString DateCell(double oleDate, const QLocale &locale)
     const QDateTime dt = DateTimeFromOleDate(oleDate);
     if (!dt.isValid())
         return QString();
-    return locale.toString(dt.date(), QLocale::ShortFormat) + u' ' + locale.toString(dt.time(), QLocale::LongFormat);
+    return DateTimeText(dt.date(), dt.time(), locale);
 }
 
 class NoProgress final : public SearchProgress {
@@ -772,13 +773,10 @@ QString SearchResultCell(const SearchResultRow &row, QStringView key, const QLoc
         for (const QString &format : {QStringLiteral("yyyy:MM:dd HH:mm:ss"), QStringLiteral("yyyy-MM-dd HH:mm:ss")}) {
             const QDateTime dt = QDateTime::fromString(row.pictureDate().trimmed(), format);
             if (dt.isValid())
-                return locale.toString(dt.date(), QLocale::ShortFormat) + u' '
-                    + locale.toString(dt.time(), QLocale::LongFormat);
+                return DateTimeText(dt.date(), dt.time(), locale);
         }
         const QDateTime dt = locale.toDateTime(row.pictureDate().trimmed(), QLocale::ShortFormat);
-        return dt.isValid() ? locale.toString(dt.date(), QLocale::ShortFormat) + u' '
-                                  + locale.toString(dt.time(), QLocale::LongFormat)
-                            : QString();
+        return dt.isValid() ? DateTimeText(dt.date(), dt.time(), locale) : QString();
     }
     if (is("dimensions"))
         return row.dimensions();

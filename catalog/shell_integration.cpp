@@ -200,7 +200,13 @@ int ReclaimShellIntegration(const AppSettings &settings, const QString &programF
     for (const Row &row : rows) {
         if (!settings[row.flag])
             continue;
-        if (IsShellVerbRegistered(QLatin1String(row.shellClass), row.program, QLatin1String(row.verb)))
+        const QString shellClass = QLatin1String(row.shellClass);
+        // A file type is ours only while its entry names this program and
+        // is still the default for the type: another program the user or an
+        // installer made the default takes it back otherwise.
+        const bool fileType = shellClass.startsWith(u'.') && QLatin1String(row.verb) == QLatin1String("Open");
+        if (IsShellVerbRegistered(shellClass, row.program, QLatin1String(row.verb))
+            && (!fileType || DefaultApplication(MimeTypeForClass(shellClass)) == VerbEntry(shellClass, QLatin1String(row.verb))))
             continue;
         row.registration();
         ++made;

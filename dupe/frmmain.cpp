@@ -1,4 +1,5 @@
 #include "dupe/frmmain.h"
+#include "common/date_time_text.h"
 
 #include "companion/companion.h"
 #include "companion/companion_shell.h"
@@ -556,8 +557,7 @@ void frmMain::SaveResults()
     const QLocale locale = QLocale::system();
     const QDateTime now = QDateTime::currentDateTime();
     QStringList lines{QStringLiteral("Duplicated Files Finder Report"),
-                      QStringLiteral("Genereted on ") + locale.toString(now.date(), QLocale::ShortFormat) + u' ' +
-                          locale.toString(now.time(), QLocale::LongFormat)};
+                      QStringLiteral("Genereted on ") + tamso::DateTimeText(now.date(), now.time(), locale)};
     for (const ResultRow &row : results->Rows()) {
         switch (row.Icon) {
         case IconFirst:

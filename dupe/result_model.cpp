@@ -1,4 +1,5 @@
 #include "dupe/result_model.h"
+#include "common/date_time_text.h"
 
 #include <QDateTime>
 #include <QPainter>
@@ -78,8 +79,7 @@ QString ResultModel::SizeText(qint64 size) const
 QString ResultModel::DateText(qint64 date) const
 {
     const QDateTime local = QDateTime::fromMSecsSinceEpoch(date).toLocalTime();
-    return locale_.toString(local.date(), QLocale::ShortFormat) + u' ' +
-           locale_.toString(local.time(), QLocale::LongFormat);
+    return tamso::DateTimeText(local.date(), local.time(), locale_);
 }
 
 QVariant ResultModel::data(const QModelIndex &index, int role) const

@@ -1,4 +1,5 @@
 #include "scan/operations/catalog_operations.h"
+#include "common/date_time_text.h"
 
 #include "catalog/busy_state.h"
 #include "catalog/catalog_file.h"
@@ -428,14 +429,12 @@ bool CatalogOperations::VerifyCatalog(const SourceDrive &drive)
     } else {
         const QFileInfo info(catalog.currentCatalogPath);
         const QDateTime modified = info.lastModified();
-        QString timeFormat = m_env.locale.timeFormat(QLocale::LongFormat);
-        timeFormat.remove(QLatin1Char('t'));
         m_env.prompts->ShowMessage(
             MessageKind::Information,
             QStringLiteral("Verifying is complete for\r\n\r\nCatalog\t\t: ") + info.fileName()
                 + QStringLiteral("\r\nLocation\t\t: ") + RemoveBackslash(info.absolutePath(), PathStyle::Posix)
                 + QStringLiteral("\r\nLast Modified\t: ") + m_env.locale.toString(modified.date(), QLocale::LongFormat)
-                + QStringLiteral("  ") + m_env.locale.toString(modified.time(), timeFormat.trimmed())
+                + QStringLiteral("  ") + m_env.locale.toString(modified.time(), LongTimeFormatWithoutZone(m_env.locale))
                 + QStringLiteral("\r\n\r\nYou do not need to update this catalog."));
     }
     return true;

@@ -1,4 +1,5 @@
 #include "scan/views/list_texts.h"
+#include "common/date_time_text.h"
 
 #include "catalog/ole_date.h"
 #include "common/disk_helpers.h"
@@ -14,23 +15,6 @@ QString ReadingStatusText(qsizetype fileCount)
     return QString::fromLatin1(fileCount >= kReadingStopThreshold ? kReadingStopStatus : kReadingStatus);
 }
 
-static QString LongTimeFormat(const QLocale &locale)
-{
-    // Qt's long time form ends with the zone name, which the list never
-    // shows; keep hours, minutes, seconds and the day half.
-    QString format = locale.timeFormat(QLocale::LongFormat);
-    QString out;
-    bool quoted = false;
-    for (QChar c : format) {
-        if (c == u'\'')
-            quoted = !quoted;
-        if (!quoted && c == u't')
-            continue;
-        out += c;
-    }
-    return out.trimmed();
-}
-
 QString FormatListDate(double oleDate, bool general, const QLocale &locale)
 {
     // The stored date is already the local clock time: no time zone is
@@ -42,7 +26,7 @@ QString FormatListDate(double oleDate, bool general, const QLocale &locale)
     QString text = locale.toString(day, QLocale::ShortFormat);
     if (general && time.hour() == 0 && time.minute() == 0 && time.second() == 0)
         return text;
-    return text + QLatin1Char(' ') + locale.toString(time, LongTimeFormat(locale));
+    return text + QLatin1Char(' ') + locale.toString(time, LongTimeFormatWithoutZone(locale));
 }
 
 struct ListDateTexts::Cache {
@@ -57,7 +41,7 @@ struct ListDateTexts::Cache {
 ListDateTexts::ListDateTexts(const QLocale &locale, bool general) : cache_(std::make_unique<Cache>())
 {
     cache_->locale = locale;
-    cache_->timeFormat = LongTimeFormat(locale);
+    cache_->timeFormat = LongTimeFormatWithoutZone(locale);
     cache_->general = general;
     cache_->times.resize(86400);
 }

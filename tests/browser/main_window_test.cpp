@@ -242,8 +242,12 @@ TEST(MainWindow, TypingInTheAddressBarDuringAnArchiveViewKeepsItUntilAFolderIsLi
     frmMain &w = *rig.window;
     QList<int> opened;
     w.hooks.openArchiveEntry = [&](int row) { opened << row; };
+    w.archiveModel->BeginArchiveView();
+    w.archiveModel->AddArchiveEntry(QStringLiteral("inside/evil.sh"), 10, 45000);
+    w.archiveModel->EndArchiveView(QStringLiteral("/media/test/DISC/bundle.zip"));
+    w.ListView1->ShowArchive(true);
     w.SetArchiveViewKind(1);
-    w.ListView1->SelectionModel()->setCurrentIndex(w.listModel->index(0, 0), QItemSelectionModel::ClearAndSelect);
+    w.ListView1->SelectionModel()->setCurrentIndex(w.archiveModel->index(0, 0), QItemSelectionModel::ClearAndSelect);
     // Keys typed into the bar change nothing about what the list shows.
     w.txtAddress->setFocus();
     QTest::keyClicks(w.txtAddress, QStringLiteral("xyz"));
@@ -254,7 +258,9 @@ TEST(MainWindow, TypingInTheAddressBarDuringAnArchiveViewKeepsItUntilAFolderIsLi
     // An address that lists a folder ends the archive view.
     Act(rig, QStringLiteral("type /media/test/DISC/Photos"));
     EXPECT_EQ(w.ArchiveViewKind(), 0);
+    EXPECT_FALSE(w.ListView1->ShowsArchive());
     EXPECT_EQ(w.ListedFolder(), 3);
+    EXPECT_EQ(rig.ListNames(), (QStringList{"a.jpg", "z.jpg"}));
 }
 
 TEST(MainWindow, DoubleClickOpensFilesArchivesAndNfoWithOneArgument)
@@ -544,8 +550,24 @@ TEST(MainWindow, CloseIsRefusedWhileBusyOrSearchingAndAfterCancel)
 TEST(MainWindow, ExitWritesFavoritesSettingsAndLayoutAndLeavesNoTemporaryFiles)
 {
     MainRig rig;
-    const QString path = rig.Open();
+    // A catalog with a thumbnail: opening it unpacks the thumbnails to a
+    // temporary file.
+    const QString thumbs = rig.dir.filePath(QStringLiteral("thumbs.dat"));
+    {
+        QFile file(thumbs);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("JPG\0", 4));
+    }
+    CatalogRecord record = TestCatalog();
+    record.folders[0].files[0].thumbnailPosition = 1;
+    record.folders[0].files[0].thumbnailLength = 3;
+    const QString path = rig.dir.filePath(QStringLiteral("disc.tmc"));
+    ASSERT_TRUE(WriteCatalogFile(path, record, thumbs, false));
+    rig.CommandLine(QStringLiteral("/o ") + path);
     frmMain &w = *rig.window;
+    const QString unpacked = w.Catalog().thumbnailDataPath;
+    ASSERT_FALSE(unpacked.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(unpacked));
     w.show();
     w.SetListViewMode(ListViewMode::List);
     w.Menus().Item(QStringLiteral("mnuViewTBAdvance"))->trigger(); // unchecks
@@ -572,6 +594,7 @@ TEST(MainWindow, ExitWritesFavoritesSettingsAndLayoutAndLeavesNoTemporaryFiles)
         left << it.next().section(QLatin1Char('/'), -1);
     left.sort();
     EXPECT_EQ(left, (QStringList{"tamso.ini", "tamso.tmf"}));
+    EXPECT_FALSE(QFileInfo::exists(unpacked));
 }
 
 TEST(MainWindow, ListPopupByRow)

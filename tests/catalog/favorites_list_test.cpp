@@ -184,6 +184,15 @@ TEST(FavoritesList, DeleteTakesChildrenOnly)
     for (const auto &f : list.folders)
         keys << f.key;
     EXPECT_EQ(keys, (QStringList{"Favorites\\", "Favorites\\B\\", "Favorites\\B\\Favorites\\A\\"}));
+
+    // A folder read with the "being deleted" mark stays when another goes.
+    list.folders[1].mark = -1;
+    list.folders.push_back({QStringLiteral("Favorites\\C\\"), {}, 0});
+    DeleteFavoritesFolder(list, 3);
+    keys.clear();
+    for (const auto &f : list.folders)
+        keys << f.key;
+    EXPECT_EQ(keys, (QStringList{"Favorites\\", "Favorites\\B\\", "Favorites\\B\\Favorites\\A\\"}));
 }
 
 TEST(FavoritesList, ParentsFoundWhateverTheOrder)

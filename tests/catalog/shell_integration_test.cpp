@@ -102,4 +102,12 @@ TEST_F(ShellIntegration, ReclaimRegistersWhatIsWantedAndMissing)
     EXPECT_TRUE(IsShellVerbRegistered(QStringLiteral("*"), QStringLiteral("/opt/tamso/splitter"), QStringLiteral("Split File")));
     EXPECT_EQ(ReclaimShellIntegration(settings, QStringLiteral("/opt/tamso"), false), 0) << "already ours";
     EXPECT_EQ(ReclaimShellIntegration(settings, QStringLiteral("/usr/local/tamso"), false), 2) << "moved program";
+
+    // Another program made the default for catalogs: the type is taken back.
+    const QString catalogs = MimeTypeForProgId(QStringLiteral("Tamso.Catalog"));
+    ASSERT_TRUE(SetDefaultApplication(catalogs, QStringLiteral("other-viewer.desktop")));
+    ASSERT_EQ(DefaultApplication(catalogs), QStringLiteral("other-viewer.desktop"));
+    EXPECT_EQ(ReclaimShellIntegration(settings, QStringLiteral("/usr/local/tamso"), false), 1);
+    EXPECT_EQ(DefaultApplication(catalogs), DesktopFileForFileType(QStringLiteral("Tamso.Catalog")));
+    EXPECT_EQ(ReclaimShellIntegration(settings, QStringLiteral("/usr/local/tamso"), false), 0);
 }

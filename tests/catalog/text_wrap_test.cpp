@@ -61,8 +61,8 @@ TEST(ReportLog, HeaderBlocks)
     context.locale = QLocale(QLocale::English, QLocale::UnitedStates);
     context.now = QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9));
     const QString rule(80, '-');
-    const QString generated = "    Generated:                    " + context.locale.toString(context.now.date(), QLocale::ShortFormat)
-        + " " + context.locale.toString(context.now.time(), QLocale::LongFormat);
+    // No time-zone name after the time.
+    const QString generated = "    Generated:                    3/5/24 2:07:09 PM";
 
     QBuffer plain;
     plain.open(QIODevice::WriteOnly);

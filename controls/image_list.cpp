@@ -1,0 +1,336 @@
+#include "controls/image_list.h"
+
+#include "scan/thumbnails/file_icon.h"
+
+#include <QFileInfo>
+#include <QPainter>
+#include <QPixmap>
+
+#include <algorithm>
+
+namespace tamso {
+
+namespace {
+
+// A number (or a text of digits) is a position; anything else a key text.
+bool IsPosition(const QVariant &vKey, int &number)
+{
+    bool ok = false;
+    const QMetaType::Type type = QMetaType::Type(vKey.typeId());
+    if (type == QMetaType::QString) {
+        number = vKey.toString().trimmed().toInt(&ok);
+        return ok;
+    }
+    number = vKey.toInt(&ok);
+    return ok;
+}
+
+QImage Blend(QImage image, const QColor &colour)
+{
+    QPainter painter(&image);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+    painter.setOpacity(0.5);
+    painter.fillRect(image.rect(), colour);
+    return image;
+}
+
+void Draw(QPainter &painter, const QImage &image, int x, int y, bool selected, bool cut, bool disabled,
+          const QColor &cutColour)
+{
+    if (cut) {
+        painter.drawImage(x, y, Blend(image, cutColour.isValid() ? cutColour : QColor(Qt::white)));
+    } else if (disabled) {
+        const QPixmap pixmap = QPixmap::fromImage(image);
+        painter.drawPixmap(x, y, QIcon(pixmap).pixmap(pixmap.size(), QIcon::Disabled));
+    } else if (selected) {
+        painter.drawImage(x, y, Blend(image, QColor(0, 120, 215)));
+    } else {
+        painter.drawImage(x, y, image);
+    }
+}
+
+} // namespace
+
+bool cImageList::Create()
+{
+    Destroy();
+    m_error = 0;
+    if (m_cx <= 0 || m_cy <= 0)
+        return false;
+    m_created = true;
+    return true;
+}
+
+void cImageList::Destroy()
+{
+    m_images.clear();
+    m_keys.clear();
+    m_created = false;
+}
+
+int cImageList::ItemIndex(const QVariant &vKey)
+{
+    m_error = 0;
+    int number = 0;
+    if (IsPosition(vKey, number)) {
+        if (number >= 1 && number <= ImageCount())
+            return number - 1;
+    } else {
+        const QString key = vKey.toString().trimmed();
+        if (!key.isEmpty()) {
+            const qsizetype at = m_keys.indexOf(key);
+            if (at >= 0)
+                return int(at);
+        }
+    }
+    m_error = kImageListBadKey;
+    return -1;
+}
+
+QString cImageList::ItemKey(int index)
+{
+    m_error = 0;
+    if (index < 1 || index > ImageCount()) {
+        m_error = kImageListBadKey;
+        return {};
+    }
+    return m_keys[index - 1];
+}
+
+bool cImageList::SetItemKey(int index, const QString &key)
+{
+    m_error = 0;
+    if (index < 1 || index > ImageCount())
+        return Fail(kImageListBadKey);
+    const QString trimmed = key.trimmed();
+    if (!trimmed.isEmpty()) {
+        for (int i = 0; i < ImageCount(); ++i)
+            if (i != index - 1 && m_keys[i].trimmed() == trimmed)
+                return Fail(kImageListKeyInUse);
+    }
+    m_keys[index - 1] = key;
+    return true;
+}
+
+bool cImageList::KeyExists(const QString &sKey) const { return !sKey.isEmpty() && m_keys.contains(sKey); }
+
+QImage cImageList::Masked(const QImage &image, std::optional<QColor> back) const
+{
+    QImage out = image.convertToFormat(QImage::Format_ARGB32);
+    const QRgb key = (back ? back->rgb() : out.pixel(0, 0)) | 0xFF000000u;
+    for (int y = 0; y < out.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x)
+            if ((row[x] | 0xFF000000u) == key)
+                row[x] = 0;
+    }
+    return out;
+}
+
+void cImageList::MoveBlock(int from, int count, int to)
+{
+    // The block at the end moves down to `to`, the images there move up.
+    std::rotate(m_images.begin() + to, m_images.begin() + from, m_images.begin() + from + count);
+    for (int i = 0; i < count; ++i)
+        m_keys.move(from + i, to + i);
+}
+
+bool cImageList::AddFromHandle(const QImage &hImage, ImageType iType, const QString &vKey,
+                               std::optional<QColor> lBackColor, const QVariant &vKeyAfter)
+{
+    m_error = 0;
+    if (!m_created || hImage.isNull())
+        return false;
+    if (!vKey.trimmed().isEmpty() && KeyExists(vKey.trimmed()))
+        return Fail(kImageListKeyInUse);
+    const int first = ImageCount();
+    if (iType == Bitmap) {
+        const QImage masked = Masked(hImage, lBackColor);
+        const int count = std::max(1, masked.width() / m_cx);
+        for (int i = 0; i < count; ++i) {
+            QImage slice(m_cx, m_cy, QImage::Format_ARGB32);
+            slice.fill(Qt::transparent);
+            QPainter painter(&slice);
+            painter.drawImage(0, 0, masked, i * m_cx, 0, m_cx, m_cy);
+            painter.end();
+            m_images.push_back(slice);
+            m_keys.append(QString());
+        }
+    } else {
+        m_images.push_back(hImage.convertToFormat(QImage::Format_ARGB32)
+                               .scaled(m_cx, m_cy, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        m_keys.append(QString());
+    }
+    m_keys[first] = vKey;
+    const int added = ImageCount() - first;
+    if (vKeyAfter.isValid() && !(vKeyAfter.toString().isEmpty() || vKeyAfter.toString() == u"0") && first > 0) {
+        const int target = ItemIndex(vKeyAfter);
+        if (target >= 0 && target < first)
+            MoveBlock(first, added, target);
+        m_error = 0;
+    }
+    return true;
+}
+
+bool cImageList::AddFromFile(const QString &sFileName, ImageType iType, const QString &vKey,
+                             std::optional<QColor> lBackColor, const QVariant &vKeyAfter)
+{
+    if (!m_created)
+        return false;
+    const QImage image(sFileName);
+    return AddFromHandle(image, iType, vKey, lBackColor, vKeyAfter);
+}
+
+bool cImageList::AddFromPictureBox(const QImage &picture, const QString &vKey, int LeftPixels, int TopPixels,
+                                   std::optional<QColor> lBackColor)
+{
+    if (!m_created || picture.isNull())
+        return false;
+    const QColor back = lBackColor ? *lBackColor : QColor(picture.pixel(0, 0));
+    QImage cell(m_cx, m_cy, QImage::Format_ARGB32);
+    cell.fill(back);
+    QPainter painter(&cell);
+    const QRect part = QRect(LeftPixels, TopPixels, m_cx, m_cy).intersected(picture.rect());
+    painter.drawImage(QPoint(0, 0), picture, part);
+    painter.end();
+    return AddFromHandle(cell, Bitmap, vKey, back);
+}
+
+bool cImageList::RemoveImage(const QVariant &vKey)
+{
+    const int index = ItemIndex(vKey);
+    if (index < 0)
+        return false;
+    m_images.erase(m_images.begin() + index);
+    m_keys.removeAt(index);
+    return true;
+}
+
+bool cImageList::SwapOrCopyImage(const QVariant &vKeySrc, const QVariant &vKeyDst, int eSwap)
+{
+    const int dst = ItemIndex(vKeySrc); // the call's destination is the first key's image
+    if (dst < 0)
+        return false;
+    const int src = ItemIndex(vKeyDst);
+    if (src < 0)
+        return false;
+    if (eSwap == 1)
+        std::swap(m_images[std::size_t(dst)], m_images[std::size_t(src)]);
+    else
+        m_images[std::size_t(dst)] = m_images[std::size_t(src)];
+    m_keys.swapItemsAt(dst, src);
+    return true;
+}
+
+void cImageList::DrawImage(const QVariant &vKey, QPainter &painter, int xPixels, int yPixels, bool bSelected,
+                           bool bCut, bool bDisabled, const QColor &oCutDitherColour)
+{
+    const int index = ItemIndex(vKey);
+    if (index >= 0)
+        Draw(painter, m_images[std::size_t(index)], xPixels, yPixels, bSelected, bCut, bDisabled, oCutDitherColour);
+}
+
+QIcon cImageList::ItemPicture(const QVariant &vKey)
+{
+    const int index = ItemIndex(vKey);
+    return index < 0 ? QIcon() : QIcon(QPixmap::fromImage(m_images[std::size_t(index)]));
+}
+
+QImage cImageList::ItemCopyOfIcon(const QVariant &vKey)
+{
+    const int index = ItemIndex(vKey);
+    return index < 0 ? QImage() : m_images[std::size_t(index)].copy();
+}
+
+QImage cImageList::ImagePictureStrip(const QVariant &vStartKey, const QVariant &vEndKey, const QColor &oBackColor)
+{
+    m_error = 0;
+    if (ImageCount() == 0)
+        return {};
+    const int start = vStartKey.isValid() ? ItemIndex(vStartKey) : 0;
+    const int end = vEndKey.isValid() ? ItemIndex(vEndKey) : ImageCount() - 1;
+    if (start < 0 || end < 0 || start > end)
+        return {};
+    QImage strip(ImageCount() * m_cx, m_cy, QImage::Format_ARGB32);
+    strip.fill(oBackColor);
+    QPainter painter(&strip);
+    for (int i = start; i <= end; ++i)
+        painter.drawImage(i * m_cx, 0, m_images[std::size_t(i)]);
+    return strip;
+}
+
+// --- cSysImageList ------------------------------------------------------------
+
+bool cSysImageList::Create()
+{
+    Destroy();
+    m_created = true;
+    ItemIndex(QStringLiteral(".txt")); // the list always knows the plain file
+    return true;
+}
+
+void cSysImageList::Destroy()
+{
+    m_images.clear();
+    m_byType.clear();
+    m_created = false;
+}
+
+int cSysImageList::ItemIndex(const QVariant &vKey, bool bForceLoadFromDisk)
+{
+    int number = 0;
+    if (vKey.typeId() != QMetaType::QString && IsPosition(vKey, number))
+        return number;
+    const QString name = vKey.toString().trimmed();
+    if (name.isEmpty())
+        return 0;
+    const QString suffix = name.startsWith(QLatin1Char('.')) ? name : QLatin1Char('.') + QFileInfo(name).suffix();
+    const QString type = bForceLoadFromDisk ? QFileInfo(name).absoluteFilePath() : suffix.toLower();
+    if (const auto it = m_byType.constFind(type); it != m_byType.cend())
+        return *it;
+    const QImage icon = bForceLoadFromDisk ? FileIconImage(name, m_size) : TypeIconImage(suffix, m_size);
+    m_images.push_back(icon);
+    const int index = ImageCount() - 1;
+    m_byType.insert(type, index);
+    return index;
+}
+
+QImage cSysImageList::ImageOf(const QVariant &vKey)
+{
+    const int index = ItemIndex(vKey);
+    return index >= 0 && index < ImageCount() ? m_images[std::size_t(index)] : QImage();
+}
+
+QIcon cSysImageList::ItemPicture(const QVariant &vKey)
+{
+    const QImage image = ImageOf(vKey);
+    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
+}
+
+QImage cSysImageList::ItemCopyOfIcon(const QVariant &vKey) { return ImageOf(vKey).copy(); }
+
+void cSysImageList::DrawImage(const QVariant &vKey, QPainter &painter, int xPixels, int yPixels, bool bSelected,
+                              bool bCut, bool bDisabled)
+{
+    const QImage image = ImageOf(vKey);
+    if (!image.isNull())
+        Draw(painter, image, xPixels, yPixels, bSelected, bCut, bDisabled, QColor());
+}
+
+QImage cSysImageList::ImagePictureStrip(const QList<QVariant> &vKeys, const QColor &oBackColor,
+                                        bool bForceLoadFromDisk)
+{
+    if (vKeys.isEmpty())
+        return {};
+    QImage strip(int(vKeys.size()) * m_size, m_size, QImage::Format_ARGB32);
+    strip.fill(oBackColor);
+    QPainter painter(&strip);
+    for (qsizetype i = 0; i < vKeys.size(); ++i) {
+        const int index = ItemIndex(vKeys[i], bForceLoadFromDisk);
+        if (index >= 0 && index < ImageCount())
+            painter.drawImage(int(i) * m_size, 0, m_images[std::size_t(index)]);
+    }
+    return strip;
+}
+
+} // namespace tamso
