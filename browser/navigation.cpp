@@ -12,6 +12,7 @@
 #include "platform/drive_table.h"
 #include "platform/rebase_path.h"
 #include "scan/views/list_texts.h"
+#include "scan/views/tree_view_folder_tree.h"
 #include "scan/volumes/tree_report.h"
 
 #include <cerrno>
@@ -684,33 +685,11 @@ void frmMain::ExpandOrCollapseTree(bool expand)
         m_collapsingAll = true;
     TreeView1->setUpdatesEnabled(false);
 
-    // Collapse goes top down (a collapsed node hides its subtree at once);
-    // expand goes bottom up (nodes below a collapsed one are only marked),
-    // so the tree is laid out once whatever its size.
-    std::vector<int> order;
-    std::vector<int> stack{start};
-    while (!stack.empty()) {
-        const int folder = stack.back();
-        stack.pop_back();
-        const std::vector<int> &children = treeModel->ChildFolders(folder);
-        if (children.empty())
-            continue;
-        order.push_back(folder);
-        for (auto it = children.rbegin(); it != children.rend(); ++it)
-            stack.push_back(*it);
-    }
-    if (expand)
-        std::reverse(order.begin(), order.end());
-    for (int folder : order) {
+    TreeViewFolderTree tree(TreeView1, treeModel);
+    tree.ExpandAll(TreeViewFolderTree::NodeOfFolder(start), expand, [this] {
         m_busy->PumpMessages();
-        if (m_busy->IdleFlag())
-            break;
-        const QModelIndex index = treeModel->IndexOfFolder(folder);
-        if (expand)
-            TreeView1->expand(index);
-        else
-            TreeView1->collapse(index);
-    }
+        return m_busy->IdleFlag();
+    });
     if (!expand) {
         TreeView1->expand(treeModel->IndexOfFolder(0));
         m_collapsingAll = false;
