@@ -272,7 +272,8 @@ QString LeftoverTemporaryPrefix(const QString &path)
 
 int RemoveLeftoverTemporaries(const QString &path)
 {
-    const QByteArray target = QFile::encodeName(QDir::cleanPath(path));
+    // The temporaries lie beside the file a link leads to.
+    const QByteArray target = FollowLinks(QFile::encodeName(QDir::cleanPath(path)));
     const QByteArray folder = FolderOf(target);
     const QByteArray prefix = TempPrefix(target);
     DIR *dir = ::opendir(folder.constData());

@@ -63,7 +63,8 @@ private:
 bool WriteWholeFile(const QString &path, std::initializer_list<QByteArrayView> parts, QString *error = nullptr);
 
 // Removes the temporaries that interrupted saves of path left beside it
-// (those no running save holds).  Returns how many were removed.
+// (or beside the file it links to), those no running save holds.  Returns
+// how many were removed.
 int RemoveLeftoverTemporaries(const QString &path);
 
 // The name pattern of the named temporaries of path's saves, for messages

@@ -184,6 +184,12 @@ TEST(WholeFile, KeepsPermissionsAndWritesThroughLinks)
     }
     SetUnnamedTemporariesAllowed(true);
 
+    // What a killed save through the link left lies beside the real file.
+    const QString leftover = dir.filePath(LeftoverTemporaryPrefix(real) + QStringLiteral("Ab12cD"));
+    ASSERT_TRUE(Put(leftover, "half"));
+    EXPECT_EQ(RemoveLeftoverTemporaries(link), 1);
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+
     // A folder is never replaced, and the reason is given.
     QString error;
     EXPECT_FALSE(WriteWholeFile(dir.path(), {"x"}, &error));
