@@ -1,7 +1,11 @@
 #include "browser/program.h"
 
 #include "browser/frmmain.h"
+<<<<<<< HEAD
 #include "browser/main_commands.h"
+=======
+#include "browser/main_dialogs.h"
+>>>>>>> main
 #include "catalog/busy_state.h"
 #include "catalog/settings.h"
 #include "catalog/startup.h"
@@ -89,8 +93,14 @@ int RunTamso(const QStringList &arguments)
             window.InitDrives();
             window.DiscTimerTick();
         });
+<<<<<<< HEAD
         // Search, the column chooser, Tools, Options, Extras and Help.
         MainCommands commands(window);
+=======
+        // Owned by the window.
+        auto *mainDialogs = new MainDialogs(window);
+        mainDialogs->ConnectHooks();
+>>>>>>> main
         window.HooksChanged();
 
         ShowStartWindow(window, paths, {});

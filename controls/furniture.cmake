@@ -20,6 +20,7 @@ if(TAMSO_GUI)
   tamso_add_library(tamso_controls_furniture
     SOURCES
       ${CMAKE_CURRENT_LIST_DIR}/small_controls.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/header_band.cpp
       ${CMAKE_CURRENT_LIST_DIR}/region.cpp
       ${CMAKE_CURRENT_LIST_DIR}/list_view_sort.cpp
       ${CMAKE_CURRENT_LIST_DIR}/list_text_model.cpp

@@ -1,4 +1,4 @@
-#include "companion/header_band.h"
+#include "controls/header_band.h"
 
 #include "controls/small_controls.h"
 #include "platform/twips.h"
@@ -9,7 +9,7 @@
 
 #include <algorithm>
 
-namespace tamso::companion {
+namespace tamso {
 
 HeaderBand MakeHeaderBand(const QString &title, const QString &subtitle, const QPixmap &picture, double titlePoints)
 {
@@ -51,4 +51,4 @@ void FixSizeToContents(QWidget *window)
     window->setFixedSize(size);
 }
 
-} // namespace tamso::companion
+} // namespace tamso

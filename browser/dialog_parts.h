@@ -1,0 +1,31 @@
+// Pieces the main program's dialogs share: the dialog window flags, the
+// folder pictures of the favorites trees, the program picture of the
+// banners, and a check that a dialog's close box counts as its Cancel.
+#pragma once
+
+#include <QIcon>
+#include <QIdentityProxyModel>
+#include <QPixmap>
+
+class QDialog;
+class QWidget;
+
+namespace tamso {
+
+// A fixed dialog with a close box and neither minimise nor maximise box.
+Qt::WindowFlags FixedDialogFlags(bool closeBox = true);
+
+// The favorites folders with pictures: the root, a folder, an open one.
+class FolderPictureModel : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+};
+
+// The program's picture (a catalogued disc), drawn at size pixels.
+QPixmap ProgramPicture(int size);
+
+// Centres a dialog on its owner (on the screen without one).
+void CentreOnOwner(QWidget *dialog, QWidget *owner);
+
+} // namespace tamso

@@ -1,0 +1,58 @@
+#include "browser/main_dialogs.h"
+
+#include "browser/frmmain.h"
+
+#include <QDialog>
+#include <QTreeView>
+
+namespace tamso {
+
+MainDialogs::MainDialogs(frmMain &main) : QObject(&main), m_main(main) {}
+
+MainDialogs::~MainDialogs() = default;
+
+int MainDialogs::Run(QDialog &dialog)
+{
+    return run ? run(dialog) : dialog.exec();
+}
+
+void MainDialogs::ConnectHooks()
+{
+    m_main.hooks.addToFavorites = [this] { AddToFavorites(); };
+    m_main.HooksChanged();
+}
+
+FavoritesBrowserResult MainDialogs::ShowFavoritesBrowser(QWidget *owner, const QString &caption, bool allowNewFolder)
+{
+    frmFaveBrowse dialog(m_main.Favorites(), &m_main.FavoritesCmds(), owner ? owner : &m_main);
+    dialog.Setup(caption, allowNewFolder);
+    Run(dialog);
+    return dialog.Result();
+}
+
+FavoritesBrowserFn MainDialogs::FavoritesBrowser()
+{
+    return [this](QWidget *owner, const QString &caption, bool allowNewFolder) {
+        return ShowFavoritesBrowser(owner, caption, allowNewFolder);
+    };
+}
+
+void MainDialogs::AddToFavorites()
+{
+    Prompts &prompts = *m_main.Services().prompts;
+    frmFaveAdd dialog(m_main.Favorites(), m_main.FavoritesCmds(), prompts, m_main.Catalog().currentCatalogPath,
+                      &m_main);
+    dialog.help = [this] {
+        if (m_main.hooks.help)
+            m_main.hooks.help(QString());
+    };
+    Run(dialog);
+    const int folder = dialog.AddedFolder();
+    if (folder < 0)
+        return;
+    // The main favorites tree shows the folder and its catalogs.
+    m_main.TreeView2->setCurrentIndex(m_main.favoritesTreeModel->IndexOfFolder(folder));
+    m_main.FavoritesCmds().ShowFavoritesFolder(folder);
+}
+
+} // namespace tamso

@@ -1,0 +1,54 @@
+// The main program's own dialogs, wired to the main window: the favorites
+// folder picker and Add to Favorites, the new-catalog dialog, the options,
+// the password prompts, the progress window, the tip of the day, the
+// splash window and the About box.
+//
+// Every modal dialog is shown through `run`, which the program leaves at
+// QDialog::exec and a test replaces with a script that presses the
+// dialog's buttons, so no test waits in a modal loop.
+#pragma once
+
+#include "browser/frmfavorites.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QDialog;
+
+namespace tamso {
+
+class frmMain;
+class frmProgress;
+
+class MainDialogs : public QObject {
+    Q_OBJECT
+public:
+    explicit MainDialogs(frmMain &main);
+    ~MainDialogs() override;
+
+    // Shows a modal dialog and returns its result.
+    std::function<int(QDialog &dialog)> run;
+
+    // Sets the main window's hooks of the commands these dialogs serve.
+    void ConnectHooks();
+
+    // --- favorites -------------------------------------------------------
+    FavoritesBrowserResult ShowFavoritesBrowser(QWidget *owner, const QString &caption, bool allowNewFolder);
+    // The picker bound to this program's favorites, for other windows.
+    FavoritesBrowserFn FavoritesBrowser();
+    // Favorites > Add to Favorites for the open catalog.
+    void AddToFavorites();
+
+    frmMain &Main() { return m_main; }
+
+private:
+    int Run(QDialog &dialog);
+
+    frmMain &m_main;
+};
+
+} // namespace tamso
