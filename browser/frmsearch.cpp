@@ -922,7 +922,7 @@ void frmSearch::LoadListFromFavorites()
 {
     if (!m_services.favoritesBrowser)
         return;
-    const FavoritesPick pick = m_services.favoritesBrowser(
+    const FavoritesBrowserResult pick = m_services.favoritesBrowser(
         this,
         QStringLiteral("Please select a folder. Tip: press SHIFT and click OK to add catalogs without clearing the "
                        "search list."),

@@ -10,6 +10,7 @@
 // column chooser through factories, so tests answer them from a script.
 #pragma once
 
+#include "browser/frmfavorites.h"
 #include "catalog/search_engine.h"
 #include "catalog/search_list.h"
 #include "catalog/startup.h"
@@ -51,21 +52,12 @@ class cSBPanel;
 class cToolbar;
 class frmMain;
 
-// What the favorites folder picker answers: the folder chosen ("" for
-// none), whether its subfolders come too, and whether the list is emptied
-// first (a plain OK) or added to (Shift held on OK).
-struct FavoritesPick {
-    QString FolderKey;
-    bool Recurse = false;
-    bool ClearList = false;
-};
-
 struct SearchServices {
     frmMain *main = nullptr;                 // required: settings, favorites, locating results
     Desktop *desktop = nullptr;              // CurrentDesktop() when none
     // The favorites folder picker: owner, caption, whether it offers a new
     // folder.  None: Load from Favorites does nothing.
-    std::function<FavoritesPick(QWidget *owner, const QString &caption, bool allowNewFolder)> favoritesBrowser;
+    std::function<FavoritesBrowserResult(QWidget *owner, const QString &caption, bool allowNewFolder)> favoritesBrowser;
     // The column chooser for the result list, modal over owner.
     std::function<void(QWidget *owner)> columnChooser;
     // The host of the web search (https://<host>/search?q=...).

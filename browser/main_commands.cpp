@@ -101,7 +101,7 @@ frmSearch *MainCommands::SearchWindow(bool create)
         services.main = &m_main;
         services.desktop = m_desktop;
         services.favoritesBrowser = [this](QWidget *owner, const QString &caption, bool allowNew) {
-            return favoritesBrowser ? favoritesBrowser(owner, caption, allowNew) : FavoritesPick();
+            return favoritesBrowser ? favoritesBrowser(owner, caption, allowNew) : FavoritesBrowserResult();
         };
         services.columnChooser = [this](QWidget *owner) { ShowColumnChooser(kSearchColumns, owner); };
         m_search = new frmSearch(std::move(services));

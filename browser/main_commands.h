@@ -35,7 +35,7 @@ public:
 
     // The folder picker of the favorites (owner, caption, new folder
     // allowed).
-    std::function<FavoritesPick(QWidget *owner, const QString &caption, bool allowNewFolder)> favoritesBrowser;
+    std::function<FavoritesBrowserResult(QWidget *owner, const QString &caption, bool allowNewFolder)> favoritesBrowser;
     // Shows the column chooser modally; tests set their own.
     std::function<void(frmDetails &dialog)> runDetails;
 

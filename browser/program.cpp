@@ -1,11 +1,8 @@
 #include "browser/program.h"
 
 #include "browser/frmmain.h"
-<<<<<<< HEAD
 #include "browser/main_commands.h"
-=======
 #include "browser/main_dialogs.h"
->>>>>>> main
 #include "catalog/busy_state.h"
 #include "catalog/settings.h"
 #include "catalog/startup.h"
@@ -93,14 +90,12 @@ int RunTamso(const QStringList &arguments)
             window.InitDrives();
             window.DiscTimerTick();
         });
-<<<<<<< HEAD
-        // Search, the column chooser, Tools, Options, Extras and Help.
-        MainCommands commands(window);
-=======
         // Owned by the window.
         auto *mainDialogs = new MainDialogs(window);
         mainDialogs->ConnectHooks();
->>>>>>> main
+        // Search, the column chooser, Tools, Options and Help.
+        MainCommands commands(window);
+        commands.favoritesBrowser = mainDialogs->FavoritesBrowser();
         window.HooksChanged();
 
         ShowStartWindow(window, paths, {});

@@ -556,7 +556,7 @@ TEST(SearchWindow, FavoritesFillTheListFromTheFolderAndItsSubfolders)
     frmSearch &s = rig.Search();
 
     struct Case {
-        FavoritesPick pick;
+        FavoritesBrowserResult pick;
         QStringList before, after;
     } cases[] = {
         {{music, true, true}, {b}, {a, b}},
