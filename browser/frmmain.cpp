@@ -844,7 +844,19 @@ void frmMain::LoadFavorites()
     m_favoritesCommands->LoadFavorites(QString());
 }
 
+void frmMain::SetProgressWindow(ProgressWindow *progress)
+{
+    m_scanEnv.progress = progress;
+    m_opsEnv.progress = progress;
+}
+
 void frmMain::GetSource(const QString &folder)
+{
+    QString source = folder;
+    ScanSource(source);
+}
+
+bool frmMain::ScanSource(QString &path)
 {
     m_scanEnv.options = ScanOptions::FromSettings(m_settings);
     m_scanEnv.sources.volumes = CurrentVolumes();
@@ -865,9 +877,9 @@ void frmMain::GetSource(const QString &folder)
         maker->MakeThumbnail(path, pictureMode);
     };
     DataCollection collection(m_scanEnv);
-    QString source = folder;
-    collection.GetSource(source);
+    const bool scanned = collection.GetSource(path);
     m_scanEnv.makeThumbnail = nullptr;
+    return scanned;
 }
 
 void frmMain::ReclaimShellIntegration()
