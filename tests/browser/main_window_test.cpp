@@ -684,6 +684,51 @@ TEST(MainWindow, SetDefaultsKeepsTheThreeFoldersAndResetsTheRest)
     EXPECT_TRUE(last.isEmpty());
 }
 
+TEST(MainWindow, BandTogglesAndTheViewDropDown)
+{
+    MainRig rig;
+    frmMain &w = *rig.window;
+    QAction *standard = w.Menus().Item(QStringLiteral("mnuViewTBStandard"));
+    standard->trigger();
+    EXPECT_FALSE(standard->isChecked());
+    EXPECT_FALSE(w.cReBar1->BandVisible(1));
+    w.ApplyToolbarBands(); // what activating the window does
+    EXPECT_FALSE(w.cReBar1->BandVisible(1));
+    standard->trigger();
+    EXPECT_TRUE(w.cReBar1->BandVisible(1));
+    w.Menus().Item(QStringLiteral("mnuViewTBAddress"))->trigger();
+    EXPECT_FALSE(w.cReBar1->BandVisible(3));
+    w.Menus().Item(QStringLiteral("mnuViewStatusBar"))->trigger();
+    EXPECT_TRUE(w.StatusBar1->isHidden());
+
+    // The View drop-down offers the five modes and the column chooser only.
+    QMenu *menu = w.ToolbarDropDownMenu(QStringLiteral("view"));
+    ASSERT_EQ(menu, w.Menus().Menu(QStringLiteral("mnuView")));
+    QStringList shown;
+    for (QAction *item : menu->actions())
+        if (item->isVisible() && !item->isSeparator())
+            shown << item->objectName();
+    EXPECT_EQ(shown, (QStringList{"mnuViewLvIcons", "mnuViewLvSmallIcons", "mnuViewLvList", "mnuViewLvDetail",
+                                  "mnuViewLvThumbnails", "mnuViewLvChooseDetail"}));
+    w.ShowViewMenuExtras(true);
+    EXPECT_TRUE(w.Menus().Item(QStringLiteral("mnuViewRefresh"))->isVisible());
+    EXPECT_EQ(w.ToolbarDropDownMenu(QStringLiteral("search")), w.Menus().Menu(QStringLiteral("mnuSearch")));
+    EXPECT_EQ(w.ToolbarDropDownMenu(QStringLiteral("comment")), w.Menus().Menu(QStringLiteral("mnuComments")));
+    EXPECT_EQ(w.ToolbarDropDownMenu(QStringLiteral("open")), nullptr);
+}
+
+TEST(MainWindow, PortableTitleAndNoPortableBuildFromAPortableCopy)
+{
+    MainRig rig(true);
+    frmMain &w = *rig.window;
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Tamsorin Portable"));
+    w.hooks.buildPortable = [] {};
+    w.HooksChanged();
+    EXPECT_FALSE(w.Menus().Item(QStringLiteral("mnuToolsPortable"))->isEnabled());
+    rig.Open();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Tamsorin Portable - disc.tmc"));
+}
+
 TEST(MainWindow, GridLinesFollowTheOptionAndAreDrawn)
 {
     MainRig rig;
