@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QFrame>
+#include <QKeyEvent>
 
 namespace tamso {
 
@@ -85,8 +86,14 @@ void cChevronWindow::Destroy()
 bool cChevronWindow::eventFilter(QObject *watched, QEvent *event)
 {
     // A click outside makes Qt close the popup.
-    if (watched == m_popup && (event->type() == QEvent::Hide || event->type() == QEvent::Close))
+    if (watched != m_popup)
+        return false;
+    if (event->type() == QEvent::Hide || event->type() == QEvent::Close) {
         Destroy();
+    } else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        Destroy();
+        return true;
+    }
     return false;
 }
 

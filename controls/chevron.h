@@ -1,8 +1,8 @@
 // cChevronWindow: the borderless popup a chevron opens below a bar.  Show
 // takes a ready-made window (a copy of the buttons that do not fit) into
 // the popup and returns when the popup has closed: after a click outside
-// it, when the program loses the focus to another application, or when the
-// owner window is hidden or closed.  A popup that cannot be made (no window
+// it or Esc, when the program loses the focus to another application, or
+// when the owner window is hidden or closed.  A popup that cannot be made (no window
 // to show, no size) returns at once.  Destroy closes it; the windows it
 // took in go with it.
 #pragma once

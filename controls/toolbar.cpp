@@ -1,5 +1,7 @@
 #include "controls/toolbar.h"
 
+#include "controls/chevron.h"
+
 #include "platform/twips.h"
 
 #include <QAction>
@@ -9,6 +11,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QScreen>
 #include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionToolButton>
@@ -17,6 +21,7 @@
 #include <QWidgetAction>
 
 #include <algorithm>
+#include <memory>
 
 namespace tamso {
 
@@ -1011,26 +1016,32 @@ void cToolbar::ChevronPress(int x, int y)
 {
     if (!m_toolBar)
         return;
-    // The buttons the bar has no room for, as a popup; a choice acts as a
-    // press of the button itself.
-    auto *menu = new QMenu(m_toolBar);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (m_owner && !m_owner->window()->isActiveWindow())
+        m_owner->window()->raise();
+    // The buttons the bar has no room for, copied into a bar of their own
+    // (one per row, text beside the picture) shown in the chevron popup; a
+    // choice closes the popup and acts as a press of the button itself.
+    auto *copy = new QToolBar;
+    copy->setObjectName(QStringLiteral("chevronCopy"));
+    copy->setOrientation(Qt::Vertical);
+    copy->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    copy->setIconSize(m_toolBar->iconSize());
+    auto chevron = std::make_shared<cChevronWindow>();
     for (const Record &record : m_records) {
-        if (!record.slot || !record.slot->isVisible())
+        if (!record.slot || !record.slot->isVisible() || (record.style & BTNS_SEP))
             continue;
-        if (record.style & BTNS_SEP) {
-            QWidget *line = m_toolBar->widgetForAction(record.slot);
-            if (line && !line->isVisible() && !menu->isEmpty())
-                menu->addSeparator();
-            continue;
-        }
         if (!record.button || record.button->isVisible())
             continue;
         const QString text = record.caption.trimmed().isEmpty() ? record.tip : record.caption.trimmed();
-        QAction *item = menu->addAction(record.button->icon(), text);
+        QAction *item = copy->addAction(record.button->icon(), text);
+        item->setToolTip(record.tip);
         item->setEnabled(record.button->isEnabled());
+        item->setCheckable(record.button->isCheckable());
+        item->setChecked(record.button->isChecked());
         QPointer<cToolButton> button = record.button;
-        connect(item, &QAction::triggered, this, [this, button] {
+        connect(item, &QAction::triggered, this, [this, button, weak = std::weak_ptr<cChevronWindow>(chevron)] {
+            if (auto popup = weak.lock())
+                popup->Destroy();
             const int index = IndexOfButton(button);
             if (index < 0)
                 return;
@@ -1040,11 +1051,22 @@ void cToolbar::ChevronPress(int x, int y)
                 RaiseButtonClick(index);
         });
     }
-    if (menu->isEmpty()) {
-        delete menu;
+    if (copy->actions().isEmpty()) {
+        delete copy; // every button fits
         return;
     }
-    menu->popup(QPoint(x, y));
+    for (QAction *item : copy->actions()) // one column, all as wide as the widest
+        if (QWidget *face = copy->widgetForAction(item))
+            face->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // Pulled back so that the popup ends 2 pixels inside the screen.
+    const QSize size = copy->sizeHint();
+    QPoint at(x, y);
+    if (const QScreen *screen = QGuiApplication::screenAt(at)) {
+        const QRect area = screen->geometry().adjusted(2, 2, -2, -2);
+        at.setX(std::max(area.left(), std::min(at.x(), area.right() - size.width() - 4)));
+        at.setY(std::max(area.top(), std::min(at.y(), area.bottom() - size.height() - 4)));
+    }
+    chevron->Show(m_owner ? m_owner->window() : nullptr, copy, at.x(), at.y(), size.width(), size.height());
 }
 
 void cToolbar::GetComCtrlVersionInfo(int &lMajor, int &lMinor, int &lBuild) const

@@ -269,7 +269,9 @@ public:
     void SetChevronButton(int eButton, bool bState);
     QString ChevronButtonCaption(int eButton) const;
     void SetChevronButtonCaption(int eButton, const QString &sCaption);
-    // Shows the buttons that do not fit, as a popup at global point (x, y).
+    // Shows the buttons that do not fit, copied into a bar in the chevron
+    // popup (cChevronWindow) at global point (x, y); returns when the popup
+    // has closed.  Nothing when every button fits.
     void ChevronPress(int x, int y);
 
     // The library version of the original control; every feature is on.

@@ -431,21 +431,46 @@ TEST(ToolbarButtons, ChevronShowsTheButtonsThatDoNotFit)
     s.bars.window.resize(760, 300);
     QApplication::processEvents();
     cToolbar &bar = *s.bars.cToolbar3;
+    QStringList hidden;
+    for (int i = 0; i < bar.ButtonCount(); ++i) {
+        QWidget *button = bar.ButtonWidget(i);
+        if (button && !button->isVisible() && !(bar.ButtonStyle(i) & 1)) // separators are no buttons
+            hidden << bar.ButtonCaption(i).trimmed();
+    }
     ASSERT_FALSE(bar.ButtonWidget("password")->isVisible());
     QSignalSpy clicks(&bar, &cToolbar::ButtonClick);
-    // The bar's own chevron button shows them.
+    // The bar's own chevron button shows them in the chevron popup, which
+    // stays until a choice or a click elsewhere closes it.
     auto *chevron = bar.ToolBarWidget()->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
     ASSERT_NE(chevron, nullptr);
     ASSERT_TRUE(chevron->isVisible());
+    QStringList listed;
+    QTimer::singleShot(0, [&] {
+        QWidget *popup = QApplication::activePopupWidget();
+        auto *copy = popup ? popup->findChild<QToolBar *>(QStringLiteral("chevronCopy")) : nullptr;
+        if (!copy)
+            return;
+        for (QAction *item : copy->actions())
+            listed << item->text();
+        copy->actions().last()->trigger();
+    });
+    QTimer::singleShot(3000, [] {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close(); // never hang the test
+    });
     QTest::mouseClick(chevron, Qt::LeftButton);
-    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-    ASSERT_NE(menu, nullptr);
-    const QList<QAction *> items = menu->actions();
-    ASSERT_FALSE(items.isEmpty());
-    EXPECT_EQ(items.last()->text(), QStringLiteral("Password"));
-    items.last()->trigger();
+    EXPECT_EQ(listed, hidden) << "exactly the buttons that do not fit";
+    ASSERT_FALSE(listed.isEmpty());
+    EXPECT_EQ(listed.last(), QStringLiteral("Password"));
     ASSERT_EQ(clicks.count(), 1);
     EXPECT_EQ(clicks.at(0).at(0).toInt(), bar.ButtonIndex("password"));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the choice closed the popup";
+
+    // A click elsewhere closes it without a choice.
+    QTimer::singleShot(0, [&] { QTest::mouseClick(&s.bars.window, Qt::LeftButton, {}, QPoint(5, 250)); });
+    QTest::mouseClick(chevron, Qt::LeftButton);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(clicks.count(), 1);
 }
 
 TEST(ToolbarButtons, DropDownPositionIsTheButtonCornerInTwips)

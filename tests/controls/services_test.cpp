@@ -262,6 +262,18 @@ TEST(ChevronPopup, ClosesOnAClickOutsideAndTakesItsWindowAlong)
     EXPECT_TRUE(watch.isNull()) << "the popup consumes the window it took in";
 }
 
+TEST(ChevronPopup, EscClosesIt)
+{
+    App();
+    QWidget owner;
+    owner.show();
+    cChevronWindow chevron;
+    QTimer::singleShot(0, [&] { QTest::keyClick(chevron.hWnd(), Qt::Key_Escape); });
+    QTimer::singleShot(3000, &chevron, &cChevronWindow::Destroy);
+    EXPECT_TRUE(chevron.Show(&owner, new QWidget, 0, 0, 40, 40));
+    EXPECT_FALSE(chevron.IsShown());
+}
+
 TEST(ChevronPopup, ClosesWhenItsOwnerIsHidden)
 {
     App();
