@@ -1,6 +1,7 @@
 #include "browser/program.h"
 
 #include "browser/frmmain.h"
+#include "browser/main_commands.h"
 #include "browser/main_dialogs.h"
 #include "catalog/busy_state.h"
 #include "catalog/settings.h"
@@ -92,6 +93,9 @@ int RunTamso(const QStringList &arguments)
         // Owned by the window.
         auto *mainDialogs = new MainDialogs(window);
         mainDialogs->ConnectHooks();
+        // Search, the column chooser, Tools, Options and Help.
+        MainCommands commands(window);
+        commands.favoritesBrowser = mainDialogs->FavoritesBrowser();
         window.HooksChanged();
 
         ShowStartWindow(window, paths, {});

@@ -650,7 +650,7 @@ int CatalogSearch::SearchFiles(const QStringList &catalogPaths, Prompts &prompts
                 if (!run.stop && stopped())
                     run.stop = true;
                 lock.lock();
-                run.finished.wait_for(lock, std::chrono::milliseconds(50),
+                run.finished.wait_for(lock, std::chrono::milliseconds(15),
                                       [&] { return slot.done || (run.stop && !slot.started); });
             }
         }

@@ -1,0 +1,699 @@
+// The search window over real catalog files, driven from the main window:
+// filling the search list, searching, stopping, the result actions, the
+// column chooser and the main window's Search, Extras and Help commands.
+#include "tests/browser/browser_rig.h"
+
+#include "browser/frmdetails.h"
+#include "browser/frmsearch.h"
+#include "browser/main_commands.h"
+#include "catalog/favorites_list.h"
+#include "catalog/search_list.h"
+#include "catalog/settings.h"
+#include "common/cregini.h"
+#include "scan/views/search_result_model.h"
+#include "tests/uncut_texts.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFile>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabBar>
+#include <QTreeView>
+#include <QTest>
+#include <QDateEdit>
+#include <QMenu>
+#include <QRadioButton>
+#include <QSlider>
+#include <QLabel>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+namespace tamso::testing {
+namespace {
+
+// The main window with its Search commands, and helpers to search.
+struct SearchRig : MainRig {
+    SearchRig()
+    {
+        commands = std::make_unique<MainCommands>(*window, &desktop);
+        window->show();
+    }
+    ~SearchRig()
+    {
+        commands.reset();
+        SearchIdle() = true;
+    }
+
+    frmSearch &Search()
+    {
+        frmSearch *search = commands->SearchWindow();
+        search->SetPumpInterval(0);
+        if (!search->isVisible())
+            search->Show();
+        return *search;
+    }
+
+    // Types text into the search box and presses Enter there.
+    void Find(const QString &text)
+    {
+        frmSearch &s = Search();
+        s.cbSearch->setEditText(text);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(s.cbSearch->lineEdit(), &enter);
+    }
+
+    QStringList ResultNames()
+    {
+        QStringList names;
+        for (const SearchResultRow &row : Search().resultModel->Rows())
+            names << row.name();
+        return names;
+    }
+
+    QString Ini(const char *section, const char *key)
+    {
+        cRegINI ini;
+        ini.SetFileName(paths.settingsPath);
+        ini.SetAppName(QLatin1String(section));
+        return ini.GetINI(QLatin1String(key));
+    }
+
+    QString LastList() const { return paths.settingsFolder + QStringLiteral("tamso.tms"); }
+    QString DefaultList() const { return paths.settingsFolder + QStringLiteral("default.tms"); }
+
+    std::unique_ptr<MainCommands> commands;
+};
+
+TEST(SearchWindow, CtrlFListsTheOpenCatalogAndEnterShowsRowsCountAndFirstRowSelected)
+{
+    SearchRig rig;
+    const QString disc = rig.Open();
+    ASSERT_TRUE(rig.window->HandleKey(Qt::Key_F, Qt::ControlModifier));
+    frmSearch &s = rig.Search();
+    EXPECT_TRUE(s.isVisible());
+    EXPECT_EQ(s.CurrentTab(), 0);
+    EXPECT_EQ(s.ListPaths(), QStringList{disc});
+    EXPECT_EQ(s.listModel->rowCount(), 1);
+
+    rig.Find(QStringLiteral("txt"));
+    EXPECT_EQ(s.CurrentTab(), 1);
+    EXPECT_EQ(rig.ResultNames(), (QStringList{QStringLiteral("b.txt"), QStringLiteral("a&b;c.txt"),
+                                              QStringLiteral("deep.txt")}));
+    EXPECT_EQ(s.StatusText(), QStringLiteral("3 objects found"));
+    EXPECT_EQ(s.SelectedResultRow(), 0);
+    EXPECT_EQ(s.windowTitle(), QStringLiteral("Tamsorin - Search"));
+    EXPECT_TRUE(SearchIdle());
+
+    // The same text again keeps one history entry, where it was.
+    rig.Find(QStringLiteral("song"));
+    rig.Find(QStringLiteral("txt"));
+    EXPECT_EQ(s.SearchHistory(), (QStringList{QStringLiteral("txt"), QStringLiteral("song")}));
+    EXPECT_EQ(s.cbSearch->count(), 2);
+    EXPECT_EQ(s.cbSearch->currentText(), QStringLiteral("txt"));
+}
+
+TEST(SearchWindow, ValidationMessagesAndUnsafeFilterValues)
+{
+    SearchRig rig;
+    frmSearch &s = rig.Search();
+    rig.Find(QStringLiteral("x"));
+    rig.Open();
+    rig.commands->mnuSearchCatalog_Click();
+    rig.Find(QString());
+    for (QCheckBox *box : {s.chkFilename, s.chkFoldername, s.chkComment, s.chkMp3, s.chkArchive})
+        box->setChecked(false);
+    rig.Find(QStringLiteral("x"));
+    s.chkFilename->setChecked(true);
+    // Sizes: a number typed with two dots, and a range upside down.
+    s.cbSize->setCurrentIndex(kFilterAtLeast);
+    s.txtSize1->setEnabled(true);
+    s.txtSize1->setText(QStringLiteral("1.2.3"));
+    rig.Find(QStringLiteral("x"));
+    s.cbSize->setCurrentIndex(kFilterBetween);
+    s.txtSize1->setText(QStringLiteral("20"));
+    s.txtSize2->setText(QStringLiteral("10"));
+    rig.Find(QStringLiteral("x"));
+    s.cbSize->setCurrentIndex(kFilterAny);
+    s.cbDate->setCurrentIndex(kFilterBetween);
+    s.txtDate1->setDate(QDate(2024, 5, 2));
+    s.txtDate2->setDate(QDate(2024, 5, 1));
+    rig.Find(QStringLiteral("x"));
+    EXPECT_EQ(rig.prompts.messages,
+              (QStringList{QStringLiteral("Please add at least one catalog to look in."),
+                           QStringLiteral("Please enter the word or phrase to find."),
+                           QStringLiteral("Please select at least one option in the 'Search In' tab."),
+                           QStringLiteral("Please enter a valid file size in KB."),
+                           QStringLiteral("The second file size must not be smaller than the first."),
+                           QStringLiteral("The second date must not be before the first.")}));
+    EXPECT_EQ(s.resultModel->rowCount(), 0);
+
+    // The size boxes take digits and "." only, typed or pasted.
+    s.txtSize1->clear();
+    s.txtSize1->setFocus();
+    QTest::keyClicks(s.txtSize1, QStringLiteral("1a-2.5."));
+    EXPECT_EQ(s.txtSize1->text(), QStringLiteral("12.5."));
+    QGuiApplication::clipboard()->setText(QStringLiteral("7x"));
+    s.txtSize1->paste();
+    EXPECT_EQ(s.txtSize1->text(), QStringLiteral("12.5."));
+}
+
+TEST(SearchWindow, OptionInterlocks)
+{
+    SearchRig rig;
+    frmSearch &s = rig.Search();
+    s.chkWholeword->setChecked(true);
+    s.optSearch[1]->setChecked(true);
+    EXPECT_FALSE(s.chkWholeword->isChecked());
+    EXPECT_FALSE(s.chkWholeword->isEnabled());
+    s.optSearch[0]->setChecked(true);
+    EXPECT_TRUE(s.chkWholeword->isEnabled());
+    s.Slider1->setValue(3);
+    EXPECT_EQ(s.lblSimilar->text(), QStringLiteral("30 % and above"));
+
+    struct Case {
+        int choice;
+        bool first, second;
+    } cases[] = {{kFilterBetween, true, true}, {kFilterAny, false, false}, {kFilterAtMost, true, false}};
+    for (const Case &c : cases) {
+        s.cbSize->setCurrentIndex(c.choice);
+        emit s.cbSize->activated(c.choice);
+        EXPECT_EQ(s.txtSize1->isEnabled(), c.first) << c.choice;
+        EXPECT_EQ(s.txtSize2->isEnabled(), c.second) << c.choice;
+        s.cbDate->setCurrentIndex(c.choice);
+        emit s.cbDate->activated(c.choice);
+        EXPECT_EQ(s.txtDate1->isEnabled(), c.first) << c.choice;
+        EXPECT_EQ(s.txtDate2->isEnabled(), c.second) << c.choice;
+    }
+}
+
+TEST(SearchWindow, ClearPreviousResultsReplacesOtherwiseAppends)
+{
+    SearchRig rig;
+    rig.Open();
+    rig.commands->mnuSearchCatalog_Click();
+    frmSearch &s = rig.Search();
+    rig.Find(QStringLiteral("song"));
+    rig.Find(QStringLiteral("deep"));
+    EXPECT_EQ(rig.ResultNames(), QStringList{QStringLiteral("deep.txt")});
+    s.chkClearResults->setChecked(false);
+    rig.Find(QStringLiteral("song"));
+    EXPECT_EQ(rig.ResultNames(), (QStringList{QStringLiteral("deep.txt"), QStringLiteral("song.mp3")}));
+    EXPECT_EQ(s.StatusText(), QStringLiteral("2 objects found"));
+    EXPECT_EQ(s.SelectedResultRow(), 0);
+}
+
+// Runs a function when the window's caption says it searches.
+class TitleWatch : public QObject {
+public:
+    TitleWatch(QWidget *window, std::function<void()> then) : m_window(window), m_then(std::move(then))
+    {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::WindowTitleChange &&
+            m_window->windowTitle() == QStringLiteral("Searching ..") && m_then) {
+            auto then = std::move(m_then);
+            m_then = nullptr;
+            then();
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    std::function<void()> m_then;
+};
+
+TEST(SearchWindow, EscAsksNoContinuesYesKeepsTheRowsAndBothWindowsStayOpenMeanwhile)
+{
+    SearchRig rig;
+    rig.Open();
+    rig.commands->mnuSearchCatalog_Click();
+    frmSearch &s = rig.Search();
+    s.AddCatalogToSearchList(rig.WriteCatalog(QStringLiteral("two.tmc")));
+    s.chkClearResults->setChecked(false);
+    rig.Find(QStringLiteral("song"));
+    ASSERT_EQ(s.resultModel->rowCount(), 2);
+
+    const QString question = QStringLiteral("yesno question: Are you sure you want to stop the current process?");
+    struct Case {
+        Answer answer;
+        int rows;
+    } cases[] = {{Answer::No, 4}, {Answer::Yes, 4}};
+    for (const Case &c : cases) {
+        rig.prompts.log.clear();
+        rig.prompts.answers = {c.answer};
+        bool searchClosed = true, mainClosed = true;
+        // When the search starts: Esc, and a close request to either window.
+        TitleWatch watch(&s, [&] {
+            QCoreApplication::postEvent(s.ListView2, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+            QMetaObject::invokeMethod(
+                &s,
+                [&] {
+                    searchClosed = s.close();
+                    mainClosed = rig.window->close();
+                },
+                Qt::QueuedConnection);
+        });
+        rig.Find(QStringLiteral("song"));
+        EXPECT_TRUE(rig.prompts.log.contains(question)) << rig.prompts.log.join(u'\n').toStdString();
+        EXPECT_FALSE(searchClosed);
+        EXPECT_FALSE(mainClosed);
+        EXPECT_TRUE(s.isVisible());
+        EXPECT_TRUE(rig.window->isVisible());
+        EXPECT_EQ(s.resultModel->rowCount(), c.rows);
+        EXPECT_EQ(s.StatusText(), QString::number(s.resultModel->rowCount()) + QStringLiteral(" objects found"));
+        EXPECT_TRUE(SearchIdle());
+    }
+    // Yes came before anything was searched: the rows of the first two
+    // searches are what is left.
+    EXPECT_EQ(rig.ResultNames(), (QStringList{QStringLiteral("song.mp3"), QStringLiteral("song.mp3"),
+                                              QStringLiteral("song.mp3"), QStringLiteral("song.mp3")}));
+    // Idle again, the window closes.
+    EXPECT_TRUE(s.close());
+}
+
+TEST(SearchWindow, LocateOpensTheResultsCatalogAfterTheSaveQuestionAndSelectsFolderAndRow)
+{
+    SearchRig rig;
+    rig.Open();
+    const QString other = rig.WriteCatalog(QStringLiteral("other.tmc"));
+    frmSearch &s = rig.Search();
+    s.AddCatalogToSearchList(other);
+    rig.Find(QStringLiteral("deep"));
+    ASSERT_EQ(rig.ResultNames(), QStringList{QStringLiteral("deep.txt")});
+
+    rig.window->CatalogChanged(true);
+    rig.prompts.answers = {Answer::No};
+    QKeyEvent ctrlEnter(QEvent::KeyPress, Qt::Key_Return, Qt::ControlModifier);
+    QApplication::sendEvent(s.ListView2, &ctrlEnter);
+    ASSERT_FALSE(rig.prompts.log.isEmpty());
+    EXPECT_TRUE(rig.prompts.log.front().startsWith(QStringLiteral("yesnocancel"))) << rig.prompts.log.front().toStdString();
+    frmMain &w = *rig.window;
+    EXPECT_EQ(w.Catalog().currentCatalogPath, other);
+    EXPECT_EQ(w.treeModel->FolderText(w.SelectedFolder()), QStringLiteral("DISC"));
+    EXPECT_EQ(w.SelectedFolder(), w.treeModel->FindFolder(QStringLiteral("/media/test/DISC/Music/DISC/")));
+    const QModelIndexList selected = w.ListView1->detailView->selectionModel()->selectedRows();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(w.listModel->CellText(selected.front().row(), 0), QStringLiteral("deep.txt"));
+    EXPECT_EQ(rig.Address(), QStringLiteral("/media/test/DISC/Music/DISC"));
+
+    // Cancel in the save question keeps the open catalog.
+    rig.Find(QStringLiteral("song"));
+    s.ListView2->setCurrentIndex(s.resultModel->index(0, 0));
+    w.CatalogChanged(true);
+    rig.prompts.answers = {Answer::Cancel};
+    s.AddCatalogToSearchList(rig.WriteCatalog(QStringLiteral("third.tmc")));
+    s.chkClearResults->setChecked(true);
+    rig.Find(QStringLiteral("song"));
+    s.ListView2->setCurrentIndex(s.resultModel->index(1, 0));
+    s.LocateResultInMain();
+    EXPECT_EQ(w.Catalog().currentCatalogPath, other);
+}
+
+TEST(SearchWindow, ResultsOnlyReachTheirOwnDiscAndCopyPathNeedsNone)
+{
+    SearchRig rig;
+    rig.Open();
+    rig.commands->mnuSearchCatalog_Click();
+    frmSearch &s = rig.Search();
+    rig.Find(QStringLiteral("b.txt"));
+    ASSERT_EQ(s.resultModel->rowCount(), 1);
+    // No volume of this label and serial is mounted: even a file at the
+    // catalogued path would not be taken for it.
+    s.OpenResult();
+    s.LocateResultInExplorer();
+    EXPECT_EQ(rig.prompts.messages, (QStringList{QStringLiteral("The system cannot find the source file or disk."),
+                                                 QStringLiteral("The system cannot find the source file or disk.")}));
+    EXPECT_TRUE(rig.desktop.calls.isEmpty());
+    s.CopyResultPath();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("/media/test/DISC/b.txt"));
+
+    // The popup: row items off without rows, the chooser off while searching.
+    s.ClearResults();
+    EXPECT_EQ(s.StatusText(), QStringLiteral("0 Files"));
+    s.ShowResultsPopup(QPoint(0, 0));
+    EXPECT_FALSE(s.MenuItem(QStringLiteral("mnuPopOpen"))->isEnabled());
+    EXPECT_TRUE(s.MenuItem(QStringLiteral("mnuPopColumns"))->isEnabled());
+    s.ResultsPopup()->close();
+}
+
+TEST(SearchWindow, SavedResultsAreQuotedCsvAndWebSearchIsEncodedHttps)
+{
+    SearchRig rig;
+    rig.Open();
+    rig.commands->mnuSearchCatalog_Click();
+    frmSearch &s = rig.Search();
+    rig.Find(QStringLiteral("a&b"));
+    ASSERT_EQ(rig.ResultNames(), QStringList{QStringLiteral("a&b;c.txt")});
+    const QString csv = rig.dir.filePath(QStringLiteral("found.csv"));
+    rig.dialogs.answers = {csv};
+    rig.prompts.answers = {Answer::No};
+    s.SaveResults();
+    QFile file(csv);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("NAME;SIZE;DATE MODIFIED;PATH;CATALOG"))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("\"a&b;c.txt\";"))) << lines[1].toStdString();
+    EXPECT_EQ(s.StatusText(), QStringLiteral("1 Files"));
+
+    struct Case {
+        QString typed;
+        QString url;
+    } cases[] = {{QStringLiteral("a&b#c"), QStringLiteral("https://www.google.com/search?q=a%26b%23c")},
+                 {QStringLiteral(" red apple "), QStringLiteral("https://www.google.com/search?q=red+apple")}};
+    for (const Case &c : cases) {
+        rig.desktop.calls.clear();
+        s.cbSearch->setEditText(c.typed);
+        QKeyEvent ctrlEnter(QEvent::KeyPress, Qt::Key_Return, Qt::ControlModifier);
+        QApplication::sendEvent(s.cbSearch->lineEdit(), &ctrlEnter);
+        EXPECT_EQ(rig.desktop.calls, QStringList{QStringLiteral("OpenUrl ") + c.url});
+    }
+    rig.prompts.messages.clear();
+    s.cbSearch->setEditText(QStringLiteral("   "));
+    s.SearchWeb();
+    EXPECT_EQ(rig.prompts.messages, QStringList{QStringLiteral("Please enter the word or phrase to find.")});
+}
+
+TEST(SearchWindow, ColumnChooserRoundTrips)
+{
+    SearchRig rig;
+    rig.Open();
+    // Main list: Name unchecked and Size hidden; Name stays first and wide.
+    {
+        cRegINI ini;
+        ini.SetFileName(rig.paths.settingsPath);
+        ini.SetAppName(QStringLiteral("Main_ListView"));
+        ini.SetINI(QStringLiteral("Width"), QStringLiteral("0;1000;2000;1750;3000;1750;1500;1000;2000;2000;2000"));
+    }
+    rig.commands->runDetails = [](frmDetails &d) {
+        EXPECT_EQ(d.List1->count(), 11);
+        EXPECT_EQ(d.List1->item(2)->text(), QStringLiteral(" Type"));
+        d.SetCheck(0, false);
+        d.SetCheck(1, false);
+        d.cmdOK_Click();
+    };
+    rig.window->hooks.columnChooser();
+    EXPECT_EQ(rig.Ini("Main_ListView", "Column"), QStringLiteral("1;0;1;1;1;1;1;1;1;1;1"));
+    frmMain &w = *rig.window;
+    EXPECT_EQ(w.listModel->Columns().front().key, QStringLiteral("name"));
+    EXPECT_EQ(w.listModel->ColumnOfKey(QStringLiteral("size")), -1);
+    EXPECT_GT(w.ListView1->detailView->header()->sectionSize(0), 20);
+    // Reset then Cancel changes nothing.
+    rig.commands->runDetails = [](frmDetails &d) {
+        d.cmdReset_Click();
+        EXPECT_EQ(d.Checks(), QList<bool>(11, true));
+        d.reject();
+    };
+    rig.window->hooks.columnChooser();
+    EXPECT_EQ(rig.Ini("Main_ListView", "Column"), QStringLiteral("1;0;1;1;1;1;1;1;1;1;1"));
+
+    // A hidden column keeps its width through the saves of the layout.
+    {
+        cRegINI ini;
+        ini.SetFileName(rig.paths.settingsPath);
+        ini.SetAppName(QStringLiteral("Main_ListView"));
+        QStringList widths = ini.GetINI(QStringLiteral("Width")).split(u';');
+        widths[1] = QStringLiteral("1515");
+        ini.SetINI(QStringLiteral("Width"), widths.join(u';'));
+    }
+    rig.commands->runDetails = [](frmDetails &d) { d.cmdOK_Click(); };
+    rig.window->hooks.columnChooser();
+    EXPECT_EQ(rig.Ini("Main_ListView", "Width").split(u';').value(1), QStringLiteral("1515"));
+
+    // Shown again: back at its width.
+    rig.commands->runDetails = [](frmDetails &d) {
+        d.SetCheck(1, true);
+        d.cmdOK_Click();
+    };
+    rig.window->hooks.columnChooser();
+    const int size = w.listModel->ColumnOfKey(QStringLiteral("size"));
+    ASSERT_EQ(size, 1);
+    EXPECT_GE(w.ListView1->detailView->header()->sectionSize(size), 1515 / 15);
+
+    // The result list: 13 items, the question when rows are listed.
+    rig.commands->mnuSearchCatalog_Click();
+    frmSearch &s = rig.Search();
+    rig.Find(QStringLiteral("txt"));
+    struct Case {
+        Answer answer;
+        int rows;
+        QString column;
+    } cases[] = {{Answer::No, 3, QString()}, {Answer::Yes, 0, QStringLiteral("1;1;1;0;1;1;1;1;1;1;1;1;1")}};
+    for (const Case &c : cases) {
+        rig.prompts.answers = {c.answer};
+        rig.commands->runDetails = [](frmDetails &d) {
+            EXPECT_EQ(d.List1->count(), 13);
+            EXPECT_EQ(d.List1->item(11)->text(), QStringLiteral(" Artist"));
+            d.SetCheck(3, false);
+            d.cmdOK_Click();
+        };
+        s.MenuItem(QStringLiteral("mnuViewColumns"))->trigger();
+        EXPECT_EQ(s.resultModel->rowCount(), c.rows);
+        EXPECT_EQ(rig.Ini("Search_ListView", "Column"), c.column);
+    }
+    EXPECT_EQ(s.resultModel->Columns().size(), 12u);
+    EXPECT_EQ(s.StatusText(), QStringLiteral("Ready"));
+}
+
+TEST(SearchWindow, ColumnValuesReadShortAndGarbledSettings)
+{
+    EXPECT_EQ(ColumnChecks(QStringLiteral("0;0;x"), 4), (QList<bool>{true, false, true, true}));
+    EXPECT_EQ(ColumnValue({false, true, false}), QStringLiteral("1;1;0"));
+}
+
+TEST(SearchWindow, SearchListFiles)
+{
+    SearchRig rig;
+    const QString disc = rig.Open();
+    const QString two = rig.WriteCatalog(QStringLiteral("two.tmc"));
+    frmSearch &s = rig.Search();
+
+    // Load Opened: one row is replaced without a last list, two are kept
+    // in tamso.tms first.
+    s.AddCatalogToSearchList(two);
+    s.ListLoadOpened();
+    EXPECT_FALSE(QFileInfo::exists(rig.LastList()));
+    EXPECT_EQ(s.ListPaths(), QStringList{disc});
+    EXPECT_FALSE(s.AddCatalogToSearchList(disc)); // no second row for a listed path
+    s.AddCatalogToSearchList(two);
+    s.ListLoadOpened();
+    QStringList last;
+    EXPECT_EQ(ReadSearchListFile(rig.LastList(), last), SearchListRead::Ok);
+    EXPECT_EQ(last, (QStringList{disc, two}));
+    s.ListLoadLast();
+    EXPECT_EQ(s.ListPaths(), (QStringList{disc, two}));
+
+    // Load Default without a default list.
+    s.ListLoadDefault();
+    EXPECT_EQ(rig.prompts.messages, QStringList{QStringLiteral("Please define a default search list first.")});
+
+    // Set as Default: empty list x default present, and the answers.
+    rig.prompts.log.clear();
+    s.SetAsDefaultSearchList(); // not empty, none yet: saved
+    QStringList stored;
+    EXPECT_EQ(ReadSearchListFile(rig.DefaultList(), stored), SearchListRead::Ok);
+    EXPECT_EQ(stored, (QStringList{disc, two}));
+    s.ListClear();
+    s.AddCatalogToSearchList(two);
+    rig.prompts.answers = {Answer::No};
+    s.SetAsDefaultSearchList(); // not empty, present, No: kept
+    EXPECT_EQ(ReadSearchListFile(rig.DefaultList(), stored), SearchListRead::Ok);
+    EXPECT_EQ(stored.size(), 2);
+    rig.prompts.answers = {Answer::Yes};
+    s.SetAsDefaultSearchList(); // Yes: replaced
+    EXPECT_EQ(ReadSearchListFile(rig.DefaultList(), stored), SearchListRead::Ok);
+    EXPECT_EQ(stored, QStringList{two});
+    s.ListClear();
+    rig.prompts.answers = {Answer::No};
+    s.SetAsDefaultSearchList(); // empty, present, No: kept
+    EXPECT_TRUE(QFileInfo::exists(rig.DefaultList()));
+    rig.prompts.answers = {Answer::Yes};
+    s.SetAsDefaultSearchList(); // Yes: removed
+    EXPECT_FALSE(QFileInfo::exists(rig.DefaultList()));
+    rig.prompts.messages.clear();
+    s.SetAsDefaultSearchList(); // empty, none
+    EXPECT_EQ(rig.prompts.messages, QStringList{QStringLiteral("You must include at least one catalog in the list.")});
+    EXPECT_EQ(rig.prompts.log.mid(0, 4),
+              (QStringList{QStringLiteral("yesno question: Replace current Default Search List?"),
+                           QStringLiteral("yesno question: Replace current Default Search List?"),
+                           QStringLiteral("yesno question: Remove current Default Search List? [default No]"),
+                           QStringLiteral("yesno question: Remove current Default Search List? [default No]")}));
+
+    // Closing with one row writes no last list; with two it does.
+    QFile::remove(rig.LastList());
+    s.AddCatalogToSearchList(disc);
+    s.close();
+    EXPECT_FALSE(QFileInfo::exists(rig.LastList()));
+    frmSearch &again = rig.Search();
+    again.AddCatalogToSearchList(disc);
+    again.AddCatalogToSearchList(two);
+    again.close();
+    EXPECT_TRUE(QFileInfo::exists(rig.LastList()));
+}
+
+TEST(SearchWindow, FavoritesFillTheListFromTheFolderAndItsSubfolders)
+{
+    SearchRig rig;
+    const QString a = rig.WriteCatalog(QStringLiteral("a.tmc"));
+    const QString b = rig.WriteCatalog(QStringLiteral("b.tmc"));
+    FavoritesList &f = rig.window->Favorites();
+    EnsureFavoritesRoot(f);
+    const QString music = NewFavoritesFolder(f, QString::fromUtf16(kFavoritesRootKey), QStringLiteral("Music"));
+    const QString rock = NewFavoritesFolder(f, music, QStringLiteral("Rock"));
+    AddCatalogToFolder(f, FindFavoritesFolder(f, music), a);
+    AddCatalogToFolder(f, FindFavoritesFolder(f, rock), b);
+    AddCatalogToFolder(f, FindFavoritesFolder(f, rock), a);
+    frmSearch &s = rig.Search();
+
+    struct Case {
+        FavoritesBrowserResult pick;
+        QStringList before, after;
+    } cases[] = {
+        {{music, true, true}, {b}, {a, b}},
+        {{music, false, true}, {b}, {a}},
+        {{rock, false, false}, {a}, {a, b}},
+        {{QString(), false, true}, {a}, {}},
+    };
+    for (const Case &c : cases) {
+        s.ListClear();
+        for (const QString &p : c.before)
+            s.AddCatalogToSearchList(p);
+        rig.commands->favoritesBrowser = [&](QWidget *owner, const QString &caption, bool allowNew) {
+            EXPECT_EQ(owner, &s);
+            EXPECT_TRUE(caption.startsWith(QStringLiteral("Please select a folder.")));
+            EXPECT_FALSE(allowNew);
+            return c.pick;
+        };
+        s.LoadListFromFavorites();
+        EXPECT_EQ(s.ListPaths(), c.after) << c.pick.FolderKey.toStdString();
+    }
+}
+
+TEST(SearchWindow, FindInAnUntitledCatalogSaysWhatItSearches)
+{
+    SearchRig rig;
+    WriteSearchListFile(rig.DefaultList(), {rig.WriteCatalog(QStringLiteral("d.tmc"))});
+    // No catalog at all: the default list, silently.
+    rig.commands->mnuSearchCatalog_Click();
+    EXPECT_EQ(rig.Search().listModel->rowCount(), 1);
+    EXPECT_TRUE(rig.prompts.messages.isEmpty());
+    // A catalog shown but never saved: said first.
+    rig.Open();
+    rig.window->Catalog().currentCatalogPath.clear();
+    rig.commands->mnuSearchCatalog_Click();
+    ASSERT_EQ(rig.prompts.messages.size(), 1);
+    EXPECT_TRUE(rig.prompts.messages.front().contains(QStringLiteral("default search list")));
+    EXPECT_EQ(rig.Search().ListPaths().size(), 1);
+
+    // Ctrl+Shift+F: the default list.
+    rig.Search().ListClear();
+    ASSERT_TRUE(rig.window->HandleKey(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier));
+    EXPECT_EQ(rig.Search().listModel->rowCount(), 1);
+}
+
+TEST(SearchWindow, CommandLineSearchOnlyAndSearchListFile)
+{
+    {
+        SearchRig rig;
+        rig.window->hide();
+        rig.CommandLine(QStringLiteral("/s"));
+        QPointer<frmSearch> s = rig.commands->SearchWindow(false);
+        ASSERT_TRUE(s);
+        ASSERT_FALSE(QFileInfo::exists(rig.paths.settingsFolder + QStringLiteral("tamso.tmf")));
+        EXPECT_TRUE(s->isVisible());
+        EXPECT_FALSE(rig.window->isVisible());
+        // Closing the search window ends the program: the main window shuts down.
+        s->close();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(QFileInfo::exists(rig.paths.settingsFolder + QStringLiteral("tamso.tmf")));
+        EXPECT_FALSE(rig.window->isVisible());
+    }
+    {
+        SearchRig rig;
+        rig.window->hide();
+        const QString list = rig.dir.filePath(QStringLiteral("list.tms"));
+        const QStringList catalogs{rig.WriteCatalog(QStringLiteral("x.tmc")), rig.WriteCatalog(QStringLiteral("y.tmc"))};
+        ASSERT_TRUE(WriteSearchListFile(list, catalogs));
+        rig.CommandLine(QStringLiteral("/o ") + list);
+        frmSearch *s = rig.commands->SearchWindow(false);
+        ASSERT_NE(s, nullptr);
+        EXPECT_TRUE(rig.window->isVisible());
+        EXPECT_TRUE(s->isVisible());
+        EXPECT_EQ(s->ListPaths(), catalogs);
+    }
+}
+
+TEST(SearchWindow, HelpLinksAndSetInstallationDefaults)
+{
+    SearchRig rig;
+    rig.desktop.calls.clear();
+    rig.prompts.answers = {Answer::Yes};
+    rig.window->Menus().Item(QStringLiteral("mnuHelpDonate"))->trigger();
+    rig.window->Menus().Item(QStringLiteral("mnuHelpFeedback"))->trigger();
+    rig.window->Menus().Item(QStringLiteral("mnuHelpOnline"))->trigger();
+    EXPECT_EQ(rig.desktop.calls,
+              (QStringList{QStringLiteral("OpenUrl https://www.tamsorin.net/donate.htm"),
+                           QStringLiteral("OpenUrl mailto:feedback@tamsorin.net?subject=Tamsorin%201.0%20-%20Feedback"),
+                           QStringLiteral("OpenUrl https://www.tamsorin.net/help/")}));
+
+    // Set Installation Defaults asks with No as the default; No keeps all.
+    rig.prompts.log.clear();
+    rig.prompts.answers = {Answer::No};
+    rig.window->Menus().Item(QStringLiteral("mnuOptionsSetDefaults"))->trigger();
+    EXPECT_EQ(rig.prompts.log, QStringList{QStringLiteral("yesno question: Replace current settings with the original "
+                                                          "installation default settings? [default No]")});
+    EXPECT_FALSE(rig.window->RestartRequested());
+}
+
+TEST(SearchWindow, RenameVolumeLabelShowsTheDriveTypeForAnEmptyName)
+{
+    SearchRig rig;
+    rig.Open();
+    rig.prompts.inputs = {QString(""), QString()};
+    rig.window->Menus().Item(QStringLiteral("mnuToolsChangeVolume"))->trigger();
+    EXPECT_EQ(rig.window->Catalog().record.header.volumeName, QString());
+    EXPECT_TRUE(rig.window->Catalog().catalogModified);
+    rig.window->CatalogChanged(false);
+    rig.window->Menus().Item(QStringLiteral("mnuToolsChangeVolume"))->trigger(); // Cancel
+    EXPECT_TRUE(rig.window->Catalog().catalogModified);
+}
+
+TEST(SearchWindow, NothingIsCutAndEveryControlHasItsName)
+{
+    SearchRig rig;
+    frmSearch &s = rig.Search();
+    s.Show();
+    EXPECT_EQ(test::CutTexts(&s), QStringList());
+    for (const char *name : {"cReBar1", "cToolbar1", "cToolbar2", "cToolbar3", "cbSearch", "Tab1", "ListView1",
+                             "ListView2", "panOptions", "chkWholeword", "Slider1", "lblSimilar", "chkFilename",
+                             "chkFoldername", "chkComment", "chkMp3", "chkArchive", "chkSkipPassword",
+                             "chkClearResults", "cbSize", "txtSize1", "txtSize2", "cbDate", "txtDate1", "txtDate2",
+                             "StatusBar1", "ProgressBar1"})
+        EXPECT_NE(s.findChild<QObject *>(QLatin1String(name)), nullptr) << name;
+    frmDetails details(*rig.window, &s, kSearchColumns, &s);
+    details.show();
+    EXPECT_EQ(test::CutTexts(&details), QStringList());
+}
+
+} // namespace
+} // namespace tamso::testing
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
