@@ -74,13 +74,43 @@ struct CatalogHeader {
     bool operator==(const CatalogHeader &) const = default;
 };
 
+// The texts of a file besides its name, as the accessors name them.
+enum class FileText { Size, Comment, PictureDate, Dimensions, Duration, Title, Artist, Album };
+
 struct CatalogRecord {
     CatalogHeader header;
     // Entry 0 is the scanned root; the others follow in depth-first
     // pre-order.  A closed catalog holds one empty folder.
     std::vector<FolderEntry> folders;
 
+    // The accessors by folder and file number.  Readers of the catalog go
+    // through them (never through references into the arrays), so that how
+    // the records are held can change behind them: texts come back by value
+    // and numbers are checked by the caller (FolderCount, FileCount).
+    int FolderCount() const { return static_cast<int>(folders.size()); }
+    QString FolderPath(int folder) const { return folders[Index(folder)].path; }
+    double FolderDate(int folder) const { return folders[Index(folder)].date; }
+    QString FolderComment(int folder) const { return folders[Index(folder)].comment; }
+    int FileCount(int folder) const { return static_cast<int>(folders[Index(folder)].files.size()); }
+    QString FileName(int folder, int file) const { return File(folder, file).name; }
+    QString FileField(int folder, int file, FileText field) const;
+    double FileDate(int folder, int file) const { return File(folder, file).date; }
+    double ThumbnailPosition(int folder, int file) const { return File(folder, file).thumbnailPosition; }
+    double ThumbnailLength(int folder, int file) const { return File(folder, file).thumbnailLength; }
+    int ArchiveEntryCount(int folder, int file) const
+    {
+        return static_cast<int>(File(folder, file).archiveEntries.size());
+    }
+    ArchiveEntry ArchiveEntryAt(int folder, int file, int entry) const
+    {
+        return File(folder, file).archiveEntries[Index(entry)];
+    }
+
     bool operator==(const CatalogRecord &) const = default;
+
+private:
+    static std::size_t Index(int i) { return static_cast<std::size_t>(i); }
+    const FileEntry &File(int folder, int file) const { return folders[Index(folder)].files[Index(file)]; }
 };
 
 // Counts the FileEntry records of every folder.

@@ -27,7 +27,7 @@ void CatalogListing::RetrieveDataTree(const CatalogRecord &record)
 {
     SetBusy(true);
     Status(QString::fromLatin1(kBuildingTreeStatus));
-    const double max = static_cast<double>(record.folders.size());
+    const double max = static_cast<double>(record.FolderCount());
     if (m_main) {
         m_main->Refresh();
         m_main->SetProgressMax(max);
@@ -44,7 +44,7 @@ void CatalogListing::RetrieveDataTree(const CatalogRecord &record)
         if (m_hooks.selectFolder)
             m_hooks.selectFolder(0);
         if (m_hooks.setAddress)
-            m_hooks.setAddress(record.folders.front().path);
+            m_hooks.setAddress(record.FolderPath(0));
         RetrieveDataList(0);
     }
     if (m_hooks.checkDiskStatus)
@@ -57,7 +57,7 @@ void CatalogListing::RetrieveDataList(int folder)
     SetBusy(true);
     const CatalogRecord *record = m_tree.Catalog();
     qsizetype files = record && folder >= 0 && folder < m_tree.FolderCount()
-                          ? static_cast<qsizetype>(record->folders[folder].files.size())
+                          ? static_cast<qsizetype>(record->FileCount(folder))
                           : 0;
     Status(ReadingStatusText(files));
     m_list.SetFolder(m_tree, folder);

@@ -22,7 +22,7 @@ QString RootNodeText(const CatalogRecord &record, PathStyle style)
 {
     const CatalogHeader &h = record.header;
     QString name = h.volumeName.isEmpty() ? GetDriveTypeName(h.driveType) : h.volumeName;
-    QString root = record.folders.empty() ? QString() : record.folders.front().path;
+    QString root = record.FolderCount() == 0 ? QString() : record.FolderPath(0);
     QString drive;
     if (style == PathStyle::Windows) {
         drive = root.left(2);
@@ -57,40 +57,41 @@ void CatalogTreeModel::SetCatalog(const CatalogRecord *record)
     m_record = record;
     m_nodes.clear();
     m_byKey.clear();
-    if (record && !record->folders.empty()) {
-        const auto &folders = record->folders;
-        m_style = DetectPathStyle(folders.front().path);
+    if (record && record->FolderCount() > 0) {
+        const int folders = record->FolderCount();
+        const QString rootPath = record->FolderPath(0);
+        m_style = DetectPathStyle(rootPath);
         m_rootText = RootNodeText(*record, m_style);
         m_rootImage = RootImageForDriveType(record->header.driveType);
-        m_nodes.resize(folders.size());
-        m_byKey.reserve(static_cast<qsizetype>(folders.size()));
-        m_byKey.insert(FoldKey(folders.front().path), 0);
+        m_nodes.resize(static_cast<std::size_t>(folders));
+        m_byKey.reserve(folders);
+        m_byKey.insert(FoldKey(rootPath), 0);
         // Folders of a case-sensitive share under a Windows root may differ
         // only in case: each finds its parent by its exact spelling first.
         QHash<QString, int> exact;
         if (m_style == PathStyle::Windows) {
-            exact.reserve(static_cast<qsizetype>(folders.size()));
-            exact.insert(folders.front().path, 0);
+            exact.reserve(folders);
+            exact.insert(rootPath, 0);
         }
-        for (size_t i = 1; i < folders.size(); ++i) {
-            const QString &path = folders[i].path;
+        for (int i = 1; i < folders; ++i) {
+            const QString path = record->FolderPath(i);
             const QString parentPath = GetParentFolder(path, true, m_style);
             int parent = -1;
             if (m_style == PathStyle::Windows) {
                 parent = exact.value(parentPath, -1);
-                exact.insert(path, static_cast<int>(i));
+                exact.insert(path, i);
             }
             if (parent < 0)
                 parent = m_byKey.value(FoldKey(parentPath), 0);
             Node &node = m_nodes[i];
             node.parent = parent;
             node.row = static_cast<int>(m_nodes[parent].children.size());
-            m_nodes[parent].children.push_back(static_cast<int>(i));
+            m_nodes[parent].children.push_back(i);
             // A damaged Windows-style catalog may hold one folder twice in
             // different case; the first keeps the key.
             QString key = FoldKey(path);
             if (!m_byKey.contains(key))
-                m_byKey.insert(std::move(key), static_cast<int>(i));
+                m_byKey.insert(std::move(key), i);
         }
         const QString fs = record->header.fileSystem;
         if (fs.compare(QLatin1String("FAT"), Qt::CaseInsensitive) == 0
@@ -132,7 +133,7 @@ QString CatalogTreeModel::FolderText(int folder) const
         return {};
     if (folder == 0)
         return m_rootText;
-    return GetFileName(m_record->folders[folder].path, m_style);
+    return GetFileName(m_record->FolderPath(folder), m_style);
 }
 
 int CatalogTreeModel::FindFolder(const QString &path) const
@@ -145,9 +146,9 @@ int CatalogTreeModel::FindFolder(const QString &path) const
     auto it = m_byKey.constFind(FoldKey(path));
     if (it == m_byKey.cend())
         return -1;
-    if (m_style == PathStyle::Windows && m_record->folders[*it].path != path) {
+    if (m_style == PathStyle::Windows && m_record->FolderPath(*it) != path) {
         for (int i = 0; i < FolderCount(); ++i)
-            if (m_record->folders[i].path == path)
+            if (m_record->FolderPath(i) == path)
                 return i;
     }
     return *it;
@@ -217,7 +218,7 @@ QVariant CatalogTreeModel::data(const QModelIndex &index, int role) const
         return FolderText(folder);
     case Qt::ToolTipRole:
     case kKeyRole:
-        return m_record->folders[folder].path;
+        return m_record->FolderPath(folder);
     case kFolderIndexRole:
         return folder;
     case kImageRole:

@@ -102,21 +102,21 @@ void FileListModel::SetFolder(const CatalogTreeModel &tree, int folder)
     m_firstSubfolder = -1;
     if (m_images && m_mode == ListViewMode::Thumbnails)
         m_images->ClearThumbs();
-    if (m_record && folder >= 0 && folder < static_cast<int>(m_record->folders.size())) {
+    if (m_record && folder >= 0 && folder < m_record->FolderCount()) {
         m_folder = folder;
         const auto &children = tree.ChildFolders(folder);
-        const auto &files = m_record->folders[folder].files;
-        m_rows.reserve(children.size() + files.size());
+        const int files = m_record->FileCount(folder);
+        m_rows.reserve(children.size() + static_cast<std::size_t>(files));
         for (int child : children)
             m_rows.push_back({child, -1});
         if (!children.empty())
             m_firstSubfolder = children.front();
-        for (size_t i = 0; i < files.size(); ++i)
-            m_rows.push_back({folder, static_cast<int>(i)});
-        m_tiles.assign(files.size(), -1);
+        for (int i = 0; i < files; ++i)
+            m_rows.push_back({folder, i});
+        m_tiles.assign(static_cast<std::size_t>(files), -1);
         if (ColumnOfKey(QStringLiteral("size")) >= 0) {
-            for (const FileEntry &file : files) {
-                uint64_t size = ParseSizeText(file.size);
+            for (int i = 0; i < files; ++i) {
+                uint64_t size = ParseSizeText(m_record->FileField(folder, i, FileText::Size));
                 m_totalSize += static_cast<int64_t>(std::min<uint64_t>(size, INT64_MAX - uint64_t(m_totalSize)));
             }
         }
@@ -151,13 +151,18 @@ QString FileListModel::RowKey(int row) const
     if (row < 0 || row >= rowCount())
         return {};
     const Row &r = m_rows[row];
-    const QString &path = m_record->folders[r.folder].path;
-    return r.file < 0 ? path : path + m_record->folders[r.folder].files[r.file].name;
+    const QString path = m_record->FolderPath(r.folder);
+    return r.file < 0 ? path : path + m_record->FileName(r.folder, r.file);
 }
 
-const FileEntry *FileListModel::FileOf(const Row &row) const
+uint64_t FileListModel::SizeOf(const Row &row) const
 {
-    return row.file < 0 ? nullptr : &m_record->folders[row.folder].files[row.file];
+    return row.file < 0 ? 0 : ParseSizeText(m_record->FileField(row.folder, row.file, FileText::Size));
+}
+
+double FileListModel::DateOf(const Row &row) const
+{
+    return row.file < 0 ? m_record->FolderDate(row.folder) : m_record->FileDate(row.folder, row.file);
 }
 
 const FileListModel::ExtensionInfo &FileListModel::InfoFor(const QString &fileName) const
@@ -176,29 +181,29 @@ const FileListModel::ExtensionInfo &FileListModel::InfoFor(const QString &fileNa
 
 QString FileListModel::FieldText(const Row &row, Field field) const
 {
-    const FileEntry *file = FileOf(row);
-    if (!file) {
-        const FolderEntry &folder = m_record->folders[row.folder];
+    if (row.file < 0) {
         switch (field) {
-        case Field::Name: return GetFileName(folder.path, m_style);
+        case Field::Name: return GetFileName(m_record->FolderPath(row.folder), m_style);
         case Field::Type: return m_folderTypeName;
-        case Field::Date: return FormatListDate(folder.date, row.folder == m_firstSubfolder, m_locale);
-        case Field::Comment: return folder.comment;
+        case Field::Date:
+            return FormatListDate(m_record->FolderDate(row.folder), row.folder == m_firstSubfolder, m_locale);
+        case Field::Comment: return m_record->FolderComment(row.folder);
         default: return {};
         }
     }
+    auto text = [&](FileText which) { return m_record->FileField(row.folder, row.file, which); };
     switch (field) {
-    case Field::Name: return file->name;
-    case Field::Size: return FormatSizeKB(file->size, m_locale);
-    case Field::Type: return InfoFor(file->name).typeText;
-    case Field::Date: return FormatListDate(file->date, false, m_locale);
-    case Field::Comment: return file->comment;
-    case Field::PictureDate: return file->pictureDate;
-    case Field::Dimensions: return file->dimensions;
-    case Field::Duration: return file->duration;
-    case Field::Title: return file->title;
-    case Field::Artist: return file->artist;
-    case Field::Album: return file->album;
+    case Field::Name: return m_record->FileName(row.folder, row.file);
+    case Field::Size: return FormatSizeKB(text(FileText::Size), m_locale);
+    case Field::Type: return InfoFor(m_record->FileName(row.folder, row.file)).typeText;
+    case Field::Date: return FormatListDate(m_record->FileDate(row.folder, row.file), false, m_locale);
+    case Field::Comment: return text(FileText::Comment);
+    case Field::PictureDate: return text(FileText::PictureDate);
+    case Field::Dimensions: return text(FileText::Dimensions);
+    case Field::Duration: return text(FileText::Duration);
+    case Field::Title: return text(FileText::Title);
+    case Field::Artist: return text(FileText::Artist);
+    case Field::Album: return text(FileText::Album);
     case Field::None: return {};
     }
     return {};
@@ -218,15 +223,16 @@ int FileListModel::ImageOf(int row) const
         return kListImageFolder;
     if (!m_images)
         return -1;
-    const FileEntry &file = m_record->folders[r.folder].files[r.file];
+    const QString name = m_record->FileName(r.folder, r.file);
     if (m_mode == ListViewMode::Thumbnails) {
         int &tile = m_tiles[r.file];
         if (tile < 0)
-            tile = m_images->ThumbIndex(m_record->folders[r.folder].path + file.name, file.thumbnailPosition,
-                                        file.thumbnailLength);
+            tile = m_images->ThumbIndex(m_record->FolderPath(r.folder) + name,
+                                        m_record->ThumbnailPosition(r.folder, r.file),
+                                        m_record->ThumbnailLength(r.folder, r.file));
         return tile;
     }
-    return InfoFor(file.name).image;
+    return InfoFor(name).image;
 }
 
 int FileListModel::rowCount(const QModelIndex &parent) const
@@ -268,11 +274,10 @@ QVariant FileListModel::data(const QModelIndex &index, int role) const
     case kKeyRole:
         return RowKey(row);
     case kSortRole: {
-        const FileEntry *file = FileOf(r);
         if (field == Field::Size)
-            return file ? static_cast<qulonglong>(ParseSizeText(file->size)) : qulonglong(0);
+            return static_cast<qulonglong>(SizeOf(r));
         if (field == Field::Date)
-            return file ? file->date : m_record->folders[r.folder].date;
+            return DateOf(r);
         return FieldText(r, field);
     }
     default:
@@ -302,13 +307,8 @@ void FileListModel::sort(int column, Qt::SortOrder order)
     RowKeys keys;
     if (field == Field::Size || field == Field::Date) {
         keys.numbers.resize(n);
-        for (size_t i = 0; i < n; ++i) {
-            const FileEntry *file = FileOf(m_rows[i]);
-            if (field == Field::Size)
-                keys.numbers[i] = file ? static_cast<double>(ParseSizeText(file->size)) : 0.0;
-            else
-                keys.numbers[i] = file ? file->date : m_record->folders[m_rows[i].folder].date;
-        }
+        for (size_t i = 0; i < n; ++i)
+            keys.numbers[i] = field == Field::Size ? static_cast<double>(SizeOf(m_rows[i])) : DateOf(m_rows[i]);
     } else {
         keys.texts.resize(n);
         for (size_t i = 0; i < n; ++i)

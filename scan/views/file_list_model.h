@@ -109,7 +109,8 @@ private:
     };
 
     static Field FieldOfKey(const QString &key);
-    const FileEntry *FileOf(const Row &row) const;
+    uint64_t SizeOf(const Row &row) const; // 0 for a folder
+    double DateOf(const Row &row) const;
     const ExtensionInfo &InfoFor(const QString &fileName) const;
     QString FieldText(const Row &row, Field field) const;
     int ImageOf(int row) const;

@@ -196,8 +196,8 @@ QString DiskStatusTooltip(int status)
 SourceDisk SourceDiskOf(const CatalogRecord &record)
 {
     SourceDisk disk;
-    if (!record.folders.empty())
-        disk.rootFolder = record.folders.front().path;
+    if (record.FolderCount() > 0)
+        disk.rootFolder = record.FolderPath(0);
     disk.driveType = record.header.driveType;
     disk.volumeLabel = record.header.volumeLabel;
     disk.serialText = record.header.serialNumber;

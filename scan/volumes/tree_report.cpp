@@ -85,8 +85,8 @@ TreeReportHeader TreeReportHeaderOf(const CatalogRecord &record)
     out.volumeLabel = h.volumeLabel;
     out.serialText = h.serialNumber;
     out.fileSystem = h.fileSystem;
-    if (!record.folders.empty())
-        out.rootPath = record.folders.front().path;
+    if (record.FolderCount() > 0)
+        out.rootPath = record.FolderPath(0);
     out.diskSpace = h.diskSpace;
     out.diskUsed = h.usedSpace;
     out.diskFree = h.freeSpace;
@@ -201,19 +201,21 @@ void ExpandAllNodes(FolderTree &tree, FolderTree::Node node, bool expand,
 
 QString FindFolderPath(const QString &path, const CatalogRecord &record)
 {
-    if (record.folders.empty())
+    const int folders = record.FolderCount();
+    if (folders == 0)
         return QString();
-    const PathStyle style = DetectPathStyle(record.folders.front().path);
+    const PathStyle style = DetectPathStyle(record.FolderPath(0));
     const QChar separator = Separator(style);
     const QString wanted = path.endsWith(separator) ? path : path + separator;
-    for (const FolderEntry &folder : record.folders) {
-        if (folder.path == wanted)
-            return folder.path;
+    for (int i = 0; i < folders; ++i) {
+        if (record.FolderPath(i) == wanted)
+            return wanted;
     }
     if (PathCase(style) == Qt::CaseInsensitive) {
-        for (const FolderEntry &folder : record.folders) {
-            if (folder.path.compare(wanted, Qt::CaseInsensitive) == 0)
-                return folder.path;
+        for (int i = 0; i < folders; ++i) {
+            const QString folder = record.FolderPath(i);
+            if (folder.compare(wanted, Qt::CaseInsensitive) == 0)
+                return folder;
         }
     }
     return QString();
