@@ -405,6 +405,7 @@ private:
     QStringList m_backHistory;
     QStringList m_forwardHistory;
     int m_listedFolder = -1;
+    int m_treeChangeFolder = -1; // the node made current by the last click or key
     int m_archiveViewKind = 0;
     bool m_collapsingAll = false;
     bool m_selectingTree = false;
