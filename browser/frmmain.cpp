@@ -274,14 +274,22 @@ void frmMain::BuildControls()
     connect(Tab1, &QTabBar::currentChanged, this, [this](int tab) { SelectTab(tab); });
     connect(TreeView1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) {
-                if (!m_selectingTree && !m_collapsingAll && current.isValid())
-                    TreeNodeClick(CatalogTreeModel::FolderOf(current));
+                if (!m_selectingTree && !m_collapsingAll && current.isValid()) {
+                    m_treeChangeFolder = CatalogTreeModel::FolderOf(current);
+                    TreeNodeClick(m_treeChangeFolder);
+                }
             });
     connect(TreeView1, &QTreeView::clicked, this, [this](const QModelIndex &index) {
-        // A click on the node already current (after a double-click in the
-        // list moved elsewhere, or an archive view) lists it too.
+        // The click that made a node current was handled as it changed; a
+        // click on the node that already was current (to leave an archive
+        // view, say) is a node click of its own.
+        const int folder = CatalogTreeModel::FolderOf(index);
+        if (folder == m_treeChangeFolder) {
+            m_treeChangeFolder = -1;
+            return;
+        }
         if (index.isValid() && !m_selectingTree)
-            TreeNodeClick(CatalogTreeModel::FolderOf(index));
+            TreeNodeClick(folder);
     });
     connect(TreeView1, &QTreeView::collapsed, this, [this](const QModelIndex &index) {
         if (m_collapsingAll)
@@ -844,7 +852,19 @@ void frmMain::LoadFavorites()
     m_favoritesCommands->LoadFavorites(QString());
 }
 
+void frmMain::SetProgressWindow(ProgressWindow *progress)
+{
+    m_scanEnv.progress = progress;
+    m_opsEnv.progress = progress;
+}
+
 void frmMain::GetSource(const QString &folder)
+{
+    QString source = folder;
+    ScanSource(source);
+}
+
+bool frmMain::ScanSource(QString &path)
 {
     m_scanEnv.options = ScanOptions::FromSettings(m_settings);
     m_scanEnv.sources.volumes = CurrentVolumes();
@@ -865,9 +885,9 @@ void frmMain::GetSource(const QString &folder)
         maker->MakeThumbnail(path, pictureMode);
     };
     DataCollection collection(m_scanEnv);
-    QString source = folder;
-    collection.GetSource(source);
+    const bool scanned = collection.GetSource(path);
     m_scanEnv.makeThumbnail = nullptr;
+    return scanned;
 }
 
 void frmMain::ReclaimShellIntegration()

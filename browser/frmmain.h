@@ -196,6 +196,11 @@ public:
     bool CopyFileOver(const QString &source, const QString &target) override;
     void LoadFavorites() override;
     void GetSource(const QString &folder) override;
+    // Scans a drive or folder into the open catalog ("" asks for one); path
+    // comes back as scanned.  False when the source failed its checks.
+    bool ScanSource(QString &path);
+    // The progress window of the scan and the catalog operations.
+    void SetProgressWindow(ProgressWindow *progress);
     void ReclaimShellIntegration() override;
     void ShowTip() override;
     bool PathExists(const QString &path) override;
@@ -400,6 +405,7 @@ private:
     QStringList m_backHistory;
     QStringList m_forwardHistory;
     int m_listedFolder = -1;
+    int m_treeChangeFolder = -1; // the node made current by the last click or key
     int m_archiveViewKind = 0;
     bool m_collapsingAll = false;
     bool m_selectingTree = false;

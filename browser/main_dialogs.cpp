@@ -1,15 +1,27 @@
 #include "browser/main_dialogs.h"
 
 #include "browser/frmmain.h"
+#include "browser/frmprogress.h"
+#include "catalog/busy_state.h"
 
 #include <QDialog>
 #include <QTreeView>
 
 namespace tamso {
 
-MainDialogs::MainDialogs(frmMain &main) : QObject(&main), m_main(main) {}
+MainDialogs::MainDialogs(frmMain &main) : QObject(&main), m_main(main)
+{
+    m_progress = new frmProgress(AppBusy(), &m_main);
+    m_main.SetProgressWindow(m_progress);
+    m_archivePrompts = std::make_unique<QtArchivePrompts>(
+        *m_main.Services().prompts, m_main.Services().dialogs, [this](QDialog &dialog) { return Run(dialog); },
+        &m_main);
+}
 
-MainDialogs::~MainDialogs() = default;
+MainDialogs::~MainDialogs()
+{
+    m_main.SetProgressWindow(nullptr);
+}
 
 int MainDialogs::Run(QDialog &dialog)
 {
@@ -19,6 +31,7 @@ int MainDialogs::Run(QDialog &dialog)
 void MainDialogs::ConnectHooks()
 {
     m_main.hooks.addToFavorites = [this] { AddToFavorites(); };
+    m_main.hooks.changePassword = [this] { ChangePassword(); };
     m_main.HooksChanged();
 }
 
@@ -53,6 +66,15 @@ void MainDialogs::AddToFavorites()
     // The main favorites tree shows the folder and its catalogs.
     m_main.TreeView2->setCurrentIndex(m_main.favoritesTreeModel->IndexOfFolder(folder));
     m_main.FavoritesCmds().ShowFavoritesFolder(folder);
+}
+
+void MainDialogs::ChangePassword()
+{
+    if (m_main.TreeNodeCount() == 0)
+        return;
+    frmPassChange dialog(*m_main.Services().prompts, m_main.Catalog().record.header, m_main.Settings().cipherKey,
+                         [this] { m_main.CatalogChanged(true); }, &m_main);
+    Run(dialog);
 }
 
 } // namespace tamso

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "browser/frmfavorites.h"
+#include "browser/frmpass.h"
 
 #include <QObject>
 #include <QPointer>
@@ -43,12 +44,24 @@ public:
     // Favorites > Add to Favorites for the open catalog.
     void AddToFavorites();
 
+    // --- prompts -----------------------------------------------------------
+    // Tools > Change Password on the open catalog.
+    void ChangePassword();
+    // The archive readers' password, next-volume and replace questions as
+    // these windows, for the archive view and extraction.
+    ArchivePrompts &ArchiveQuestions() { return *m_archivePrompts; }
+
+    // --- progress ----------------------------------------------------------
+    frmProgress &Progress() { return *m_progress; }
+
     frmMain &Main() { return m_main; }
 
 private:
     int Run(QDialog &dialog);
 
     frmMain &m_main;
+    frmProgress *m_progress;
+    std::unique_ptr<QtArchivePrompts> m_archivePrompts;
 };
 
 } // namespace tamso

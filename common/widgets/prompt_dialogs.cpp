@@ -1,6 +1,6 @@
 #include "common/widgets/prompt_dialogs.h"
 
-#include <QDialogButtonBox>
+#include <QCheckBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -130,20 +130,55 @@ void frmConfirmDialog::cmdConfirm_Click(int index)
         accept();
 }
 
+void ConnectMaskBox(QCheckBox *mask, std::initializer_list<QLineEdit *> boxes)
+{
+    const QList<QLineEdit *> edits(boxes);
+    const auto apply = [edits](bool masked) {
+        for (QLineEdit *edit : edits)
+            edit->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+    };
+    QObject::connect(mask, &QCheckBox::toggled, mask, apply);
+    apply(mask->isChecked());
+}
+
 frmPassCat::frmPassCat(QWidget *owner) : QDialog(owner, DialogFlags())
 {
+    setObjectName(QStringLiteral("frmPassCat"));
     setWindowTitle(QStringLiteral("Password Required"));
     lblDesc = new QLabel(this);
+    lblDesc->setObjectName(QStringLiteral("lblDesc"));
     lblDesc->setWordWrap(true);
+    lblPassword = new QLabel(QStringLiteral("Password:"), this);
+    lblPassword->setObjectName(QStringLiteral("lblPassword"));
     txtPass = new QLineEdit(this);
-    txtPass->setEchoMode(QLineEdit::Password);
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    txtPass->setObjectName(QStringLiteral("txtPass"));
+    lblPassword->setBuddy(txtPass);
+    chkMask = new QCheckBox(QStringLiteral("Mask password"), this);
+    chkMask->setObjectName(QStringLiteral("chkMask"));
+    chkMask->setChecked(true);
+    ConnectMaskBox(chkMask, {txtPass});
+    auto *ok = new QPushButton(QStringLiteral("OK"), this);
+    ok->setObjectName(QStringLiteral("cmdOK"));
+    ok->setDefault(true);
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("cmdCancel"));
+    cancel->setAutoDefault(false);
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto *left = new QVBoxLayout;
+    left->addWidget(lblPassword);
+    left->addWidget(txtPass);
+    left->addWidget(chkMask);
+    auto *right = new QVBoxLayout;
+    right->addStretch(1);
+    right->addWidget(ok);
+    right->addWidget(cancel);
+    auto *row = new QHBoxLayout;
+    row->addLayout(left, 1);
+    row->addLayout(right);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblDesc);
-    layout->addWidget(txtPass);
-    layout->addWidget(buttons);
+    layout->addLayout(row);
 }
 
 void frmPassCat::Setup(const QString &description)

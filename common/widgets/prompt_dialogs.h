@@ -14,11 +14,13 @@
 #include <QPointer>
 #include <QString>
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
 class QMessageBox;
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -74,16 +76,23 @@ private:
     int m_answer = 3;
 };
 
-// The "Password Required" prompt of a catalog.
+// The "Password Required" prompt of a catalog.  "Mask password" shows the
+// typed text as dots while ticked; the close box is Cancel.
 class frmPassCat : public QDialog {
 public:
     explicit frmPassCat(QWidget *owner = nullptr);
     void Setup(const QString &description);
+    // The text as typed after OK; "" after Cancel, Esc or the close box.
     QString EnteredPassword() const;
 
     QLabel *lblDesc;
+    QLabel *lblPassword;
     QLineEdit *txtPass;
+    QCheckBox *chkMask;
 };
+
+// Ties a "Mask password" box to the password boxes it masks.
+void ConnectMaskBox(QCheckBox *mask, std::initializer_list<QLineEdit *> boxes);
 
 // The buttons of a message box.
 enum class BoxButtons { Ok, YesNo, YesNoCancel, OkCancel };

@@ -198,6 +198,35 @@ TEST(MainWindow, NavigationByTreeListBackForwardAndUp)
     }
 }
 
+TEST(MainWindow, MouseClicksInTheTreeRecordEachAddressOnceAndCollapseMovesTheSelection)
+{
+    MainRig rig;
+    rig.Open();
+    frmMain &w = *rig.window;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    auto click = [&](int folder) {
+        const QModelIndex index = w.treeModel->IndexOfFolder(folder);
+        w.TreeView1->scrollTo(index);
+        QTest::mouseClick(w.TreeView1->viewport(), Qt::LeftButton, {}, w.TreeView1->visualRect(index).center());
+    };
+    click(1);
+    EXPECT_EQ(w.ListedFolder(), 1);
+    EXPECT_EQ(w.BackHistory(), QStringList{kRoot});
+    click(1); // the listed node again: its address is recorded once
+    click(1);
+    EXPECT_EQ(w.BackHistory(), (QStringList{kRoot, QStringLiteral("/media/test/DISC/Music")}));
+    w.TreeView1->expand(w.treeModel->IndexOfFolder(1));
+    click(2);
+    EXPECT_EQ(w.ListedFolder(), 2);
+    EXPECT_EQ(w.BackHistory().size(), 2);
+    // Collapsing Music while its subfolder is listed selects and lists it.
+    w.TreeView1->collapse(w.treeModel->IndexOfFolder(1));
+    EXPECT_EQ(w.SelectedFolder(), 1);
+    EXPECT_EQ(w.ListedFolder(), 1);
+    EXPECT_EQ(rig.Address(), QStringLiteral("/media/test/DISC/Music"));
+}
+
 TEST(MainWindow, TypedAddresses)
 {
     struct Case {
