@@ -1,14 +1,16 @@
 #include "browser/main_dialogs.h"
 
 #include "browser/dialog_parts.h"
+#include "browser/favorites_panel.h"
 #include "browser/frmabout.h"
 #include "browser/frmconfig.h"
 #include "browser/frmmain.h"
+#include "browser/frmnew.h"
+#include "browser/frmprogress.h"
+#include "browser/frmproperties.h"
 #include "browser/frmsearch.h"
 #include "browser/frmtip.h"
 #include "browser/main_commands.h"
-#include "browser/frmnew.h"
-#include "browser/frmprogress.h"
 #include "catalog/busy_state.h"
 #include "catalog/shell_integration.h"
 #include "controls/list_view_helpers.h"
@@ -19,6 +21,7 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QTreeView>
 
 namespace tamso {
@@ -53,6 +56,10 @@ void MainDialogs::ConnectHooks()
     m_main.hooks.options = [this](int tab) { ShowOptions(tab); };
     m_main.hooks.showTip = [this] { ShowTip(); };
     m_main.hooks.about = [this] { ShowAbout(); };
+    m_main.hooks.propertiesDialog = [this] { ShowProperties(true); };
+    m_main.hooks.catalogDescription = [this] { ShowProperties(false); };
+    m_main.favoritesPanel->favoritesBrowser = FavoritesBrowser();
+    m_main.favoritesPanel->showCatalogInfo = [this](const QString &path) { return ShowCatalogInfo(path); };
     m_main.HooksChanged();
 }
 
@@ -155,6 +162,25 @@ QString MainDialogs::AskNewPassword(const QString &current)
     frmPassNew dialog(*m_main.Services().prompts, current, &m_main);
     Run(dialog);
     return dialog.EnteredPassword();
+}
+
+void MainDialogs::ShowProperties(bool summary)
+{
+    if (m_main.TreeNodeCount() == 0)
+        return;
+    frmProperties dialog(m_main.Catalog(), m_main, &m_main);
+    if (summary)
+        dialog.Tab1->setCurrentIndex(1);
+    Run(dialog);
+}
+
+bool MainDialogs::ShowCatalogInfo(const QString &path)
+{
+    frmProperties dialog(m_main.Catalog(), m_main, &m_main);
+    if (!dialog.ShowCatalogInfo(path))
+        return false;
+    Run(dialog);
+    return true;
 }
 
 void MainDialogs::ChangePassword()

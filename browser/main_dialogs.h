@@ -64,6 +64,14 @@ public:
     void ShowTip();
     void ShowAbout();
 
+    // --- catalog properties ----------------------------------------------
+    // File > Properties (the Summary page first) and Comments > Catalog
+    // Description (the General page) for the open catalog.
+    void ShowProperties(bool summary);
+    // The properties of a catalog file of the favorites, read-only; false
+    // when its header cannot be read.
+    bool ShowCatalogInfo(const QString &path);
+
     // --- prompts -----------------------------------------------------------
     // "Set Password": the password typed (current shows in the boxes); ""
     // after Cancel.
