@@ -180,6 +180,7 @@ frmAbout::frmAbout(const QString &versionText, const QString &webSite, Desktop &
     for (QLabel *label : {Label1, Label2}) {
         label->setFont(bold);
         label->setAlignment(Qt::AlignHCenter);
+        label->setWordWrap(true);
         SetTextColour(label, warm);
         // A press on them drags the box like its background.
         label->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -18,7 +18,7 @@ namespace tamso {
 
 class Desktop;
 
-inline constexpr char kAboutMakerLine[] = "Made by the Tamsorin developers, 2004 - 2026";
+inline constexpr char kAboutMakerLine[] = "By the Tamsorin developers, 2004 - 2026";
 inline constexpr char kAboutMakerName[] = "Tamsorin developers";
 inline constexpr char kAboutMakerAddress[] = "makers@tamsorin.net";
 inline constexpr char kAboutContributorLine[] = "Thanks to Ilse Marrow for the pictures";

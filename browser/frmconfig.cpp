@@ -44,6 +44,9 @@ void Columns(QGroupBox *frame, const QList<QList<QWidget *>> &columns)
         for (int r = 0; r < columns[c].size(); ++r)
             grid->addWidget(columns[c][r], r, c);
     grid->setColumnStretch(columns.size() - 1, 1);
+    // The second column of every frame starts at the same place.
+    if (columns.size() > 1)
+        grid->setColumnMinimumWidth(0, TwipsToPixels(3045 - 210));
 }
 
 } // namespace
@@ -192,6 +195,7 @@ void frmConfig::BuildCatalog(QWidget *page)
         thumbGrid->addWidget(Check(flag, texts.first, QLatin1String(texts.second), thumbnail), row++, 0);
     thumbGrid->addWidget(quality, 0, 1, 4, 1);
     thumbGrid->setColumnStretch(1, 1);
+    thumbGrid->setColumnMinimumWidth(0, TwipsToPixels(3045 - 210));
 
     auto *notes = new QLabel(QStringLiteral("Notes :"), page);
     notes->setObjectName(QStringLiteral("Label13"));

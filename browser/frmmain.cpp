@@ -865,6 +865,11 @@ void frmMain::SetProgressWindow(ProgressWindow *progress)
     m_opsEnv.progress = progress;
 }
 
+void frmMain::SetArchivePrompts(ArchivePrompts *prompts)
+{
+    m_scanEnv.archivePrompts = prompts;
+}
+
 void frmMain::GetSource(const QString &folder)
 {
     QString source = folder;

@@ -209,6 +209,8 @@ public:
     bool ScanSource(QString &path);
     // The progress window of the scan and the catalog operations.
     void SetProgressWindow(ProgressWindow *progress);
+    // Where a scan asks for an archive's password or next volume.
+    void SetArchivePrompts(ArchivePrompts *prompts);
     void ReclaimShellIntegration() override;
     void ShowTip() override;
     bool PathExists(const QString &path) override;

@@ -19,7 +19,7 @@
 #include "scan/volumes/window_helpers.h"
 
 #include <QCheckBox>
-#include <cerrno>
+#include <QTextDocument>
 #include <QEvent>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -33,6 +33,9 @@
 #include <QTimer>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cerrno>
 
 namespace tamso {
 
@@ -163,7 +166,11 @@ frmNew::frmNew(frmMain &main, MainDialogs &dialogs, const std::function<void()> 
     txtDesc->setObjectName(QStringLiteral("txtDesc"));
     txtDesc->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtDesc->setTabChangesFocus(true);
-    txtDesc->setMinimumSize(TwipsToPixels(3585), TwipsToPixels(1230));
+    // Five lines of the running font, at least the form's height.
+    txtDesc->setMinimumWidth(TwipsToPixels(3585));
+    txtDesc->setFixedHeight(std::max(TwipsToPixels(1230), txtDesc->fontMetrics().lineSpacing() * 5
+                                                              + 2 * txtDesc->frameWidth()
+                                                              + int(2 * txtDesc->document()->documentMargin())));
     cmdOK = Button(QStringLiteral("OK"), "cmdOK", this);
     cmdOK->setDefault(true);
     cmdCancel = Button(QStringLiteral("Cancel"), "cmdCancel", this);

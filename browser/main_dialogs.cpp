@@ -33,6 +33,7 @@ MainDialogs::MainDialogs(frmMain &main) : QObject(&main), m_main(main)
     m_archivePrompts = std::make_unique<QtArchivePrompts>(
         *m_main.Services().prompts, m_main.Services().dialogs, [this](QDialog &dialog) { return Run(dialog); },
         &m_main);
+    m_main.SetArchivePrompts(m_archivePrompts.get());
     closeTrays = [] { LoadAllDiscs(OpticalDevices()); };
     ejectMedia = [](const QString &drive) { return EjectMedia(drive); };
 }
@@ -40,6 +41,7 @@ MainDialogs::MainDialogs(frmMain &main) : QObject(&main), m_main(main)
 MainDialogs::~MainDialogs()
 {
     m_main.SetProgressWindow(nullptr);
+    m_main.SetArchivePrompts(nullptr);
 }
 
 int MainDialogs::Run(QDialog &dialog)

@@ -271,11 +271,20 @@ double LocalDateConverter::OleDate(int64_t unixSeconds)
 // Unattended archive listing: a password or a next volume is not asked for
 // (the entries that need one are left out and the listing says so), and
 // errors are collected rather than shown one box per archive.
+// What the archive listers ask during a scan: a password or the next
+// volume go to the user (the windows' prompts, when there are any); what
+// they have to report is kept for the one box at the end.
 class DataCollection::CollectingArchivePrompts final : public ArchivePrompts {
 public:
-    explicit CollectingArchivePrompts(BusyState &busy) : m_busy(busy) {}
-    QString AskArchivePassword(const QString &, const QString &) override { return QString(); }
-    QString AskNextVolume(const QString &) override { return QString(); }
+    CollectingArchivePrompts(BusyState &busy, ArchivePrompts *user) : m_busy(busy), m_user(user) {}
+    QString AskArchivePassword(const QString &archivePath, const QString &entry) override
+    {
+        return m_user ? m_user->AskArchivePassword(archivePath, entry) : QString();
+    }
+    QString AskNextVolume(const QString &expectedPath) override
+    {
+        return m_user ? m_user->AskNextVolume(expectedPath) : QString();
+    }
     ReplaceAnswer ConfirmReplace(const QString &) override { return ReplaceAnswer::No; }
     bool AskYesNo(const QString &) override { return false; }
     void ShowError(const QString &message) override { messages.append(message); }
@@ -285,6 +294,7 @@ public:
 
 private:
     BusyState &m_busy;
+    ArchivePrompts *m_user;
 };
 
 // The readers of one folder, made on first use and reused for its files.
@@ -294,7 +304,7 @@ struct DataCollection::Readers {
 };
 
 DataCollection::DataCollection(ScanEnvironment &environment)
-    : m_env(environment), m_collecting(std::make_unique<CollectingArchivePrompts>(*environment.busy))
+    : m_env(environment), m_collecting(std::make_unique<CollectingArchivePrompts>(*environment.busy, environment.archivePrompts))
 {
 }
 
@@ -680,7 +690,7 @@ void DataCollection::ReadDetails(const QString &path, const QString &lowerExtens
     const FileKind kind = KindOfExtension(lowerExtension);
     if (kind == FileKind::Other)
         return;
-    ArchivePrompts &archivePrompts = m_env.archivePrompts ? *m_env.archivePrompts : *m_collecting;
+    ArchivePrompts &archivePrompts = *m_collecting;
 
     // Each reader runs on its own: one that fails (a damaged file, even one
     // that asks for more memory than there is) leaves only its own fields

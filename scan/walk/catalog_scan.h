@@ -107,7 +107,9 @@ struct ScanEnvironment {
     ScanOptions options;
     ScanSources sources;
     MakeThumbnailFn makeThumbnail;     // none: no thumbnails
-    ArchivePrompts *archivePrompts = nullptr; // none: errors collected, passwords refused
+    // Passwords and next volumes are asked here (none: refused); errors
+    // are collected for one box at the end either way.
+    ArchivePrompts *archivePrompts = nullptr;
     // The last-resort report of an unexpected failure; it ends the program.
     std::function<void(int16_t number, const QString &source, const QString &description)> runtimeError;
 };

@@ -6,6 +6,8 @@
 // [New_Catalog] settings.
 #include "tests/browser/browser_rig.h"
 
+#include "archive_builders.h"
+
 #include "browser/frmfavorites.h"
 #include "browser/frmnew.h"
 #include "browser/frmpass.h"
@@ -64,7 +66,7 @@ TEST(NewCatalogProposal, NamesAndVolumesForDrivesFoldersAndShares)
     EXPECT_EQ(NormaliseSourcePath(QStringLiteral("/data//")), QStringLiteral("/data/"));
 }
 
-void WriteFile(const QString &path, const QByteArray &bytes = QByteArrayLiteral("x"))
+void WriteBytes(const QString &path, const QByteArray &bytes = QByteArrayLiteral("x"))
 {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
@@ -78,10 +80,10 @@ protected:
     {
         // The disc: a labelled volume mounted at src/ with a small tree.
         source = rig.dir.filePath(QStringLiteral("src"));
-        WriteFile(source + QStringLiteral("/a.txt"), "hello");
-        WriteFile(source + QStringLiteral("/Music/song.txt"), "la la");
-        WriteFile(source + QStringLiteral("/Music/Live/encore.txt"));
-        WriteFile(source + QStringLiteral("/Photos/p1.txt"));
+        WriteBytes(source + QStringLiteral("/a.txt"), "hello");
+        WriteBytes(source + QStringLiteral("/Music/song.txt"), "la la");
+        WriteBytes(source + QStringLiteral("/Music/Live/encore.txt"));
+        WriteBytes(source + QStringLiteral("/Photos/p1.txt"));
         Mount(source, QStringLiteral("PHOTOS"), 3);
 
         FavoritesList &list = rig.window->Favorites();
@@ -111,6 +113,11 @@ protected:
                 p->txtConfirm->setText(password);
                 QTest::mouseClick(p->cmdOK, Qt::LeftButton);
                 return p->result();
+            }
+            if (auto *v = qobject_cast<frmVolume *>(&d)) {
+                volumesAsked << v->Text1->text();
+                QTest::mouseClick(v->cmdCancel, Qt::LeftButton);
+                return v->result();
             }
             if (auto *b = qobject_cast<frmFaveBrowse *>(&d)) {
                 b->SelectFolder(1);
@@ -179,6 +186,7 @@ protected:
     QString password = QStringLiteral("Secret");
     std::function<int(frmNew &)> onNew;
     QHash<QString, int> shown;
+    QStringList volumesAsked;
     int traysClosed = 0;
     QStringList ejected;
 };
@@ -233,6 +241,32 @@ TEST_F(NewCatalog, FileNewScansSavesAndFilesTheCatalogAndItsPasswordIsAskedOnOpe
     EXPECT_TRUE(w.OpenCatalogFile(file));
     EXPECT_EQ(rig.prompts.passwordPrompts.size(), 1);
     EXPECT_EQ(w.Catalog().record.header.description, QStringLiteral("  Holiday\nphotos  "));
+}
+
+TEST_F(NewCatalog, TheScanAsksForAnArchivesNextVolumeAndReportsDamageOnce)
+{
+    Rar4Volume first;
+    first.volume = 0;
+    first.entries = {Entry("a.txt", "first file"), Entry("big.bin", QByteArray(400, 'b'))};
+    first.lastContinues = true;
+    first.fullSizeOfSplit = 800;
+    WriteBytes(source + QStringLiteral("/set.part1.rar"), BuildRar4(first));
+    WriteBytes(source + QStringLiteral("/broken.zip"), QByteArrayLiteral("PK\x03\x04 this is no zip"));
+    WriteBytes(source + QStringLiteral("/broken2.zip"), QByteArrayLiteral("PK\x03\x04 nor this"));
+    rig.window->Settings()[IndexRar] = 1;
+    rig.window->Settings()[IndexZip] = 1;
+    onNew = [&](frmNew &d) {
+        d.txtPath->setText(source);
+        d.chkSave->setChecked(false);
+        return PressOK(d);
+    };
+    FileNew();
+    EXPECT_EQ(volumesAsked, QStringList{source + QStringLiteral("/set.part2.rar")});
+    // The damaged archives are said once, together, when the scan ends.
+    ASSERT_EQ(rig.prompts.messages.size(), 1) << rig.prompts.messages.join(u'|').toStdString();
+    EXPECT_TRUE(rig.prompts.messages[0].contains(QStringLiteral("broken.zip")));
+    EXPECT_TRUE(rig.prompts.messages[0].contains(QStringLiteral("broken2.zip")));
+    EXPECT_EQ(rig.window->TreeNodeCount(), 4);
 }
 
 TEST_F(NewCatalog, ProgressCancelAnsweredNoGoesOnAndYesStopsWithNothingSaved)
@@ -354,7 +388,7 @@ TEST_F(NewCatalog, SaveBoxGovernsTheFavoritesBoxAndAnUnsavedScanStaysUntitled)
 
 TEST_F(NewCatalog, ReplacingAnExistingFileAsksAndNoKeepsTheScanUnsaved)
 {
-    WriteFile(CatalogFile(QStringLiteral("PHOTOS")), "old");
+    WriteBytes(CatalogFile(QStringLiteral("PHOTOS")), "old");
     for (const Answer answer : {Answer::No, Answer::Yes}) {
         onNew = [&](frmNew &d) {
             d.txtPath->setText(source);

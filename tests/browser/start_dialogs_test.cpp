@@ -12,6 +12,7 @@
 #include "browser/main_dialogs.h"
 #include "controls/list_view_helpers.h"
 #include "platform/desktop_entry.h"
+#include "tests/uncut_texts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -310,6 +311,40 @@ TEST(TipOfTheDay, TheProgramsTipsFileIsReadFromTheDataFolder)
     };
     rig.window->hooks.showTip();
     EXPECT_GE(tips, 10);
+}
+
+TEST_F(Options, NoTextOfTheNewCatalogOptionsTipOrAboutWindowsIsCut)
+{
+    QTemporaryDir dir;
+    const QString tips = dir.filePath(QStringLiteral("tips.txt"));
+    QFile::copy(QStringLiteral(TAMSO_SOURCE_DIR "/resources/tips/TIPOFDAY.TXT"), tips);
+    RecordingDesktop desktop;
+    test::AtTwoFontSizes([&](const char *size) {
+        SCOPED_TRACE(size);
+        std::vector<std::unique_ptr<QDialog>> windows;
+        windows.push_back(std::make_unique<frmNew>(*rig.window, *dialogs, std::function<void()>{}));
+        windows.push_back(std::make_unique<frmConfig>(rig.window->Settings(), nullptr, nullptr));
+        uint8_t showTips = 0;
+        windows.push_back(std::make_unique<frmTip>(showTips, tips, nullptr));
+        windows.push_back(std::make_unique<frmAbout>(QStringLiteral("1.0.12"), QStringLiteral("https://www.tamsorin.net"),
+                                                     desktop, nullptr));
+        for (const auto &window : windows) {
+            window->show();
+            if (auto *config = qobject_cast<frmConfig *>(window.get())) {
+                for (int page = 1; page <= 4; ++page) {
+                    config->ShowTabPane(page);
+                    EXPECT_EQ(test::CutTexts(config), QStringList()) << "page " << page;
+                }
+            } else {
+                EXPECT_EQ(test::CutTexts(window.get()), QStringList()) << window->objectName().toStdString();
+            }
+            // The About box keeps its outline: its texts fit inside it.
+            if (auto *about = qobject_cast<frmAbout *>(window.get())) {
+                EXPECT_LE(about->minimumSizeHint().height(), about->height());
+                EXPECT_LE(about->minimumSizeHint().width(), about->width());
+            }
+        }
+    });
 }
 
 // --- splash and About -------------------------------------------------------------
