@@ -34,6 +34,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -334,6 +335,10 @@ void frmSearch::BuildBars()
     scopeLayout->setContentsMargins(0, 0, 0, 0);
     scopeLayout->setSpacing(2);
     listModel = new CatalogListModel(this);
+    // Every listed catalog shows the catalog picture of the search bar.
+    const QList<QPixmap> searchBarPictures = ToolbarPictures(ToolbarSet::SearchBar);
+    if (!searchBarPictures.isEmpty())
+        listModel->SetRowIcon(QIcon(searchBarPictures.front()));
     ListView1 = new QTreeView(scope);
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setModel(listModel);
@@ -357,6 +362,8 @@ void frmSearch::BuildBars()
     pages->addWidget(scope);
 
     resultModel = new SearchResultModel(this);
+    // Folders and files show the pictures of the main window's file list.
+    resultModel->SetImageSource(&m_services.main->ListImages());
     ListView2 = new QTreeView(pages);
     ListView2->setObjectName(QStringLiteral("ListView2"));
     ListView2->setModel(resultModel);
