@@ -725,6 +725,34 @@ TEST(SearchWindow, EveryExtrasProgramMissingSaysUnableToOpenWithItsPath)
     }
 }
 
+TEST(SearchWindow, TheSearchWindowAsksThroughItsOwnPromptsAndDialogs)
+{
+    SearchRig rig;
+    FakePrompts own;
+    FakeFileDialogs ownDialogs;
+    frmSearch *made = nullptr;
+    rig.commands->searchPrompts = &own;
+    rig.commands->searchDialogs = &ownDialogs;
+    rig.commands->searchWindowMade = [&](frmSearch &search) { made = &search; };
+    frmSearch &s = rig.Search();
+    EXPECT_EQ(made, &s);
+    const QString disc = rig.WriteCatalog(QStringLiteral("disc.tmc"));
+    ownDialogs.multi = {disc};
+    s.ListAdd();
+    EXPECT_EQ(s.ListPaths(), QStringList{disc});
+    s.ListLoadDefault();
+    rig.Find(QStringLiteral("txt"));
+    // The chooser's question about the rows found is the search window's too.
+    own.answers = {Answer::No};
+    rig.commands->runDetails = [](frmDetails &d) { d.cmdOK_Click(); };
+    s.MenuItem(QStringLiteral("mnuViewColumns"))->trigger();
+    EXPECT_EQ(own.messages, QStringList{QStringLiteral("Please define a default search list first.")});
+    EXPECT_EQ(own.log.size(), 2) << own.log.join(u'\n').toStdString();
+    EXPECT_TRUE(own.log.back().startsWith(QStringLiteral("yesno warning: This will clear the search results.")));
+    EXPECT_TRUE(rig.prompts.log.isEmpty()) << rig.prompts.log.join(u'\n').toStdString();
+    EXPECT_TRUE(rig.dialogs.asked.isEmpty());
+}
+
 TEST(SearchWindow, RenameVolumeLabelShowsTheDriveTypeForAnEmptyName)
 {
     SearchRig rig;
@@ -753,6 +781,21 @@ TEST(SearchWindow, NothingIsCutAndEveryControlHasItsName)
     frmDetails details(*rig.window, &s, kSearchColumns, &s);
     details.show();
     EXPECT_EQ(test::CutTexts(&details), QStringList());
+
+    // Headers of both lists and the dates of the results show whole.
+    rig.Open();
+    rig.commands->mnuSearchCatalog_Click();
+    rig.Find(QStringLiteral("txt"));
+    ASSERT_GT(s.resultModel->rowCount(), 0);
+    for (QTreeView *view : {s.ListView1, s.ListView2})
+        for (int c = 0; c < view->header()->count(); ++c)
+            EXPECT_GE(view->header()->sectionSize(c), view->header()->sectionSizeHint(c))
+                << view->objectName().toStdString() << " " << c;
+    const int date = 2;
+    ASSERT_EQ(s.resultModel->Columns()[date].key, QStringLiteral("date"));
+    const QFontMetrics metrics(s.ListView2->font());
+    for (int row = 0; row < s.resultModel->rowCount(); ++row)
+        EXPECT_LT(metrics.horizontalAdvance(s.resultModel->CellText(row, date)), s.ListView2->header()->sectionSize(date));
 }
 
 } // namespace
