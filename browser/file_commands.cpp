@@ -73,7 +73,11 @@ void frmMain::StartNewCatalog()
         hooks.newCatalogDialog();
         return;
     }
-    GetSource(QString());
+    // A source that was not scanned (the folder browser cancelled, a drive
+    // refused) leaves the open catalog as it was.
+    QString source;
+    if (!ScanSource(source))
+        return;
     if (TreeNodeCount() > 0) {
         m_catalog->currentCatalogPath.clear();
         SetCaption(CatalogCaption());
@@ -301,9 +305,7 @@ void frmMain::CopyCatalogFile()
         m_services.prompts->ShowMessage(MessageKind::Critical, result.items.front().error);
 }
 
-// A name a catalog file can have: not empty, no folder separator, not one
-// of the folder names "." and "..".
-static bool ValidCatalogName(const QString &name)
+bool ValidCatalogName(const QString &name)
 {
     const QString trimmed = name.trimmed();
     return !trimmed.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0)) && name != QLatin1String(".")
