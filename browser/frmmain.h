@@ -118,6 +118,9 @@ struct MainHooks {
     std::function<void(const QString &item)> popupCommand;
     // A disc was inserted (AutoIndex): the handler decides what to do.
     std::function<void(const DriveEntry &drive)> discArrived;
+    // The new-catalog dialog with a drive or folder already in its path box
+    // (what an arrival of an unknown disc shows).
+    std::function<void(const QString &path)> newCatalogOnDrive;
 };
 
 class frmMain : public QMainWindow,
@@ -262,6 +265,9 @@ public:
     // together with ListView1->ShowArchive(true).
     int ArchiveViewKind() const { return m_archiveViewKind; }
     void SetArchiveViewKind(int kind) { m_archiveViewKind = kind; }
+    // Stepping into an archive: the address bar's text goes onto the back
+    // history unless it is the last address there already.
+    void PushAddressToBackHistory();
     // The folder selected in the tree (-1 for none).
     int SelectedFolder() const;
     void SelectTab(int tab);

@@ -1,5 +1,6 @@
 #include "browser/program.h"
 
+#include "browser/disc_commands.h"
 #include "browser/frmmain.h"
 #include "browser/main_commands.h"
 #include "browser/main_dialogs.h"
@@ -96,6 +97,8 @@ int RunTamso(const QStringList &arguments)
         // Search, the column chooser, Tools, Options and Help.
         MainCommands commands(window);
         commands.favoritesBrowser = mainDialogs->FavoritesBrowser();
+        // Disc arrivals, comments, the archive view and the disc's dialogs.
+        DiscCommands disc(window, mainDialogs->ArchiveQuestions());
         window.HooksChanged();
 
         ShowStartWindow(window, paths, {});

@@ -106,6 +106,13 @@ struct CatalogRecord {
         return File(folder, file).archiveEntries[Index(entry)];
     }
 
+    // The comments are the texts the user writes into an open catalog.
+    void SetFolderComment(int folder, const QString &comment) { folders[Index(folder)].comment = comment; }
+    void SetFileComment(int folder, int file, const QString &comment)
+    {
+        folders[Index(folder)].files[Index(file)].comment = comment;
+    }
+
     bool operator==(const CatalogRecord &) const = default;
 
 private:

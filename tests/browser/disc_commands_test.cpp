@@ -1,0 +1,528 @@
+// The commands that meet the disc again, offscreen: an inserted disc opens
+// its catalog from the favorites or the new-catalog dialog; comments
+// written into the rows of the file list and removed from the whole
+// catalog.
+#include "tests/browser/browser_rig.h"
+
+#include "browser/disc_commands.h"
+#include "browser/frmdisc.h"
+#include "archive_builders.h"
+#include "catalog/settings.h"
+#include "scan/views/archive_entry_model.h"
+#include "scan/volumes/drive_info.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QItemSelectionModel>
+#include <QTest>
+#include <QTimer>
+
+namespace tamso::testing {
+
+namespace {
+
+// A disc mounted at mountPoint with a label and a serial.
+MountedVolume Mounted(const QString &mountPoint, const QString &label, quint32 serial, bool hasSerial = true)
+{
+    MountedVolume volume;
+    volume.drive.mountPoint = mountPoint;
+    volume.drive.driveType = drive_types::kRemovable;
+    volume.volume.label = label;
+    volume.volume.fileSystem = QStringLiteral("FAT32");
+    volume.volume.serial = serial;
+    volume.volume.hasSerial = hasSerial;
+    return volume;
+}
+
+CatalogRecord CatalogOfSerial(const QString &serialText)
+{
+    CatalogRecord record = TestCatalog();
+    record.header.serialNumber = serialText;
+    return record;
+}
+
+struct NoArchivePrompts : ArchivePrompts {
+    QString AskArchivePassword(const QString &, const QString &) override { return {}; }
+    QString AskNextVolume(const QString &) override { return {}; }
+    ReplaceAnswer ConfirmReplace(const QString &) override { return ReplaceAnswer::Cancel; }
+    bool AskYesNo(const QString &) override { return false; }
+    void ShowError(const QString &) override {}
+};
+
+class ArrivalTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        frmMain &w = *rig.window;
+        w.Settings()[AutoIndex] = 1;
+        w.Settings()[LookFave] = 1;
+        w.hooks.newCatalogOnDrive = [this](const QString &path) { newCatalogs << path; };
+        // Favorites: the root and the first folder hold no catalog of the
+        // disc (a missing file, a catalog of another disc, a file that is
+        // no catalog); the third folder holds it.
+        FavoritesList &favorites = w.Favorites();
+        favorites.folders.clear();
+        favorites.folders.push_back({QStringLiteral("Favorites\\"), {}, 0});
+        favorites.folders.push_back({QStringLiteral("Favorites\\Empty\\"), {}, 0});
+        favorites.folders.push_back({QStringLiteral("Favorites\\Other\\"), {}, 0});
+        favorites.folders.push_back({QStringLiteral("Favorites\\Discs\\"), {}, 0});
+        AddCatalogToFolder(favorites, 2, rig.dir.filePath(QStringLiteral("gone.tmc")));
+        AddCatalogToFolder(favorites, 2, rig.WriteCatalog(QStringLiteral("other.tmc"), CatalogOfSerial("999")));
+        QFile junk(rig.dir.filePath(QStringLiteral("junk.tmc")));
+        junk.open(QIODevice::WriteOnly);
+        junk.write("ZKAT");
+        junk.close();
+        AddCatalogToFolder(favorites, 2, junk.fileName());
+        matching = rig.WriteCatalog(QStringLiteral("found.tmc"), CatalogOfSerial("-5"));
+        AddCatalogToFolder(favorites, 3, matching);
+        rig.volumes = {Mounted(QStringLiteral("/media/u/Holiday Disc/"), QStringLiteral("Holiday Disc"), 0xFFFFFFFB)};
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    }
+
+    void Arrive() { rig.window->hooks.discArrived(rig.volumes.front().drive); }
+
+    MainRig rig;
+    NoArchivePrompts archivePrompts;
+    DiscCommands disc{*rig.window, archivePrompts};
+    QString matching;
+    QStringList newCatalogs;
+};
+
+const QString kRootPath = QStringLiteral("/media/test/DISC/");
+const QString kQuestion = QStringLiteral("yesno question: Do you want to open the inserted disk catalog?");
+
+TEST_F(ArrivalTest, ACatalogInTheThirdFavoritesFolderIsOfferedAndOpened)
+{
+    frmMain &w = *rig.window;
+    rig.prompts.answers = {Answer::Yes};
+    Arrive();
+    EXPECT_EQ(rig.prompts.log, QStringList{kQuestion});
+    EXPECT_EQ(w.Catalog().currentCatalogPath, matching);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Tamsorin - found.tmc"));
+    EXPECT_TRUE(newCatalogs.isEmpty());
+    EXPECT_EQ(w.StatusText(1).isEmpty(), false);
+    EXPECT_FALSE(AppBusy().IsBusy());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    // The disc of the open catalog again: nothing is asked or shown.
+    rig.prompts.log.clear();
+    Arrive();
+    EXPECT_TRUE(rig.prompts.log.isEmpty());
+    EXPECT_TRUE(newCatalogs.isEmpty());
+    EXPECT_EQ(w.StatusText(1), QStringLiteral("Ready"));
+}
+
+TEST_F(ArrivalTest, NoToTheQuestionOpensNothingAndShowsNoNewCatalogDialog)
+{
+    rig.prompts.answers = {Answer::No};
+    Arrive();
+    EXPECT_EQ(rig.prompts.log, QStringList{kQuestion});
+    EXPECT_TRUE(rig.window->Catalog().currentCatalogPath.isEmpty());
+    EXPECT_TRUE(newCatalogs.isEmpty());
+    EXPECT_EQ(rig.window->StatusText(1), QStringLiteral("Ready"));
+}
+
+TEST_F(ArrivalTest, AnUnknownDiscOrLookFaveOffShowsTheNewCatalogDialogOnTheMountPoint)
+{
+    frmMain &w = *rig.window;
+    // The path keeps its case: a mount point is a POSIX path.
+    w.Settings()[LookFave] = 0;
+    Arrive();
+    EXPECT_EQ(newCatalogs, QStringList{"/media/u/Holiday Disc/"});
+    EXPECT_TRUE(rig.prompts.log.isEmpty());
+
+    w.Settings()[LookFave] = 1;
+    rig.volumes = {Mounted(QStringLiteral("/media/u/NEW/"), QStringLiteral("NEW"), 77)};
+    Arrive();
+    EXPECT_EQ(newCatalogs, (QStringList{"/media/u/Holiday Disc/", "/media/u/NEW/"}));
+    EXPECT_TRUE(rig.prompts.log.isEmpty());
+}
+
+TEST_F(ArrivalTest, UnsavedWorkIsOfferedForSavingBeforeTheNewCatalogDialog)
+{
+    frmMain &w = *rig.window;
+    rig.Open();
+    w.CatalogChanged(true);
+    w.Settings()[LookFave] = 0;
+    rig.prompts.answers = {Answer::Cancel};
+    Arrive();
+    ASSERT_EQ(rig.prompts.log.size(), 1);
+    EXPECT_TRUE(rig.prompts.log.front().contains(QLatin1String("Do you want to save the changes?")));
+    EXPECT_TRUE(newCatalogs.isEmpty());
+    EXPECT_TRUE(w.Catalog().catalogModified);
+}
+
+TEST_F(ArrivalTest, IgnoredWhileBusyWithADialogOpenWithoutAutoIndexOrWithoutAReadableVolume)
+{
+    frmMain &w = *rig.window;
+    w.Settings()[LookFave] = 0;
+    struct Case {
+        const char *name;
+        std::function<void()> before, after;
+    };
+    QDialog *dialog = nullptr;
+    const Case cases[] = {
+        {"busy", [] { AppBusy().SetBusy(true); }, [] { AppBusy().SetBusy(false); }},
+        {"dialog open",
+         [&] {
+             dialog = new QDialog(&w);
+             dialog->setModal(true);
+             dialog->show();
+             dialog->activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+         },
+         [&] {
+             delete dialog;
+             w.activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+         }},
+        {"AutoIndex off", [&] { w.Settings()[AutoIndex] = 0; }, [&] { w.Settings()[AutoIndex] = 1; }},
+        {"no serial",
+         [&] { rig.volumes = {Mounted(QStringLiteral("/media/u/X/"), QString(), 0, false)}; },
+         [&] { rig.volumes = {Mounted(QStringLiteral("/media/u/Holiday Disc/"), QString(), 5)}; }},
+    };
+    for (const Case &c : cases) {
+        c.before();
+        Arrive();
+        EXPECT_TRUE(newCatalogs.isEmpty()) << c.name;
+        EXPECT_TRUE(rig.prompts.log.isEmpty()) << c.name;
+        c.after();
+    }
+    // The unreadable volume still leaves "Ready".
+    EXPECT_EQ(w.StatusText(1), QStringLiteral("Ready"));
+    Arrive();
+    EXPECT_EQ(newCatalogs.size(), 1);
+}
+
+TEST_F(ArrivalTest, AnArrivalWhileTheQuestionIsOpenIsLeftAlone)
+{
+    int nested = 0;
+    rig.prompts.whileAsking = [&] {
+        if (nested++ == 0)
+            Arrive();
+    };
+    rig.prompts.answers = {Answer::No};
+    Arrive();
+    EXPECT_EQ(rig.prompts.log, QStringList{kQuestion});
+    EXPECT_TRUE(newCatalogs.isEmpty());
+    // Once the first is over, the next arrival is taken again.
+    rig.prompts.answers = {Answer::No};
+    Arrive();
+    EXPECT_EQ(rig.prompts.log.count(kQuestion), 2);
+}
+
+// --- comments -------------------------------------------------------------------------
+
+class CommentsTest : public ::testing::Test {
+protected:
+    void SetUp() override { path = rig.Open(); }
+
+    void ShowCommentColumn()
+    {
+        QVector<ListColumn> columns{MainListColumns().front()};
+        for (const ListColumn &column : MainListColumns())
+            if (column.key == QLatin1String("comment"))
+                columns.append(column);
+        rig.window->listModel->SetColumns(columns);
+    }
+    int Row(const QString &name) const
+    {
+        for (int row = 0; row < rig.window->listModel->rowCount(); ++row)
+            if (rig.window->listModel->CellText(row, 0) == name)
+                return row;
+        ADD_FAILURE() << name.toStdString();
+        return -1;
+    }
+    // Selects the rows by name; the last one is the current row.
+    void Select(const QStringList &names)
+    {
+        QItemSelectionModel &selection = *rig.window->ListView1->SelectionModel();
+        selection.clear();
+        for (const QString &name : names)
+            selection.setCurrentIndex(rig.window->listModel->index(Row(name), 0),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    QString CommentCell(const QString &name) const
+    {
+        const int column = rig.window->listModel->ColumnOfKey(QStringLiteral("comment"));
+        return rig.window->listModel->data(rig.window->listModel->index(Row(name), column)).toString();
+    }
+    const CatalogRecord &Record() const { return rig.window->Catalog().record; }
+
+    MainRig rig;
+    NoArchivePrompts archivePrompts;
+    DiscCommands disc{*rig.window, archivePrompts};
+    QString path;
+};
+
+TEST_F(CommentsTest, OneTextGoesIntoEverySelectedFolderAndFile)
+{
+    frmMain &w = *rig.window;
+    ShowCommentColumn();
+    Select({QStringLiteral("Music"), QStringLiteral("b.txt")});
+    rig.prompts.inputs = {QStringLiteral("first line\r\nsecond line")};
+    w.hooks.addComment();
+    EXPECT_EQ(rig.prompts.log.last(),
+              "input Comment: Please enter your comment for the selected files/folders below. [] multi");
+    EXPECT_EQ(Record().FolderComment(1), "first line\r\nsecond line");
+    EXPECT_EQ(Record().FileField(0, 0, FileText::Comment), "first line\r\nsecond line"); // b.txt
+    EXPECT_EQ(Record().FileField(0, 1, FileText::Comment), "");                        // a&b;c.txt
+    EXPECT_EQ(CommentCell(QStringLiteral("b.txt")), "first line\r\nsecond line");
+    EXPECT_TRUE(w.Catalog().catalogModified);
+
+    // Cancel, and OK with the current row's comment as it came, leave every
+    // row and the changed flag alone.
+    w.CatalogChanged(false);
+    Select({QStringLiteral("a&b;c.txt"), QStringLiteral("b.txt")});
+    rig.prompts.inputs = {QString(), QStringLiteral("first line\r\nsecond line")};
+    w.hooks.addComment();
+    w.hooks.addComment();
+    EXPECT_TRUE(rig.prompts.log.last().endsWith("[first line\r\nsecond line] multi"));
+    EXPECT_EQ(Record().FileField(0, 1, FileText::Comment), "");
+    EXPECT_FALSE(w.Catalog().catalogModified);
+
+    // An empty text removes the comments.
+    rig.prompts.inputs = {QStringLiteral("")};
+    Select({QStringLiteral("Music"), QStringLiteral("b.txt")});
+    w.hooks.addComment();
+    EXPECT_EQ(Record().FolderComment(1), "");
+    EXPECT_EQ(Record().FileField(0, 0, FileText::Comment), "");
+    EXPECT_TRUE(w.Catalog().catalogModified);
+}
+
+TEST_F(CommentsTest, HiddenColumnNoRowAndArchiveView)
+{
+    frmMain &w = *rig.window;
+    // The comment column hidden: the box opens empty, the catalog changes.
+    Select({QStringLiteral("b.txt")});
+    rig.prompts.inputs = {QStringLiteral("note")};
+    w.hooks.addComment();
+    EXPECT_TRUE(rig.prompts.log.last().endsWith("[] multi"));
+    EXPECT_EQ(Record().FileField(0, 0, FileText::Comment), "note");
+
+    // No row, through the menu, F2 or the popup: a warning and no change.
+    w.CatalogChanged(false);
+    w.ListView1->SelectionModel()->clear();
+    w.ListView1->SelectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::Clear);
+    rig.prompts.log.clear();
+    w.hooks.addComment();
+    w.HandleKey(Qt::Key_F2, {});
+    EXPECT_EQ(rig.prompts.log.count("message warning: There is no selected file or folder in the listview."), 2);
+    EXPECT_FALSE(w.Catalog().catalogModified);
+
+    // An archive's entries take no comment.
+    w.archiveModel->BeginArchiveView();
+    w.archiveModel->AddArchiveEntry(QStringLiteral("inside.txt"), 1, 45000);
+    w.archiveModel->EndArchiveView(kRootPath + QStringLiteral("bundle.zip"));
+    w.ListView1->ShowArchive(true);
+    w.SetArchiveViewKind(kArchiveZip);
+    w.ListView1->SelectionModel()->setCurrentIndex(w.archiveModel->index(0, 0), QItemSelectionModel::ClearAndSelect);
+    rig.prompts.log.clear();
+    w.hooks.addComment();
+    EXPECT_EQ(rig.prompts.log, QStringList{"message warning: Unable to add comment into an archived file or folder."});
+    EXPECT_FALSE(w.Catalog().catalogModified);
+}
+
+TEST_F(CommentsTest, DeleteAllReachesPastAFolderWithoutFiles)
+{
+    frmMain &w = *rig.window;
+    CatalogRecord record = TestCatalog();
+    record.folders[1].files.clear(); // Music holds no file
+    record.folders[1].comment = QStringLiteral("music");
+    record.folders[2].comment = QStringLiteral("deep folder");
+    record.folders[2].files[0].comment = QStringLiteral("deep file");
+    record.folders[3].files[1].comment = QStringLiteral("photo");
+    UpdateHeaderCounts(record);
+    rig.CommandLine(QStringLiteral("/o ") + rig.WriteCatalog(QStringLiteral("notes.tmc"), record));
+    ShowCommentColumn();
+
+    rig.prompts.answers = {Answer::No};
+    w.hooks.deleteAllComments();
+    EXPECT_EQ(rig.prompts.log.last(), "yesno warning: This will remove all comments in the 'notes.tmc' "
+                                      "catalog.\r\n\r\nAre you sure you want to continue?");
+    EXPECT_EQ(Record().FileField(3, 1, FileText::Comment), "photo");
+    EXPECT_FALSE(w.Catalog().catalogModified);
+
+    rig.prompts.answers = {Answer::Yes};
+    w.hooks.deleteAllComments();
+    for (int folder = 0; folder < Record().FolderCount(); ++folder) {
+        EXPECT_EQ(Record().FolderComment(folder), "") << folder;
+        for (int file = 0; file < Record().FileCount(folder); ++file)
+            EXPECT_EQ(Record().FileField(folder, file, FileText::Comment), "") << folder << " " << file;
+    }
+    EXPECT_EQ(CommentCell(QStringLiteral("Music")), "");
+    EXPECT_TRUE(w.Catalog().catalogModified);
+    EXPECT_FALSE(AppBusy().IsBusy());
+}
+
+TEST_F(CommentsTest, GetAllCommentsAsksWithOkAndCancel)
+{
+    rig.prompts.answers = {Answer::No, Answer::Yes};
+    rig.window->hooks.getAllComments();
+    EXPECT_EQ(rig.prompts.log, QStringList{"okcancel plain: This will populate all comments in the 'disc.tmc' catalog."});
+    rig.window->hooks.getAllComments();
+    // The report was made: it says how many comments it found.
+    EXPECT_EQ(rig.prompts.log.last(), "message information: There is no comment found in this catalog.");
+}
+
+// --- the archive view ----------------------------------------------------------------
+
+class ArchiveViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        rig.Open();
+        // The disc, mounted elsewhere now, with a real archive on it.
+        mount = rig.dir.filePath(QStringLiteral("mnt")) + QLatin1Char('/');
+        QDir().mkpath(mount);
+        ASSERT_TRUE(WriteFile(mount + QStringLiteral("bundle.zip"),
+                              BuildZip({Entry("docs/readme.txt", "read me"), Entry("top.txt", "top"),
+                                        Entry("../evil.txt", "outside")})));
+        disc.run = [this](QDialog &dialog) {
+            auto *extract = qobject_cast<frmExtract *>(&dialog);
+            if (extract && answerExtract)
+                answerExtract(*extract);
+            return dialog.result();
+        };
+    }
+    void Mount()
+    {
+        MountedVolume volume;
+        volume.drive.mountPoint = mount;
+        volume.drive.driveType = 3;
+        volume.volume.label = QStringLiteral("DISC");
+        volume.volume.serial = 1234;
+        volume.volume.hasSerial = true;
+        rig.volumes = {volume};
+    }
+    QStringList ArchiveRows() const
+    {
+        QStringList rows;
+        for (int row = 0; row < rig.window->archiveModel->rowCount(); ++row)
+            rows << rig.window->archiveModel->EntryPath(row);
+        rows.sort();
+        return rows;
+    }
+    int ArchiveRow(const QString &entry) const
+    {
+        for (int row = 0; row < rig.window->archiveModel->rowCount(); ++row)
+            if (rig.window->archiveModel->EntryPath(row) == entry)
+                return row;
+        ADD_FAILURE() << entry.toStdString();
+        return -1;
+    }
+    void SelectListRow(const QString &name)
+    {
+        rig.window->ListView1->SelectionModel()->setCurrentIndex(
+            rig.window->listModel->index(rig.ListNames().indexOf(name), 0), QItemSelectionModel::ClearAndSelect);
+    }
+    FileEntry &Bundle() { return rig.window->Catalog().record.folders[0].files[3]; }
+
+    MainRig rig;
+    NoArchivePrompts archivePrompts;
+    DiscCommands disc{*rig.window, archivePrompts};
+    QString mount;
+    std::function<void(frmExtract &)> answerExtract;
+};
+
+TEST_F(ArchiveViewTest, AStoredListingIsShownWithoutTheDisc)
+{
+    frmMain &w = *rig.window;
+    Bundle().archiveEntries = {{QStringLiteral("docs\\readme.txt"), 7, 45000.5}, {QStringLiteral("top.txt"), 3, 0}};
+    const QString before = rig.Address();
+    w.hooks.showArchiveListing(0, 3);
+    EXPECT_TRUE(rig.prompts.log.isEmpty()); // no disc was looked for
+    EXPECT_EQ(w.ArchiveViewKind(), kArchiveZip);
+    EXPECT_TRUE(w.ListView1->ShowsArchive());
+    EXPECT_EQ(ArchiveRows(), (QStringList{"docs\\readme.txt", "top.txt"}));
+    EXPECT_EQ(rig.Address(), kRootPath + QStringLiteral("bundle.zip"));
+    EXPECT_EQ(w.StatusText(1), QStringLiteral("2 objects"));
+    EXPECT_EQ(w.BackHistory().last(), before);
+    EXPECT_FALSE(AppBusy().IsBusy());
+
+    // Opening an entry needs the disc: without it, the message and nothing
+    // is opened.
+    w.hooks.openArchiveEntry(ArchiveRow(QStringLiteral("top.txt")));
+    EXPECT_TRUE(rig.prompts.messages.contains(QLatin1String(kSourceNotFoundMessage)));
+    EXPECT_TRUE(rig.desktop.calls.isEmpty());
+}
+
+TEST_F(ArchiveViewTest, EscDuringALongStoredListingKeepsTheRowsSoFar)
+{
+    frmMain &w = *rig.window;
+    std::vector<ArchiveEntry> entries(300000, ArchiveEntry{QStringLiteral("x.txt"), 1, 0});
+    Bundle().archiveEntries = entries;
+    // The stop question answered Yes as soon as events run.
+    QTimer::singleShot(0, &w, [] { AppBusy().SetIdleFlag(true); });
+    w.hooks.showArchiveListing(0, 3);
+    const int shown = w.archiveModel->rowCount();
+    EXPECT_GT(shown, 0);
+    EXPECT_LT(shown, 300000);
+    EXPECT_EQ(w.StatusText(1), QString::number(shown) + QStringLiteral(" objects"));
+    EXPECT_FALSE(AppBusy().IsBusy());
+}
+
+TEST_F(ArchiveViewTest, ALiveListingThenAnEntryExtractedAndOpenedAndATraversalEntryRefused)
+{
+    frmMain &w = *rig.window;
+    // Without the disc: the message, no archive view.
+    w.hooks.showArchiveListing(0, 3);
+    EXPECT_TRUE(rig.prompts.messages.contains(QLatin1String(kSourceNotFoundMessage)));
+    EXPECT_EQ(w.ArchiveViewKind(), 0);
+    EXPECT_FALSE(w.ListView1->ShowsArchive());
+
+    Mount();
+    w.hooks.showArchiveListing(0, 3);
+    ASSERT_TRUE(w.ListView1->ShowsArchive());
+    EXPECT_EQ(ArchiveRows(), (QStringList{"..\\evil.txt", "docs\\readme.txt", "top.txt"}));
+    EXPECT_EQ(rig.Address(), mount + QStringLiteral("bundle.zip"));
+    EXPECT_EQ(w.StatusText(1), QStringLiteral("3 objects"));
+
+    // The address bar edited meanwhile changes nothing about the archive.
+    w.txtAddress->setText(QStringLiteral("/somewhere/else.zip"));
+    w.hooks.openArchiveEntry(ArchiveRow(QStringLiteral("docs\\readme.txt")));
+    const QString extracted = disc.TemporaryExtractFolder() + QStringLiteral("/docs/readme.txt");
+    EXPECT_EQ(rig.desktop.calls, QStringList{QStringLiteral("Open ") + extracted});
+    EXPECT_EQ(ReadFile(extracted), QByteArray("read me"));
+    EXPECT_TRUE(disc.TemporaryExtractFolder().startsWith(rig.paths.tempFolder));
+
+    // An entry that would leave the folder is refused and opens nothing.
+    rig.desktop.calls.clear();
+    w.hooks.openArchiveEntry(ArchiveRow(QStringLiteral("..\\evil.txt")));
+    EXPECT_TRUE(rig.desktop.calls.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(rig.paths.tempFolder + QStringLiteral("evil.txt")));
+    EXPECT_FALSE(AppBusy().IsBusy());
+
+    // A listed folder ends the archive view.
+    w.TreeNodeClick(3);
+    EXPECT_EQ(w.ArchiveViewKind(), 0);
+    EXPECT_FALSE(w.ListView1->ShowsArchive());
+}
+
+TEST_F(ArchiveViewTest, AnArchiveGoneFromTheDiscSaysSo)
+{
+    frmMain &w = *rig.window;
+    Mount();
+    QFile::remove(mount + QStringLiteral("bundle.zip"));
+    w.hooks.showArchiveListing(0, 3);
+    ASSERT_FALSE(rig.prompts.log.isEmpty());
+    EXPECT_TRUE(rig.prompts.log.last().startsWith(QStringLiteral("message critical: Unable to open ") + mount
+                                                  + QStringLiteral("bundle.zip\r\n\r\n")));
+    EXPECT_EQ(w.ArchiveViewKind(), 0);
+    EXPECT_EQ(rig.ListNames().size(), 6); // the folder's rows stay
+}
+
+} // namespace
+
+} // namespace tamso::testing
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
