@@ -4,8 +4,11 @@
 #include "browser/frmmain.h"
 #include "catalog/busy_state.h"
 #include "catalog/catalog_file.h"
+#include "catalog/portable_build.h"
 #include "common/path_helpers.h"
+#include "platform/app_paths.h"
 #include "platform/desktop.h"
+#include "platform/file_ops.h"
 #include "platform/path_style.h"
 #include "platform/rebase_path.h"
 #include "scan/archives/archive_extract.h"
@@ -14,6 +17,8 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
+#include <QDir>
 #include <QDialog>
 #include <QEvent>
 #include <QFileInfo>
@@ -83,6 +88,10 @@ DiscCommands::DiscCommands(frmMain &main, ArchivePrompts &archivePrompts, Deskto
     h.deleteAllComments = [this] { mnuCommentsClear_Click(); };
     h.showArchiveListing = [this](int folder, int file) { ShowArchiveListing(folder, file); };
     h.openArchiveEntry = [this](int row) { OpenArchiveEntry(row); };
+    h.popupCommand = [this](const QString &item) { PopupCommand(item); };
+    h.updateDialog = [this] { ShowUpdateDialog(); };
+    h.verifyDialog = [this] { ShowVerifyDialog(); };
+    h.buildPortable = [this] { ShowPortableDialog(); };
     m_main.HooksChanged();
 }
 
@@ -96,6 +105,10 @@ DiscCommands::~DiscCommands()
     h.deleteAllComments = nullptr;
     h.showArchiveListing = nullptr;
     h.openArchiveEntry = nullptr;
+    h.popupCommand = nullptr;
+    h.updateDialog = nullptr;
+    h.verifyDialog = nullptr;
+    h.buildPortable = nullptr;
 }
 
 bool DiscCommands::eventFilter(QObject *watched, QEvent *event)
@@ -495,6 +508,253 @@ void DiscCommands::ExtractSelectedEntry()
     if (!LocateDisc(&drive))
         return;
     ShowExtractDialog(RealPath(m_shownArchive, drive), kind, m_main.archiveModel->EntryPath(row));
+}
+
+// --- the actions on the disc ------------------------------------------------------------
+
+QString DiscCommands::TreeKey() const
+{
+    const int folder = m_main.SelectedFolder();
+    const CatalogRecord &record = m_main.Catalog().record;
+    return folder >= 0 && folder < record.FolderCount() ? record.FolderPath(folder) : QString();
+}
+
+QString DiscCommands::RowKey() const
+{
+    const int row = CurrentListRow();
+    return row >= 0 && row < m_main.listModel->rowCount() ? m_main.listModel->RowKey(row) : QString();
+}
+
+QString DiscCommands::OnDisc(const QString &cataloguedPath)
+{
+    if (cataloguedPath.isEmpty())
+        return QString();
+    SourceDrive drive;
+    if (!LocateDisc(&drive))
+        return QString();
+    return RealPath(cataloguedPath, drive);
+}
+
+void DiscCommands::PopupCommand(const QString &item)
+{
+    Desktop &desktop = TheDesktop();
+    const PathStyle style = m_main.Catalog().record.FolderCount() > 0
+                                ? DetectPathStyle(m_main.Catalog().record.FolderPath(0))
+                                : PathStyle::Posix;
+    const bool archiveView = m_main.ArchiveViewKind() != 0;
+    // The folder tree's popup.
+    if (item == QLatin1String("mnuPopTreeExplorer")) {
+        const QString folder = OnDisc(TreeKey());
+        if (!folder.isEmpty())
+            desktop.ShowFolder(folder);
+    } else if (item == QLatin1String("mnuPopTreeProperties")) {
+        const QString folder = OnDisc(TreeKey());
+        if (!folder.isEmpty())
+            desktop.ShowProperties(folder);
+    } else if (item == QLatin1String("mnuPopTreeCopyPath")) {
+        // The catalogued path, as it was when the disc was catalogued.
+        QGuiApplication::clipboard()->setText(TreeKey());
+    } else if (item == QLatin1String("mnuPopTreeCopyTo")) {
+        TreeCopyToFolder();
+    // The archive view's popup.
+    } else if (item == QLatin1String("mnuPopArcOpen")) {
+        OpenArchiveEntry(CurrentListRow());
+    } else if (item == QLatin1String("mnuPopArcExtractTo")) {
+        ExtractSelectedEntry();
+    } else if (archiveView) {
+        return;
+    // The file list's popup.
+    } else if (item == QLatin1String("mnuPopListOpen")) {
+        const int row = CurrentListRow();
+        if (row >= 0 && m_main.listModel->IsFolderRow(row))
+            m_main.ListDoubleClick();
+    } else if (item == QLatin1String("mnuPopListExpand")) {
+        const int row = CurrentListRow();
+        if (row >= 0 && !m_main.listModel->IsFolderRow(row))
+            ShowArchiveListing(m_main.listModel->RowFolder(row), m_main.listModel->RowFile(row));
+    } else if (item == QLatin1String("mnuPopListExtractTo")) {
+        ExtractWholeArchive();
+    } else if (item == QLatin1String("mnuPopListCopyShortcut")) {
+        QGuiApplication::clipboard()->setText(RowKey());
+    } else if (item == QLatin1String("mnuPopListCopyTo")) {
+        ListCopyToFolder();
+    } else if (item == QLatin1String("mnuPopListChoose")) {
+        if (!RowKey().isEmpty())
+            m_main.Operations().OpenListedFile(RowKey(), false);
+    } else if (item == QLatin1String("mnuPopListExplorer")) {
+        const QString key = RowKey();
+        if (key.isEmpty())
+            return;
+        // The folder that holds the row (the disc's root for a row there).
+        const QString folder = OnDisc(GetParentFolder(RemoveBackslash(key, style), true, style));
+        if (!folder.isEmpty())
+            desktop.ShowFolder(folder);
+    } else {
+        const QString real = OnDisc(RowKey());
+        if (real.isEmpty())
+            return;
+        if (item == QLatin1String("mnuPopListNotepad") || item == QLatin1String("mnuPopListWordpad"))
+            desktop.OpenInTextEditor(real);
+        else if (item == QLatin1String("mnuPopListNFO"))
+            m_main.StartProgram(QStringLiteral("brivant"), {real});
+        else if (item == QLatin1String("mnuPopListSplitFile"))
+            m_main.StartProgram(QStringLiteral("splitter"), {real});
+        else if (item == QLatin1String("mnuPopListProperties"))
+            desktop.ShowProperties(real);
+    }
+}
+
+void DiscCommands::TreeCopyToFolder()
+{
+    const QString key = TreeKey();
+    if (key.isEmpty())
+        return;
+    const CatalogRecord &record = m_main.Catalog().record;
+    const PathStyle style = DetectPathStyle(record.FolderPath(0));
+    const bool root = m_main.SelectedFolder() == 0;
+    const QString real = OnDisc(key);
+    if (real.isEmpty())
+        return;
+    const QString name = root ? key : GetFileName(RemoveBackslash(key, style), style);
+    AppSettings &settings = m_main.Settings();
+    const QString chosen = m_main.Services().dialogs->Folder(
+        QStringLiteral("Select the folder where you want to copy the '") + name + QStringLiteral("' folder to."),
+        settings.copyPath.isEmpty() ? key : settings.copyPath);
+    if (chosen.isEmpty())
+        return;
+    settings.copyPath = chosen;
+    QStringList sources, targets;
+    const QString into = AddTrailingSlash(chosen);
+    if (root) {
+        // The whole disc: everything in its top folder.
+        const QDir top(real);
+        for (const QString &entry :
+             top.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+            sources << top.filePath(entry);
+            targets << into + entry;
+        }
+    } else {
+        const QString source = RemoveBackslash(real, PathStyle::Posix);
+        sources << source;
+        targets << into + QFileInfo(source).fileName();
+    }
+    FileOps ops(m_main.Services().fileOpsPrompt);
+    ReportCopy(ops.Copy(sources, targets));
+}
+
+void DiscCommands::ListCopyToFolder()
+{
+    FileListModel &list = *m_main.listModel;
+    QList<int> rows;
+    for (const QModelIndex &index : m_main.ListView1->SelectionModel()->selectedIndexes())
+        if (!rows.contains(index.row()))
+            rows.append(index.row());
+    if (rows.isEmpty())
+        return;
+    std::sort(rows.begin(), rows.end());
+    SourceDrive drive;
+    if (!LocateDisc(&drive))
+        return;
+    AppSettings &settings = m_main.Settings();
+    const QString chosen = m_main.Services().dialogs->Folder(
+        QStringLiteral("Select the folder where you want to copy the selected files and folders to."),
+        settings.copyPath.isEmpty() ? TreeKey() : settings.copyPath);
+    if (chosen.isEmpty())
+        return;
+    const QString into = AddTrailingSlash(chosen);
+    settings.copyPath = into;
+    QStringList sources, targets;
+    for (const int row : rows) {
+        const QString source = RemoveBackslash(RealPath(list.RowKey(row), drive), PathStyle::Posix);
+        if (source.isEmpty())
+            continue;
+        sources << source;
+        targets << into + QFileInfo(source).fileName();
+    }
+    FileOps ops(m_main.Services().fileOpsPrompt);
+    ReportCopy(ops.Copy(sources, targets));
+}
+
+void DiscCommands::ReportCopy(const FileOpsResult &result)
+{
+    QStringList failed;
+    for (const FileOpsItem &item : result.items)
+        if (item.outcome == ItemOutcome::Failed)
+            failed << item.source + QStringLiteral(": ") + item.error;
+    if (!failed.isEmpty())
+        m_main.Services().prompts->ShowMessage(MessageKind::Critical, QStringLiteral("Unable to copy\r\n\r\n")
+                                                                          + failed.join(QStringLiteral("\r\n")));
+}
+
+// --- update, verify and the portable build ----------------------------------------------
+
+void DiscCommands::ShowUpdateDialog()
+{
+    const CatalogRecord &record = m_main.Catalog().record;
+    if (record.FolderCount() == 0)
+        return;
+    const QString root = record.FolderPath(0);
+    const VolumeList volumes = m_main.Services().volumes ? m_main.Services().volumes() : VolumeList();
+    SourceDrive drive;
+    const QString found = FindSourceDrive(SourceDiskOf(record), volumes, &m_main, false, &drive)
+                              ? RealPath(root, drive)
+                              : QString();
+    frmUpdate::Services services;
+    services.prompts = m_main.Services().prompts;
+    services.dialogs = m_main.Services().dialogs;
+    services.update = [this](const QString &catalogPath, const QString &source) {
+        return m_main.Operations().UpdateCatalog(catalogPath, source);
+    };
+    if (m_main.hooks.options)
+        services.options = [this] { m_main.hooks.options(2); };
+    frmUpdate dialog(std::move(services), m_main.Catalog().currentCatalogPath, root, found, &m_main);
+    Run(dialog);
+}
+
+void DiscCommands::ShowVerifyDialog()
+{
+    const QString path = m_main.Catalog().currentCatalogPath;
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        m_main.Services().prompts->ShowMessage(MessageKind::Warning, QStringLiteral("Unable to verify the opened catalog."));
+        return;
+    }
+    frmVerify::Services services;
+    services.prompts = m_main.Services().prompts;
+    services.view = &m_main;
+    services.verify = [this](const SourceDrive &drive) { m_main.Operations().VerifyCatalog(drive); };
+    frmVerify dialog(std::move(services), SourceDiskOf(m_main.Catalog().record),
+                     m_main.Services().volumes ? m_main.Services().volumes() : VolumeList(), &m_main);
+    Run(dialog);
+}
+
+void DiscCommands::ShowPortableDialog()
+{
+    frmPortable::Services services;
+    services.prompts = m_main.Services().prompts;
+    services.dialogs = m_main.Services().dialogs;
+    services.help = [this] {
+        if (m_main.hooks.help)
+            m_main.hooks.help(QString());
+    };
+    services.build = [this](const QString &folder, bool withExtras, bool withFavorites) {
+        const ProgramPaths &paths = m_main.Services().paths;
+        PortableSources sources;
+        sources.programFolder = paths.appFolder;
+        sources.dataFolder = DataFolder(paths.appFolder);
+        sources.settingsFolder = paths.settingsFolder;
+        BusyState &busy = AppBusy();
+        busy.SetBusy(true);
+        const PortableBuildResult result =
+            BuildPortable(folder, withExtras, withFavorites, sources, m_main.Favorites(), progress, [&busy] {
+                busy.PumpMessages();
+                return busy.IdleFlag();
+            });
+        busy.SetBusy(false);
+        m_main.Services().prompts->ShowMessage(result.ok() ? MessageKind::Information : MessageKind::Warning,
+                                               PortableBuildMessage(result, folder));
+    };
+    frmPortable dialog(std::move(services), &m_main);
+    Run(dialog);
 }
 
 } // namespace tamso

@@ -26,6 +26,8 @@ namespace tamso {
 
 class Desktop;
 class frmMain;
+class ProgressWindow;
+struct FileOpsResult;
 struct SourceDrive;
 
 class DiscCommands : public QObject {
@@ -68,6 +70,17 @@ public:
     // The catalogued path of the archive the view shows ("" when none).
     const QString &ShownArchive() const { return m_shownArchive; }
 
+    // --- the actions on the disc ----------------------------------------------
+    // The folder tree's and the file list's popup items, by item name.
+    void PopupCommand(const QString &item);
+
+    // --- update, verify and the portable build ------------------------------
+    void ShowUpdateDialog();
+    void ShowVerifyDialog();
+    void ShowPortableDialog();
+    // The progress window of the portable build (none: no progress shown).
+    ProgressWindow *progress = nullptr;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -82,6 +95,14 @@ private:
     bool LocateDisc(SourceDrive *drive);
     QString RealPath(const QString &cataloguedPath, const SourceDrive &drive) const;
     void ShowExtractDialog(const QString &archivePath, int kind, const QString &entry);
+    // The tree's selected folder and the list's current row, as catalogued
+    // and as they are on the located disc ("" when the disc is absent).
+    QString TreeKey() const;
+    QString RowKey() const;
+    QString OnDisc(const QString &cataloguedPath);
+    void TreeCopyToFolder();
+    void ListCopyToFolder();
+    void ReportCopy(const FileOpsResult &result);
 
     frmMain &m_main;
     ArchivePrompts &m_archivePrompts;

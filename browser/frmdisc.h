@@ -10,6 +10,7 @@
 
 #include "common/file_dialogs.h"
 #include "scan/archives/archive_front.h"
+#include "scan/volumes/drive_info.h"
 
 #include <QDialog>
 #include <QString>
@@ -17,6 +18,7 @@
 #include <functional>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -27,6 +29,7 @@ namespace tamso {
 class BusyState;
 class Desktop;
 class MainWindow;
+class Prompts;
 
 // --- extraction -----------------------------------------------------------------
 
@@ -77,6 +80,139 @@ protected:
 private:
     Services m_services;
     int m_kind;
+};
+
+// --- update ----------------------------------------------------------------------
+
+// Where the disc of the open catalog is now, and a rescan of it into the
+// catalog with a backup copy of the catalog file first.
+class frmUpdate : public QDialog {
+    Q_OBJECT
+public:
+    struct Services {
+        Prompts *prompts = nullptr; // required
+        FileDialogProvider *dialogs = nullptr;
+        // Rescans source into the open catalog and saves it as catalogPath;
+        // true when the catalog was written.
+        std::function<bool(const QString &catalogPath, const QString &source)> update;
+        // The options on their Catalog tab; none: the button is disabled.
+        std::function<void()> options;
+    };
+
+    // catalogPath: the open catalog's file; root: its folder 0; found: the
+    // root on the disc where it is mounted now ("" when the disc is absent).
+    frmUpdate(Services services, const QString &catalogPath, const QString &root, const QString &found,
+              QWidget *owner);
+
+    // The backup copy made before an update ("Backup of X.tmc").
+    static QString BackupPath(const QString &catalogPath);
+
+    // OK: checks the source, makes the backup, updates; false while the
+    // dialog stays open or the update did not happen.
+    bool cmdOK_Click();
+    void cmdBrowse_Click();
+
+    QLabel *Label1;
+    QLabel *Label2;
+    QLabel *Label3;
+    QRadioButton *optAuto;
+    QLineEdit *txtAuto;
+    QRadioButton *optManual;
+    QLineEdit *txtManual;
+    QPushButton *cmdBrowse;
+    QCheckBox *chkBackup;
+    QCheckBox *chkDeleteBackup;
+    QPushButton *cmdOptions;
+    QPushButton *cmdOK;
+    QPushButton *cmdCancel;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    Services m_services;
+    QString m_catalogPath;
+};
+
+// --- verify ------------------------------------------------------------------------
+
+class frmVerify : public QDialog {
+    Q_OBJECT
+public:
+    struct Services {
+        Prompts *prompts = nullptr;      // required
+        DiskStatusView *view = nullptr;  // required: the disc's status
+        // Verifies the catalog on the disc found at drive.
+        std::function<void(const SourceDrive &drive)> verify;
+    };
+
+    // disk: the open catalog's disc; volumes: what is mounted (Drive1
+    // lists them); the disc is looked for among them.
+    frmVerify(Services services, const SourceDisk &disk, const VolumeList &volumes, QWidget *owner);
+
+    // OK: the drive of Automatic, or the chosen one of Manual when it holds
+    // the catalog's disc and folder; false while the dialog stays open.
+    bool cmdOK_Click();
+
+    QLabel *Label1;
+    QLabel *Label2;
+    QLabel *Label3;
+    QRadioButton *optAuto;
+    QLineEdit *txtAuto;
+    QRadioButton *optManual;
+    QComboBox *Drive1;
+    QPushButton *cmdOK;
+    QPushButton *cmdCancel;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    Services m_services;
+    SourceDisk m_disk;
+    VolumeList m_volumes;
+    SourceDrive m_found;
+    bool m_foundDisc = false;
+};
+
+// --- portable build ----------------------------------------------------------------
+
+class frmPortable : public QDialog {
+    Q_OBJECT
+public:
+    struct Services {
+        Prompts *prompts = nullptr; // required
+        FileDialogProvider *dialogs = nullptr;
+        // Builds the portable installation in folder.
+        std::function<void(const QString &folder, bool withExtras, bool withFavorites)> build;
+        std::function<void()> help;
+    };
+
+    frmPortable(Services services, QWidget *owner);
+
+    void cmdBrowse_Click();
+    bool cmdOK_Click();
+
+    QLabel *Label1;
+    QLabel *Label2;
+    QLabel *Label3;
+    QLineEdit *txtPath;
+    QPushButton *cmdBrowse;
+    QLabel *Label4;
+    QCheckBox *chkExtras;
+    QCheckBox *chkFavorites;
+    QLabel *Label5;
+    QLabel *Label6;
+    QLabel *Label7;
+    QPushButton *cmdOK;
+    QPushButton *cmdCancel;
+    QPushButton *cmdHelp;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    Services m_services;
 };
 
 // The banner titles of the extraction dialog by archive kind.

@@ -3,6 +3,7 @@
 #include "browser/disc_commands.h"
 #include "browser/frmmain.h"
 #include "browser/main_commands.h"
+#include "browser/frmprogress.h"
 #include "browser/main_dialogs.h"
 #include "catalog/busy_state.h"
 #include "catalog/settings.h"
@@ -99,6 +100,7 @@ int RunTamso(const QStringList &arguments)
         commands.favoritesBrowser = mainDialogs->FavoritesBrowser();
         // Disc arrivals, comments, the archive view and the disc's dialogs.
         DiscCommands disc(window, mainDialogs->ArchiveQuestions());
+        disc.progress = &mainDialogs->Progress();
         window.HooksChanged();
 
         ShowStartWindow(window, paths, {});

@@ -44,11 +44,17 @@ void PathLines(QFile &file, const QString &path, QChar separator)
         Line(file, QString(kValueColumn - 1, QLatin1Char(' ')) + lines[i]);
 }
 
-// The key of a comment: paths of a catalog made here differ in letter
-// case, those of a Windows catalog do not.
-QString CommentKey(const QString &path, PathStyle style)
+// The key of a comment: its path below the catalog's root, so that a disc
+// scanned again where it is mounted now (another mount point or drive
+// letter) keeps its comments.  Separators are compared as one; paths of a
+// catalog made here differ in letter case, those of a Windows catalog do
+// not (style is the style of the catalog before the update).
+QString CommentKey(const QString &path, const QString &root, PathStyle style)
 {
-    return style == PathStyle::Windows ? path.toLower() : path;
+    const Qt::CaseSensitivity cs = style == PathStyle::Windows ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    QString key = path.startsWith(root, cs) ? path.mid(root.size()) : path;
+    key.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return style == PathStyle::Windows ? key.toLower() : key;
 }
 
 bool ExistsOnDisk(const QString &path)
@@ -251,19 +257,19 @@ bool CatalogOperations::UpdateCatalog(const QString &catalogPath, const QString 
     // The comments, keyed by folder path and by folder path + file name; the
     // first comment under a key wins.  The loops run over the folders the
     // catalog really holds.
-    const PathStyle oldStyle =
-        DetectPathStyle(catalog.record.folders.empty() ? QString() : catalog.record.folders.front().path);
+    const QString oldRoot = catalog.record.folders.empty() ? QString() : catalog.record.folders.front().path;
+    const PathStyle oldStyle = DetectPathStyle(oldRoot);
     QHash<QString, QString> folderComments, fileComments;
     for (const FolderEntry &folder : catalog.record.folders) {
         const QString comment = folder.comment.trimmed();
-        const QString folderKey = CommentKey(folder.path, oldStyle);
+        const QString folderKey = CommentKey(folder.path, oldRoot, oldStyle);
         if (!comment.isEmpty() && !folderComments.contains(folderKey))
             folderComments.insert(folderKey, comment);
         for (const FileEntry &file : folder.files) {
             const QString fileComment = file.comment.trimmed();
             if (fileComment.isEmpty())
                 continue;
-            const QString key = CommentKey(folder.path + file.name, oldStyle);
+            const QString key = CommentKey(folder.path + file.name, oldRoot, oldStyle);
             if (!fileComments.contains(key))
                 fileComments.insert(key, fileComment);
         }
@@ -305,15 +311,15 @@ bool CatalogOperations::UpdateCatalog(const QString &catalogPath, const QString 
             main->SetStatusText(1, QStringLiteral("Updating comments..."));
             main->Refresh();
         }
-        const PathStyle newStyle = DetectPathStyle(catalog.record.folders.front().path);
+        const QString newRoot = catalog.record.folders.front().path;
         for (size_t n = 0; n < catalog.record.folders.size(); ++n) {
             m_env.busy->PumpMessages();
             FolderEntry &folder = catalog.record.folders[n];
-            const auto folderComment = folderComments.constFind(CommentKey(folder.path, newStyle));
+            const auto folderComment = folderComments.constFind(CommentKey(folder.path, newRoot, oldStyle));
             if (folderComment != folderComments.cend())
                 folder.comment = *folderComment;
             for (FileEntry &file : folder.files) {
-                const auto fileComment = fileComments.constFind(CommentKey(folder.path + file.name, newStyle));
+                const auto fileComment = fileComments.constFind(CommentKey(folder.path + file.name, newRoot, oldStyle));
                 if (fileComment != fileComments.cend())
                     file.comment = *fileComment;
             }

@@ -12,10 +12,21 @@
 #include "scan/volumes/drive_info.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
 #include <QDialog>
 #include <QItemSelectionModel>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
+
+#include <csignal>
+#include <sys/resource.h>
 
 namespace tamso::testing {
 
@@ -41,12 +52,14 @@ CatalogRecord CatalogOfSerial(const QString &serialText)
     return record;
 }
 
+// The archive readers' questions: Cancel to all; errors are kept.
 struct NoArchivePrompts : ArchivePrompts {
     QString AskArchivePassword(const QString &, const QString &) override { return {}; }
     QString AskNextVolume(const QString &) override { return {}; }
-    ReplaceAnswer ConfirmReplace(const QString &) override { return ReplaceAnswer::Cancel; }
+    ReplaceAnswer ConfirmReplace(const QString &) override { return ReplaceAnswer::YesToAll; }
     bool AskYesNo(const QString &) override { return false; }
-    void ShowError(const QString &) override {}
+    void ShowError(const QString &message) override { errors << message; }
+    QStringList errors;
 };
 
 class ArrivalTest : public ::testing::Test {
@@ -512,6 +525,455 @@ TEST_F(ArchiveViewTest, AnArchiveGoneFromTheDiscSaysSo)
                                                   + QStringLiteral("bundle.zip\r\n\r\n")));
     EXPECT_EQ(w.ArchiveViewKind(), 0);
     EXPECT_EQ(rig.ListNames().size(), 6); // the folder's rows stay
+}
+
+// --- extraction ----------------------------------------------------------------------
+
+TEST(Extract, TitlesByArchiveKind)
+{
+    const struct {
+        int kind;
+        const char *title, *subtitle;
+    } cases[] = {
+        {kArchiveZip, "Extract Zip Archive", "Tamsorin will extract the selected Zip archive."},
+        {kArchiveRar, "Extract Rar Archive", "Tamsorin will extract the selected Rar archive."},
+        {kArchiveCab, "Extract Cab Archive", "Tamsorin will extract the selected Cab archive."},
+        {kArchive7Zip, "Extract 7-Zip Archive", "Tamsorin will extract the selected 7-Zip archive."},
+        {kArchiveAce, "Extract Ace Archive", "Tamsorin will extract the selected Ace archive."},
+        {kArchiveNone, "Extract Zip Archive", "Tamsorin will extract the selected Zip Archive."},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(ExtractTitle(c.kind), QLatin1String(c.title)) << c.kind;
+        EXPECT_EQ(ExtractSubtitle(c.kind), QLatin1String(c.subtitle)) << c.kind;
+    }
+}
+
+TEST(Extract, TheWriteTestUsesAFileOfItsOwn)
+{
+    QTemporaryDir dir;
+    // A user's file of the name the test once used stays as it is.
+    ASSERT_TRUE(WriteFile(dir.filePath(QStringLiteral("~.tmp")), "user data"));
+    EXPECT_EQ(WriteTestFolder(dir.filePath(QStringLiteral("not/yet/there"))), QString());
+    EXPECT_EQ(ReadFile(dir.filePath(QStringLiteral("~.tmp"))), QByteArray("user data"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"~.tmp"});
+    // A place where nothing can be made (even by root), a relative path,
+    // and a file in the way.
+    EXPECT_FALSE(WriteTestFolder(QStringLiteral("/proc/tamso-nothing/here")).isEmpty());
+    EXPECT_FALSE(WriteTestFolder(QStringLiteral("relative/folder")).isEmpty());
+    EXPECT_FALSE(WriteTestFolder(dir.filePath(QStringLiteral("~.tmp/below"))).isEmpty());
+}
+
+TEST_F(ArchiveViewTest, ExtractTheWholeArchiveFromTheFileList)
+{
+    frmMain &w = *rig.window;
+    Mount();
+    const QString target = rig.dir.filePath(QStringLiteral("out"));
+    int shown = 0;
+    bool extracted = true;
+    answerExtract = [&](frmExtract &dialog) {
+        ++shown;
+        EXPECT_EQ(dialog.Label1->text(), QStringLiteral("Extract Zip Archive"));
+        EXPECT_EQ(dialog.lblExtract->text(), QStringLiteral("Extract 'bundle.zip' to:"));
+        EXPECT_EQ(dialog.lblArcFile->text(), mount + QStringLiteral("bundle.zip"));
+        EXPECT_EQ(dialog.txtExtract->text(), mount + QStringLiteral("bundle"));
+        EXPECT_FALSE(dialog.optUnZip[1]->isEnabled());
+        EXPECT_TRUE(dialog.optUnZip[0]->isChecked());
+        dialog.txtExtract->setText(target);
+        dialog.chkOpenExplorer->setChecked(true);
+        extracted = dialog.cmdOK_Click();
+    };
+    SelectListRow(QStringLiteral("bundle.zip"));
+    w.hooks.popupCommand(QStringLiteral("mnuPopListExtractTo"));
+    EXPECT_EQ(shown, 1);
+    // Everything that stays inside the target is there; the entry that
+    // would leave it is refused and named, and the extraction counts as
+    // failed, so no file manager opens.
+    EXPECT_EQ(ReadFile(target + QStringLiteral("/docs/readme.txt")), QByteArray("read me"));
+    EXPECT_EQ(ReadFile(target + QStringLiteral("/top.txt")), QByteArray("top"));
+    EXPECT_FALSE(QFileInfo::exists(rig.dir.filePath(QStringLiteral("evil.txt"))));
+    EXPECT_FALSE(extracted);
+    ASSERT_EQ(archivePrompts.errors.size(), 1);
+    EXPECT_TRUE(archivePrompts.errors.front().contains(QLatin1String("evil.txt")));
+    EXPECT_TRUE(rig.desktop.calls.isEmpty());
+    EXPECT_EQ(w.ArchiveViewKind(), 0);
+    EXPECT_FALSE(AppBusy().IsBusy());
+}
+
+TEST_F(ArchiveViewTest, ExtractOneEntryFromTheArchiveViewAndAnUnwritableTarget)
+{
+    frmMain &w = *rig.window;
+    Mount();
+    w.hooks.showArchiveListing(0, 3);
+    ASSERT_TRUE(w.ListView1->ShowsArchive());
+    w.ListView1->SelectionModel()->setCurrentIndex(w.archiveModel->index(ArchiveRow(QStringLiteral("docs\\readme.txt")), 0),
+                                                   QItemSelectionModel::ClearAndSelect);
+    const QString target = rig.dir.filePath(QStringLiteral("one"));
+    answerExtract = [&](frmExtract &dialog) {
+        EXPECT_EQ(dialog.lblArcName->text(), QStringLiteral("docs\\readme.txt"));
+        EXPECT_TRUE(dialog.optUnZip[1]->isChecked());
+        // Nothing can be made there: the dialog stays, nothing happens.
+        dialog.txtExtract->setText(QStringLiteral("/proc/tamso-nothing/here"));
+        EXPECT_FALSE(dialog.cmdOK_Click());
+        EXPECT_EQ(dialog.result(), 0);
+        EXPECT_FALSE(AppBusy().IsBusy());
+        ASSERT_EQ(archivePrompts.errors.size(), 1);
+        EXPECT_TRUE(archivePrompts.errors.front().endsWith(QLatin1Char('.')));
+        dialog.txtExtract->setText(target);
+        dialog.chkOpenExplorer->setChecked(true);
+        EXPECT_TRUE(dialog.cmdOK_Click());
+    };
+    w.hooks.popupCommand(QStringLiteral("mnuPopArcExtractTo"));
+    EXPECT_EQ(ReadFile(target + QStringLiteral("/docs/readme.txt")), QByteArray("read me"));
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/top.txt")));
+    EXPECT_EQ(rig.desktop.calls, QStringList{QStringLiteral("ShowFolder ") + target + QLatin1Char('/')});
+    // The archive view stays.
+    EXPECT_TRUE(w.ListView1->ShowsArchive());
+    EXPECT_EQ(w.ArchiveViewKind(), kArchiveZip);
+}
+
+// --- the actions on the disc ---------------------------------------------------------
+
+class DiscActionsTest : public ArchiveViewTest {
+protected:
+    void SetUp() override
+    {
+        ArchiveViewTest::SetUp();
+        QDir().mkpath(mount + QStringLiteral("Music"));
+        for (const char *name : {"b.txt", "my disc.nfo", "Music/song.mp3"})
+            ASSERT_TRUE(WriteFile(mount + QLatin1String(name), name));
+    }
+    void SelectTree(int folder) { rig.window->TreeView1->setCurrentIndex(rig.window->treeModel->IndexOfFolder(folder)); }
+    void Popup(const char *item) { rig.window->hooks.popupCommand(QLatin1String(item)); }
+};
+
+TEST_F(DiscActionsTest, EveryActionReachesTheFileWhereTheDiscIsNow)
+{
+    Mount();
+    struct Case {
+        const char *item;
+        int treeFolder;   // -1: keep
+        const char *row;  // "" keep
+        QString call;
+    };
+    const Case cases[] = {
+        {"mnuPopTreeExplorer", 1, "", "ShowFolder " + mount + "Music/"},
+        {"mnuPopTreeProperties", 1, "", "ShowProperties " + mount + "Music/"},
+        {"mnuPopTreeExplorer", 0, "", "ShowFolder " + mount},
+        {"mnuPopListExplorer", -1, "b.txt", "ShowFolder " + mount},
+        {"mnuPopListNotepad", -1, "b.txt", "OpenInTextEditor " + mount + "b.txt"},
+        {"mnuPopListWordpad", -1, "b.txt", "OpenInTextEditor " + mount + "b.txt"},
+        {"mnuPopListProperties", -1, "Music", "ShowProperties " + mount + "Music/"},
+        {"mnuPopListChoose", -1, "b.txt", "OpenWith " + mount + "b.txt"},
+        {"mnuPopListNFO", -1, "my disc.nfo", "StartProgram " + rig.paths.appFolder + "brivant"},
+        {"mnuPopListSplitFile", -1, "my disc.nfo", "StartProgram " + rig.paths.appFolder + "splitter"},
+    };
+    for (const Case &c : cases) {
+        rig.desktop.calls.clear();
+        rig.desktop.starts.clear();
+        if (c.treeFolder >= 0)
+            SelectTree(c.treeFolder);
+        if (*c.row)
+            SelectListRow(QLatin1String(c.row));
+        Popup(c.item);
+        EXPECT_EQ(rig.desktop.calls, QStringList{c.call}) << c.item;
+        // The companions get the file as one argument, blanks and all.
+        if (!rig.desktop.starts.isEmpty())
+            EXPECT_EQ(rig.desktop.starts.front().arguments, QStringList{mount + QStringLiteral("my disc.nfo")}) << c.item;
+    }
+    EXPECT_TRUE(rig.prompts.log.isEmpty());
+}
+
+TEST_F(DiscActionsTest, WithoutTheDiscOnlyTheMessageAndTheCataloguedPathsOnTheClipboard)
+{
+    SelectListRow(QStringLiteral("b.txt"));
+    for (const char *item : {"mnuPopListExplorer", "mnuPopListNotepad", "mnuPopListNFO", "mnuPopListProperties",
+                             "mnuPopTreeExplorer", "mnuPopListCopyTo"}) {
+        rig.prompts.log.clear();
+        Popup(item);
+        EXPECT_EQ(rig.prompts.log, QStringList{QStringLiteral("message warning: ") + QLatin1String(kSourceNotFoundMessage)})
+            << item;
+    }
+    EXPECT_TRUE(rig.desktop.calls.isEmpty());
+    EXPECT_TRUE(rig.desktop.starts.isEmpty());
+    SelectTree(0);
+    Popup("mnuPopTreeCopyPath");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), kRootPath);
+    Popup("mnuPopListCopyShortcut");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), kRootPath + QStringLiteral("b.txt"));
+}
+
+TEST_F(DiscActionsTest, CopyToFolderFromTheListAndTheWholeDiscFromTheRoot)
+{
+    frmMain &w = *rig.window;
+    Mount();
+    const QString target = rig.dir.filePath(QStringLiteral("copies"));
+    QDir().mkpath(target);
+    rig.dialogs.answers = {target};
+    const QString startIn = w.Settings().copyPath;
+    QItemSelectionModel &selection = *w.ListView1->SelectionModel();
+    selection.clear();
+    for (const char *name : {"Music", "b.txt"})
+        selection.select(w.listModel->index(rig.ListNames().indexOf(QLatin1String(name)), 0),
+                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    Popup("mnuPopListCopyTo");
+    EXPECT_EQ(rig.dialogs.asked.last(),
+              QStringLiteral("folder|Select the folder where you want to copy the selected files and folders to.|")
+                  + startIn);
+    EXPECT_EQ(ReadFile(target + QStringLiteral("/b.txt")), QByteArray("b.txt"));
+    EXPECT_EQ(ReadFile(target + QStringLiteral("/Music/song.mp3")), QByteArray("Music/song.mp3"));
+    EXPECT_EQ(w.Settings().copyPath, target + QLatin1Char('/'));
+
+    // The root node copies the disc's whole contents into the folder.
+    const QString whole = rig.dir.filePath(QStringLiteral("whole"));
+    QDir().mkpath(whole);
+    rig.dialogs.answers = {whole};
+    SelectTree(0);
+    Popup("mnuPopTreeCopyTo");
+    EXPECT_EQ(rig.dialogs.asked.last(), QStringLiteral("folder|Select the folder where you want to copy the '")
+                                            + kRootPath + QStringLiteral("' folder to.|") + target + QLatin1Char('/'));
+    EXPECT_EQ(ReadFile(whole + QStringLiteral("/bundle.zip")).isEmpty(), false);
+    EXPECT_EQ(ReadFile(whole + QStringLiteral("/Music/song.mp3")), QByteArray("Music/song.mp3"));
+    EXPECT_EQ(w.Settings().copyPath, whole);
+    EXPECT_TRUE(rig.prompts.log.isEmpty());
+}
+
+// --- update and verify ------------------------------------------------------------------
+
+TEST(Update, BackupKeptOrDeletedByTheChecksAndTheOutcome)
+{
+    QTemporaryDir dir;
+    const QString catalog = dir.filePath(QStringLiteral("disc.tmc"));
+    const QString backup = dir.filePath(QStringLiteral("Backup of disc.tmc"));
+    EXPECT_EQ(frmUpdate::BackupPath(catalog), backup);
+    const struct {
+        bool backup, deleteBackup, updated;
+        bool backupAfter;
+    } cases[] = {
+        {true, true, true, false},  // made, and gone after the update
+        {true, false, true, true},  // made and kept
+        {true, true, false, true},  // a failed update keeps it
+        {false, true, true, false}, // none made, none deleted
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(WriteFile(catalog, "catalog"));
+        QFile::remove(backup);
+        FakePrompts prompts;
+        QStringList updates;
+        frmUpdate::Services services;
+        services.prompts = &prompts;
+        services.update = [&](const QString &path, const QString &source) {
+            // The backup is there while the update runs.
+            EXPECT_EQ(QFileInfo::exists(backup), c.backup);
+            updates << path + QLatin1Char('|') + source;
+            return c.updated;
+        };
+        frmUpdate dialog(std::move(services), catalog, QStringLiteral("/media/x/DISC/"), dir.path() + QLatin1Char('/'),
+                         nullptr);
+        dialog.chkBackup->setChecked(c.backup);
+        EXPECT_EQ(dialog.chkDeleteBackup->isEnabled(), c.backup);
+        dialog.chkDeleteBackup->setChecked(c.deleteBackup);
+        EXPECT_EQ(dialog.cmdOK_Click(), c.updated);
+        EXPECT_EQ(updates, QStringList{catalog + QLatin1Char('|') + dir.path() + QLatin1Char('/')});
+        EXPECT_EQ(QFileInfo::exists(backup), c.backupAfter) << c.backup << c.deleteBackup << c.updated;
+        EXPECT_TRUE(prompts.log.isEmpty());
+    }
+
+    // A backup that cannot be made (a folder stands at its name) stops the
+    // update with a message.
+    QFile::remove(backup);
+    ASSERT_TRUE(QDir().mkpath(backup));
+    FakePrompts prompts;
+    bool updated = false;
+    frmUpdate::Services services;
+    services.prompts = &prompts;
+    services.update = [&](const QString &, const QString &) { return updated = true; };
+    frmUpdate dialog(std::move(services), catalog, QStringLiteral("/media/x/DISC/"), dir.path() + QLatin1Char('/'),
+                     nullptr);
+    EXPECT_FALSE(dialog.cmdOK_Click());
+    EXPECT_FALSE(updated);
+    ASSERT_EQ(prompts.log.size(), 1);
+    EXPECT_TRUE(prompts.log.front().startsWith("message critical: Unable to create the backup " + backup));
+}
+
+TEST(Update, WithoutTheDiscManualIsChosenAndAFolderMustExist)
+{
+    QTemporaryDir dir;
+    FakePrompts prompts;
+    QStringList sources;
+    frmUpdate::Services services;
+    services.prompts = &prompts;
+    services.update = [&](const QString &, const QString &source) {
+        sources << source;
+        return true;
+    };
+    frmUpdate dialog(std::move(services), dir.filePath(QStringLiteral("disc.tmc")), QStringLiteral("/media/x/DISC/"),
+                     QString(), nullptr);
+    EXPECT_TRUE(dialog.optManual->isChecked());
+    EXPECT_FALSE(dialog.optAuto->isEnabled());
+    EXPECT_FALSE(dialog.txtAuto->isEnabled());
+    EXPECT_EQ(dialog.txtAuto->text(), QStringLiteral("/media/x/DISC/"));
+    dialog.chkBackup->setChecked(false);
+    for (const QString &typed : {QString(), dir.filePath(QStringLiteral("missing"))}) {
+        dialog.txtManual->setText(typed);
+        EXPECT_FALSE(dialog.cmdOK_Click());
+        EXPECT_EQ(prompts.log.last(), "message warning: The system cannot find the source file or disk.");
+    }
+    EXPECT_TRUE(sources.isEmpty());
+    // A folder typed without its trailing separator.
+    dialog.txtManual->setText(dir.path());
+    EXPECT_TRUE(dialog.cmdOK_Click());
+    EXPECT_EQ(sources, QStringList{dir.path() + QLatin1Char('/')});
+}
+
+class UpdateFromDiscTest : public DiscActionsTest {
+protected:
+    void SetUp() override
+    {
+        DiscActionsTest::SetUp();
+        frmMain &w = *rig.window;
+        catalogPath = w.Catalog().currentCatalogPath;
+        // Comments on the catalogued disc, which is mounted elsewhere now.
+        CatalogRecord &record = w.Catalog().record;
+        record.SetFileComment(0, 0, QStringLiteral("b comment")); // b.txt
+        record.SetFolderComment(1, QStringLiteral("music comment"));
+        Mount();
+        answerUpdate = [](frmUpdate &dialog) { dialog.cmdOK_Click(); };
+        disc.run = [this](QDialog &dialog) {
+            if (auto *update = qobject_cast<frmUpdate *>(&dialog))
+                answerUpdate(*update);
+            if (auto *verify = qobject_cast<frmVerify *>(&dialog))
+                answerVerify(*verify);
+            return dialog.result();
+        };
+    }
+    QString Comment(const QString &name) const
+    {
+        const CatalogRecord &record = rig.window->Catalog().record;
+        for (int folder = 0; folder < record.FolderCount(); ++folder) {
+            if (record.FolderPath(folder).endsWith(QLatin1Char('/') + name + QLatin1Char('/')))
+                return record.FolderComment(folder);
+            for (int file = 0; file < record.FileCount(folder); ++file)
+                if (record.FileName(folder, file) == name)
+                    return record.FileField(folder, file, FileText::Comment);
+        }
+        return QStringLiteral("(none)");
+    }
+
+    QString catalogPath;
+    std::function<void(frmUpdate &)> answerUpdate;
+    std::function<void(frmVerify &)> answerVerify;
+};
+
+TEST_F(UpdateFromDiscTest, AutomaticUpdateFromTheDiscMountedElsewhereKeepsTheComments)
+{
+    frmMain &w = *rig.window;
+    answerUpdate = [&](frmUpdate &dialog) {
+        EXPECT_TRUE(dialog.optAuto->isChecked());
+        EXPECT_EQ(dialog.txtAuto->text(), mount);
+        EXPECT_TRUE(dialog.cmdOK_Click());
+    };
+    rig.prompts.answers = {Answer::Yes}; // keep the comments
+    w.UpdateCatalogInit();
+    EXPECT_EQ(w.Catalog().record.FolderPath(0), mount);
+    EXPECT_EQ(Comment(QStringLiteral("b.txt")), "b comment");
+    EXPECT_EQ(Comment(QStringLiteral("Music")), "music comment");
+    EXPECT_EQ(Comment(QStringLiteral("song.mp3")), "");
+    EXPECT_TRUE(rig.prompts.messages.contains("The " + catalogPath + " catalog is successfully updated."));
+    EXPECT_FALSE(QFileInfo::exists(frmUpdate::BackupPath(catalogPath)));
+    EXPECT_FALSE(w.Catalog().catalogModified);
+    EXPECT_FALSE(AppBusy().IsBusy());
+}
+
+TEST_F(UpdateFromDiscTest, AFailedWriteKeepsTheBackup)
+{
+    frmMain &w = *rig.window;
+    // Many more files now: the new catalog outgrows a file-size limit the
+    // old one and its backup stay below.
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_TRUE(WriteFile(mount + QStringLiteral("Music/%1-%2.txt").arg(i).arg(i * 7919 % 104729, 6, 10, QLatin1Char('0')), ""));
+    const QByteArray before = ReadFile(catalogPath);
+    ASSERT_LT(before.size(), 16 * 1024);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit limit = old;
+    limit.rlim_cur = 16 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    bool updated = true;
+    answerUpdate = [&](frmUpdate &dialog) { updated = dialog.cmdOK_Click(); };
+    rig.prompts.answers = {Answer::Yes};
+    w.UpdateCatalogInit();
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_FALSE(updated);
+    EXPECT_EQ(ReadFile(frmUpdate::BackupPath(catalogPath)), before);
+    EXPECT_EQ(ReadFile(catalogPath), before);
+    EXPECT_FALSE(rig.prompts.messages.contains("The " + catalogPath + " catalog is successfully updated."));
+    EXPECT_FALSE(AppBusy().IsBusy());
+}
+
+TEST_F(UpdateFromDiscTest, VerifyListsWhatIsGoneAndManualNeedsTheCataloguedDisc)
+{
+    frmMain &w = *rig.window;
+    QFile::remove(mount + QStringLiteral("b.txt"));
+    // Another volume with the catalogued folders on it but another serial.
+    MountedVolume other = rig.volumes.front();
+    other.drive.mountPoint = rig.dir.filePath(QStringLiteral("other/"));
+    other.volume.serial = 99;
+    QDir().mkpath(other.drive.mountPoint);
+    rig.volumes.append(other);
+    answerVerify = [&](frmVerify &dialog) {
+        EXPECT_TRUE(dialog.optAuto->isChecked());
+        EXPECT_EQ(dialog.txtAuto->text(), mount);
+        EXPECT_EQ(dialog.Drive1->count(), 2);
+        dialog.optManual->setChecked(true);
+        dialog.Drive1->setCurrentIndex(dialog.Drive1->findData(other.drive.mountPoint));
+        EXPECT_FALSE(dialog.cmdOK_Click());
+        EXPECT_EQ(rig.prompts.log.last(), QStringLiteral("message warning: ") + QLatin1String(kSourceNotFoundMessage));
+        dialog.Drive1->setCurrentIndex(dialog.Drive1->findData(mount));
+        EXPECT_TRUE(dialog.cmdOK_Click());
+    };
+    rig.prompts.answers = {Answer::No}; // not the log now
+    w.hooks.verifyDialog();
+    const QString log = QString::fromUtf8(ReadFile(rig.paths.logPath));
+    EXPECT_TRUE(log.contains(QLatin1String("< b.txt >"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QLatin1String("< z.jpg >")));
+    EXPECT_FALSE(log.contains(QLatin1String("song.mp3")));  // on the disc
+    EXPECT_FALSE(log.contains(QLatin1String("bundle.zip")));
+    // b.txt, a&b;c.txt, deep.txt, z.jpg and a.jpg.
+    EXPECT_TRUE(rig.prompts.log.last().startsWith(QStringLiteral("yesno warning: There 5 files are no longer exist")))
+        << rig.prompts.log.last().toStdString();
+}
+
+TEST(Portable, FolderChosenCreatedAndBuilt)
+{
+    QTemporaryDir dir;
+    FakePrompts prompts;
+    FakeFileDialogs dialogs;
+    QStringList builds;
+    frmPortable::Services services;
+    services.prompts = &prompts;
+    services.dialogs = &dialogs;
+    services.build = [&](const QString &folder, bool extras, bool favorites) {
+        builds << folder + QStringLiteral("|%1|%2").arg(extras).arg(favorites);
+    };
+    frmPortable dialog(std::move(services), nullptr);
+    EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(dialog.txtPath->isReadOnly());
+    EXPECT_FALSE(dialog.cmdOK_Click());
+    EXPECT_EQ(prompts.log.last(), "message warning: Please specify a folder.");
+    dialogs.answers = {QStringLiteral("/proc/tamso-nothing")};
+    dialog.cmdBrowse_Click();
+    EXPECT_EQ(dialog.txtPath->text(), QStringLiteral("/proc/tamso-nothing/Tamsorin Portable"));
+    EXPECT_FALSE(dialog.cmdOK_Click());
+    EXPECT_TRUE(prompts.log.last().startsWith(QStringLiteral("message warning: ")));
+    EXPECT_TRUE(builds.isEmpty());
+    dialogs.answers = {dir.filePath(QStringLiteral("a/b"))};
+    dialog.cmdBrowse_Click();
+    dialog.chkExtras->setChecked(false);
+    EXPECT_TRUE(dialog.cmdOK_Click());
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("a/b/Tamsorin Portable"))).isDir());
+    EXPECT_EQ(builds, QStringList{dir.filePath(QStringLiteral("a/b/Tamsorin Portable")) + QStringLiteral("|0|1")});
 }
 
 } // namespace
