@@ -301,9 +301,7 @@ void frmMain::CopyCatalogFile()
         m_services.prompts->ShowMessage(MessageKind::Critical, result.items.front().error);
 }
 
-// A name a catalog file can have: not empty, no folder separator, not one
-// of the folder names "." and "..".
-static bool ValidCatalogName(const QString &name)
+bool ValidCatalogName(const QString &name)
 {
     const QString trimmed = name.trimmed();
     return !trimmed.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QChar(0)) && name != QLatin1String(".")

@@ -1,4 +1,5 @@
 #include "browser/frmmain.h"
+#include "browser/favorites_panel.h"
 
 #include "browser/grid_delegate.h"
 #include "browser/status_images.h"
@@ -134,6 +135,7 @@ frmMain::frmMain(MainServices services, QWidget *parent)
     SetupOperations();
     SetupListing();
     ConnectMenus();
+    favoritesPanel = new FavoritesPanel(*this);
 
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -159,6 +161,10 @@ frmMain::~frmMain()
     m_busy->Attach(nullptr, nullptr);
     treeModel->Clear();
     listModel->Clear();
+    // An edit still open in the favorites ends as the window goes: it must
+    // no longer reach the favorites.
+    delete favoritesPanel;
+    favoritesPanel = nullptr;
 }
 
 Desktop &frmMain::TheDesktop() const
@@ -1121,6 +1127,10 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
         auto *widget = static_cast<QWidget *>(watched);
         if (widget->window() == this && !m_busy->IsBusy()) {
             auto *key = static_cast<QKeyEvent *>(event);
+            // The favorites tree and list have keys of their own (F2 there
+            // renames).
+            if (favoritesPanel && favoritesPanel->KeyPressed(watched, key->key(), key->modifiers()))
+                return true;
             if (HandleKey(key->key(), key->modifiers()))
                 return true;
             // The file list's own keys: Enter opens, Backspace goes up.

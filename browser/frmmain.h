@@ -51,9 +51,14 @@ class QTreeView;
 namespace tamso {
 
 class Desktop;
+class FavoritesPanel;
 class cReBar;
 class cToolbar;
 class FileDialogProvider;
+
+// A name a catalog file can have: not empty, no folder separator, not one
+// of the folder names "." and "..".
+bool ValidCatalogName(const QString &name);
 
 // What the window is given by the program (or by a test).
 struct MainServices {
@@ -347,6 +352,7 @@ public:
     ArchiveEntryModel *archiveModel; // an archive's entries in ListView1
     FavoritesTreeModel *favoritesTreeModel;
     CatalogListModel *favoritesListModel;
+    FavoritesPanel *favoritesPanel = nullptr; // the tree and list of the Favorites tab
 
 signals:
     void CatalogStateChanged();

@@ -1,10 +1,13 @@
 #include "browser/main_dialogs.h"
 
+#include "browser/favorites_panel.h"
 #include "browser/frmmain.h"
 #include "browser/frmprogress.h"
+#include "browser/frmproperties.h"
 #include "catalog/busy_state.h"
 
 #include <QDialog>
+#include <QTabWidget>
 #include <QTreeView>
 
 namespace tamso {
@@ -32,6 +35,10 @@ void MainDialogs::ConnectHooks()
 {
     m_main.hooks.addToFavorites = [this] { AddToFavorites(); };
     m_main.hooks.changePassword = [this] { ChangePassword(); };
+    m_main.hooks.propertiesDialog = [this] { ShowProperties(true); };
+    m_main.hooks.catalogDescription = [this] { ShowProperties(false); };
+    m_main.favoritesPanel->favoritesBrowser = FavoritesBrowser();
+    m_main.favoritesPanel->showCatalogInfo = [this](const QString &path) { return ShowCatalogInfo(path); };
     m_main.HooksChanged();
 }
 
@@ -66,6 +73,25 @@ void MainDialogs::AddToFavorites()
     // The main favorites tree shows the folder and its catalogs.
     m_main.TreeView2->setCurrentIndex(m_main.favoritesTreeModel->IndexOfFolder(folder));
     m_main.FavoritesCmds().ShowFavoritesFolder(folder);
+}
+
+void MainDialogs::ShowProperties(bool summary)
+{
+    if (m_main.TreeNodeCount() == 0)
+        return;
+    frmProperties dialog(m_main.Catalog(), m_main, &m_main);
+    if (summary)
+        dialog.Tab1->setCurrentIndex(1);
+    Run(dialog);
+}
+
+bool MainDialogs::ShowCatalogInfo(const QString &path)
+{
+    frmProperties dialog(m_main.Catalog(), m_main, &m_main);
+    if (!dialog.ShowCatalogInfo(path))
+        return false;
+    Run(dialog);
+    return true;
 }
 
 void MainDialogs::ChangePassword()

@@ -44,6 +44,14 @@ public:
     // Favorites > Add to Favorites for the open catalog.
     void AddToFavorites();
 
+    // --- catalog properties ----------------------------------------------
+    // File > Properties (the Summary page first) and Comments > Catalog
+    // Description (the General page) for the open catalog.
+    void ShowProperties(bool summary);
+    // The properties of a catalog file of the favorites, read-only; false
+    // when its header cannot be read.
+    bool ShowCatalogInfo(const QString &path);
+
     // --- prompts -----------------------------------------------------------
     // Tools > Change Password on the open catalog.
     void ChangePassword();

@@ -192,6 +192,28 @@ MainMenus::MainMenus(QWidget *owner) : m_owner(owner), m_form(std::make_unique<Q
     Separator(popList, "sepPopList7");
     Add(popList, "mnuPopListProperties", QStringLiteral("Properties"));
 
+    // The favorites tree's popup.
+    QMenu *popFaveTree = PopupMenu("mnuPopFaveTree");
+    Add(popFaveTree, "mnuPopFaveTreeNewFolder", QStringLiteral("New Folder .."));
+    Add(popFaveTree, "mnuPopFaveTreeAddCatalogs", QStringLiteral("Add Catalogs .."));
+    Separator(popFaveTree, "sepPopFaveTree");
+    Add(popFaveTree, "mnuPopFaveTreeRenameFolder", QStringLiteral("Rename Folder .."));
+    Add(popFaveTree, "mnuPopFaveTreeResortFolder", QStringLiteral("Resort Folders"));
+    Add(popFaveTree, "mnuPopFaveTreeMoveFolder", QStringLiteral("Move Folder .."));
+    Add(popFaveTree, "mnuPopFaveTreeDeleteFolder", QStringLiteral("Delete Folder .."));
+    Separator(popFaveTree, "sepPopFaveTree1");
+    Add(popFaveTree, "mnuPopFaveTreeExpand", QStringLiteral("Expand Tree"));
+    Add(popFaveTree, "mnuPopFaveTreeCollapse", QStringLiteral("Collapse Tree"));
+
+    // The favorites list's popup.
+    QMenu *popFaveList = PopupMenu("mnuPopFaveList");
+    Add(popFaveList, "mnuPopFaveListAddCatalogs", QStringLiteral("Add Catalogs .."), QStringLiteral("Ctrl+Ins"));
+    Add(popFaveList, "mnuPopFaveListRemoveCatalogs", QStringLiteral("Remove Catalogs"), QStringLiteral("Del"));
+    Separator(popFaveList, "sepPopFaveList");
+    Add(popFaveList, "mnuPopFaveListRenameCatalog", QStringLiteral("Rename Catalog .."), QStringLiteral("F2"));
+    Separator(popFaveList, "sepPopFaveList1");
+    Add(popFaveList, "mnuPopFaveListProperties", QStringLiteral("Properties"));
+
     // The archive view's popup.
     QMenu *popArc = PopupMenu("mnuPopArc");
     Add(popArc, "mnuPopArcOpen", QStringLiteral("Open"));

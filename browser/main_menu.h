@@ -1,7 +1,7 @@
 // The menus of the main window: the nine menus of the menu bar, which the
 // tool bar drop-downs and the file list's empty-area menu pop up as well,
-// and the popup menus of the folder tree, the file list and the archive
-// view.
+// and the popup menus of the folder tree, the file list, the archive view
+// and the favorites tree and list.
 //
 // Every item is a QAction whose objectName is the item's name
 // ("mnuFileOpen"); the shortcut shows after a Tab in its text, while the

@@ -81,8 +81,12 @@ void FavoritesCommands::ShowFavoritesFolder(int folder)
     std::vector<CatalogListRow> rows;
     for (const QString &catalog : FolderCatalogs(m_env.list, folder))
         rows.push_back(ReadCatalogListRow(catalog));
-    if (m_env.catalogs)
+    const bool sort = rows.size() >= 2;
+    if (m_env.catalogs) {
         m_env.catalogs->SetRows(std::move(rows));
+        if (sort)
+            m_env.catalogs->sort(CatalogListModel::kCatalogColumn, Qt::AscendingOrder);
+    }
     SetBusy(false);
 }
 
@@ -163,6 +167,14 @@ bool FavoritesCommands::MoveFavoritesFolder(int folder, int target)
         return false; // already there, or a namesake is
     ChangeKeys(folder, newKey);
     return true;
+}
+
+void FavoritesCommands::ResortFavoritesFolders()
+{
+    SetBusy(true);
+    SortFavoritesFolders(m_env.list);
+    RebuildTree();
+    SetBusy(false);
 }
 
 int FavoritesCommands::AddCatalogsDialog(int folder)

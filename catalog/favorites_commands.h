@@ -46,7 +46,7 @@ public:
     bool SaveFavorites(const QString &path);
 
     // Fills the catalog list with folder k's catalogs (header columns read
-    // from each file) and remembers k as the folder shown.
+    // from each file), sorted by name, and remembers k as the folder shown.
     void ShowFavoritesFolder(int folder);
     int ShownFolder() const { return m_shown; }
 
@@ -65,6 +65,13 @@ public:
     // below it, under target.  False for the root, a target at or below the
     // folder, or a name taken there.
     bool MoveFavoritesFolder(int folder, int target);
+
+    // "Resort Folders": the folders in key order, without regard to case
+    // (parents before their children), and the tree rebuilt from them.
+    void ResortFavoritesFolders();
+
+    // Where "Add Catalogs" starts (the setting OpenPath).
+    void SetOpenPath(const QString &folder) { m_env.openPath = folder; }
 
     // "Add Catalogs": the catalogs chosen are added to folder k, leaving out
     // those the favorites hold already.  Returns how many were added.

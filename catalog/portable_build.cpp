@@ -1,5 +1,7 @@
 #include "catalog/portable_build.h"
 
+#include "catalog/busy_state.h"
+
 #include "catalog/favorites_list.h"
 #include "common/services.h"
 #include "platform/app_paths.h"
@@ -89,9 +91,15 @@ QStringList NonSystemLibraries(const QString &program)
 
 PortableBuildResult BuildPortable(const QString &target, bool withCompanions, bool withCatalogs,
                                   const PortableSources &sources, const FavoritesList &favorites,
-                                  ProgressWindow *progress, const std::function<bool()> &stopRequested)
+                                  ProgressWindow *progress, const std::function<bool()> &stopRequested,
+                                  BusyState *busy)
 {
     PortableBuildResult result;
+    // Busy from here to the end: a stop the user confirms sets IdleFlag.
+    if (busy)
+        busy->SetBusy(true);
+    const std::function<bool()> stop =
+        stopRequested || !busy ? stopRequested : std::function<bool()>([busy] { return busy->IdleFlag(); });
     const QString to = Slash(target);
     if (progress) {
         progress->Show();
@@ -139,7 +147,7 @@ PortableBuildResult BuildPortable(const QString &target, bool withCompanions, bo
             progress->SetProgressValue(1);
         }
         for (int i = 0; i < list.size(); ++i) {
-            if (stopRequested && stopRequested()) {
+            if (stop && stop()) {
                 result.cancelled = true;
                 return false;
             }
@@ -183,6 +191,8 @@ PortableBuildResult BuildPortable(const QString &target, bool withCompanions, bo
     }
     if (progress)
         progress->Hide();
+    if (busy)
+        busy->SetBusy(false);
     return result;
 }
 

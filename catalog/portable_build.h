@@ -14,6 +14,7 @@
 
 namespace tamso {
 
+class BusyState;
 class ProgressWindow;
 
 struct PortableSources {
@@ -40,10 +41,14 @@ QStringList NonSystemLibraries(const QString &program);
 // Copies everything into target (which exists).  stopRequested is asked
 // before each file; a stop returns at once with cancelled set.  Catalogs
 // go to target/Catalogs; two different catalogs with one name are both
-// kept ("name (2).tmc"), one catalog listed twice is copied once.
+// kept ("name (2).tmc"), one catalog listed twice is copied once.  With
+// busy the program is busy while the build runs, and without a
+// stopRequested of the caller's the build stops when the user confirms a
+// stop (IdleFlag).
 PortableBuildResult BuildPortable(const QString &target, bool withCompanions, bool withCatalogs,
                                   const PortableSources &sources, const FavoritesList &favorites,
-                                  ProgressWindow *progress, const std::function<bool()> &stopRequested);
+                                  ProgressWindow *progress, const std::function<bool()> &stopRequested,
+                                  BusyState *busy = nullptr);
 
 // The closing message of a build: success only when every file was copied.
 QString PortableBuildMessage(const PortableBuildResult &result, const QString &target);

@@ -3,10 +3,11 @@
 #include "catalog/ole_date.h"
 #include "catalog/text_wrap.h"
 #include "common/size_text.h"
+#include "platform/whole_file.h"
 #include "scan/views/list_texts.h"
 #include "scan/volumes/drive_info.h"
 
-#include <QSaveFile>
+#include <QFileDevice>
 
 #include <cerrno>
 #include <cstdio>
@@ -25,7 +26,8 @@ enum class Escape { None, Html, Rtf };
 class ExportStream
 {
 public:
-    explicit ExportStream(QIODevice &device) : device_(device), buffer_(new char[kCapacity]) {}
+    explicit ExportStream(QIODevice &device) : device_(&device), buffer_(new char[kCapacity]) {}
+    explicit ExportStream(WholeFileWriter &file) : file_(&file), buffer_(new char[kCapacity]) {}
 
     void Ascii(const char *text) { Ascii(text, qsizetype(std::strlen(text))); }
     void Ascii(const char *text, qsizetype length)
@@ -135,12 +137,18 @@ private:
     {
         if (failed_)
             return false;
-        auto *file = qobject_cast<QFileDevice *>(&device_);
+        if (file_) {
+            if (file_->Write(QByteArrayView(p, left)))
+                return true;
+            error_ = file_->ErrorText();
+            return !(failed_ = true);
+        }
+        auto *file = qobject_cast<QFileDevice *>(device_);
         const int fd = file ? file->handle() : -1;
         if (fd < 0) {
-            if (device_.write(p, left) == left)
+            if (device_->write(p, left) == left)
                 return true;
-            error_ = device_.errorString();
+            error_ = device_->errorString();
             return !(failed_ = true);
         }
         while (left > 0) {
@@ -175,7 +183,8 @@ private:
         return out;
     }
 
-    QIODevice &device_;
+    QIODevice *device_ = nullptr;
+    WholeFileWriter *file_ = nullptr;
     std::unique_ptr<char[]> buffer_;
     qsizetype used_ = 0;
     QString error_;
@@ -271,9 +280,9 @@ QChar PathSeparator(const CatalogRecord &catalog)
 class Writer
 {
 public:
-    Writer(const CatalogRecord &catalog, const ExportDetailFlags &flags, const ExportContext &context,
-           QIODevice &device)
-        : catalog_(catalog), flags_(flags), context_(context), out_(device), numbers_(context.locale),
+    template <typename Sink>
+    Writer(const CatalogRecord &catalog, const ExportDetailFlags &flags, const ExportContext &context, Sink &sink)
+        : catalog_(catalog), flags_(flags), context_(context), out_(sink), numbers_(context.locale),
           dates_(context.locale)
     {
     }
@@ -715,23 +724,25 @@ bool WriteExportFile(const CatalogRecord &catalog, ExportFormat format, const Ex
             *error = QStringLiteral("A catalog, favorites or search list file cannot be the target of an export.");
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    // The document goes out as it is rendered, a block at a time; the old
+    // file is replaced only once all of it is on the disc.
+    WholeFileWriter file(path);
+    if (!file.Open()) {
         if (error)
-            *error = file.errorString();
+            *error = file.ErrorText();
         return false;
     }
-    if (!WriteExport(catalog, format, flags, context, file, error))
-        return false; // the uncommitted file is discarded, the old one stays
-    if (::fsync(file.handle()) != 0) {
+    ExportDetailFlags effective = flags;
+    effective.Set(ExportDetail::Name, true);
+    Writer writer(catalog, effective, context, file);
+    if (!writer.Run(format)) {
         if (error)
-            *error = QString::fromLocal8Bit(std::strerror(errno));
-        file.cancelWriting();
-        return false;
+            *error = writer.Error();
+        return false; // the writer drops the new content, the old file stays
     }
-    if (!file.commit()) {
+    if (!file.Commit()) {
         if (error)
-            *error = file.errorString();
+            *error = file.ErrorText();
         return false;
     }
     return true;

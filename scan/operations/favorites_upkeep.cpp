@@ -1,6 +1,7 @@
 #include "scan/operations/favorites_upkeep.h"
 #include "common/date_time_text.h"
 
+#include "catalog/busy_state.h"
 #include "common/services.h"
 #include "common/path_helpers.h"
 #include "platform/whole_file.h"
@@ -56,12 +57,16 @@ QString FoundCatalogs::FindCatalogFile(const QString &catalogPath, const QString
 }
 
 bool UpdateFavorites(FavoritesList &list, Prompts &prompts, MainWindow &main,
-                     const std::function<QString()> &browseForFolder, FoundCatalogs &finder)
+                     const std::function<QString()> &browseForFolder, FoundCatalogs &finder, BusyState *busy)
 {
     if (!prompts.AskOkCancel(MessageKind::Question, QStringLiteral("This will verify and update all items in the Favorites.")))
         return false;
     Status(&main, QStringLiteral("Updating .. Please wait"));
+    if (busy)
+        busy->SetBusy(true);
     auto stopped = [&] {
+        if (busy)
+            busy->SetBusy(false);
         Status(&main, QStringLiteral("Ready"));
         return false;
     };
@@ -121,6 +126,8 @@ bool UpdateFavorites(FavoritesList &list, Prompts &prompts, MainWindow &main,
         }
     }
     prompts.ShowMessage(MessageKind::Information, QStringLiteral("The Favorites is updated."));
+    if (busy)
+        busy->SetBusy(false);
     Status(&main, QStringLiteral("Ready"));
     return true;
 }

@@ -14,6 +14,7 @@
 
 namespace tamso {
 
+class BusyState;
 class MainWindow;
 class Prompts;
 
@@ -39,9 +40,12 @@ private:
 // Checks every catalog of the favorites, asking about each missing one:
 // search a folder for it (the folder is then used for the ones that
 // follow), remove it, or stop.  browseForFolder returns "" for Cancel.
-// Returns false when the user stopped; changes made so far stay.
+// Returns false when the user stopped; changes made so far stay.  After the
+// first question the program is busy (busy, when given) until the update
+// ends, so a folder walk that stops on IdleFlag runs until Esc stops it.
 bool UpdateFavorites(FavoritesList &list, Prompts &prompts, MainWindow &main,
-                     const std::function<QString()> &browseForFolder, FoundCatalogs &finder);
+                     const std::function<QString()> &browseForFolder, FoundCatalogs &finder,
+                     BusyState *busy = nullptr);
 
 // Points every catalog at a file of the same name below searchFolder (one
 // walk), also when the old path still exists.

@@ -3,6 +3,7 @@
 #include "browser/export/catalog_export.h"
 
 #include "catalog/ole_date.h"
+#include "platform/whole_file.h"
 #include "scan/views/list_texts.h"
 
 #include <gtest/gtest.h>
@@ -199,31 +200,42 @@ TEST(CatalogExport, FailedWriteIsReportedAndKeepsTheOldFile)
     CatalogRecord big = SampleCatalog();
     for (int i = 0; i < 20000; ++i)
         big.folders.back().files.push_back(File(QStringLiteral("file %1.dat").arg(i), QStringLiteral("1,234"), 0));
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("out.csv"));
-    {
-        QFile seed(path);
-        ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
-        seed.write("old export");
-    }
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit{64 * 1024, 64 * 1024};
-        setrlimit(RLIMIT_FSIZE, &limit);
+    // Once with the unnamed temporary, once with the named one that file
+    // systems without unnamed temporaries get.
+    for (const bool unnamed : {true, false}) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("out.csv"));
+        const QByteArray old = "old export\r\nwith a second line\r\n";
+        {
+            QFile seed(path);
+            ASSERT_TRUE(seed.open(QIODevice::WriteOnly));
+            seed.write(old);
+        }
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            SetUnnamedTemporariesAllowed(unnamed);
+            rlimit limit{64 * 1024, 64 * 1024};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            QString error;
+            const bool ok = WriteExportFile(big, ExportFormat::Csv, {}, Context(), path, &error);
+            if (!ok && error.contains(QStringLiteral("too large"), Qt::CaseInsensitive))
+                _exit(0);
+            fprintf(stderr, "ok=%d error=%s\n", ok, qPrintable(error));
+            _exit(1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the failure must be reported with its reason";
+        EXPECT_EQ(ReadAll(path), old) << "the old export stays byte for byte, unnamed temporary " << unnamed;
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1) << "no temporary file left behind";
+
+        // Without the limit the same export replaces it.
         QString error;
-        const bool ok = WriteExportFile(big, ExportFormat::Csv, {}, Context(), path, &error);
-        if (!ok && error.contains(QStringLiteral("too large"), Qt::CaseInsensitive))
-            _exit(0);
-        fprintf(stderr, "ok=%d error=%s\n", ok, qPrintable(error));
-        _exit(1);
+        ASSERT_TRUE(WriteExportFile(big, ExportFormat::Csv, {}, Context(), path, &error)) << qPrintable(error);
+        EXPECT_TRUE(ReadAll(path).startsWith("NAME;PATH;SIZE"));
     }
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the failure must be reported with its reason";
-    EXPECT_EQ(ReadAll(path), QByteArray("old export"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "no temporary file left behind";
 }
 
 TEST(CatalogExport, GroupedNumbers)

@@ -1,5 +1,6 @@
 #include "catalog/portable_build.h"
 
+#include "catalog/busy_state.h"
 #include "catalog/favorites_list.h"
 #include "catalog_fakes.h"
 #include "platform/app_paths.h"
@@ -95,6 +96,36 @@ TEST_F(PortableBuild, StopEndsWithoutMarker)
     EXPECT_TRUE(result.cancelled);
     EXPECT_FALSE(result.ok());
     EXPECT_FALSE(QFile::exists(target + u'/' + QLatin1String(kPortableMarker)));
+}
+
+TEST_F(PortableBuild, RunsBusyAndStopsWhenTheUserConfirmsAStop)
+{
+    // Without a stop of the caller's the build runs while busy, however
+    // idle the program was before it.
+    BusyState busy;
+    tamso::testing::FakeProgressWindow progress;
+    const PortableBuildResult result = BuildPortable(target, true, true, sources, favorites, &progress, {}, &busy);
+    EXPECT_TRUE(result.ok());
+    EXPECT_GT(result.copied, 0);
+    EXPECT_FALSE(busy.IsBusy());
+    EXPECT_TRUE(busy.IdleFlag());
+
+    // A confirmed stop (IdleFlag) ends it before the next file.
+    struct StoppingProgress : tamso::testing::FakeProgressWindow {
+        BusyState *busy = nullptr;
+        void SetItem(const QString &item) override
+        {
+            tamso::testing::FakeProgressWindow::SetItem(item);
+            EXPECT_TRUE(busy->IsBusy());
+            busy->SetIdleFlag(true);
+        }
+    } stopping;
+    stopping.busy = &busy;
+    QTemporaryDir other;
+    const PortableBuildResult stopped = BuildPortable(other.path(), true, true, sources, favorites, &stopping, {}, &busy);
+    EXPECT_TRUE(stopped.cancelled);
+    EXPECT_EQ(stopped.copied, 1);
+    EXPECT_FALSE(busy.IsBusy());
 }
 
 TEST(PortableLibraries, SystemLibrariesStayBehind)
