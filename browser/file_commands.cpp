@@ -73,7 +73,11 @@ void frmMain::StartNewCatalog()
         hooks.newCatalogDialog();
         return;
     }
-    GetSource(QString());
+    // A source that was not scanned (the folder browser cancelled, a drive
+    // refused) leaves the open catalog as it was.
+    QString source;
+    if (!ScanSource(source))
+        return;
     if (TreeNodeCount() > 0) {
         m_catalog->currentCatalogPath.clear();
         SetCaption(CatalogCaption());

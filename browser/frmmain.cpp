@@ -208,6 +208,7 @@ void frmMain::BuildControls()
     treeStack = new QStackedWidget(picTree);
     treeStack->setObjectName(QStringLiteral("treeStack"));
     treeModel = new CatalogTreeModel(this);
+    treeModel->SetImages(FolderTreeImages());
     TreeView1 = new QTreeView(treeStack);
     TreeView1->setObjectName(QStringLiteral("TreeView1"));
     TreeView1->setModel(treeModel);

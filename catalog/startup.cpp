@@ -41,6 +41,9 @@ ProgramPaths InitPaths(const QString &programFolder, const QString &settingsFold
     p.folderTypeName = QMimeDatabase().mimeTypeForName(QStringLiteral("inode/directory")).comment().trimmed();
     if (p.folderTypeName.isEmpty())
         p.folderTypeName = QStringLiteral("File Folder");
+    // The database's comment is a phrase ("folder"); the lists show it as a
+    // type name beside "JPEG image" and "ZIP Archive".
+    p.folderTypeName[0] = p.folderTypeName[0].toUpper();
     p.tempFolder = PrivateTempFolder();
     AppBusy().SetIdleFlag(true);
     SearchIdle() = true;

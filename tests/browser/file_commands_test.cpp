@@ -136,6 +136,41 @@ TEST(FileCommands, StateTable)
     }
 }
 
+TEST(FileCommands, NewScansIntoAnUntitledCatalogAndACancelledBrowserChangesNothing)
+{
+    MainRig rig;
+    frmMain &w = *rig.window;
+    w.Settings()[ShowNew] = 0;
+    // A folder on a mounted volume to catalog.
+    const QString mount = rig.dir.filePath(QStringLiteral("mnt")) + QLatin1Char('/');
+    QDir().mkpath(mount + QStringLiteral("Sub"));
+    {
+        QFile file(mount + QStringLiteral("Sub/x.txt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    MountedVolume volume;
+    volume.drive.mountPoint = mount;
+    volume.drive.driveType = 3;
+    volume.volume.label = QStringLiteral("NEWDISC");
+    volume.volume.serial = 77;
+    volume.volume.hasSerial = true;
+    rig.volumes = {volume};
+    rig.Open();
+    // The folder browser cancelled: the open catalog stays as it was.
+    rig.dialogs.answers = {QString()};
+    w.StartNewCatalog();
+    ExpectState(rig, {"disc.tmc", "Tamsorin - disc.tmc", "disc.tmc", false, true});
+    // A scanned folder is an unsaved catalog of its own.
+    rig.dialogs.answers = {mount};
+    w.StartNewCatalog();
+    ExpectState(rig, {"-", "Tamsorin - Untitled", "disc.tmc", true, true});
+    EXPECT_EQ(w.Catalog().record.folders.size(), 2u);
+    EXPECT_EQ(w.CurrentTab(), 0);
+    EXPECT_TRUE(w.Menus().Item(QStringLiteral("mnuFileSave"))->isEnabled());
+    EXPECT_FALSE(w.Menus().Item(QStringLiteral("mnuFileMove"))->isEnabled());
+}
+
 TEST(FileCommands, YesWithAFailedSaveKeepsTheWindowAndTheCatalog)
 {
     MainRig rig;

@@ -98,6 +98,16 @@ TEST(MainWindow, CommandLineOpenListsTheRootWithAddressCaptionAndRecentEntry)
     EXPECT_TRUE(w.Menus().Item(QStringLiteral("mnuFileMove"))->isEnabled());
     EXPECT_TRUE(w.StatusPanelsShown());
     EXPECT_TRUE(w.StatusText(1).startsWith(QStringLiteral("6 objects (Size: ")));
+    // The root shows its drive's picture, the folders the list's folder picture.
+    const QModelIndex root = w.treeModel->IndexOfFolder(0);
+    const QModelIndex music = w.treeModel->IndexOfFolder(1);
+    const auto picture = [](const QModelIndex &index) {
+        return index.data(Qt::DecorationRole).value<QIcon>().pixmap(16, 16).toImage();
+    };
+    EXPECT_FALSE(picture(root).isNull());
+    EXPECT_FALSE(picture(music).isNull());
+    EXPECT_NE(picture(root), picture(music));
+    EXPECT_EQ(picture(music), picture(w.treeModel->IndexOfFolder(3)));
 }
 
 TEST(MainWindow, NoCatalogDisablesTheCatalogCommandsAndKeepsNoHistory)
