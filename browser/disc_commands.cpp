@@ -223,11 +223,11 @@ void DiscCommands::HandleDiscArrival(const DriveEntry &drive)
     }
 
     // A disc no catalog knows: the new-catalog dialog on its mount point
-    // (as mounted: a POSIX path keeps its case).  The open catalog's
-    // changes are offered for saving first, as File > New does.
+    // (as mounted: a POSIX path keeps its case), which offers the open
+    // catalog's changes for saving first.
     normalCursor();
-    if (m_main.hooks.newCatalogOnDrive && m_main.SaveConfirmed())
-        m_main.hooks.newCatalogOnDrive(drive.mountPoint);
+    if (m_main.hooks.newCatalogOnDisc)
+        m_main.hooks.newCatalogOnDisc(drive.mountPoint);
     ArrivalDone();
 }
 

@@ -2,6 +2,7 @@
 
 #include "browser/disc_commands.h"
 #include "browser/export_commands.h"
+#include "browser/frmabout.h"
 #include "browser/frmmain.h"
 #include "browser/frmprogress.h"
 #include "browser/main_commands.h"
@@ -107,7 +108,10 @@ int RunTamso(const QStringList &arguments)
         disc.progress = &mainDialogs->Progress();
         window.HooksChanged();
 
-        ShowStartWindow(window, paths, {});
+        ShowStartWindow(window, paths, [&paths] {
+            frmSplash splash(paths.versionText);
+            splash.exec();
+        });
         Startup startup{paths, window.Settings(), window.Catalog(), window, prompts, window.Recent(), AppBusy(), window};
         startup.ProcessCommandLine(CommandLineText(arguments));
         // Nothing to show (only the search window was asked for, and it is

@@ -69,7 +69,7 @@ protected:
         frmMain &w = *rig.window;
         w.Settings()[AutoIndex] = 1;
         w.Settings()[LookFave] = 1;
-        w.hooks.newCatalogOnDrive = [this](const QString &path) { newCatalogs << path; };
+        w.hooks.newCatalogOnDisc = [this](const QString &path) { newCatalogs << path; };
         // Favorites: the root and the first folder hold no catalog of the
         // disc (a missing file, a catalog of another disc, a file that is
         // no catalog); the third folder holds it.
@@ -151,20 +151,6 @@ TEST_F(ArrivalTest, AnUnknownDiscOrLookFaveOffShowsTheNewCatalogDialogOnTheMount
     Arrive();
     EXPECT_EQ(newCatalogs, (QStringList{"/media/u/Holiday Disc/", "/media/u/NEW/"}));
     EXPECT_TRUE(rig.prompts.log.isEmpty());
-}
-
-TEST_F(ArrivalTest, UnsavedWorkIsOfferedForSavingBeforeTheNewCatalogDialog)
-{
-    frmMain &w = *rig.window;
-    rig.Open();
-    w.CatalogChanged(true);
-    w.Settings()[LookFave] = 0;
-    rig.prompts.answers = {Answer::Cancel};
-    Arrive();
-    ASSERT_EQ(rig.prompts.log.size(), 1);
-    EXPECT_TRUE(rig.prompts.log.front().contains(QLatin1String("Do you want to save the changes?")));
-    EXPECT_TRUE(newCatalogs.isEmpty());
-    EXPECT_TRUE(w.Catalog().catalogModified);
 }
 
 TEST_F(ArrivalTest, IgnoredWhileBusyWithADialogOpenWithoutAutoIndexOrWithoutAReadableVolume)
