@@ -144,7 +144,7 @@ void frmMain::ConnectMenus()
     // Extras: the companion programs by name.
     const std::pair<const char *, const char *> extras[] = {
         {"mnuExtrasRename", "plivet"},    {"mnuExtrasDupe", "dupe"},          {"mnuExtrasSplitter", "splitter"},
-        {"mnuExtrasNFO", "brivant"},      {"mnuExtrasPhoto", "glimvane"},     {"mnuExtrasThumbnail", "thumbnails"}};
+        {"mnuExtrasNFO", "brivant"},      {"mnuExtrasPhoto", "glimvane"},     {"mnuExtrasThumbnail", "thumbnailer"}};
     for (const auto &[item, program] : extras) {
         const QString name = QLatin1String(program);
         on(item, [this, name] { StartProgram(name, {}); });
@@ -407,6 +407,13 @@ void frmMain::RecordAddressLeft(const QString &key)
     } else if (text != keyAddress) {
         m_backHistory.append(text);
     }
+}
+
+void frmMain::PushAddressToBackHistory()
+{
+    const QString text = txtAddress->text();
+    if (m_backHistory.isEmpty() || m_backHistory.last() != text)
+        m_backHistory.append(text);
 }
 
 void frmMain::TreeNodeClick(int folder)
