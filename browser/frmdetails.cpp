@@ -179,7 +179,8 @@ void frmDetails::ApplyMainColumns()
 {
     const QString settingsPath = m_main.Services().paths.settingsPath;
     SaveMainLayout(settingsPath, m_main.LayoutSnapshot());
-    Section(settingsPath, kMainColumns).SetINI(QStringLiteral("Column"), ColumnValue(Checks()));
+    WriteSettingsKey(settingsPath, Section(settingsPath, kMainColumns).AppName(), QStringLiteral("Column"),
+                     ColumnValue(Checks()));
     const MainLayout layout = RestoreMainLayout(settingsPath, 0, 0);
     const std::vector<ListColumn> &all = MainListColumns();
     // Name first, at its stored width (never 0: a 0 would hide it).
@@ -221,8 +222,9 @@ bool frmDetails::ApplySearchColumns()
                                                                           "Do you want to continue?")) != Answer::Yes)
         return false;
     search.SaveLayout();
-    Section(m_main.Services().paths.settingsPath, kSearchColumns)
-        .SetINI(QStringLiteral("Column"), ColumnValue(Checks()));
+    const QString settingsPath = m_main.Services().paths.settingsPath;
+    WriteSettingsKey(settingsPath, Section(settingsPath, kSearchColumns).AppName(), QStringLiteral("Column"),
+                     ColumnValue(Checks()));
     search.ApplyResultColumns();
     search.SetStatusText(QStringLiteral("Ready"));
     search.update();

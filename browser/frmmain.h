@@ -275,6 +275,9 @@ public:
     // together with ListView1->ShowArchive(true).
     int ArchiveViewKind() const { return m_archiveViewKind; }
     void SetArchiveViewKind(int kind) { m_archiveViewKind = kind; }
+    // Stepping into an archive: the address bar's text goes onto the back
+    // history unless it is the last address there already.
+    void PushAddressToBackHistory();
     // The folder selected in the tree (-1 for none).
     int SelectedFolder() const;
     void SelectTab(int tab);
@@ -426,6 +429,8 @@ private:
     bool m_loaded = false;
     bool m_fileExists = false;
     bool m_shutDown = false;
+    // Failed writes of the settings and list files before this window came.
+    int m_failedSettingsWrites = FailedSettingsWrites();
     bool m_statusBarVisible = true;
     QString m_sortKey = QStringLiteral("name");
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

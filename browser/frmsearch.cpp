@@ -878,8 +878,8 @@ void frmSearch::ListLoadOpened()
     const QString current = m_services.main->Catalog().currentCatalogPath;
     if (current.isEmpty())
         return;
-    if (m_list.rows.size() > 1)
-        WriteSearchListFile(Paths().settingsFolder + QLatin1String(kLastListName), m_list.Paths());
+    if (m_list.rows.size() > 1 && !WriteSearchListFile(Paths().settingsFolder + QLatin1String(kLastListName), m_list.Paths()))
+        CountFailedSettingsWrite();
     ListClear();
     AddCatalogToSearchList(current);
 }
@@ -1590,8 +1590,8 @@ bool frmSearch::eventFilter(QObject *watched, QEvent *event)
 void frmSearch::Unload()
 {
     SaveLayout();
-    if (m_list.rows.size() >= 2)
-        WriteSearchListFile(Paths().settingsFolder + QLatin1String(kLastListName), m_list.Paths());
+    if (m_list.rows.size() >= 2 && !WriteSearchListFile(Paths().settingsFolder + QLatin1String(kLastListName), m_list.Paths()))
+        CountFailedSettingsWrite();
 }
 
 void frmSearch::closeEvent(QCloseEvent *event)
