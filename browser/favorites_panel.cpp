@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
@@ -193,8 +194,13 @@ void FavoritesPanel::ShowSelectedFolder(bool status)
 {
     m_main.FavoritesCmds().ShowFavoritesFolder(SelectedFolder());
     if (status)
-        m_main.SetStatusText(1, QString::number(m_main.favoritesListModel->rowCount()) + QStringLiteral(" catalogs in ")
-                                    + m_main.TreeView2->currentIndex().data(Qt::DisplayRole).toString());
+        SayCount();
+}
+
+void FavoritesPanel::SayCount()
+{
+    m_main.SetStatusText(1, QString::number(m_main.favoritesListModel->rowCount()) + QStringLiteral(" catalogs in ")
+                                + m_main.TreeView2->currentIndex().data(Qt::DisplayRole).toString());
 }
 
 // After a rebuild every open branch opens again and the selected folder
@@ -321,6 +327,9 @@ void FavoritesPanel::AddCatalogs()
     FavoritesCommands &commands = m_main.FavoritesCmds();
     commands.SetOpenPath(m_main.Settings().openPath);
     commands.AddCatalogsDialog(SelectedFolder());
+    // The list's count, not the hidden file list's, once the work is done.
+    if (m_main.CurrentTab() == 1)
+        SayCount();
 }
 
 void FavoritesPanel::RenameFolder()
@@ -458,6 +467,8 @@ void FavoritesPanel::RemoveCatalogs()
         != Answer::Yes)
         return;
     m_main.FavoritesCmds().RemoveSelectedCatalogs(rows);
+    if (m_main.CurrentTab() == 1)
+        SayCount();
 }
 
 void FavoritesPanel::RenameCatalog()
@@ -592,7 +603,7 @@ bool FavoritesPanel::CatalogsDropped(int target, const std::vector<int> &rows)
     if (target == commands.ShownFolder() || rows.empty())
         return false;
     commands.DropCatalogsOnFolder(target, rows);
-    ShowSelectedFolder(false);
+    ShowSelectedFolder(m_main.CurrentTab() == 1);
     return true;
 }
 
@@ -642,11 +653,18 @@ bool FavoritesPanel::ListKey(int key, Qt::KeyboardModifiers modifiers)
 
 bool FavoritesPanel::KeyPressed(QObject *view, int key, Qt::KeyboardModifiers modifiers)
 {
-    // While a name is edited the keys go to the editor, not to the views.
+    // A key the name editor leaves (Enter ends the edit) comes on to the
+    // view: it is the editor's, not a command.
+    auto editing = [](QAbstractItemView *v) {
+        for (QLineEdit *editor : v->viewport()->findChildren<QLineEdit *>())
+            if (editor->isVisible())
+                return true;
+        return false;
+    };
     if (view == m_main.TreeView2)
-        return TreeKey(key, modifiers);
+        return !editing(m_main.TreeView2) && TreeKey(key, modifiers);
     if (view == m_main.ListView2)
-        return ListKey(key, modifiers);
+        return !editing(m_main.ListView2) && ListKey(key, modifiers);
     return false;
 }
 

@@ -113,6 +113,8 @@ private:
     std::vector<int> SelectedRows() const;
     int CurrentRow() const;
     void ShowSelectedFolder(bool status);
+    // "n catalogs in X" in the status bar.
+    void SayCount();
     void RememberTree();
     void RestoreTree();
     void FreezeDrawing(bool frozen);

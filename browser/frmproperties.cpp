@@ -240,6 +240,11 @@ bool frmProperties::ShowCatalogInfo(const QString &path)
     txtDesc->setPlainText(CleanDescription(header.description));
     ShowSummary(header, QString(), false);
     cmdApply->setEnabled(false);
+    // The file's texts replace the open catalog's: the size follows them
+    // (the tab strip's size, as the dialog's layout keeps it, is renewed).
+    Tab1->updateGeometry();
+    FixSizeToContents(this);
+    CentreOnOwner(this, parentWidget());
     return true;
 }
 

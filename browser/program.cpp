@@ -1,6 +1,8 @@
 #include "browser/program.h"
 
+#include "browser/export_commands.h"
 #include "browser/frmmain.h"
+#include "browser/frmprogress.h"
 #include "browser/main_commands.h"
 #include "browser/main_dialogs.h"
 #include "catalog/busy_state.h"
@@ -93,6 +95,9 @@ int RunTamso(const QStringList &arguments)
         // Owned by the window.
         auto *mainDialogs = new MainDialogs(window);
         mainDialogs->ConnectHooks();
+        // Export, print, playlists, the folder-tree text and the wizards.
+        auto *exportCommands = new ExportCommands(window, &mainDialogs->Progress());
+        exportCommands->ConnectHooks();
         // Search, the column chooser, Tools, Options and Help.
         MainCommands commands(window);
         commands.favoritesBrowser = mainDialogs->FavoritesBrowser();

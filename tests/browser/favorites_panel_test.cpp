@@ -122,6 +122,7 @@ TEST_F(FavoritesPanelTest, KeysPopupsNewFolderAddAndRemove)
     EXPECT_TRUE(rig.dialogs.asked.last().startsWith(QStringLiteral("multi|Add Catalogs|") + w.Settings().openPath));
     EXPECT_EQ(FolderCatalogs(list(), ab), (QStringList{two, one, three}));
     EXPECT_EQ(ShownNames(), (QStringList{"one", "three", "two"})) << "listed by name";
+    EXPECT_EQ(w.StatusText(1), QStringLiteral("3 catalogs in a_b"));
 
     // The list's popup: the row items follow the row under the pointer.
     panel().ShowListPopup({}, false);
@@ -378,6 +379,9 @@ TEST_F(FavoritesPanelTest, CatalogRenameRenamesTheFileNeverOverAnotherAndFollows
     QApplication::processEvents();
     EXPECT_EQ(rig.prompts.messages.size(), 1);
     EXPECT_TRUE(QFile::exists(rig.dir.filePath(QStringLiteral("x.tmc.tmc"))));
+    // The Enter that ended the edit opened nothing.
+    EXPECT_EQ(w.CurrentTab(), 1);
+    EXPECT_EQ(w.Catalog().currentCatalogPath, rig.dir.filePath(QStringLiteral("x.tmc.tmc")));
 }
 
 TEST_F(FavoritesPanelTest, OpenAndSaveFavoritesRefuseTheDefaultFileInAnyCase)
@@ -580,17 +584,25 @@ TEST(CatalogProperties, FromFileOpenCatalogAndFromTheFavoritesReadOnly)
     EXPECT_TRUE(caption.isEmpty());
 }
 
-TEST(CatalogProperties, NothingIsCut)
+TEST(CatalogProperties, NothingIsCutForTheOpenCatalogOrAFavoritesOne)
 {
     MainRig rig;
-    rig.Open(QStringLiteral("a catalog with a rather long file name.tmc"));
+    // No catalog is open while a favorites catalog is shown.
+    const QString stored = rig.WriteCatalog(QStringLiteral("stored.tmc"));
     test::AtTwoFontSizes([&](const char *size) {
-        frmProperties dialog(rig.window->Catalog(), *rig.window, rig.window.get());
-        for (int page = 0; page < 2; ++page) {
-            dialog.Tab1->setCurrentIndex(page);
-            dialog.show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-            EXPECT_EQ(test::CutTexts(&dialog), QStringList()) << size << " page " << page;
+        for (const bool favorites : {true, false}) {
+            if (!favorites)
+                rig.Open(QStringLiteral("a catalog with a rather long file name.tmc"));
+            frmProperties dialog(rig.window->Catalog(), *rig.window, rig.window.get());
+            if (favorites)
+                ASSERT_TRUE(dialog.ShowCatalogInfo(stored));
+            for (int page = 0; page < 2; ++page) {
+                dialog.Tab1->setCurrentIndex(page);
+                dialog.show();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+                EXPECT_EQ(test::CutTexts(&dialog), QStringList())
+                    << size << (favorites ? " favorites" : " open") << " page " << page;
+            }
         }
     });
 }

@@ -1,0 +1,274 @@
+// The export dialog and the batch export: the names and types they offer,
+// the choices they keep, the targets they refuse, failures that are
+// reported as such, and a batch over a folder with a damaged catalog and
+// two catalogs of the same name.
+#include "tests/browser/browser_rig.h"
+
+#include "browser/export/export_jobs.h"
+#include "browser/export_commands.h"
+#include "browser/frmexport.h"
+#include "common/cregini.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+namespace tamso::testing {
+
+namespace {
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class ExportDialogs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        rig.Open();
+        out = rig.dir.filePath(QStringLiteral("out"));
+        QDir().mkpath(out);
+        rig.window->Settings().savePath = out;
+        commands = new ExportCommands(*rig.window, &progress);
+        commands->ConnectHooks();
+    }
+
+    QString Ini(const QString &key) const
+    {
+        cRegINI ini;
+        ini.SetFileName(rig.paths.settingsPath);
+        ini.SetAppName(QStringLiteral("Export_Details"));
+        return ini.GetINI(key, QStringLiteral("<missing>"));
+    }
+
+    MainRig rig;
+    FakeProgressWindow progress;
+    ExportCommands *commands = nullptr;
+    QString out;
+};
+
+} // namespace
+
+TEST_F(ExportDialogs, ExportOffersTheCatalogsNameAndTheTypeSwitchRenamesTheTarget)
+{
+    commands->run = [&](QDialog &d) {
+        auto &dialog = dynamic_cast<frmExport &>(d);
+        EXPECT_EQ(dialog.txtFile->text(), out + QStringLiteral("/DISC_DISC.htm"));
+        EXPECT_EQ(dialog.cmbType->currentIndex(), 0);
+        EXPECT_FALSE(dialog.chkDetails[0]->isEnabled());
+        dialog.cmbType->setCurrentIndex(1);
+        dialog.cmbType_Click();
+        EXPECT_EQ(dialog.txtFile->text(), out + QStringLiteral("/DISC_DISC.csv"));
+        dialog.chkDetails[5]->setChecked(false); // "Dimension" of this dialog only
+        QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+        return dialog.result();
+    };
+    rig.prompts.answers = {Answer::Yes};
+    rig.window->hooks.exportDialog();
+    const QString target = out + QStringLiteral("/DISC_DISC.csv");
+    EXPECT_TRUE(ReadAll(target).startsWith("NAME;PATH;SIZE;DATE;COMMENT;DATE PICTURE;DURATION;"));
+    ASSERT_FALSE(rig.prompts.log.isEmpty());
+    EXPECT_EQ(rig.prompts.log.last(), QStringLiteral("yesno information: The catalog is successfuly exported as ") +
+                                          target + QStringLiteral("\r\n\r\nDo you want to open the exported file?"));
+    EXPECT_EQ(rig.desktop.calls.last(), QStringLiteral("Open ") + target);
+    EXPECT_EQ(Ini(QStringLiteral("FileType")), QStringLiteral("csv"));
+    EXPECT_EQ(Ini(QStringLiteral("Dimension")), QStringLiteral("0"));
+    EXPECT_EQ(Ini(QStringLiteral("Dimensions")), QStringLiteral("<missing>"));
+}
+
+TEST_F(ExportDialogs, OkRefusesWhatCannotBeExported)
+{
+    struct Case {
+        QString path;
+        QString warning;
+    };
+    const Case cases[] = {
+        {QString(), QStringLiteral("Please specify the export file.")},
+        {out + QStringLiteral("/missing/x.htm"), QStringLiteral("The specified folder does not exists.")},
+        {QStringLiteral("bare.htm"), QStringLiteral("The specified folder does not exists.")},
+        {out + QStringLiteral("/mine.TMC"),
+         QStringLiteral("A catalog, favorites or search list file cannot be the target of an export.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        rig.prompts.messages.clear();
+        commands->run = [&](QDialog &d) {
+            auto &dialog = dynamic_cast<frmExport &>(d);
+            dialog.txtFile->setText(c.path);
+            dialog.cmdOK_Click();
+            EXPECT_EQ(dialog.result(), 0);
+            dialog.reject();
+            return dialog.result();
+        };
+        rig.window->hooks.exportDialog();
+        EXPECT_EQ(rig.prompts.messages, QStringList{c.warning});
+    }
+    EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral("/mine.TMC")));
+}
+
+TEST_F(ExportDialogs, CancelKeepsTheChoicesAndAnUnknownTypeComesBackAsTyped)
+{
+    commands->run = [&](QDialog &d) {
+        auto &dialog = dynamic_cast<frmExport &>(d);
+        dialog.txtFile->setText(out + QStringLiteral("/page.html"));
+        dialog.reject();
+        return dialog.result();
+    };
+    rig.window->hooks.exportDialog();
+    EXPECT_EQ(Ini(QStringLiteral("FileType")), QStringLiteral("tml"));
+    commands->run = [&](QDialog &d) {
+        auto &dialog = dynamic_cast<frmExport &>(d);
+        EXPECT_EQ(dialog.txtFile->text(), out + QStringLiteral("/DISC_DISC.tml"));
+        EXPECT_EQ(dialog.cmbType->currentIndex(), 0);
+        dialog.reject();
+        return dialog.result();
+    };
+    rig.window->hooks.exportDialog();
+}
+
+TEST_F(ExportDialogs, AFailedExportIsReportedAndNeverCalledASuccess)
+{
+    // The target is a folder: nothing can replace it.
+    const QString target = out + QStringLiteral("/taken.txt");
+    QDir().mkpath(target);
+    EXPECT_FALSE(commands->ExportCatalog(target, ExportDetailFlags{}));
+    ASSERT_EQ(rig.prompts.log.size(), 1);
+    EXPECT_TRUE(rig.prompts.log[0].startsWith(QStringLiteral("message warning: The catalog could not be exported as ") + target))
+        << rig.prompts.log[0].toStdString();
+    EXPECT_TRUE(rig.desktop.calls.isEmpty());
+    EXPECT_TRUE(QFileInfo(target).isDir());
+}
+
+TEST_F(ExportDialogs, BatchExportSkipsADamagedCatalogAndKeepsSameNamesApart)
+{
+    const QString source = rig.dir.filePath(QStringLiteral("src"));
+    QDir().mkpath(source + QStringLiteral("/a"));
+    QDir().mkpath(source + QStringLiteral("/b"));
+    CatalogRecord second = TestCatalog();
+    second.header.volumeLabel = QStringLiteral("SECOND");
+    ASSERT_TRUE(WriteCatalogFile(source + QStringLiteral("/a/disc.tmc"), TestCatalog(), QString(), false));
+    ASSERT_TRUE(WriteCatalogFile(source + QStringLiteral("/b/disc.tmc"), second, QString(), false));
+    // A damaged catalog: the first half of a good one.
+    const QString damaged = source + QStringLiteral("/broken.tmc");
+    ASSERT_TRUE(WriteCatalogFile(damaged, TestCatalog(), QString(), false));
+    QFile::resize(damaged, QFileInfo(damaged).size() / 2);
+
+    commands->run = [&](QDialog &d) {
+        auto &dialog = dynamic_cast<frmExportBatch &>(d);
+        dialog.txtSource->setText(source + u'/');
+        dialog.txtTarget->setText(out);
+        dialog.cbType->setCurrentIndex(3);
+        QTest::mouseClick(dialog.cmdOK, Qt::LeftButton);
+        return dialog.result();
+    };
+    rig.window->hooks.batchExport();
+
+    QStringList written = QDir(out).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(written, (QStringList{QStringLiteral("disc (2).txt"), QStringLiteral("disc.txt")}));
+    const QByteArray both = ReadAll(out + QStringLiteral("/disc.txt")) + ReadAll(out + QStringLiteral("/disc (2).txt"));
+    EXPECT_TRUE(both.contains("SECOND"));
+    EXPECT_TRUE(both.contains("    Volume Name:                  DISC\r\n"));
+    ASSERT_EQ(rig.prompts.messages.size(), 1);
+    EXPECT_TRUE(rig.prompts.messages[0].startsWith(QStringLiteral("Batch export is completed.\r\n\r\nThese catalogs were not exported:\r\n") + damaged));
+    EXPECT_EQ(rig.window->Settings().openPath, source);
+    EXPECT_EQ(Ini(QStringLiteral("FileType")), QStringLiteral("txt"));
+    EXPECT_TRUE(progress.log.contains(QStringLiteral("phase Exporting...")));
+    EXPECT_FALSE(AppBusy().IsBusy());
+}
+
+TEST_F(ExportDialogs, BatchExportOfAFolderWithoutCatalogs)
+{
+    const QString source = rig.dir.filePath(QStringLiteral("empty"));
+    QDir().mkpath(source);
+    commands->run = [&](QDialog &d) {
+        auto &dialog = dynamic_cast<frmExportBatch &>(d);
+        dialog.txtSource->setText(source);
+        dialog.txtTarget->setText(out);
+        dialog.cmdOK_Click();
+        return dialog.result();
+    };
+    rig.window->hooks.batchExport();
+    EXPECT_EQ(rig.prompts.messages, QStringList{QStringLiteral("No catalog found.")});
+    EXPECT_TRUE(QDir(out).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(ExportDialogs, BatchDialogRefusesMissingFolders)
+{
+    const QString missing = rig.dir.filePath(QStringLiteral("nowhere"));
+    struct Case {
+        QString source, target, warning;
+    };
+    const Case cases[] = {
+        {QString(), out, QStringLiteral("Please specify the source folder.")},
+        {missing, out, QStringLiteral("The source folder doesn't exists.")},
+        {out, QString(), QStringLiteral("Please specify the target folder.")},
+        {out, missing, QStringLiteral("The target folder doesn't exists.")},
+    };
+    for (const Case &c : cases) {
+        rig.prompts.messages.clear();
+        commands->run = [&](QDialog &d) {
+            auto &dialog = dynamic_cast<frmExportBatch &>(d);
+            dialog.txtSource->setText(c.source);
+            dialog.txtTarget->setText(c.target);
+            dialog.cmdOK_Click();
+            EXPECT_EQ(dialog.result(), 0);
+            dialog.reject();
+            return dialog.result();
+        };
+        rig.window->hooks.batchExport();
+        EXPECT_EQ(rig.prompts.messages, QStringList{c.warning});
+    }
+}
+
+TEST(ExportSettings, TheExportDialogAndTheSharedKeysAreApart)
+{
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("tamso.ini"));
+    ExportDetailFlags flags;
+    flags.Set(ExportDetail::Dimensions, false);
+    flags.Set(ExportDetail::Artist, false);
+    SaveExportDetails(ini, DetailKeys::ExportDialog, flags);
+    EXPECT_FALSE(LoadExportDetails(ini, DetailKeys::ExportDialog).Has(ExportDetail::Artist));
+    EXPECT_TRUE(LoadExportDetails(ini, DetailKeys::BatchAndPrint).Has(ExportDetail::Artist));
+    EXPECT_TRUE(LoadExportDetails(ini, DetailKeys::BatchAndPrint).Has(ExportDetail::Dimensions));
+    // A value that is no number leaves the detail on.
+    cRegINI raw;
+    raw.SetFileName(ini);
+    raw.SetAppName(QStringLiteral("Export_Details"));
+    raw.SetINI(QStringLiteral("Title"), QStringLiteral("yes"));
+    raw.SetINI(QStringLiteral("Album"), QStringLiteral("0"));
+    const ExportDetailFlags read = LoadExportDetails(ini, DetailKeys::BatchAndPrint);
+    EXPECT_TRUE(read.Has(ExportDetail::Title));
+    EXPECT_FALSE(read.Has(ExportDetail::Album));
+    EXPECT_EQ(LoadExportFileType(ini), QStringLiteral("htm"));
+}
+
+TEST(ExportSettings, CatalogExportNames)
+{
+    CatalogRecord catalog = TestCatalog(QStringLiteral("/"));
+    catalog.header.volumeLabel = QStringLiteral("LABEL");
+    EXPECT_EQ(CatalogExportName(catalog), QStringLiteral("LABEL"));
+    catalog.folders.front().path = QStringLiteral("E:\\");
+    EXPECT_EQ(CatalogExportName(catalog), QStringLiteral("LABEL"));
+    catalog.folders.front().path = QStringLiteral("E:\\Photos\\");
+    EXPECT_EQ(CatalogExportName(catalog), QStringLiteral("LABEL_Photos"));
+    catalog.folders.front().path = QStringLiteral("/home/anna/Music/");
+    EXPECT_EQ(CatalogExportName(catalog), QStringLiteral("LABEL_Music"));
+}
+
+} // namespace tamso::testing
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
