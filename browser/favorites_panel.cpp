@@ -346,6 +346,8 @@ void FavoritesPanel::ResortFolders()
     FreezeDrawing(true);
     m_main.FavoritesCmds().ResortFavoritesFolders();
     FreezeDrawing(false);
+    if (m_main.CurrentTab() == 1)
+        SayCount();
 }
 
 void FavoritesPanel::MoveFolder()
@@ -518,6 +520,8 @@ void FavoritesPanel::ColumnClick(int column)
     }
     m_sortColumn = column;
     m_sortOrder = order;
+    if (column == CatalogListModel::kSizeColumn && m_main.CurrentTab() == 1)
+        SayCount();
 }
 
 // --- renaming and dragging ------------------------------------------------------------

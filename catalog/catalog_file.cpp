@@ -1,5 +1,6 @@
 #include "catalog/catalog_file.h"
 
+#include "catalog/catalog_store.h"
 #include "catalog/compression.h"
 #include "catalog/ole_date.h"
 #include "catalog/password_cipher.h"
@@ -21,7 +22,9 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace tamso {
@@ -62,17 +65,20 @@ bool IsCurrentTag(const QByteArray &magic, int16_t version)
     return magic == kCatalogMagic && version == kCatalogVersion;
 }
 
-bool ThumbnailInside(const FileEntry &file, int64_t thumbnailBytes)
+bool ThumbnailInsideBlock(double position, double length, int64_t thumbnailBytes)
 {
-    const double length = file.thumbnailLength;
     if (!IsWholeNumber(length) || length < 0)
         return false;
     if (length == 0)
         return true;
-    const double position = file.thumbnailPosition;
     // A reader takes the picture and its trailing 0 byte: length + 1 bytes
     // starting at the 1-based position.
     return IsWholeNumber(position) && position >= 1 && position + length <= static_cast<double>(thumbnailBytes);
+}
+
+bool ThumbnailInside(const FileEntry &file, int64_t thumbnailBytes)
+{
+    return ThumbnailInsideBlock(file.thumbnailPosition, file.thumbnailLength, thumbnailBytes);
 }
 
 // The reader refuses a date that is not an OLE date, so none is written.
@@ -179,15 +185,6 @@ void WriteHeader(ByteWriter &out, const CatalogHeader &h, double fileCount,
     out.Bytes(password);
 }
 
-QByteArray SerialiseHeaderOnly(const CatalogRecord &record)
-{
-    QByteArray bytes;
-    ByteWriter out(bytes);
-    WriteHeader(out, record.header, static_cast<double>(CountFiles(record)),
-                static_cast<double>(record.folders.size()) - 1);
-    return bytes;
-}
-
 bool Fail(CatalogFileStatus *status, CatalogFileError error, const QString &message)
 {
     if (status) {
@@ -235,16 +232,23 @@ QString CatalogFormatMessage(const QString &path)
         + QStringLiteral("Good luck ... ^^");
 }
 
-QByteArray SerialiseCatalogRecord(const CatalogRecord &record, int64_t thumbnailBytes)
+namespace {
+
+QByteArray SerialiseFolders(const CatalogHeader &header, const std::vector<FolderEntry> &folders,
+                            int64_t thumbnailBytes, qsizetype *headerLength)
 {
-    const std::size_t folderCount = record.folders.size();
-    const int64_t fileCount = CountFiles(record);
+    const std::size_t folderCount = folders.size();
+    int64_t fileCount = 0;
+    for (const FolderEntry &folder : folders)
+        fileCount += static_cast<int64_t>(folder.files.size());
     QByteArray bytes;
     bytes.reserve(static_cast<qsizetype>(256 + folderCount * 48 + static_cast<std::size_t>(fileCount) * 72));
     ByteWriter out(bytes);
-    WriteHeader(out, record.header, static_cast<double>(fileCount), static_cast<double>(folderCount) - 1);
+    WriteHeader(out, header, static_cast<double>(fileCount), static_cast<double>(folderCount) - 1);
+    if (headerLength)
+        *headerLength = bytes.size();
     WriteArrayHead(out, folderCount);
-    for (const FolderEntry &folder : record.folders) {
+    for (const FolderEntry &folder : folders) {
         WriteRecordText(out, folder.path);
         out.F64(WritableDate(folder.date));
         WriteRecordText(out, folder.comment);
@@ -274,6 +278,191 @@ QByteArray SerialiseCatalogRecord(const CatalogRecord &record, int64_t thumbnail
         }
     }
     return bytes;
+}
+
+// A text of a compact catalog as it is written into it: UTF-8, or
+// Windows-1252 in a catalog whose texts are (false when the code page
+// cannot hold it).
+bool EncodeStoreText(const QString &text, bool windows1252, QByteArray &bytes)
+{
+    if (!windows1252) {
+        bytes.clear();
+        ByteWriter out(bytes);
+        WriteRecordText(out, text);
+        return true;
+    }
+    const QByteArray encoded = EncodeWindows1252(text);
+    if (encoded.size() > static_cast<qsizetype>(kMaxRecordTextBytes) || DecodeWindows1252(encoded.toStdString()) != text)
+        return false;
+    bytes.clear();
+    ByteWriter out(bytes);
+    out.U16(static_cast<uint16_t>(encoded.size()));
+    out.Bytes(encoded);
+    return true;
+}
+
+bool SameHeaderTexts(CatalogHeader a, CatalogHeader b)
+{
+    a.fileCount = b.fileCount = 0;
+    a.lastFolderIndex = b.lastFolderIndex = 0;
+    return a == b;
+}
+
+// The header of a Windows-1252 catalog: the stored bytes while its texts
+// are unchanged (with the counts of the folders written), else its texts
+// in the code page.  False when one cannot be.
+bool Windows1252Header(const CatalogHeader &h, const CatalogStore &store, double fileCount, double lastFolderIndex,
+                       QByteArray &bytes, bool &nonUtf8)
+{
+    nonUtf8 = false;
+    bytes.clear();
+    if (!store.storedHeader.isEmpty() && SameHeaderTexts(h, store.readHeader)) {
+        bytes = store.storedHeader;
+        ByteCursor in(bytes);
+        in.I32();
+        for (int i = 0; i < 7; ++i) {
+            const std::string_view text = in.Bytes(in.U16());
+            nonUtf8 = nonUtf8 || !IsValidUtf8(text);
+        }
+        const std::size_t countsAt = in.position();
+        in.Skip(16);
+        nonUtf8 = nonUtf8 || !IsValidUtf8(in.Bytes(in.U16()));
+        if (!in.ok())
+            return false;
+        std::memcpy(bytes.data() + countsAt, &fileCount, 8);
+        std::memcpy(bytes.data() + countsAt + 8, &lastFolderIndex, 8);
+        return true;
+    }
+    ByteWriter out(bytes);
+    out.I32(h.driveType);
+    QByteArray text;
+    const auto put = [&](const QString &value) {
+        if (!EncodeStoreText(value, true, text))
+            return false;
+        nonUtf8 = nonUtf8 || !IsValidUtf8(std::string_view(text.constData() + 2, static_cast<std::size_t>(text.size() - 2)));
+        out.Bytes(text);
+        return true;
+    };
+    if (!put(h.fileSystem) || !put(h.volumeLabel) || !put(h.volumeName) || !put(h.serialNumber) || !put(h.diskSpace)
+        || !put(h.usedSpace) || !put(h.freeSpace))
+        return false;
+    out.F64(fileCount);
+    out.F64(lastFolderIndex);
+    if (!put(h.description))
+        return false;
+    const QByteArray password = h.password.left(static_cast<qsizetype>(kMaxRecordTextBytes));
+    out.U16(static_cast<uint16_t>(password.size()));
+    out.Bytes(password);
+    return true;
+}
+
+// Writes a compact record: its stored folder array with only the edited
+// fields written anew.  False when the record must be written from its
+// decoded texts instead (a Windows-1252 catalog given a text the code page
+// cannot hold).
+bool SerialiseCompact(const CatalogRecord &record, const CatalogStore &store, int64_t thumbnailBytes,
+                      QByteArray &bytes, qsizetype *headerLength)
+{
+    const bool windows1252 = store.windows1252();
+    const double fileCount = static_cast<double>(store.TotalFiles());
+    const double lastFolderIndex = static_cast<double>(store.FolderCount()) - 1;
+    QByteArray header;
+    if (windows1252) {
+        bool headerNonUtf8 = false;
+        if (!Windows1252Header(record.header, store, fileCount, lastFolderIndex, header, headerNonUtf8))
+            return false;
+        // Read back, the catalog must still be one of Windows-1252 texts.
+        if (!headerNonUtf8 && !store.arrayNeedsWindows1252())
+            return false;
+    } else {
+        ByteWriter out(header);
+        WriteHeader(out, record.header, fileCount, lastFolderIndex);
+    }
+
+    struct Edit {
+        uint32_t at;
+        uint32_t length; // of the stored field replaced
+        QByteArray bytes;
+    };
+    std::vector<Edit> edits;
+    const std::string_view array = store.ArrayBytes();
+    const auto storedLength = [&](uint32_t at) {
+        return 2u + (static_cast<unsigned char>(array[at]) | (static_cast<unsigned char>(array[at + 1]) << 8));
+    };
+    QByteArray text;
+    for (const auto &[folder, comment] : record.folders.FolderCommentEdits()) {
+        if (!EncodeStoreText(comment, windows1252, text))
+            return false;
+        const uint32_t at = store.FolderCommentAt(static_cast<int>(folder));
+        edits.push_back(Edit{at, storedLength(at), text});
+    }
+    for (const auto &[file, comment] : record.folders.FileCommentEdits()) {
+        if (!EncodeStoreText(comment, windows1252, text))
+            return false;
+        const uint32_t at = store.FileCommentAt(file);
+        edits.push_back(Edit{at, storedLength(at), text});
+    }
+    // Thumbnail pointers: what the record reads (a pointer outside the block
+    // read with it is none), and none when outside the block written now.
+    const auto pointer = [&](uint32_t file) {
+        double position = 0, length = 0, storedPosition = 0, storedLength = 0;
+        store.Thumbnail(file, position, length);
+        store.StoredThumbnail(file, storedPosition, storedLength);
+        if (thumbnailBytes >= 0 && !ThumbnailInsideBlock(position, length, thumbnailBytes))
+            position = length = 0;
+        if (std::memcmp(&position, &storedPosition, 8) == 0 && std::memcmp(&length, &storedLength, 8) == 0)
+            return;
+        QByteArray zero;
+        ByteWriter out(zero);
+        out.F64(position);
+        out.F64(length);
+        edits.push_back(Edit{store.ThumbnailAt(file), 16, zero});
+    };
+    if (thumbnailBytes >= 0 && (store.thumbnailBytes() < 0 || thumbnailBytes < store.thumbnailBytes())) {
+        for (uint32_t n = 0; n < store.TotalFiles(); ++n)
+            pointer(n);
+    } else {
+        for (const uint32_t n : store.DroppedThumbnails())
+            pointer(n);
+    }
+    std::sort(edits.begin(), edits.end(), [](const Edit &a, const Edit &b) { return a.at < b.at; });
+
+    qsizetype size = 2 * header.size() + static_cast<qsizetype>(array.size());
+    for (const Edit &e : edits)
+        size += e.bytes.size() - static_cast<qsizetype>(e.length);
+    bytes.clear();
+    bytes.reserve(size);
+    bytes.append(header); // the header inside the body is the one outside
+    if (headerLength)
+        *headerLength = header.size();
+    uint32_t from = 0;
+    for (const Edit &e : edits) {
+        bytes.append(array.data() + from, static_cast<qsizetype>(e.at - from));
+        bytes.append(e.bytes);
+        from = e.at + e.length;
+    }
+    bytes.append(array.data() + from, static_cast<qsizetype>(array.size() - from));
+    return true;
+}
+
+// The serialised record, and how long its header is (the header outside
+// the body is written from the same bytes).
+QByteArray Serialise(const CatalogRecord &record, int64_t thumbnailBytes, qsizetype *headerLength)
+{
+    if (const CatalogStore *store = record.folders.Compact()) {
+        QByteArray bytes;
+        if (!store->appending() && SerialiseCompact(record, *store, thumbnailBytes, bytes, headerLength))
+            return bytes;
+        return SerialiseFolders(record.header, record.folders.ExpandedCopy(), thumbnailBytes, headerLength);
+    }
+    return SerialiseFolders(record.header, *record.folders.Expanded(), thumbnailBytes, headerLength);
+}
+
+} // namespace
+
+QByteArray SerialiseCatalogRecord(const CatalogRecord &record, int64_t thumbnailBytes)
+{
+    return Serialise(record, thumbnailBytes, nullptr);
 }
 
 bool ParseCatalogRecord(const QByteArray &bytes, int64_t thumbnailBytes, CatalogRecord &record)
@@ -460,26 +649,30 @@ bool ReadCatalogFile(const QString &path, CatalogRecord &record, QString &thumbn
     CatalogHeader outer = std::move(blocks.outer);
     const qint64 thumbnailBytes = blocks.thumbnailBytes;
     const qint64 thumbnailAt = blocks.thumbnailAt;
-    // One encoding for every text of the catalog, outer header included.
-    CatalogRecord parsed;
-    RecordTextRule rule;
-    if (!ParseRecord(body, thumbnailBytes, parsed, rule))
+    // The expanded body is the catalog in memory: checked and indexed in
+    // one pass, its texts decoded when they are asked for.  One encoding
+    // for every text of the catalog, outer header included.
+    auto store = std::make_shared<CatalogStore>();
+    if (!store->Index(std::move(body), thumbnailBytes))
         return Fail(status, CatalogFileError::Damaged, damaged);
-    if (blocks.headNeedsWindows1252 || rule.needsWindows1252()) {
-        RecordTextRule windows = RecordTextRule::Windows1252();
-        if (!ParseRecord(body, thumbnailBytes, parsed, windows) || !DecodeCatalogHeader(head, true, outer))
+    if (blocks.headNeedsWindows1252 || store->windows1252()) {
+        store->SetWindows1252(true);
+        if (!DecodeCatalogHeader(head, true, outer))
             return Fail(status, CatalogFileError::Damaged, damaged);
     }
-    body = QByteArray();
 
     // The header outside the body is the one that counts; it must describe
     // the folder array it goes with.
     const double lastIndex = outer.lastFolderIndex;
-    if (!IsWholeNumber(lastIndex) || lastIndex != static_cast<double>(parsed.folders.size()) - 1
+    if (!IsWholeNumber(lastIndex) || lastIndex != static_cast<double>(store->FolderCount()) - 1
         || !std::isfinite(outer.fileCount))
         return Fail(status, CatalogFileError::Damaged, damaged);
-    outer.fileCount = static_cast<double>(CountFiles(parsed));
+    outer.fileCount = static_cast<double>(store->TotalFiles());
+    store->storedHeader = std::move(head);
+    store->readHeader = outer;
+    CatalogRecord parsed;
     parsed.header = std::move(outer);
+    parsed.folders.Adopt(std::move(store));
 
     QString thumbnailPath;
     if (!skipThumbnails) {
@@ -522,7 +715,8 @@ bool WriteCatalogFile(const QString &path, const CatalogRecord &record, const QS
                       bool deleteThumbnails, CatalogFileStatus *status)
 {
     // Never write what the reader would refuse: the folders must form a tree.
-    if (!FoldersFormTree(record.folders))
+    const CatalogStore *store = record.folders.Compact();
+    if (store ? !store->FoldersFormTree() : !FoldersFormTree(*record.folders.Expanded()))
         return Fail(status, CatalogFileError::CannotWrite, QStringLiteral("The folder list of the catalog is not a tree"));
     QFile thumbnails;
     qint64 thumbnailBytes = 0;
@@ -538,7 +732,9 @@ bool WriteCatalogFile(const QString &path, const CatalogRecord &record, const QS
             return Fail(status, CatalogFileError::CannotWrite, QStringLiteral("Thumbnail data too large"));
     }
 
-    QByteArray body = SerialiseCatalogRecord(record, thumbnailBytes);
+    qsizetype headerLength = 0;
+    QByteArray body = Serialise(record, thumbnailBytes, &headerLength);
+    const QByteArray outerHeader = body.left(headerLength);
     const qsizetype expandedLength = body.size();
     if (expandedLength > std::numeric_limits<int32_t>::max())
         return Fail(status, CatalogFileError::CannotWrite, QStringLiteral("Catalog too large"));
@@ -550,7 +746,7 @@ bool WriteCatalogFile(const QString &path, const CatalogRecord &record, const QS
     {
         ByteWriter out(front);
         WriteFormatTag(out, kCatalogMagic, kCatalogVersion);
-        out.Bytes(SerialiseHeaderOnly(record));
+        out.Bytes(outerHeader);
         out.I32(static_cast<int32_t>(expandedLength));
         out.U16(1);
         out.U32(static_cast<uint32_t>(body.size()));
@@ -559,7 +755,9 @@ bool WriteCatalogFile(const QString &path, const CatalogRecord &record, const QS
     QByteArray back;
     {
         ByteWriter out(back);
-        if (!haveThumbnails) {
+        // An empty thumbnail data file is no thumbnail block, as the file
+        // was when it was read.
+        if (!haveThumbnails || thumbnailBytes == 0) {
             out.I32(0);
             out.U16(0);
         } else {

@@ -15,6 +15,9 @@
 #include <QString>
 
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace tamso {
@@ -77,40 +80,147 @@ struct CatalogHeader {
 // The texts of a file besides its name, as the accessors name them.
 enum class FileText { Size, Comment, PictureDate, Dimensions, Duration, Title, Artist, Album };
 
+class CatalogStore;
+
+// The folders of a catalog, held one of two ways.  A catalog read from its
+// file or made by a scan is compact: its serialised folder array with an
+// index (catalog_store.h), texts decoded when asked for, and the comments
+// edited since in a small overlay, so that a catalog written again without
+// edits is the file it was read from.  A record built in memory (an import,
+// a test) holds the expanded folder entries.
+//
+// Readers go through CatalogRecord's accessors, which read either form
+// without changing it.  The vector interface below is for code that builds
+// or rewrites the entries themselves: on a compact record it first expands
+// every folder and file (as reading once did) and the record stays
+// expanded.  Copies of a compact record share its storage.
+class FolderList {
+public:
+    using value_type = FolderEntry;
+    using iterator = std::vector<FolderEntry>::iterator;
+    using const_iterator = std::vector<FolderEntry>::const_iterator;
+    using size_type = std::size_t;
+
+    FolderList() = default;
+    FolderList(std::initializer_list<FolderEntry> folders) : m_items(folders) {}
+    FolderList(std::vector<FolderEntry> folders) : m_items(std::move(folders)) {}
+
+    // Neither of these expands the folders.
+    std::size_t size() const;
+    bool empty() const { return size() == 0; }
+    void clear();
+    void shrink_to_fit() { m_items.shrink_to_fit(); }
+
+    FolderEntry &operator[](std::size_t i) { return Items()[i]; }
+    const FolderEntry &operator[](std::size_t i) const { return Items()[i]; }
+    FolderEntry &front() { return Items().front(); }
+    const FolderEntry &front() const { return Items().front(); }
+    FolderEntry &back() { return Items().back(); }
+    const FolderEntry &back() const { return Items().back(); }
+    iterator begin() { return Items().begin(); }
+    iterator end() { return Items().end(); }
+    const_iterator begin() const { return Items().begin(); }
+    const_iterator end() const { return Items().end(); }
+    void reserve(std::size_t n) { Items().reserve(n); }
+    void resize(std::size_t n) { Items().resize(n); }
+    void push_back(const FolderEntry &f) { Items().push_back(f); }
+    void push_back(FolderEntry &&f) { Items().push_back(std::move(f)); }
+    template <typename... Args>
+    FolderEntry &emplace_back(Args &&...args)
+    {
+        return Items().emplace_back(std::forward<Args>(args)...);
+    }
+    operator std::vector<FolderEntry> &() { return Items(); }
+    operator const std::vector<FolderEntry> &() const { return Items(); }
+
+    // Compares the folders whichever way each side holds them.
+    bool operator==(const FolderList &other) const;
+
+    // The compact storage, or null while the folders are expanded.
+    const CatalogStore *Compact() const { return m_store.get(); }
+    // The storage a scan appends to (made compact and empty when needed).
+    CatalogStore &Appendable();
+    void Adopt(std::shared_ptr<CatalogStore> store);
+    // The expanded entries (null while compact).
+    const std::vector<FolderEntry> *Expanded() const { return m_store ? nullptr : &m_items; }
+    std::vector<FolderEntry> *Expanded() { return m_store ? nullptr : &m_items; }
+
+    // Comments edited on a compact record, by folder and by file number
+    // (the number of the file among all files of the catalog).
+    const std::unordered_map<uint32_t, QString> &FolderCommentEdits() const { return m_folderComments; }
+    const std::unordered_map<uint32_t, QString> &FileCommentEdits() const { return m_fileComments; }
+    void EditFolderComment(uint32_t folder, const QString &comment) { m_folderComments[folder] = comment; }
+    void EditFileComment(uint32_t file, const QString &comment) { m_fileComments[file] = comment; }
+
+    // The entries decoded, overlay applied, without changing this list.
+    std::vector<FolderEntry> ExpandedCopy() const;
+
+private:
+    std::vector<FolderEntry> &Items() const;
+
+    mutable std::vector<FolderEntry> m_items;
+    mutable std::shared_ptr<CatalogStore> m_store;
+    mutable std::unordered_map<uint32_t, QString> m_folderComments;
+    mutable std::unordered_map<uint32_t, QString> m_fileComments;
+};
+
 struct CatalogRecord {
     CatalogHeader header;
     // Entry 0 is the scanned root; the others follow in depth-first
     // pre-order.  A closed catalog holds one empty folder.
-    std::vector<FolderEntry> folders;
+    FolderList folders;
 
     // The accessors by folder and file number.  Readers of the catalog go
-    // through them (never through references into the arrays), so that how
-    // the records are held can change behind them: texts come back by value
-    // and numbers are checked by the caller (FolderCount, FileCount).
+    // through them (never through references into the folders), so that
+    // how the records are held can change behind them: texts come back by
+    // value and numbers are checked by the caller (FolderCount, FileCount).
     int FolderCount() const { return static_cast<int>(folders.size()); }
-    QString FolderPath(int folder) const { return folders[Index(folder)].path; }
-    double FolderDate(int folder) const { return folders[Index(folder)].date; }
-    QString FolderComment(int folder) const { return folders[Index(folder)].comment; }
-    int FileCount(int folder) const { return static_cast<int>(folders[Index(folder)].files.size()); }
-    QString FileName(int folder, int file) const { return File(folder, file).name; }
+    QString FolderPath(int folder) const;
+    double FolderDate(int folder) const;
+    QString FolderComment(int folder) const;
+    int FileCount(int folder) const;
+    QString FileName(int folder, int file) const;
     QString FileField(int folder, int file, FileText field) const;
-    double FileDate(int folder, int file) const { return File(folder, file).date; }
-    double ThumbnailPosition(int folder, int file) const { return File(folder, file).thumbnailPosition; }
-    double ThumbnailLength(int folder, int file) const { return File(folder, file).thumbnailLength; }
-    int ArchiveEntryCount(int folder, int file) const
+    double FileDate(int folder, int file) const;
+    double ThumbnailPosition(int folder, int file) const;
+    double ThumbnailLength(int folder, int file) const;
+    int ArchiveEntryCount(int folder, int file) const;
+    ArchiveEntry ArchiveEntryAt(int folder, int file, int entry) const;
+    // The number of files in the catalog.
+    int64_t TotalFileCount() const;
+
+    // Edits: on a compact record they go to the overlay, so writing the
+    // catalog changes only the edited fields.
+    void SetFolderComment(int folder, const QString &comment);
+    void SetFileComment(int folder, int file, const QString &comment);
+    // The record holds edits a compact catalog does not store yet.
+    bool HasOverlayEdits() const
     {
-        return static_cast<int>(File(folder, file).archiveEntries.size());
+        return !folders.FolderCommentEdits().empty() || !folders.FileCommentEdits().empty();
     }
-    ArchiveEntry ArchiveEntryAt(int folder, int file, int entry) const
-    {
-        return File(folder, file).archiveEntries[Index(entry)];
-    }
+
+    // The file being filled by the scan or the thumbnail maker, to change
+    // its fields in place: the scan's pending file, or the entry of an
+    // expanded record (a compact record is expanded first).  Null when the
+    // numbers are out of range.
+    FileEntry *EditableFile(int folder, int file);
+
+    // Building by a scan, in depth-first pre-order: the root, then each
+    // folder's files before its subfolders.
+    void BeginAppending(const QString &rootPath);
+    void AppendFolder(const QString &path, double date);
+    FileEntry &BeginFile();
+    void CommitFile();
+    void FinishAppending();
 
     bool operator==(const CatalogRecord &) const = default;
 
 private:
-    static std::size_t Index(int i) { return static_cast<std::size_t>(i); }
-    const FileEntry &File(int folder, int file) const { return folders[Index(folder)].files[Index(file)]; }
+    const FileEntry &File(int folder, int file) const
+    {
+        return (*folders.Expanded())[static_cast<std::size_t>(folder)].files[static_cast<std::size_t>(file)];
+    }
+    uint32_t FileNumber(int folder, int file) const;
 };
 
 // Counts the FileEntry records of every folder.

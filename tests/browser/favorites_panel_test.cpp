@@ -171,9 +171,11 @@ TEST_F(FavoritesPanelTest, SizeOnDiskSortsAcrossUnitsAndASecondClickReverses)
                                      std::pair{"floppy", "900.00 KB"}, std::pair{"bluray", "23.10 GB"}})
         AddCatalogToFolder(list(), folder, rig.WriteCatalog(QLatin1String(name) + QStringLiteral(".tmc"),
                                                             DiscWithUsedSpace(QLatin1String(used))));
+    w.SelectTab(1);
     panel().SelectFolder(folder);
     panel().ColumnClick(CatalogListModel::kSizeColumn);
     EXPECT_EQ(ShownNames(), (QStringList{"floppy", "cd", "dvd", "bluray"}));
+    EXPECT_EQ(w.StatusText(1), QStringLiteral("4 catalogs in Discs")) << "the list's count after the busy sort";
     panel().ColumnClick(CatalogListModel::kSizeColumn);
     EXPECT_EQ(ShownNames(), (QStringList{"bluray", "dvd", "cd", "floppy"}));
     panel().ColumnClick(CatalogListModel::kCatalogColumn);

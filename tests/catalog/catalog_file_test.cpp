@@ -728,3 +728,124 @@ TEST_F(CatalogFileTest, MemoryStaysBoundedByTheFile)
 
 } // namespace
 } // namespace tamso
+
+namespace tamso {
+namespace {
+
+// Reads path and writes it again beside it (with its thumbnail block);
+// returns the bytes written.
+QByteArray ReadAndWriteAgain(const QString &path, const QString &again,
+                             const std::function<void(CatalogRecord &)> &edit = {})
+{
+    CatalogRecord record;
+    QString thumbnails;
+    CatalogFileStatus status;
+    EXPECT_TRUE(ReadCatalogFile(path, record, thumbnails, false, &status)) << status.message.toStdString();
+    if (edit)
+        edit(record);
+    EXPECT_TRUE(WriteCatalogFile(again, record, thumbnails, true, &status)) << status.message.toStdString();
+    return ReadAll(again);
+}
+
+// A catalog read and written again without edits is the file it was: what
+// the Windows program wrote (its Windows-1252 texts, a drive root without
+// its backslash, folders differing only in case) and what we wrote.
+TEST_F(CatalogFileTest, ReadAndWrittenAgainIsTheSameFile)
+{
+    struct Case {
+        const char *name;
+        std::function<void(CatalogFixture &)> make;
+    } cases[] = {
+        {"Windows-1252 texts", [](auto &) {}},
+        {"UTF-8 texts", [](auto &f) { f.rootComment = "caf\xC3\xA9 comment"; }},
+        {"Windows-1252 in the header alone",
+         [](auto &f) {
+             f.rootComment = "plain";
+             f.outerLabel = f.innerLabel = "DISC\xC9";
+         }},
+        {"drive root without its backslash", [](auto &f) { f.paths = {"E:", "E:\\Fotos\\", "E:\\Fotos\\deep\\"}; }},
+        {"folders that differ only in case", [](auto &f) { f.paths[2] = "D:\\SUB\\"; }},
+        {"no thumbnail block",
+         [](auto &f) {
+             f.thumbnailFlag = 0;
+             f.thumbnailDims = 0;
+             f.thumbnails.clear();
+             f.thumbnailPosition = 0;
+             f.thumbnailLength = 0;
+         }},
+    };
+    for (const Case &c : cases) {
+        CatalogFixture fixture;
+        c.make(fixture);
+        const QByteArray original = fixture.File();
+        EXPECT_EQ(ReadAndWriteAgain(Put("made.tmc", original), Path("again.tmc")), original) << c.name;
+    }
+
+    const QString ours = Path("ours.tmc");
+    ASSERT_TRUE(WriteCatalogFile(ours, WorldRecord(), Put("t.bin", QByteArray(100, 't')), false));
+    EXPECT_EQ(ReadAndWriteAgain(ours, Path("again.tmc")), ReadAll(ours));
+}
+
+// Edits write only the edited fields: the rest of the catalog stays as it
+// was stored, in its own encoding.
+TEST_F(CatalogFileTest, EditsWriteOnlyTheEditedFields)
+{
+    // A Windows-made catalog stays Windows-1252 when the code page holds the
+    // edit: the file is the one the Windows program would have written.
+    {
+        CatalogFixture expected;
+        expected.rootComment = "neu \xE9t\xE9";
+        const QByteArray written = ReadAndWriteAgain(Put("w.tmc", CatalogFixture().File()), Path("again.tmc"),
+                                                     [](CatalogRecord &r) { r.SetFolderComment(0, "neu été"); });
+        EXPECT_EQ(written, expected.File());
+    }
+    // A header edit in Windows-1252 too.
+    {
+        CatalogFixture expected;
+        expected.outerLabel = expected.innerLabel = "DISC\xC9";
+        const QByteArray written = ReadAndWriteAgain(Put("w.tmc", CatalogFixture().File()), Path("again.tmc"),
+                                                     [](CatalogRecord &r) { r.header.volumeLabel = "DISCÉ"; });
+        EXPECT_EQ(written, expected.File());
+    }
+    // An edit the code page cannot hold: the catalog becomes UTF-8 and every
+    // text reads as before.
+    {
+        const auto edit = [](CatalogRecord &r) {
+            r.SetFileComment(1, 0, QStringLiteral("東京"));
+            r.header.description = QStringLiteral("Поездка");
+        };
+        ReadAndWriteAgain(Put("w.tmc", CatalogFixture().File()), Path("again.tmc"), edit);
+        CatalogRecord back;
+        QString thumbnails;
+        ASSERT_TRUE(ReadCatalogFile(Path("again.tmc"), back, thumbnails, true));
+        CatalogRecord expected = CatalogFixture::Expected();
+        edit(expected);
+        EXPECT_EQ(back, expected);
+    }
+    // A UTF-8 catalog with edits in folders and files is what the writer
+    // makes of the same record built in memory.
+    {
+        const QString path = Path("world.tmc");
+        ASSERT_TRUE(WriteCatalogFile(path, WorldRecord(), QString(), false));
+        CatalogRecord compact;
+        QString thumbnails;
+        ASSERT_TRUE(ReadCatalogFile(path, compact, thumbnails, true));
+        CatalogRecord expanded = WorldRecord();
+        UpdateHeaderCounts(expanded);
+        expanded.header.description.truncate(65535 / 2);
+        for (CatalogRecord *r : {&compact, &expanded}) {
+            r->SetFolderComment(2, QStringLiteral("Ünïcode"));
+            r->SetFileComment(1, 3, QString());
+            r->SetFileComment(2, 0, QStringLiteral("a longer comment than before"));
+            r->header.volumeName = QStringLiteral("Renamed");
+        }
+        ASSERT_NE(compact.folders.Compact(), nullptr);
+        EXPECT_EQ(compact.FolderComment(2), QStringLiteral("Ünïcode"));
+        EXPECT_EQ(compact.FileField(2, 0, FileText::Comment), QStringLiteral("a longer comment than before"));
+        EXPECT_EQ(SerialiseCatalogRecord(compact, 0), SerialiseCatalogRecord(expanded, 0));
+        EXPECT_EQ(compact, expanded);
+    }
+}
+
+} // namespace
+} // namespace tamso
