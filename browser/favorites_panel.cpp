@@ -1,6 +1,8 @@
 #include "browser/favorites_panel.h"
 
+#include "browser/dialog_parts.h"
 #include "browser/frmmain.h"
+#include "browser/grid_delegate.h"
 #include "catalog/busy_state.h"
 #include "catalog/favorites_model.h"
 #include "catalog/open_catalog.h"
@@ -21,6 +23,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QTreeView>
 
@@ -38,6 +42,38 @@ bool SameFile(const QString &a, const QString &b)
 {
     return !a.isEmpty() && !b.isEmpty() && QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
 }
+
+// The folder pictures of the tree (the root's its own) and a catalog's
+// picture before its name in the list; the models stay free of pictures.
+class FolderPictureDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const bool root = index.data(FavoritesTreeModel::FolderRole).toInt() == 0;
+        option->icon = QApplication::style()->standardIcon(root ? QStyle::SP_DirHomeIcon : QStyle::SP_DirIcon);
+        option->features |= QStyleOptionViewItem::HasDecoration;
+    }
+};
+
+class CatalogPictureDelegate : public GridLineDelegate {
+public:
+    using GridLineDelegate::GridLineDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        GridLineDelegate::initStyleOption(option, index);
+        if (index.column() != CatalogListModel::kCatalogColumn)
+            return;
+        static const QIcon picture(ProgramPicture(32));
+        option->icon = picture;
+        option->features |= QStyleOptionViewItem::HasDecoration;
+    }
+};
 
 } // namespace
 
@@ -105,6 +141,10 @@ void FavoritesPanel::ConnectViews()
     list->setDragDropMode(QAbstractItemView::DragOnly);
     list->setDefaultDropAction(Qt::MoveAction);
     list->header()->setSectionsClickable(true);
+    tree->setItemDelegate(new FolderPictureDelegate(tree));
+    QAbstractItemDelegate *grid = list->itemDelegate();
+    list->setItemDelegate(new CatalogPictureDelegate(list));
+    delete grid;
 
     // The popups come from the mouse handling below; a right press leaves
     // the tree's selection as it was.

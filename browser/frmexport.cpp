@@ -143,7 +143,7 @@ frmExport::frmExport(const ExportDialogServices &services, const QString &defaul
     setWindowTitle(QStringLiteral("Tamsorin"));
     txtFile = new QLineEdit(this);
     txtFile->setObjectName(QStringLiteral("txtFile"));
-    txtFile->setMinimumWidth(TwipsToPixels(3270));
+    txtFile->setMinimumWidth(TwipsToPixels(4200));
     cmbType = TypeList(this, "cmbType");
     cmdBrowsePath = Button(this, "cmdBrowsePath", "Browse ..");
     cmdOK = Button(this, "cmdOK", "OK");

@@ -1,9 +1,11 @@
 #include "browser/frmplaylist.h"
 
+#include "browser/grid_delegate.h"
 #include "catalog/search_query.h"
 #include "common/file_dialogs.h"
 #include "common/services.h"
 #include "common/size_text.h"
+#include "controls/list_view_helpers.h"
 #include "platform/desktop.h"
 #include "platform/twips.h"
 
@@ -89,6 +91,8 @@ frmPlayList::frmPlayList(const PlaylistServices &services, QWidget *owner)
     ListView1->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ListView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListView1->setContextMenuPolicy(Qt::CustomContextMenu);
+    ListView1->setItemDelegate(new GridLineDelegate(ListView1));
+    ListViewSetGridLines(ListView1, true);
     ListView1->header()->setSectionsClickable(true);
     ListView1->header()->setSortIndicatorShown(false);
     for (int c = 0; c < int(std::size(kColumns)); ++c) {

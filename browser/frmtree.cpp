@@ -69,33 +69,27 @@ frmTree::frmTree(Prompts &prompts, FileDialogProvider &dialogs, QString &savePat
 
     auto *indent = new QHBoxLayout;
     indent->setContentsMargins(TwipsToPixels(315), 0, 0, 0);
+    indent->setSpacing(TwipsToPixels(105));
     indent->addWidget(label("Label1_4", "Indent:"));
     indent->addWidget(VScroll1);
     indent->addWidget(label("Label1_5", "character(s)"));
     indent->addStretch(1);
-    auto *left = new QVBoxLayout;
-    left->addWidget(label("Label1_3", "Options:"));
-    for (QRadioButton *option : Option1)
-        left->addWidget(option);
-    left->addSpacing(TwipsToPixels(120));
-    left->addLayout(indent);
-    left->addStretch(1);
-    auto *right = new QVBoxLayout;
-    right->addWidget(cmdBrowse);
-    right->addSpacing(TwipsToPixels(120));
-    right->addWidget(cmdOK);
-    right->addWidget(cmdCancel);
-    right->addWidget(cmdHelp);
-    right->addStretch(1);
-    auto *columns = new QHBoxLayout;
-    columns->setSpacing(TwipsToPixels(300));
-    columns->addLayout(left, 1);
-    columns->addLayout(right);
-    auto *body = new QVBoxLayout;
+    // The options on the left, each beside one of the buttons.
+    auto *body = new QGridLayout;
     body->setContentsMargins(TwipsToPixels(210), TwipsToPixels(195), TwipsToPixels(210), TwipsToPixels(210));
-    body->addWidget(label("Label1_2", "File name:"));
-    body->addWidget(txtFile);
-    body->addLayout(columns, 1);
+    body->setHorizontalSpacing(TwipsToPixels(300));
+    body->addWidget(label("Label1_2", "File name:"), 0, 0, 1, 2);
+    body->addWidget(txtFile, 1, 0, 1, 2);
+    body->setRowMinimumHeight(2, TwipsToPixels(60));
+    body->addWidget(label("Label1_3", "Options:"), 3, 0, Qt::AlignBottom);
+    body->addWidget(cmdBrowse, 3, 1);
+    for (int i = 0; i < 3; ++i)
+        body->addWidget(Option1[i], 4 + i, 0);
+    body->addLayout(indent, 7, 0);
+    body->addWidget(cmdOK, 5, 1);
+    body->addWidget(cmdCancel, 6, 1);
+    body->addWidget(cmdHelp, 7, 1);
+    body->setColumnStretch(0, 1);
 
     const HeaderBand header =
         MakeHeaderBand(QStringLiteral("Save Directory Structure"),

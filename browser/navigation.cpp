@@ -352,7 +352,7 @@ QString frmMain::FolderKey(int folder) const
     const CatalogRecord *record = treeModel->Catalog();
     if (!record || folder < 0 || folder >= treeModel->FolderCount())
         return {};
-    return record->folders[static_cast<std::size_t>(folder)].path;
+    return record->FolderPath(folder);
 }
 
 PathStyle frmMain::CatalogStyle() const
@@ -599,10 +599,8 @@ void frmMain::ListClickStatus()
     const int folder = listModel->RowFolder(row);
     const int file = listModel->RowFile(row);
     int64_t size = 0;
-    if (record && folder >= 0 && folder < static_cast<int>(record->folders.size()) && file >= 0
-        && file < static_cast<int>(record->folders[static_cast<std::size_t>(folder)].files.size()))
-        size = static_cast<int64_t>(
-            ParseSizeText(record->folders[static_cast<std::size_t>(folder)].files[static_cast<std::size_t>(file)].size));
+    if (record && folder >= 0 && folder < record->FolderCount() && file >= 0 && file < record->FileCount(folder))
+        size = static_cast<int64_t>(ParseSizeText(record->FileField(folder, file, FileText::Size)));
     SetStatusText(1, QStringLiteral("Type: ") + FileTypeText(listModel->CellText(row, 0)) + QStringLiteral(" (Size: ")
                          + FormatSize(size, QLocale()) + QLatin1Char(')'));
 }

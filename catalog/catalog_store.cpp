@@ -150,6 +150,23 @@ bool CatalogStore::Index(QByteArray body, int64_t thumbnailBytes)
     return m_indexed;
 }
 
+FolderEntry DecodedFolder(const CatalogRecord &record, int folder)
+{
+    const CatalogStore *store = record.folders.Compact();
+    if (!store)
+        return (*record.folders.Expanded())[static_cast<std::size_t>(folder)];
+    FolderEntry entry = store->Folder(folder);
+    entry.comment = record.FolderComment(folder);
+    const auto &edits = record.folders.FileCommentEdits();
+    if (!edits.empty()) {
+        const uint32_t first = store->FirstFile(folder);
+        for (std::size_t i = 0; i < entry.files.size(); ++i)
+            if (const auto it = edits.find(first + static_cast<uint32_t>(i)); it != edits.end())
+                entry.files[i].comment = it->second;
+    }
+    return entry;
+}
+
 // --- building by a scan -----------------------------------------------------
 
 void CatalogStore::BeginAppending(const QString &rootPath)

@@ -22,6 +22,12 @@
 namespace tamso {
 
 class ByteWriter;
+struct CatalogRecord;
+
+// A folder of record with its files, every field decoded and the edits
+// applied: for code that goes through all of them folder by folder (an
+// export, a report).
+FolderEntry DecodedFolder(const CatalogRecord &record, int folder);
 
 class CatalogStore {
 public:

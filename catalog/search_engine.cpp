@@ -679,7 +679,7 @@ bool SearchRecord(const CatalogRecord &record, const QString &catalogPath, const
     // serialised record states the true ones.
     CatalogHeader header = record.header;
     header.fileCount = static_cast<double>(CountFiles(record));
-    header.lastFolderIndex = static_cast<double>(record.folders.size()) - 1;
+    header.lastFolderIndex = static_cast<double>(record.FolderCount()) - 1;
     return CatalogSearch(request).SearchBody(SerialiseCatalogRecord(record), header, catalogPath, results, progress);
 }
 

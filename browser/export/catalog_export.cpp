@@ -1,5 +1,6 @@
 #include "browser/export/catalog_export.h"
 
+#include "catalog/catalog_store.h"
 #include "catalog/ole_date.h"
 #include "catalog/text_wrap.h"
 #include "common/size_text.h"
@@ -271,7 +272,7 @@ constexpr qsizetype kValueColumn = 34; // the value starts at the 35th character
 
 QChar PathSeparator(const CatalogRecord &catalog)
 {
-    if (!catalog.folders.empty() && catalog.folders.front().path.startsWith(u'/'))
+    if (catalog.FolderCount() > 0 && catalog.FolderPath(0).startsWith(u'/'))
         return u'/';
     return u'\\';
 }
@@ -302,7 +303,7 @@ public:
 
 private:
     const CatalogHeader &Header() const { return catalog_.header; }
-    QString RootPath() const { return catalog_.folders.empty() ? QString() : catalog_.folders.front().path; }
+    QString RootPath() const { return catalog_.FolderCount() == 0 ? QString() : catalog_.FolderPath(0); }
     const QString &DateText(double date) { return dates_.Text(date); }
     QString Generator() const
     {
@@ -386,7 +387,8 @@ private:
         out_.Line("<<< Disk Contents >>>");
         out_.Line(kDashes);
         const QChar separator = PathSeparator(catalog_);
-        for (const FolderEntry &folder : catalog_.folders) {
+        for (int k = 0, folders = catalog_.FolderCount(); k < folders; ++k) {
+            const FolderEntry folder = DecodedFolder(catalog_, k);
             out_.Line();
             IndentedLines(u'[' + folder.path + u']', separator, 75);
             out_.Line();
@@ -449,7 +451,8 @@ private:
         }
         out_.Line();
         out_.Line();
-        for (const FolderEntry &folder : catalog_.folders) {
+        for (int k = 0, folders = catalog_.FolderCount(); k < folders; ++k) {
+            const FolderEntry folder = DecodedFolder(catalog_, k);
             for (const FileEntry &file : folder.files) {
                 CsvField(file.name);
                 CsvValue(folder.path);
@@ -502,7 +505,8 @@ private:
         out_.Line("\\par\\par\\par");
         out_.Line("\\b :: Disk Contents ::\\b0\\par");
         out_.Line("\\par\\par");
-        for (const FolderEntry &folder : catalog_.folders) {
+        for (int k = 0, folders = catalog_.FolderCount(); k < folders; ++k) {
+            const FolderEntry folder = DecodedFolder(catalog_, k);
             out_.Ascii("\\b[");
             out_.Text(folder.path, Escape::Rtf);
             out_.Line("]\\b0\\par");
@@ -624,7 +628,8 @@ private:
         TitleBand("\u00AB  Disk Contents  \u00BB");
         out_.Line("<p><br></p>");
         out_.Line("<table width=\"90%\" align=\"center\" cellpadding=\"0\" cellspacing=\"0\" class=\"list\">");
-        for (const FolderEntry &folder : catalog_.folders) {
+        for (int k = 0, folders = catalog_.FolderCount(); k < folders; ++k) {
+            const FolderEntry folder = DecodedFolder(catalog_, k);
             out_.Line("<tr>");
             out_.Line("<th <div align=\"left\"><font size=\"2\"><strong>");
             out_.Text(folder.path, Escape::Html);

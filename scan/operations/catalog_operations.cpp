@@ -99,7 +99,7 @@ QString CatalogOperations::SizeReportText(const QString &sizeText) const
 
 QString CatalogOperations::SuggestedCatalogName(const CatalogRecord &record)
 {
-    const QString root = record.folders.empty() ? QString() : record.folders.front().path;
+    const QString root = record.FolderCount() == 0 ? QString() : record.FolderPath(0);
     const QString &label = record.header.volumeLabel;
     if (root.size() < 4)
         return label;
@@ -168,7 +168,7 @@ bool CatalogOperations::OpenCatalog(QString &path)
         m_env.busy->SetBusy(false);
         return false;
     };
-    if (catalog.folderCount < 0 || catalog.record.folders.empty())
+    if (catalog.folderCount < 0 || catalog.record.FolderCount() == 0)
         return damaged();
     if (m_env.view)
         m_env.view->RetrieveDataTree();
@@ -251,19 +251,20 @@ bool CatalogOperations::UpdateCatalog(const QString &catalogPath, const QString 
     // The comments, keyed by folder path and by folder path + file name; the
     // first comment under a key wins.  The loops run over the folders the
     // catalog really holds.
-    const PathStyle oldStyle =
-        DetectPathStyle(catalog.record.folders.empty() ? QString() : catalog.record.folders.front().path);
+    const CatalogRecord &old = catalog.record;
+    const PathStyle oldStyle = DetectPathStyle(old.FolderCount() == 0 ? QString() : old.FolderPath(0));
     QHash<QString, QString> folderComments, fileComments;
-    for (const FolderEntry &folder : catalog.record.folders) {
-        const QString comment = folder.comment.trimmed();
-        const QString folderKey = CommentKey(folder.path, oldStyle);
+    for (int n = 0; n < old.FolderCount(); ++n) {
+        const QString comment = old.FolderComment(n).trimmed();
+        const QString path = old.FolderPath(n);
+        const QString folderKey = CommentKey(path, oldStyle);
         if (!comment.isEmpty() && !folderComments.contains(folderKey))
             folderComments.insert(folderKey, comment);
-        for (const FileEntry &file : folder.files) {
-            const QString fileComment = file.comment.trimmed();
+        for (int i = 0, files = old.FileCount(n); i < files; ++i) {
+            const QString fileComment = old.FileField(n, i, FileText::Comment).trimmed();
             if (fileComment.isEmpty())
                 continue;
-            const QString key = CommentKey(folder.path + file.name, oldStyle);
+            const QString key = CommentKey(path + old.FileName(n, i), oldStyle);
             if (!fileComments.contains(key))
                 fileComments.insert(key, fileComment);
         }
@@ -305,17 +306,18 @@ bool CatalogOperations::UpdateCatalog(const QString &catalogPath, const QString 
             main->SetStatusText(1, QStringLiteral("Updating comments..."));
             main->Refresh();
         }
-        const PathStyle newStyle = DetectPathStyle(catalog.record.folders.front().path);
-        for (size_t n = 0; n < catalog.record.folders.size(); ++n) {
+        CatalogRecord &record = catalog.record;
+        const PathStyle newStyle = DetectPathStyle(record.FolderPath(0));
+        for (int n = 0; n < record.FolderCount(); ++n) {
             m_env.busy->PumpMessages();
-            FolderEntry &folder = catalog.record.folders[n];
-            const auto folderComment = folderComments.constFind(CommentKey(folder.path, newStyle));
+            const QString path = record.FolderPath(n);
+            const auto folderComment = folderComments.constFind(CommentKey(path, newStyle));
             if (folderComment != folderComments.cend())
-                folder.comment = *folderComment;
-            for (FileEntry &file : folder.files) {
-                const auto fileComment = fileComments.constFind(CommentKey(folder.path + file.name, newStyle));
+                record.SetFolderComment(n, *folderComment);
+            for (int i = 0, files = record.FileCount(n); i < files; ++i) {
+                const auto fileComment = fileComments.constFind(CommentKey(path + record.FileName(n, i), newStyle));
                 if (fileComment != fileComments.cend())
-                    file.comment = *fileComment;
+                    record.SetFileComment(n, i, *fileComment);
             }
         }
         if (m_env.view)
@@ -340,13 +342,14 @@ bool CatalogOperations::VerifyCatalog(const SourceDrive &drive)
     OpenCatalogState &catalog = *m_env.catalog;
     MainWindow *main = m_env.mainWindow;
     ProgressWindow *progress = m_env.progress;
-    const std::vector<FolderEntry> &folders = catalog.record.folders;
-    const QString root = folders.empty() ? QString() : folders.front().path;
+    const CatalogRecord &record = catalog.record;
+    const int folders = record.FolderCount();
+    const QString root = folders == 0 ? QString() : record.FolderPath(0);
     const PathStyle style = DetectPathStyle(root);
     const QString rootText = m_env.view ? m_env.view->RootNodeText() : root;
 
     if (progress) {
-        progress->SetProgressMax(double(folders.size()));
+        progress->SetProgressMax(double(folders));
         progress->SetProgressValue(0);
         progress->SetPhase(QStringLiteral("Verifying..."));
         progress->Show();
@@ -376,9 +379,9 @@ bool CatalogOperations::VerifyCatalog(const SourceDrive &drive)
 
     QElapsedTimer sinceUpdate;
     int64_t missing = 0;
-    for (size_t n = 0; n < folders.size(); ++n) {
-        const FolderEntry &folder = folders[n];
-        const QString shownFolder = RebasePath(folder.path, drive.volumeRoot, drive.mountPoint, style);
+    for (int n = 0; n < folders; ++n) {
+        const QString folderPath = record.FolderPath(n);
+        const QString shownFolder = RebasePath(folderPath, drive.volumeRoot, drive.mountPoint, style);
         const bool update = !sinceUpdate.isValid() || sinceUpdate.elapsed() >= kProgressIntervalMs;
         if (update) {
             m_env.busy->PumpMessagesNow();
@@ -393,20 +396,21 @@ bool CatalogOperations::VerifyCatalog(const SourceDrive &drive)
             progress->SetProgressValue(double(n));
             progress->SetItem(shownFolder);
         }
-        for (const FileEntry &file : folder.files) {
+        for (int i = 0, files = record.FileCount(n); i < files; ++i) {
             m_env.busy->PumpMessages();
             if (m_env.busy->IdleFlag()) {
                 WriteLogAborted(log);
                 end();
                 return false;
             }
-            const QString onDisk = RebasePath(folder.path + file.name, drive.volumeRoot, drive.mountPoint, style);
+            const QString name = record.FileName(n, i);
+            const QString onDisk = RebasePath(folderPath + name, drive.volumeRoot, drive.mountPoint, style);
             if (ExistsOnDisk(onDisk))
                 continue;
             ++missing;
-            Line(log, QStringLiteral("  < ") + file.name + QStringLiteral(" >"));
-            PathLines(log, shownFolder.isEmpty() ? folder.path : shownFolder, QLatin1Char('/'));
-            Line(log, LogLabelLine(QStringLiteral("Size:"), SizeReportText(file.size)));
+            Line(log, QStringLiteral("  < ") + name + QStringLiteral(" >"));
+            PathLines(log, shownFolder.isEmpty() ? folderPath : shownFolder, QLatin1Char('/'));
+            Line(log, LogLabelLine(QStringLiteral("Size:"), SizeReportText(record.FileField(n, i, FileText::Size))));
             Line(log, QString());
         }
     }
@@ -444,8 +448,8 @@ void CatalogOperations::PopulateComments()
 {
     OpenCatalogState &catalog = *m_env.catalog;
     MainWindow *main = m_env.mainWindow;
-    const std::vector<FolderEntry> &folders = catalog.record.folders;
-    const PathStyle style = DetectPathStyle(folders.empty() ? QString() : folders.front().path);
+    const CatalogRecord &record = catalog.record;
+    const PathStyle style = DetectPathStyle(record.FolderCount() == 0 ? QString() : record.FolderPath(0));
     m_env.busy->SetBusy(true);
     if (main) {
         main->SetStatusText(1, QStringLiteral("Populating comments...  Please wait"));
@@ -457,23 +461,25 @@ void CatalogOperations::PopulateComments()
     WriteLogHeader(log, QStringLiteral("Populate Comments Report"), true, context);
 
     int64_t count = 0;
-    for (const FolderEntry &folder : folders) {
-        const QString comment = folder.comment.trimmed();
+    for (int n = 0; n < record.FolderCount(); ++n) {
+        const QString comment = record.FolderComment(n).trimmed();
+        const QString folderPath = record.FolderPath(n);
         if (!comment.isEmpty()) {
-            Line(log, QStringLiteral("  < ") + folder.path + QStringLiteral(" >"));
-            Line(log, LogLabelLine(QStringLiteral("Path:"), GetParentFolder(folder.path, true, style)));
+            Line(log, QStringLiteral("  < ") + folderPath + QStringLiteral(" >"));
+            Line(log, LogLabelLine(QStringLiteral("Path:"), GetParentFolder(folderPath, true, style)));
             Line(log, LogLabelLine(QStringLiteral("Size:"), QStringLiteral("n/a")));
             Line(log, LogLabelLine(QStringLiteral("Comment:"), comment));
             Line(log, QString());
             ++count;
         }
-        for (const FileEntry &file : folder.files) {
-            if (file.comment.isEmpty())
+        for (int i = 0, files = record.FileCount(n); i < files; ++i) {
+            const QString fileComment = record.FileField(n, i, FileText::Comment);
+            if (fileComment.isEmpty())
                 continue;
-            Line(log, QStringLiteral("  < ") + file.name + QStringLiteral(" >"));
-            Line(log, LogLabelLine(QStringLiteral("Path:"), folder.path));
-            Line(log, LogLabelLine(QStringLiteral("Size:"), SizeReportText(file.size)));
-            Line(log, LogLabelLine(QStringLiteral("Comment:"), file.comment));
+            Line(log, QStringLiteral("  < ") + record.FileName(n, i) + QStringLiteral(" >"));
+            Line(log, LogLabelLine(QStringLiteral("Path:"), folderPath));
+            Line(log, LogLabelLine(QStringLiteral("Size:"), SizeReportText(record.FileField(n, i, FileText::Size))));
+            Line(log, LogLabelLine(QStringLiteral("Comment:"), fileComment));
             Line(log, QString());
             ++count;
         }
@@ -514,7 +520,7 @@ void CatalogOperations::OpenListedFile(const QString &path, bool openDirectly)
     if (!m_env.findSourceDrive || !m_env.findSourceDrive(&drive))
         return;
     const CatalogRecord &record = m_env.catalog->record;
-    const PathStyle style = DetectPathStyle(record.folders.empty() ? QString() : record.folders.front().path);
+    const PathStyle style = DetectPathStyle(record.FolderCount() == 0 ? QString() : record.FolderPath(0));
     const QString moved = RebasePath(path, drive.volumeRoot, drive.mountPoint, style);
     if (ExistsOnDisk(moved))
         OpenOnDesktop(*m_env.desktop, moved, openDirectly);

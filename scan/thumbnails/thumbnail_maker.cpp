@@ -98,11 +98,12 @@ FileEntry *ThumbnailMaker::CurrentEntry() const
 {
     std::size_t folder = 0;
     std::size_t file = 0;
-    auto &folders = m_state.record.folders;
-    if (!ToIndex(m_state.folderCount, folders.size(), folder) ||
-        !ToIndex(m_state.currentFileIndex, folders[folder].files.size(), file))
+    CatalogRecord &record = m_state.record;
+    if (!ToIndex(m_state.folderCount, record.folders.size(), folder) ||
+        !ToIndex(m_state.currentFileIndex, static_cast<std::size_t>(record.FileCount(static_cast<int>(folder))), file))
         return nullptr;
-    return &folders[folder].files[file];
+    // The scan's file being filled, without expanding the catalog.
+    return record.EditableFile(static_cast<int>(folder), static_cast<int>(file));
 }
 
 bool ThumbnailMaker::MakeThumbnail(const QString &path, bool pictureMode)

@@ -428,9 +428,7 @@ void DataCollection::GetData(const QString &root)
     try {
         // The root keeps a lone "/" as it is; any other folder gets its
         // trailing separator.
-        catalog.record.folders.clear();
-        catalog.record.folders.emplace_back();
-        catalog.record.folders[0].path = WithSeparator(root);
+        catalog.record.BeginAppending(WithSeparator(root));
         catalog.folderCount = 0;
         catalog.fileCount = 0;
         catalog.currentFileIndex = 0;
@@ -462,6 +460,7 @@ void DataCollection::GetData(const QString &root)
         if (Stopped()) {
             CloseCatalog(catalog, main, m_env.appTitle, &m_env.busy->TotalSize);
         } else {
+            catalog.record.FinishAppending();
             catalog.record.header.lastFolderIndex = catalog.folderCount;
             catalog.record.header.fileCount = catalog.fileCount;
             if (progress)
@@ -568,24 +567,17 @@ void DataCollection::ScanIn(const QString &base, const OpenFolder &folder, int64
     // Pass 1: the subfolders to record (links to folders are recorded, never
     // entered).
     QList<qsizetype> subfolders;
-    qsizetype fileTotal = 0;
     for (qsizetype i = 0; i < entries.size(); ++i) {
         const DirEntry &e = entries[i];
         if (e.hidden && !options.indexHidden)
             continue;
         if (e.kind == DirEntry::Kind::Folder || e.kind == DirEntry::Kind::FolderLink)
             subfolders.append(i);
-        else
-            ++fileTotal;
     }
 
     // Pass 2: the files.
     const bool readersOn = AnyReaderOn(options);
     Readers readers;
-    {
-        std::vector<FileEntry> &files = catalog.record.folders[size_t(catalog.folderCount)].files;
-        files.reserve(files.size() + size_t(fileTotal));
-    }
     for (DirEntry &e : entries) {
         ProgressTick(false);
         if (Stopped())
@@ -594,9 +586,10 @@ void DataCollection::ScanIn(const QString &base, const OpenFolder &folder, int64
             continue;
         if (e.hidden && !options.indexHidden)
             continue;
-        std::vector<FileEntry> &files = catalog.record.folders[size_t(catalog.folderCount)].files;
-        catalog.currentFileIndex = double(files.size());
-        FileEntry &file = files.emplace_back();
+        // The file is filled in place and stored in the catalog's body
+        // when done (the readers and the thumbnail maker fill it first).
+        catalog.currentFileIndex = double(catalog.record.FileCount(int(catalog.folderCount)));
+        FileEntry &file = catalog.record.BeginFile();
         file.name = e.name;
         CutAtNul(&file.name);
         file.size = StoredSizeText(e.size);
@@ -618,6 +611,7 @@ void DataCollection::ScanIn(const QString &base, const OpenFolder &folder, int64
                 }
             }
         }
+        catalog.record.CommitFile();
         catalog.fileCount += 1;
         catalog.currentFileIndex += 1;
         ++counter;
@@ -630,19 +624,17 @@ void DataCollection::ScanIn(const QString &base, const OpenFolder &folder, int64
         if (Stopped())
             return;
         catalog.folderCount += 1;
-        FolderEntry &entry = catalog.record.folders.emplace_back();
         QString name = sub.name;
         CutAtNul(&name);
-        entry.path = base + name + u'/';
-        entry.date = m_dates.OleDate(sub.modifiedSeconds);
+        const QString path = base + name + u'/';
+        catalog.record.AppendFolder(path, m_dates.OleDate(sub.modifiedSeconds));
         catalog.currentFileIndex = 0;
         m_progressItem = base + name;
         if (!sub.nativeName.isEmpty())
-            m_messages.append(QStringLiteral("Name not valid UTF-8, read as Windows-1252: ") + entry.path);
+            m_messages.append(QStringLiteral("Name not valid UTF-8, read as Windows-1252: ") + path);
         if (sub.kind == DirEntry::Kind::Folder) {
             OpenFolder child;
             child.OpenChild(folder, sub);
-            const QString path = entry.path; // entry moves as the folder array grows
             ScanIn(path, child, counter);
         }
     }

@@ -168,6 +168,13 @@ TEST_F(EndToEndScanTest, SavedCatalogReopensWithTheSameRecords)
 {
     ASSERT_TRUE(rig.Scan(root));
     const CatalogRecord scanned = rig.catalog.record;
+    // The scan appended its records as the catalog file stores them: what
+    // it saves is what the writer makes of the same records expanded.
+    ASSERT_NE(scanned.folders.Compact(), nullptr);
+    CatalogRecord expanded;
+    expanded.header = scanned.header;
+    expanded.folders = scanned.folders.ExpandedCopy();
+    EXPECT_EQ(SerialiseCatalogRecord(scanned), SerialiseCatalogRecord(expanded));
     QString target = rig.work.filePath("disc");
     CatalogOperations ops(rig.ops);
     ASSERT_TRUE(ops.SaveCatalog(target));
