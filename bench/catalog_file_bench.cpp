@@ -9,10 +9,12 @@
 //                                                        (realistic_catalog.h)
 //   catalog_file_bench open <catalog>                    one read, this process
 //   catalog_file_bench inflate <catalog>                 zlib alone on its body
+//   catalog_file_bench rewrite <catalog> <copy>          open, then write it again
 //
 // make, open and inflate are for whole processes side by side
 // (compare_catalog.sh alternates open and inflate round by round).
 #include "catalog/catalog_file.h"
+#include "catalog/catalog_store.h"
 
 #include "common/byte_cursor.h"
 
@@ -149,7 +151,7 @@ int Make(const QString &path, int files)
     return 0;
 }
 
-int Open(const QString &path)
+int Open(const QString &path, const QString &rewrite = QString())
 {
     const auto start = std::chrono::steady_clock::now();
     CatalogRecord record;
@@ -160,7 +162,24 @@ int Open(const QString &path)
         return 1;
     }
     const double seconds = Seconds(start);
-    std::printf("open: %.4f s, peak memory %ld MB, %.0f files\n", seconds, PeakRssMb(), record.header.fileCount);
+    const long peak = PeakRssMb();
+    const CatalogStore *store = record.folders.Compact();
+    const double bodyMb = store ? static_cast<double>(store->ArrayBytes().size()) / (1 << 20) : 0;
+    std::printf("open: %.4f s, peak memory %ld MB (%.2f times the %.1f MB expanded body), %.0f files\n", seconds,
+                peak, bodyMb > 0 ? peak / bodyMb : 0.0, bodyMb, record.header.fileCount);
+    if (rewrite.isEmpty())
+        return 0;
+    // Written again as it was read (the catalog saved after opening it).
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        const auto at = std::chrono::steady_clock::now();
+        if (!WriteCatalogFile(rewrite, record, QString(), false, &status)) {
+            std::fprintf(stderr, "write failed: %s\n", qPrintable(status.message));
+            return 1;
+        }
+        best = std::min(best, Seconds(at));
+    }
+    std::printf("write again:     %.3f s (best of 3, the catalog as read)\n", best);
     return 0;
 }
 
@@ -188,6 +207,8 @@ int main(int argc, char **argv)
         return Make(QString::fromLocal8Bit(argv[2]), argc > 3 ? std::atoi(argv[3]) : 1000000);
     if (command == QLatin1String("open"))
         return Open(QString::fromLocal8Bit(argv[2]));
+    if (command == QLatin1String("rewrite") && argc > 3)
+        return Open(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     if (command == QLatin1String("inflate"))
         return Inflate(QString::fromLocal8Bit(argv[2]));
 

@@ -3,7 +3,8 @@
 # of 1,000,000 files (bench/realistic_catalog.h) against inflating its body
 # with zlib alone, each in a fresh process (the first read a user waits
 # for).  Prints the write time, both times, their ratio, and the peak
-# memory of the open beside the expanded body.
+# memory of the open beside the expanded body, and the time to write the
+# catalog again as it was read.
 # Usage: bench/compare_catalog.sh [build dir] [work dir] [files]
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,7 +16,7 @@ driver=$build/bench/catalog_file_bench
 mkdir -p "$work"
 catalog=$work/realistic-$files.tmc
 "$driver" make "$catalog" "$files"
-"$driver" open "$catalog"
+"$driver" rewrite "$catalog" "$work/rewritten-$files.tmc"
 "$driver" inflate "$catalog"
 python3 "$root/bench/alternate.py" --runs "${RUNS:-10}" --show \
   "open (first read)" "$driver open $catalog" \

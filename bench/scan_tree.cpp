@@ -4,6 +4,7 @@
 // reading it back.  compare_scan.sh times this against find.
 #include "catalog/busy_state.h"
 #include "catalog/catalog_file.h"
+#include "catalog/catalog_store.h"
 #include "catalog/open_catalog.h"
 #include "platform/drive_table.h"
 #include "platform/mount_watcher.h"
@@ -58,6 +59,8 @@ int main(int argc, char **argv)
         env.sources.volumes.append(volume);
     }
 
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
     QElapsedTimer timer;
     timer.start();
     tamso::DataCollection collection(env);
@@ -71,6 +74,12 @@ int main(int argc, char **argv)
     getrusage(RUSAGE_SELF, &usage);
     std::printf("scan: %zu folders, %.0f files in %lld ms; peak memory %ld MB\n", catalog.record.folders.size(),
                 catalog.fileCount, static_cast<long long>(scanMs), usage.ru_maxrss / 1024);
+    // What the scan held beyond the catalog body it made, per file.
+    const tamso::CatalogStore *store = catalog.record.folders.Compact();
+    const double body = store ? static_cast<double>(store->ArrayBytes().size()) : 0;
+    const double grown = static_cast<double>(usage.ru_maxrss - before.ru_maxrss) * 1024;
+    std::printf("body: %.1f MB; beyond the body %.0f bytes per file\n", body / 1e6,
+                catalog.fileCount > 0 ? (grown - body) / catalog.fileCount : 0.0);
 
     if (!savePath.isEmpty()) {
         timer.restart();

@@ -80,6 +80,9 @@ struct MainServices {
 // disabled.
 struct MainHooks {
     std::function<void()> newCatalogDialog;      // File > New with the dialog (ShowNew)
+    // The new-catalog dialog on an inserted disc's mount point (after the
+    // save question).
+    std::function<void(const QString &root)> newCatalogOnDisc;
     std::function<void()> saveTreeDialog;        // File > Save Tree
     std::function<void()> exportDialog;          // File > Export
     std::function<void()> printDialog;           // File > Print
@@ -257,6 +260,8 @@ public:
     // A left click in the file list: the type and size of the row.
     void ListClickStatus();
     void InitDrives();
+    // The drive table InitDrives read.
+    const DriveTable &Drives() const { return m_driveTable; }
     void DiscTimerTick();
     int iNodeSelected() const { return m_listedFolder + 1; }
     int ListedFolder() const { return m_listedFolder; }

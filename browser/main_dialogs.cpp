@@ -1,12 +1,26 @@
 #include "browser/main_dialogs.h"
 
+#include "browser/dialog_parts.h"
 #include "browser/favorites_panel.h"
+#include "browser/frmabout.h"
+#include "browser/frmconfig.h"
 #include "browser/frmmain.h"
+#include "browser/frmnew.h"
 #include "browser/frmprogress.h"
 #include "browser/frmproperties.h"
+#include "browser/frmsearch.h"
+#include "browser/frmtip.h"
+#include "browser/main_commands.h"
 #include "catalog/busy_state.h"
+#include "catalog/shell_integration.h"
+#include "controls/list_view_helpers.h"
+#include "platform/app_paths.h"
+#include "platform/desktop.h"
+#include "platform/media_tray.h"
+#include "scan/volumes/drive_info.h"
 
 #include <QDialog>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTreeView>
 
@@ -19,6 +33,8 @@ MainDialogs::MainDialogs(frmMain &main) : QObject(&main), m_main(main)
     m_archivePrompts = std::make_unique<QtArchivePrompts>(
         *m_main.Services().prompts, m_main.Services().dialogs, [this](QDialog &dialog) { return Run(dialog); },
         &m_main);
+    closeTrays = [] { LoadAllDiscs(OpticalDevices()); };
+    ejectMedia = [](const QString &drive) { return EjectMedia(drive); };
 }
 
 MainDialogs::~MainDialogs()
@@ -35,6 +51,11 @@ void MainDialogs::ConnectHooks()
 {
     m_main.hooks.addToFavorites = [this] { AddToFavorites(); };
     m_main.hooks.changePassword = [this] { ChangePassword(); };
+    m_main.hooks.newCatalogDialog = [this] { ShowNewCatalog(); };
+    m_main.hooks.newCatalogOnDisc = [this](const QString &root) { NewCatalogOnDisc(root); };
+    m_main.hooks.options = [this](int tab) { ShowOptions(tab); };
+    m_main.hooks.showTip = [this] { ShowTip(); };
+    m_main.hooks.about = [this] { ShowAbout(); };
     m_main.hooks.propertiesDialog = [this] { ShowProperties(true); };
     m_main.hooks.catalogDescription = [this] { ShowProperties(false); };
     m_main.favoritesPanel->favoritesBrowser = FavoritesBrowser();
@@ -73,6 +94,74 @@ void MainDialogs::AddToFavorites()
     // The main favorites tree shows the folder and its catalogs.
     m_main.TreeView2->setCurrentIndex(m_main.favoritesTreeModel->IndexOfFolder(folder));
     m_main.FavoritesCmds().ShowFavoritesFolder(folder);
+}
+
+void MainDialogs::ShowNewCatalog(const QString &root)
+{
+    frmNew dialog(m_main, *this, closeTrays);
+    dialog.ejectMedia = ejectMedia;
+    if (!root.isEmpty()) {
+        dialog.txtPath->setText(root);
+        dialog.GetNewDiskInfo();
+    }
+    CentreOnOwner(&dialog, &m_main);
+    // A scan that could not start brings the dialog back as it was.
+    while (Run(dialog) == QDialog::Accepted && !dialog.CreateCatalog()) {
+    }
+    dialog.Unload();
+}
+
+void MainDialogs::NewCatalogOnDisc(const QString &root)
+{
+    // The open catalog's changes are not dropped unasked.
+    if (!m_main.SaveConfirmed())
+        return;
+    ShowNewCatalog(root);
+}
+
+void MainDialogs::ShowOptions(int tab)
+{
+    frmConfig dialog(m_main.Settings(), m_main.Services().dialogs, &m_main);
+    dialog.ShowTabPane(tab);
+    dialog.applyGrid = [this](bool on) {
+        ListViewSetGridLines(m_main.ListView1->detailView, on);
+        ListViewSetGridLines(m_main.ListView2, on);
+        QWidget *search = m_main.hooks.searchWindowHandle ? m_main.hooks.searchWindowHandle() : nullptr;
+        if (auto *window = qobject_cast<frmSearch *>(search)) {
+            ListViewSetGridLines(window->ListView1, on);
+            ListViewSetGridLines(window->ListView2, on);
+        }
+    };
+    const QString programFolder = m_main.Services().paths.appFolder;
+    dialog.applyShell = [programFolder](const AppSettings &settings) { ApplyShellIntegration(settings, programFolder); };
+    dialog.help = [this] {
+        if (m_main.hooks.help)
+            m_main.hooks.help(QString());
+    };
+    CentreOnOwner(&dialog, &m_main);
+    Run(dialog);
+}
+
+void MainDialogs::ShowTip()
+{
+    frmTip dialog(m_main.Settings()[ShowTips], DataFolder(m_main.Services().paths.appFolder) + QLatin1String(kTipsFileName),
+                  &m_main);
+    CentreOnOwner(&dialog, &m_main);
+    Run(dialog);
+}
+
+void MainDialogs::ShowAbout()
+{
+    Desktop &desktop = m_main.Services().desktop ? *m_main.Services().desktop : CurrentDesktop();
+    frmAbout dialog(m_main.Services().paths.versionText, QLatin1String(kMakerSite), desktop, &m_main);
+    Run(dialog);
+}
+
+QString MainDialogs::AskNewPassword(const QString &current)
+{
+    frmPassNew dialog(*m_main.Services().prompts, current, &m_main);
+    Run(dialog);
+    return dialog.EnteredPassword();
 }
 
 void MainDialogs::ShowProperties(bool summary)

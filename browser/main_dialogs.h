@@ -44,6 +44,26 @@ public:
     // Favorites > Add to Favorites for the open catalog.
     void AddToFavorites();
 
+    // --- new catalog -------------------------------------------------------
+    // File > New with the dialog: the new-catalog dialog, shown again while
+    // its scan cannot start.  root: a drive to propose ("" for the last
+    // path).
+    void ShowNewCatalog(const QString &root = QString());
+    // An inserted disc: the save question first, then the dialog on root.
+    void NewCatalogOnDisc(const QString &root);
+    // Closing the trays of the optical drives when the dialog loads, and
+    // ejecting a catalogued disc; tests set their own.
+    std::function<void()> closeTrays;
+    std::function<bool(const QString &drive)> ejectMedia;
+
+    // --- options, tips, About ----------------------------------------------
+    // The options dialog on page tab (1 General ... 4 Paths; 0 the page it
+    // opens with).
+    void ShowOptions(int tab);
+    // The tip of the day, with the tips file of the data folder.
+    void ShowTip();
+    void ShowAbout();
+
     // --- catalog properties ----------------------------------------------
     // File > Properties (the Summary page first) and Comments > Catalog
     // Description (the General page) for the open catalog.
@@ -53,6 +73,9 @@ public:
     bool ShowCatalogInfo(const QString &path);
 
     // --- prompts -----------------------------------------------------------
+    // "Set Password": the password typed (current shows in the boxes); ""
+    // after Cancel.
+    QString AskNewPassword(const QString &current);
     // Tools > Change Password on the open catalog.
     void ChangePassword();
     // The archive readers' password, next-volume and replace questions as

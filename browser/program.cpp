@@ -1,6 +1,7 @@
 #include "browser/program.h"
 
 #include "browser/export_commands.h"
+#include "browser/frmabout.h"
 #include "browser/frmmain.h"
 #include "browser/frmprogress.h"
 #include "browser/main_commands.h"
@@ -103,7 +104,10 @@ int RunTamso(const QStringList &arguments)
         commands.favoritesBrowser = mainDialogs->FavoritesBrowser();
         window.HooksChanged();
 
-        ShowStartWindow(window, paths, {});
+        ShowStartWindow(window, paths, [&paths] {
+            frmSplash splash(paths.versionText);
+            splash.exec();
+        });
         Startup startup{paths, window.Settings(), window.Catalog(), window, prompts, window.Recent(), AppBusy(), window};
         startup.ProcessCommandLine(CommandLineText(arguments));
         // Nothing to show (only the search window was asked for, and it is

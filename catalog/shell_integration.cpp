@@ -9,7 +9,9 @@
 #include <QMimeDatabase>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace tamso {
 
@@ -167,46 +169,78 @@ bool AddFolderCatalogVerb(const QString &arguments)
     return AddShellVerb(QStringLiteral("Folder"), QStringLiteral("Catalog with Tamsorin"), ThisProgramPath(), arguments);
 }
 
-int ReclaimShellIntegration(const AppSettings &settings, const QString &programFolder, bool portable)
+namespace {
+
+// One file type or verb of the options: the flag that wants it, the class
+// and verb it is found by, the program it names, and how it is made and
+// taken away.
+struct IntegrationRow {
+    SettingFlag flag;
+    QString shellClass;
+    QString verb;
+    QString program;
+    std::function<void()> registration;
+    std::function<void()> removal;
+};
+
+// In the order the options apply them.
+std::vector<IntegrationRow> IntegrationRows(const QString &programFolder)
 {
-    if (portable)
-        return 0;
     QString folder = programFolder;
     if (!folder.endsWith(u'/'))
         folder += u'/';
     const QString tamso = folder + QStringLiteral("tamso");
-    struct Row {
-        SettingFlag flag;
-        const char *shellClass;
-        const char *verb;
-        QString program;
-        std::function<void()> registration;
+    const QString splitter = folder + QStringLiteral("splitter");
+    const QString brivant = folder + QStringLiteral("brivant");
+    auto fileType = [tamso](SettingFlag flag, const QString &progId, const QString &extension, const QString &description) {
+        return IntegrationRow{flag, extension, QStringLiteral("Open"), tamso,
+                              [=] { RegisterFileType(progId, extension, description, QString(), QStringLiteral("/o %1"), tamso); },
+                              [=] { UnregisterFileType(progId, extension); }};
     };
-    const Row rows[] = {
-        {ShellTMC, ".tmc", "Open", tamso,
-         [tamso] { RegisterFileType(QStringLiteral("Tamso.Catalog"), QStringLiteral(".tmc"), QStringLiteral("Tamsorin Catalog File"), QString(), QStringLiteral("/o %1"), tamso); }},
-        {ShellTMS, ".tms", "Open", tamso,
-         [tamso] { RegisterFileType(QStringLiteral("Tamso.Search"), QStringLiteral(".tms"), QStringLiteral("Tamsorin Search List"), QString(), QStringLiteral("/o %1"), tamso); }},
-        {ShellTMF, ".tmf", "Open", tamso,
-         [tamso] { RegisterFileType(QStringLiteral("Tamso.Favorites"), QStringLiteral(".tmf"), QStringLiteral("Tamsorin Favorites List"), QString(), QStringLiteral("/o %1"), tamso); }},
-        {ShellFolders, "folder", "Catalog with Tamsorin", tamso,
-         [tamso] { AddShellVerb(QStringLiteral("Folder"), QStringLiteral("Catalog with Tamsorin"), tamso, QStringLiteral("/c %1")); }},
-        {ShellNFO, ".nfo", "Open with VAV Ovovar", folder + QStringLiteral("brivant"),
-         [folder] { AddShellVerb(QStringLiteral(".nfo"), QStringLiteral("Open with VAV Ovovar"), folder + QStringLiteral("brivant"), QStringLiteral("%1")); }},
-        {ShellFiles, "*", "Split File", folder + QStringLiteral("splitter"),
-         [folder] { AddShellVerb(QStringLiteral("*"), QStringLiteral("Split File"), folder + QStringLiteral("splitter"), QStringLiteral("%1")); }},
+    auto verb = [](SettingFlag flag, const QString &shellClass, const QString &verbName, const QString &program,
+                   const QString &arguments) {
+        return IntegrationRow{flag, shellClass, verbName, program,
+                              [=] { AddShellVerb(shellClass, verbName, program, arguments); },
+                              [=] { RemoveShellVerb(shellClass, verbName); }};
     };
+    return {
+        verb(ShellFiles, QStringLiteral("*"), QStringLiteral("Split File"), splitter, QStringLiteral("%1")),
+        verb(ShellFolders, QStringLiteral("Folder"), QStringLiteral("Catalog with Tamsorin"), tamso, QStringLiteral("/c %1")),
+        verb(ShellNFO, QStringLiteral(".nfo"), QStringLiteral("Open with VAV Ovovar"), brivant, QStringLiteral("%1")),
+        fileType(ShellTMC, QStringLiteral("Tamso.Catalog"), QStringLiteral(".tmc"), QStringLiteral("Tamsorin Catalog File")),
+        fileType(ShellTMF, QStringLiteral("Tamso.Favorites"), QStringLiteral(".tmf"), QStringLiteral("Tamsorin Favorites List")),
+        fileType(ShellTMS, QStringLiteral("Tamso.Search"), QStringLiteral(".tms"), QStringLiteral("Tamsorin Search List")),
+    };
+}
+
+} // namespace
+
+void ApplyShellIntegration(const AppSettings &settings, const QString &programFolder)
+{
+    for (const IntegrationRow &row : IntegrationRows(programFolder))
+        (settings[row.flag] ? row.registration : row.removal)();
+    NotifyAssociationsChanged();
+}
+
+int ReclaimShellIntegration(const AppSettings &settings, const QString &programFolder, bool portable)
+{
+    if (portable)
+        return 0;
+    // The file types first, then the verbs.
+    std::vector<IntegrationRow> rows = IntegrationRows(programFolder);
+    std::stable_partition(rows.begin(), rows.end(), [](const IntegrationRow &row) {
+        return row.verb == QLatin1String("Open");
+    });
     int made = 0;
-    for (const Row &row : rows) {
+    for (const IntegrationRow &row : rows) {
         if (!settings[row.flag])
             continue;
-        const QString shellClass = QLatin1String(row.shellClass);
         // A file type is ours only while its entry names this program and
         // is still the default for the type: another program the user or an
         // installer made the default takes it back otherwise.
-        const bool fileType = shellClass.startsWith(u'.') && QLatin1String(row.verb) == QLatin1String("Open");
-        if (IsShellVerbRegistered(shellClass, row.program, QLatin1String(row.verb))
-            && (!fileType || DefaultApplication(MimeTypeForClass(shellClass)) == VerbEntry(shellClass, QLatin1String(row.verb))))
+        const bool fileType = row.shellClass.startsWith(u'.') && row.verb == QLatin1String("Open");
+        if (IsShellVerbRegistered(row.shellClass, row.program, row.verb)
+            && (!fileType || DefaultApplication(MimeTypeForClass(row.shellClass)) == VerbEntry(row.shellClass, row.verb)))
             continue;
         row.registration();
         ++made;

@@ -47,6 +47,10 @@ QString ThisProgramPath();
 
 struct AppSettings;
 
+// What OK of the options does: each of the three file types and three
+// verbs is registered when its option is set and removed otherwise (only
+// our own entries are ever removed), then the desktop is told.
+void ApplyShellIntegration(const AppSettings &settings, const QString &programFolder);
 // Re-registers each file type and verb whose option is set and whose entry
 // no longer names the program in programFolder; tells the desktop when
 // anything was registered.  Nothing in a portable installation.  Returns

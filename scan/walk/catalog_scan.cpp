@@ -189,11 +189,71 @@ private:
 } // namespace
 
 // One folder's listing, made by the count and taken over by the walk.
+// A folder's listing as the count keeps it for the walk.  The count lists
+// the whole tree before the walk starts, so its entries are kept packed:
+// their names in one text and the rest in a fixed-size record, a few dozen
+// bytes a file instead of a DirEntry with its own heap blocks.
 struct DataCollection::Listing {
-    QList<DirEntry> entries;
+    struct Packed {
+        quint64 size = 0;
+        qint64 modifiedSeconds = 0;
+        qint32 modifiedNanoseconds = 0;
+        uint32_t nameAt = 0;
+        uint16_t nameLength = 0;
+        DirEntry::Kind kind = DirEntry::Kind::File;
+        bool hidden = false;
+        int32_t native = -1; // index into natives, or -1
+    };
+    QList<DirEntry> entries; // unpacked (or listed by the walk itself)
+    QString names;
+    std::vector<Packed> packed;
+    QList<QByteArray> natives;
     QList<DirProblem> problems;
     bool opened = false;
     int error = 0;
+
+    void Pack(const QList<DirEntry> &list)
+    {
+        qsizetype total = 0;
+        for (const DirEntry &e : list)
+            total += e.name.size();
+        names.reserve(total);
+        packed.reserve(static_cast<std::size_t>(list.size()));
+        for (const DirEntry &e : list) {
+            Packed &p = packed.emplace_back();
+            p.size = e.size;
+            p.modifiedSeconds = e.modifiedSeconds;
+            p.modifiedNanoseconds = e.modifiedNanoseconds;
+            p.nameAt = static_cast<uint32_t>(names.size());
+            p.nameLength = static_cast<uint16_t>(std::min<qsizetype>(e.name.size(), 0xFFFF));
+            names.append(QStringView(e.name).left(p.nameLength));
+            p.kind = e.kind;
+            p.hidden = e.hidden;
+            if (!e.nativeName.isEmpty()) {
+                p.native = static_cast<int32_t>(natives.size());
+                natives.append(e.nativeName);
+            }
+        }
+    }
+
+    void Unpack()
+    {
+        entries.reserve(static_cast<qsizetype>(packed.size()));
+        for (const Packed &p : packed) {
+            DirEntry &e = entries.emplace_back();
+            e.name = names.mid(p.nameAt, p.nameLength);
+            if (p.native >= 0)
+                e.nativeName = natives[p.native];
+            e.kind = p.kind;
+            e.hidden = p.hidden;
+            e.size = p.size;
+            e.modifiedSeconds = p.modifiedSeconds;
+            e.modifiedNanoseconds = p.modifiedNanoseconds;
+        }
+        names = QString();
+        packed = std::vector<Packed>();
+        natives.clear();
+    }
 };
 
 ScanOptions ScanOptions::FromSettings(const AppSettings &s)
@@ -502,17 +562,19 @@ void DataCollection::CountIn(const QString &base, const OpenFolder &folder, int6
     // kept as an empty listing (with its error) so the two stay in step.
     Listing &listing = m_listings.emplace_back();
     listing.opened = folder.IsOpen();
-    ListDirectory(folder, &listing.entries, &listing.problems, &listing.error);
-    const QList<DirEntry> &entries = listing.entries;
-    QList<qsizetype> subfolders;
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        const DirEntry &e = entries[i];
-        if (e.kind == DirEntry::Kind::Folder) {
-            if (!e.hidden || m_env.options.indexHidden)
-                subfolders.append(i);
-        } else if (e.kind != DirEntry::Kind::FolderLink) {
-            ++count; // hidden files too: the bar may stop short until the end
+    QList<DirEntry> subfolders;
+    {
+        QList<DirEntry> entries;
+        ListDirectory(folder, &entries, &listing.problems, &listing.error);
+        for (const DirEntry &e : entries) {
+            if (e.kind == DirEntry::Kind::Folder) {
+                if (!e.hidden || m_env.options.indexHidden)
+                    subfolders.append(e);
+            } else if (e.kind != DirEntry::Kind::FolderLink) {
+                ++count; // hidden files too: the bar may stop short until the end
+            }
         }
+        listing.Pack(entries);
     }
     if (subfolders.isEmpty())
         return;
@@ -520,15 +582,13 @@ void DataCollection::CountIn(const QString &base, const OpenFolder &folder, int6
         m_env.progress->SetProgressMax(double(subfolders.size() + 1));
         m_env.progress->SetProgressValue(0);
     }
-    // A deque keeps its elements in place as it grows, so entries stays
-    // valid through the recursion.
     for (qsizetype i = 0; i < subfolders.size(); ++i) {
         ProgressTick(false);
         if (Stopped())
             return;
         if (topLevel && m_env.progress)
             m_env.progress->SetProgressValue(double(i + 1));
-        const DirEntry &sub = entries[subfolders[i]];
+        const DirEntry &sub = subfolders[i];
         m_progressItem = base + sub.name;
         OpenFolder child;
         child.OpenChild(folder, sub);
@@ -552,6 +612,7 @@ void DataCollection::ScanIn(const QString &base, const OpenFolder &folder, int64
     if (!m_listings.empty()) {
         listing = std::move(m_listings.front());
         m_listings.pop_front();
+        listing.Unpack();
     } else {
         listing.opened = folder.IsOpen();
         ListDirectory(folder, &listing.entries, &listing.problems, &listing.error);

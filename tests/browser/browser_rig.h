@@ -86,7 +86,13 @@ public:
         services.dialogs = &dialogs;
         services.desktop = &desktop;
         services.volumes = [this] { return volumes; };
-        services.drives = [] { return DriveTable(); };
+        // The drives of the mounted volumes.
+        services.drives = [this] {
+            DriveTable drives;
+            for (const MountedVolume &v : volumes)
+                drives << v.drive;
+            return drives;
+        };
         services.documentsFolder = dir.filePath(QStringLiteral("docs"));
         SetDesktop(&desktop);
         window = std::make_unique<frmMain>(services);
