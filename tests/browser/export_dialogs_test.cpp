@@ -7,6 +7,7 @@
 #include "browser/export/export_jobs.h"
 #include "browser/export_commands.h"
 #include "browser/frmexport.h"
+#include "catalog/password_cipher.h"
 #include "common/cregini.h"
 
 #include <QApplication>
@@ -145,6 +146,21 @@ TEST_F(ExportDialogs, AFailedExportIsReportedAndNeverCalledASuccess)
     EXPECT_TRUE(QFileInfo(target).isDir());
 }
 
+TEST_F(ExportDialogs, AReadOnlyEarlierExportIsReplaced)
+{
+    const QString target = out + QStringLiteral("/earlier.htm");
+    {
+        QFile earlier(target);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("old page");
+    }
+    QFile::setPermissions(target, QFileDevice::ReadOwner);
+    rig.prompts.answers = {Answer::No};
+    EXPECT_TRUE(commands->ExportCatalog(target, ExportDetailFlags{}));
+    EXPECT_TRUE(ReadAll(target).startsWith("<html>\r\n"));
+    EXPECT_TRUE(QFileInfo(target).isWritable());
+}
+
 TEST_F(ExportDialogs, BatchExportSkipsADamagedCatalogAndKeepsSameNamesApart)
 {
     const QString source = rig.dir.filePath(QStringLiteral("src"));
@@ -158,6 +174,10 @@ TEST_F(ExportDialogs, BatchExportSkipsADamagedCatalogAndKeepsSameNamesApart)
     const QString damaged = source + QStringLiteral("/broken.tmc");
     ASSERT_TRUE(WriteCatalogFile(damaged, TestCatalog(), QString(), false));
     QFile::resize(damaged, QFileInfo(damaged).size() / 2);
+    // A protected catalog whose password the user does not give.
+    CatalogRecord locked = TestCatalog();
+    locked.header.password = EncipherPassword(QStringLiteral("secret"), rig.window->Settings().cipherKey);
+    ASSERT_TRUE(WriteCatalogFile(source + QStringLiteral("/locked.tmc"), locked, QString(), false));
 
     commands->run = [&](QDialog &d) {
         auto &dialog = dynamic_cast<frmExportBatch &>(d);
@@ -176,6 +196,8 @@ TEST_F(ExportDialogs, BatchExportSkipsADamagedCatalogAndKeepsSameNamesApart)
     EXPECT_TRUE(both.contains("    Volume Name:                  DISC\r\n"));
     ASSERT_EQ(rig.prompts.messages.size(), 1);
     EXPECT_TRUE(rig.prompts.messages[0].startsWith(QStringLiteral("Batch export is completed.\r\n\r\nThese catalogs were not exported:\r\n") + damaged));
+    EXPECT_EQ(rig.prompts.passwordPrompts.size(), 1) << "asked once, Cancel skips it";
+    EXPECT_FALSE(rig.prompts.messages[0].contains(QStringLiteral("locked")));
     EXPECT_EQ(rig.window->Settings().openPath, source);
     EXPECT_EQ(Ini(QStringLiteral("FileType")), QStringLiteral("txt"));
     EXPECT_TRUE(progress.log.contains(QStringLiteral("phase Exporting...")));

@@ -10,6 +10,7 @@
 #include "browser/frmtree.h"
 #include "browser/frmwizard.h"
 #include "common/file_times.h"
+#include "platform/app_paths.h"
 #include "scan/views/catalog_tree_model.h"
 #include "tests/scan/operations/old_format_bytes.h"
 #include "tests/uncut_texts.h"
@@ -513,6 +514,10 @@ TEST_F(Wizards, AStopLeavesTheCatalogUnchangedAndTheRunNotCompleted)
 {
     const QString path = Catalog(QStringLiteral("win.tmc"), WindowsCatalog(QStringLiteral("D:\\")));
     const QByteArray before = ReadAll(path);
+    const auto unpacked = [] {
+        return QDir(PrivateTempFolder()).entryList({QStringLiteral("TMQ*")}, QDir::Files);
+    };
+    const QStringList unpackedBefore = unpacked();
     frmWizLetter wizard(Services(), nullptr);
     dialogs.multi = {path};
     wizard.cmdAdd_Click();
@@ -534,6 +539,7 @@ TEST_F(Wizards, AStopLeavesTheCatalogUnchangedAndTheRunNotCompleted)
                                                        "Unable to perform requested operation."),
                                         QStringLiteral("yesno question: Are you sure you want to stop the current process?")}));
     EXPECT_FALSE(wizard.IsRunning());
+    EXPECT_EQ(unpacked(), unpackedBefore) << "the catalog's unpacked thumbnails are gone";
 }
 
 TEST_F(Wizards, MigrationConvertsEachOlderFormatWithBackupAndDates)
