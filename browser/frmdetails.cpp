@@ -6,6 +6,7 @@
 #include "catalog/settings.h"
 #include "common/cregini.h"
 #include "platform/twips.h"
+#include "scan/views/list_texts.h"
 #include "scan/views/search_result_model.h"
 
 #include <QApplication>
@@ -213,8 +214,16 @@ void frmDetails::ApplyMainColumns()
     }
     m_main.listModel->SetColumns(shown);
     QHeaderView *header = m_main.ListView1->detailView->header();
+    const int sampleDateWidth = QFontMetrics(m_main.ListView1->detailView->font())
+                                    .horizontalAdvance(FormatListDate(45000.75, false, QLocale())) + 16;
     for (int i = 0; i < static_cast<int>(widths.size()); ++i)
-        header->resizeSection(i, std::max(Px(widths[static_cast<std::size_t>(i)]), header->sectionSizeHint(i)));
+    {
+        // As the window's layout does: a header or a date never shows cut.
+        int width = std::max(Px(widths[static_cast<std::size_t>(i)]), header->sectionSizeHint(i));
+        if (shown[i].key == QLatin1String("date") || shown[i].key == QLatin1String("datepic"))
+            width = std::max(width, sampleDateWidth);
+        header->resizeSection(i, width);
+    }
     if (m_main.TreeNodeCount() > 0)
         m_main.mnuViewRefresh_Click();
     m_main.GetAddress();
@@ -224,9 +233,8 @@ bool frmDetails::ApplySearchColumns()
 {
     frmSearch &search = *m_search;
     if (search.resultModel->rowCount() > 0 &&
-        m_main.Services().prompts->AskYesNo(MessageKind::Warning,
-                                            QStringLiteral("This will clear the search results.\r\n\r\n"
-                                                           "Do you want to continue?")) != Answer::Yes)
+        search.ThePrompts().AskYesNo(MessageKind::Warning, QStringLiteral("This will clear the search results.\r\n\r\n"
+                                                                          "Do you want to continue?")) != Answer::Yes)
         return false;
     search.SaveLayout();
     Section(m_main.Services().paths.settingsPath, kSearchColumns)

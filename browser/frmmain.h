@@ -152,6 +152,9 @@ public:
     OpenCatalogState &Catalog() { return *m_catalog; }
     const MainServices &Services() const { return m_services; }
     MainMenus &Menus() { return *m_menus; }
+    // The file list's pictures (the icon of a file name, the folder image);
+    // the search window's results show the same.
+    ListImageSource &ListImages() { return *m_images; }
 
     // Start-up: the settings were loaded into Settings(); reads the recent
     // and favorites lists (the window's Load) and applies the saved layout.

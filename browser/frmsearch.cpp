@@ -8,6 +8,7 @@
 #include "catalog/ole_date.h"
 #include "catalog/settings.h"
 #include "catalog/startup.h"
+#include "common/date_time_text.h"
 #include "common/file_dialogs.h"
 #include "controls/list_view_helpers.h"
 #include "controls/rebar.h"
@@ -34,6 +35,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -150,12 +152,12 @@ Desktop &frmSearch::TheDesktop() const
 
 FileDialogProvider &frmSearch::Dialogs() const
 {
-    return *m_services.main->Services().dialogs;
+    return m_services.dialogs ? *m_services.dialogs : *m_services.main->Services().dialogs;
 }
 
 Prompts &frmSearch::ThePrompts() const
 {
-    return *m_services.main->Services().prompts;
+    return m_services.prompts ? *m_services.prompts : *m_services.main->Services().prompts;
 }
 
 const ProgramPaths &frmSearch::Paths() const
@@ -334,6 +336,10 @@ void frmSearch::BuildBars()
     scopeLayout->setContentsMargins(0, 0, 0, 0);
     scopeLayout->setSpacing(2);
     listModel = new CatalogListModel(this);
+    // Every listed catalog shows the catalog picture of the search bar.
+    const QList<QPixmap> searchBarPictures = ToolbarPictures(ToolbarSet::SearchBar);
+    if (!searchBarPictures.isEmpty())
+        listModel->SetRowIcon(QIcon(searchBarPictures.front()));
     ListView1 = new QTreeView(scope);
     ListView1->setObjectName(QStringLiteral("ListView1"));
     ListView1->setModel(listModel);
@@ -348,7 +354,7 @@ void frmSearch::BuildBars()
     ListView1->header()->setSortIndicatorShown(false);
     const double listWidths[] = {2200, 1000, 2000, 2500, 2500};
     for (int c = 0; c < 5; ++c)
-        ListView1->header()->resizeSection(c, Px(listWidths[c]));
+        ListView1->header()->resizeSection(c, std::max(Px(listWidths[c]), ListView1->header()->sectionSizeHint(c)));
     scopeLayout->addWidget(ListView1, 1);
     panOptions = new cSBPanel(scope);
     panOptions->setObjectName(QStringLiteral("panOptions"));
@@ -357,6 +363,8 @@ void frmSearch::BuildBars()
     pages->addWidget(scope);
 
     resultModel = new SearchResultModel(this);
+    // Folders and files show the pictures of the main window's file list.
+    resultModel->SetImageSource(&m_services.main->ListImages());
     ListView2 = new QTreeView(pages);
     ListView2->setObjectName(QStringLiteral("ListView2"));
     ListView2->setModel(resultModel);
@@ -700,9 +708,19 @@ void frmSearch::ApplyResultColumns()
     }
     resultModel->Clear();
     resultModel->SetColumns(columns);
+    // The stored widths were made for a narrower font: a header or a date
+    // never shows cut.
+    const QFontMetrics metrics(ListView2->font());
+    const int dateWidth =
+        metrics.horizontalAdvance(DateTimeText(QDate(2028, 12, 28), QTime(23, 58, 58), QLocale())) + 16;
     QHeaderView *header = ListView2->header();
-    for (int i = 0; i < static_cast<int>(widths.size()); ++i)
-        header->resizeSection(i, std::max(widths[static_cast<std::size_t>(i)], header->sectionSizeHint(i)));
+    for (int i = 0; i < static_cast<int>(widths.size()); ++i) {
+        int width = std::max(widths[static_cast<std::size_t>(i)], header->sectionSizeHint(i));
+        const QString &key = columns[static_cast<std::size_t>(i)].key;
+        if (key == QLatin1String("date") || key == QLatin1String("datepic"))
+            width = std::max(width, dateWidth);
+        header->resizeSection(i, width);
+    }
     m_resultSortColumn = -1;
 }
 

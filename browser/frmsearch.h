@@ -60,6 +60,10 @@ struct SearchServices {
     std::function<FavoritesBrowserResult(QWidget *owner, const QString &caption, bool allowNewFolder)> favoritesBrowser;
     // The column chooser for the result list, modal over owner.
     std::function<void(QWidget *owner)> columnChooser;
+    // The questions, messages and file dialogs of this window, over it;
+    // the main window's when none.
+    Prompts *prompts = nullptr;
+    FileDialogProvider *dialogs = nullptr;
     // The host of the web search (https://<host>/search?q=...).
     QString webSearchHost = QStringLiteral("www.google.com");
 };
@@ -130,6 +134,8 @@ public:
     QMenu *ListPopup() const { return mnuPopUp1; }
 
     // --- the window -----------------------------------------------------
+    // Where this window asks and tells.
+    Prompts &ThePrompts() const;
     void SelectTab(int tab);
     int CurrentTab() const;
     QAction *MenuItem(const QString &name) const;
@@ -215,7 +221,6 @@ private:
     void BeforeRowAction();
     Desktop &TheDesktop() const;
     FileDialogProvider &Dialogs() const;
-    Prompts &ThePrompts() const;
     const ProgramPaths &Paths() const;
 
     SearchServices m_services;

@@ -104,7 +104,11 @@ frmSearch *MainCommands::SearchWindow(bool create)
             return favoritesBrowser ? favoritesBrowser(owner, caption, allowNew) : FavoritesBrowserResult();
         };
         services.columnChooser = [this](QWidget *owner) { ShowColumnChooser(kSearchColumns, owner); };
+        services.prompts = searchPrompts;
+        services.dialogs = searchDialogs;
         m_search = new frmSearch(std::move(services));
+        if (searchWindowMade)
+            searchWindowMade(*m_search);
     }
     return m_search.data();
 }

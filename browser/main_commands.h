@@ -36,6 +36,12 @@ public:
     // The folder picker of the favorites (owner, caption, new folder
     // allowed).
     std::function<FavoritesBrowserResult(QWidget *owner, const QString &caption, bool allowNewFolder)> favoritesBrowser;
+    // The search window's own questions and file dialogs (the main
+    // window's when none), and what is done with a search window just made
+    // (the program makes it their owner).
+    Prompts *searchPrompts = nullptr;
+    FileDialogProvider *searchDialogs = nullptr;
+    std::function<void(frmSearch &search)> searchWindowMade;
     // Shows the column chooser modally; tests set their own.
     std::function<void(frmDetails &dialog)> runDetails;
 

@@ -144,7 +144,7 @@ void frmMain::ConnectMenus()
     // Extras: the companion programs by name.
     const std::pair<const char *, const char *> extras[] = {
         {"mnuExtrasRename", "plivet"},    {"mnuExtrasDupe", "dupe"},          {"mnuExtrasSplitter", "splitter"},
-        {"mnuExtrasNFO", "brivant"},      {"mnuExtrasPhoto", "glimvane"},     {"mnuExtrasThumbnail", "thumbnails"}};
+        {"mnuExtrasNFO", "brivant"},      {"mnuExtrasPhoto", "glimvane"},     {"mnuExtrasThumbnail", "thumbnailer"}};
     for (const auto &[item, program] : extras) {
         const QString name = QLatin1String(program);
         on(item, [this, name] { StartProgram(name, {}); });

@@ -100,8 +100,18 @@ int RunTamso(const QStringList &arguments)
         auto *exportCommands = new ExportCommands(window, &mainDialogs->Progress());
         exportCommands->ConnectHooks();
         // Search, the column chooser, Tools, Options and Help.
+        // The search window asks over itself, so that a question or a file
+        // dialog of a search never brings the main window up in front.
+        QtPrompts searchPrompts(paths.appTitle);
+        QtFileDialogs searchDialogs;
         MainCommands commands(window);
         commands.favoritesBrowser = mainDialogs->FavoritesBrowser();
+        commands.searchPrompts = &searchPrompts;
+        commands.searchDialogs = &searchDialogs;
+        commands.searchWindowMade = [&searchPrompts, &searchDialogs](frmSearch &search) {
+            searchPrompts.SetOwner(&search);
+            searchDialogs.SetOwner(&search);
+        };
         window.HooksChanged();
 
         ShowStartWindow(window, paths, [&paths] {

@@ -227,6 +227,8 @@ QVariant CatalogListModel::data(const QModelIndex &index, int role) const
     case Qt::UserRole: return row.path;
     case Qt::DisplayRole: return CellText(row, index.column());
     case Qt::EditRole: return index.column() == kCatalogColumn ? QVariant(row.name) : QVariant();
+    case Qt::DecorationRole:
+        return index.column() == kCatalogColumn && !m_icon.isNull() ? QVariant(m_icon) : QVariant();
     default: return QVariant();
     }
 }

@@ -14,6 +14,7 @@
 
 #include <QAbstractItemModel>
 #include <QAbstractTableModel>
+#include <QIcon>
 
 #include <functional>
 #include <vector>
@@ -103,6 +104,8 @@ public:
 
     void SetRows(std::vector<CatalogListRow> rows);
     const std::vector<CatalogListRow> &Rows() const { return m_rows; }
+    // The picture beside every catalog's name (none by default).
+    void SetRowIcon(const QIcon &icon) { m_icon = icon; }
 
     // What editing a catalog's name does (renaming its file): gets the row
     // number, the new name (trimmed, never empty or unchanged) and the row to
@@ -129,6 +132,7 @@ private:
     QString CellText(const CatalogListRow &row, int column) const;
 
     std::vector<CatalogListRow> m_rows;
+    QIcon m_icon;
     std::function<bool(int, const QString &, CatalogListRow &)> m_rename;
 };
 

@@ -20,6 +20,8 @@
 #include <QComboBox>
 #include <QFile>
 #include <QHeaderView>
+#include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -117,6 +119,38 @@ TEST(SearchWindow, CtrlFListsTheOpenCatalogAndEnterShowsRowsCountAndFirstRowSele
     EXPECT_EQ(s.SearchHistory(), (QStringList{QStringLiteral("txt"), QStringLiteral("song")}));
     EXPECT_EQ(s.cbSearch->count(), 2);
     EXPECT_EQ(s.cbSearch->currentText(), QStringLiteral("txt"));
+}
+
+TEST(SearchWindow, ListedCatalogsAndResultsShowTheirPictures)
+{
+    SearchRig rig;
+    rig.Open();
+    rig.commands->mnuSearchCatalog_Click();
+    frmSearch &s = rig.Search();
+    const QVariant catalogPicture = s.listModel->data(s.listModel->index(0, 0), Qt::DecorationRole);
+    EXPECT_FALSE(catalogPicture.value<QIcon>().isNull());
+    EXPECT_FALSE(s.listModel->data(s.listModel->index(0, 1), Qt::DecorationRole).isValid());
+
+    // "disc" finds the folder Music/DISC and the file "my disc.nfo".
+    rig.Find(QStringLiteral("disc"));
+    auto picture = [&](int row) {
+        return s.resultModel->data(s.resultModel->index(row, 0), Qt::DecorationRole).value<QIcon>().pixmap(16).toImage();
+    };
+    const QImage folder = rig.window->ListImages().Image(kListImageFolder, ListViewMode::Details).pixmap(16).toImage();
+    int folders = 0, files = 0;
+    for (int row = 0; row < s.resultModel->rowCount(); ++row) {
+        const QImage image = picture(row);
+        EXPECT_FALSE(image.isNull()) << row;
+        if (s.resultModel->Rows()[static_cast<std::size_t>(row)].isFolder()) {
+            ++folders;
+            EXPECT_EQ(image, folder);
+        } else {
+            ++files;
+            EXPECT_NE(image, folder);
+        }
+    }
+    EXPECT_GE(folders, 1);
+    EXPECT_GE(files, 1);
 }
 
 TEST(SearchWindow, ValidationMessagesAndUnsafeFilterValues)
@@ -577,6 +611,19 @@ TEST(SearchWindow, FavoritesFillTheListFromTheFolderAndItsSubfolders)
         s.LoadListFromFavorites();
         EXPECT_EQ(s.ListPaths(), c.after) << c.pick.FolderKey.toStdString();
     }
+
+    // Ctrl+F on the Favorites tab: the selected folder with its subfolders,
+    // and no question about the changed catalog.
+    rig.Open();
+    rig.window->CatalogChanged(true);
+    rig.window->favoritesTreeModel->Rebuild();
+    rig.window->SelectTab(1);
+    rig.window->TreeView2->setCurrentIndex(
+        rig.window->favoritesTreeModel->IndexOfFolder(FindFavoritesFolder(f, music)));
+    rig.prompts.log.clear();
+    rig.commands->mnuSearchCatalog_Click();
+    EXPECT_TRUE(rig.prompts.log.isEmpty()) << rig.prompts.log.join(u'\n').toStdString();
+    EXPECT_EQ(s.ListPaths(), (QStringList{a, b}));
 }
 
 TEST(SearchWindow, FindInAnUntitledCatalogSaysWhatItSearches)
@@ -656,6 +703,56 @@ TEST(SearchWindow, HelpLinksAndSetInstallationDefaults)
     EXPECT_FALSE(rig.window->RestartRequested());
 }
 
+TEST(SearchWindow, EveryExtrasProgramMissingSaysUnableToOpenWithItsPath)
+{
+    SearchRig rig;
+    rig.desktop.result = false;
+    const std::pair<const char *, const char *> cases[] = {
+        {"mnuExtrasRename", "plivet"},  {"mnuExtrasDupe", "dupe"},       {"mnuExtrasSplitter", "splitter"},
+        {"mnuExtrasNFO", "brivant"},    {"mnuExtrasPhoto", "glimvane"}, {"mnuExtrasThumbnail", "thumbnailer"}};
+    for (const auto &[item, program] : cases) {
+        rig.prompts.messages.clear();
+        rig.desktop.starts.clear();
+        rig.window->Menus().Item(QLatin1String(item))->trigger();
+        const QString path = rig.paths.appFolder + QLatin1String(program);
+        ASSERT_EQ(rig.desktop.starts.size(), 1) << item;
+        EXPECT_EQ(rig.desktop.starts[0].program, path);
+        EXPECT_TRUE(rig.desktop.starts[0].arguments.isEmpty());
+        ASSERT_EQ(rig.prompts.messages.size(), 1) << item;
+        EXPECT_TRUE(rig.prompts.messages[0].startsWith(QStringLiteral("Unable to open ") + path +
+                                                       QStringLiteral("\r\n\r\n")))
+            << rig.prompts.messages[0].toStdString();
+    }
+}
+
+TEST(SearchWindow, TheSearchWindowAsksThroughItsOwnPromptsAndDialogs)
+{
+    SearchRig rig;
+    FakePrompts own;
+    FakeFileDialogs ownDialogs;
+    frmSearch *made = nullptr;
+    rig.commands->searchPrompts = &own;
+    rig.commands->searchDialogs = &ownDialogs;
+    rig.commands->searchWindowMade = [&](frmSearch &search) { made = &search; };
+    frmSearch &s = rig.Search();
+    EXPECT_EQ(made, &s);
+    const QString disc = rig.WriteCatalog(QStringLiteral("disc.tmc"));
+    ownDialogs.multi = {disc};
+    s.ListAdd();
+    EXPECT_EQ(s.ListPaths(), QStringList{disc});
+    s.ListLoadDefault();
+    rig.Find(QStringLiteral("txt"));
+    // The chooser's question about the rows found is the search window's too.
+    own.answers = {Answer::No};
+    rig.commands->runDetails = [](frmDetails &d) { d.cmdOK_Click(); };
+    s.MenuItem(QStringLiteral("mnuViewColumns"))->trigger();
+    EXPECT_EQ(own.messages, QStringList{QStringLiteral("Please define a default search list first.")});
+    EXPECT_EQ(own.log.size(), 2) << own.log.join(u'\n').toStdString();
+    EXPECT_TRUE(own.log.back().startsWith(QStringLiteral("yesno warning: This will clear the search results.")));
+    EXPECT_TRUE(rig.prompts.log.isEmpty()) << rig.prompts.log.join(u'\n').toStdString();
+    EXPECT_TRUE(rig.dialogs.asked.isEmpty());
+}
+
 TEST(SearchWindow, RenameVolumeLabelShowsTheDriveTypeForAnEmptyName)
 {
     SearchRig rig;
@@ -684,6 +781,21 @@ TEST(SearchWindow, NothingIsCutAndEveryControlHasItsName)
     frmDetails details(*rig.window, &s, kSearchColumns, &s);
     details.show();
     EXPECT_EQ(test::CutTexts(&details), QStringList());
+
+    // Headers of both lists and the dates of the results show whole.
+    rig.Open();
+    rig.commands->mnuSearchCatalog_Click();
+    rig.Find(QStringLiteral("txt"));
+    ASSERT_GT(s.resultModel->rowCount(), 0);
+    for (QTreeView *view : {s.ListView1, s.ListView2})
+        for (int c = 0; c < view->header()->count(); ++c)
+            EXPECT_GE(view->header()->sectionSize(c), view->header()->sectionSizeHint(c))
+                << view->objectName().toStdString() << " " << c;
+    const int date = 2;
+    ASSERT_EQ(s.resultModel->Columns()[date].key, QStringLiteral("date"));
+    const QFontMetrics metrics(s.ListView2->font());
+    for (int row = 0; row < s.resultModel->rowCount(); ++row)
+        EXPECT_LT(metrics.horizontalAdvance(s.resultModel->CellText(row, date)), s.ListView2->header()->sectionSize(date));
 }
 
 } // namespace
