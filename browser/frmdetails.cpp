@@ -1,10 +1,13 @@
 #include "browser/frmdetails.h"
 
+#include "browser/dialog_parts.h"
+
 #include "browser/frmmain.h"
 #include "browser/frmsearch.h"
 #include "catalog/busy_state.h"
 #include "catalog/settings.h"
 #include "common/cregini.h"
+#include "controls/header_band.h"
 #include "platform/twips.h"
 #include "scan/views/list_texts.h"
 #include "scan/views/search_result_model.h"
@@ -74,8 +77,7 @@ QString ColumnValue(const QList<bool> &checks)
 }
 
 frmDetails::frmDetails(frmMain &main, frmSearch *search, ColumnTarget target, QWidget *owner)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
-      m_main(main), m_search(search), m_target(search ? target : kMainColumns)
+    : QDialog(owner, FixedDialogFlags()), m_main(main), m_search(search), m_target(search ? target : kMainColumns)
 {
     setObjectName(QStringLiteral("frmDetails"));
     setWindowTitle(QStringLiteral("Tamsorin"));
@@ -83,34 +85,15 @@ frmDetails::frmDetails(frmMain &main, frmSearch *search, ColumnTarget target, QW
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, Px(210));
+    outer->setSpacing(0);
 
     // The banner.
-    auto *header = new QWidget(this);
-    header->setObjectName(QStringLiteral("cHeader1"));
-    header->setAutoFillBackground(true);
-    QPalette palette = header->palette();
-    palette.setColor(QPalette::Window, palette.color(QPalette::Base));
-    header->setPalette(palette);
-    auto *headerLayout = new QHBoxLayout(header);
-    headerLayout->setContentsMargins(Px(210), Px(105), Px(210), Px(105));
-    auto *texts = new QVBoxLayout;
-    auto *title = new QLabel(QStringLiteral("Choose Column Details"), header);
-    title->setObjectName(QStringLiteral("lblTitle"));
-    QFont bold = title->font();
-    bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() + 0.75);
-    title->setFont(bold);
-    auto *subtitle = new QLabel(QStringLiteral("Select the details you want to display in the Listview."), header);
-    subtitle->setObjectName(QStringLiteral("lblSubtitle"));
-    subtitle->setContentsMargins(Px(210), 0, 0, 0);
-    texts->addWidget(title);
-    texts->addWidget(subtitle);
-    headerLayout->addLayout(texts, 1);
-    auto *icon = new QLabel(header);
-    icon->setObjectName(QStringLiteral("imgHeader"));
-    icon->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(32, 32));
-    headerLayout->addWidget(icon, 0, Qt::AlignTop);
-    outer->addWidget(header);
+    const HeaderBand header =
+        MakeHeaderBand(QStringLiteral("Choose Column Details"),
+                       QStringLiteral("Select the details you want to display in the Listview."),
+                       style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(32, 32), 9);
+    header.band->setObjectName(QStringLiteral("cHeader1"));
+    outer->addWidget(header.band);
 
     auto *body = new QHBoxLayout;
     body->setContentsMargins(Px(210), Px(150), Px(210), 0);
@@ -141,6 +124,7 @@ frmDetails::frmDetails(frmMain &main, frmSearch *search, ColumnTarget target, QW
     connect(cmdOK, &QPushButton::clicked, this, &frmDetails::cmdOK_Click);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmdReset, &QPushButton::clicked, this, &frmDetails::cmdReset_Click);
+    FixSizeToContents(this);
 }
 
 void frmDetails::FillColumnList()
@@ -195,7 +179,8 @@ void frmDetails::ApplyMainColumns()
 {
     const QString settingsPath = m_main.Services().paths.settingsPath;
     SaveMainLayout(settingsPath, m_main.LayoutSnapshot());
-    Section(settingsPath, kMainColumns).SetINI(QStringLiteral("Column"), ColumnValue(Checks()));
+    WriteSettingsKey(settingsPath, Section(settingsPath, kMainColumns).AppName(), QStringLiteral("Column"),
+                     ColumnValue(Checks()));
     const MainLayout layout = RestoreMainLayout(settingsPath, 0, 0);
     const std::vector<ListColumn> &all = MainListColumns();
     // Name first, at its stored width (never 0: a 0 would hide it).
@@ -237,8 +222,9 @@ bool frmDetails::ApplySearchColumns()
                                                                           "Do you want to continue?")) != Answer::Yes)
         return false;
     search.SaveLayout();
-    Section(m_main.Services().paths.settingsPath, kSearchColumns)
-        .SetINI(QStringLiteral("Column"), ColumnValue(Checks()));
+    const QString settingsPath = m_main.Services().paths.settingsPath;
+    WriteSettingsKey(settingsPath, Section(settingsPath, kSearchColumns).AppName(), QStringLiteral("Column"),
+                     ColumnValue(Checks()));
     search.ApplyResultColumns();
     search.SetStatusText(QStringLiteral("Ready"));
     search.update();

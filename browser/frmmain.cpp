@@ -1224,7 +1224,9 @@ void frmMain::Shutdown()
                               m_catalog->currentCatalogPath);
     if (isVisible())
         saved = SaveMainLayout(m_services.paths.settingsPath, LayoutSnapshot()) && saved;
-    if (!saved && m_services.prompts)
+    // Said once, for whatever settings or list file of the program could not
+    // be written while the window was open.
+    if ((!saved || FailedSettingsWrites() > m_failedSettingsWrites) && m_services.prompts)
         m_services.prompts->ShowMessage(MessageKind::Warning, QStringLiteral("The settings could not be saved to '")
                                                                   + m_services.paths.settingsPath + QStringLiteral("'."));
     CloseCatalog(*m_catalog, this, m_services.paths.appTitle, &m_busy->TotalSize);

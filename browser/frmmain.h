@@ -426,6 +426,8 @@ private:
     bool m_loaded = false;
     bool m_fileExists = false;
     bool m_shutDown = false;
+    // Failed writes of the settings and list files before this window came.
+    int m_failedSettingsWrites = FailedSettingsWrites();
     bool m_statusBarVisible = true;
     QString m_sortKey = QStringLiteral("name");
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

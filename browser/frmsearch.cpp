@@ -641,6 +641,8 @@ void frmSearch::Connect()
             [this](int value) { lblSimilar->setText(QString::number(value * 10) + QStringLiteral(" % and above")); });
     connect(cbSize, &QComboBox::activated, this, [this](int index) { SizeChoice(index); });
     connect(cbDate, &QComboBox::activated, this, [this](int index) { DateChoice(index); });
+    for (QWidget *control : std::initializer_list<QWidget *>{cbSize, cbDate, txtDate1, txtDate2, Slider1})
+        control->setFocusPolicy(Qt::StrongFocus);
     cbSearch->installEventFilter(this);
     if (cbSearch->lineEdit())
         cbSearch->lineEdit()->installEventFilter(this);
@@ -873,8 +875,8 @@ void frmSearch::ListLoadOpened()
     const QString current = m_services.main->Catalog().currentCatalogPath;
     if (current.isEmpty())
         return;
-    if (m_list.rows.size() > 1)
-        WriteSearchListFile(Paths().settingsFolder + QLatin1String(kLastListName), m_list.Paths());
+    if (m_list.rows.size() > 1 && !WriteSearchListFile(Paths().settingsFolder + QLatin1String(kLastListName), m_list.Paths()))
+        CountFailedSettingsWrite();
     ListClear();
     AddCatalogToSearchList(current);
 }
@@ -1568,14 +1570,25 @@ bool frmSearch::eventFilter(QObject *watched, QEvent *event)
     }
     if (event->type() == QEvent::MouseButtonRelease && watched == lblSimilar)
         Slider1->setValue(7);
+    // The wheel over the option panel scrolls the panel: a list, date box or
+    // the slider that the pointer passes over is changed only once it has
+    // the focus.
+    if (event->type() == QEvent::Wheel) {
+        for (QWidget *control : std::initializer_list<QWidget *>{cbSize, cbDate, txtDate1, txtDate2, Slider1}) {
+            if (watched == control && !control->hasFocus()) {
+                QCoreApplication::sendEvent(panOptions->verticalScrollBar(), event);
+                return true;
+            }
+        }
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
 void frmSearch::Unload()
 {
     SaveLayout();
-    if (m_list.rows.size() >= 2)
-        WriteSearchListFile(Paths().settingsFolder + QLatin1String(kLastListName), m_list.Paths());
+    if (m_list.rows.size() >= 2 && !WriteSearchListFile(Paths().settingsFolder + QLatin1String(kLastListName), m_list.Paths()))
+        CountFailedSettingsWrite();
 }
 
 void frmSearch::closeEvent(QCloseEvent *event)

@@ -1,5 +1,6 @@
 #include "catalog/recent_catalogs.h"
 
+#include "catalog/settings.h"
 #include "common/services.h"
 #include "common/cregini.h"
 #include "platform/path_style.h"
@@ -33,9 +34,9 @@ void RecentCatalogs::LoadRecentFiles()
 
 void RecentCatalogs::WriteKeys()
 {
-    cRegINI ini = RecentIni(m_settingsPath);
     for (int i = 0; i < 4; ++i)
-        ini.SetINI(QString::number(i + 1), m_slots[static_cast<std::size_t>(i)]);
+        WriteSettingsKey(m_settingsPath, QStringLiteral("RecentFiles"), QString::number(i + 1),
+                         m_slots[static_cast<std::size_t>(i)]);
 }
 
 int RecentCatalogs::IndexOf(const QString &path) const

@@ -354,6 +354,7 @@ SearchLayout RestoreSearchLayout(const QString &settingsPath, double screenWidth
 
 bool SaveSearchLayout(const QString &settingsPath, const SearchSnapshot &s)
 {
+    MakeWritable(settingsPath);
     const int failedBefore = g_failedWrites;
     WriteWindow(settingsPath, "Search_Window", s, false);
     cRegINI list = Ini(settingsPath, "Search_ListView");
@@ -363,6 +364,28 @@ bool SaveSearchLayout(const QString &settingsPath, const SearchSnapshot &s)
     for (std::size_t i = 0; i < s.boxes.size(); ++i)
         Set(options, kSearchBoxKeys[i], s.boxes[i] ? "1" : "0");
     return g_failedWrites == failedBefore;
+}
+
+bool WriteSettingsKey(const QString &settingsPath, const QString &section, const QString &key, const QString &value)
+{
+    MakeWritable(settingsPath);
+    cRegINI ini;
+    ini.SetFileName(settingsPath);
+    ini.SetAppName(section);
+    if (ini.SetINI(key, value))
+        return true;
+    ++g_failedWrites;
+    return false;
+}
+
+void CountFailedSettingsWrite()
+{
+    ++g_failedWrites;
+}
+
+int FailedSettingsWrites()
+{
+    return g_failedWrites;
 }
 
 } // namespace tamso

@@ -119,11 +119,26 @@ struct SearchSnapshot : WindowSnapshot {
 };
 
 MainLayout RestoreMainLayout(const QString &settingsPath, double screenWidth, double screenHeight);
-// Both false when any key could not be written.  The main layout makes a
-// read-only file writable first.
+// Both false when any key could not be written; both make a read-only file
+// writable first.
 bool SaveMainLayout(const QString &settingsPath, const MainSnapshot &snapshot);
 SearchLayout RestoreSearchLayout(const QString &settingsPath, double screenWidth, double screenHeight);
 bool SaveSearchLayout(const QString &settingsPath, const SearchSnapshot &snapshot);
+
+// One key of the settings file written between start and exit (the recent
+// list, the column chooser): a read-only file is made writable first, and a
+// key that still cannot be written is counted.  False on failure.
+bool WriteSettingsKey(const QString &settingsPath, const QString &section, const QString &key,
+                      const QString &value);
+
+// Counts a settings or list file of the program (the last search list) that
+// could not be written.
+void CountFailedSettingsWrite();
+
+// Writes of the settings and list files that failed since the program
+// started.  The main window says once at exit that settings were lost when
+// this is not 0.
+int FailedSettingsWrites();
 
 // A number as the file stores it: plain decimal, fractions kept.
 QString SettingsNumberText(double value);

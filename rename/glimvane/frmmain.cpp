@@ -246,12 +246,18 @@ void frmMain::SaveSettings()
     tamso::cRegINI ini;
     ini.SetFileName(m_iniPath);
     ini.SetAppName(QStringLiteral("Settings"));
-    ini.SetINI(QStringLiteral("Path"), txtFolder->text());
-    ini.SetINI(QStringLiteral("Template"), QString::number(cmbTemplate->currentIndex()));
-    ini.SetINI(QStringLiteral("FileType"), QString::number(cmbType->currentIndex()));
-    ini.SetINI(QStringLiteral("IncludeSubFolder"), chkSubFolder->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-    ini.SetINI(QStringLiteral("ForceRename"), chkForce->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-    ini.SetINI(QStringLiteral("AlwaysOnTop"), chkOnTop->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    bool saved = true;
+    const auto set = [&](const QString &key, const QString &value) { saved = ini.SetINI(key, value) && saved; };
+    set(QStringLiteral("Path"), txtFolder->text());
+    set(QStringLiteral("Template"), QString::number(cmbTemplate->currentIndex()));
+    set(QStringLiteral("FileType"), QString::number(cmbType->currentIndex()));
+    set(QStringLiteral("IncludeSubFolder"), chkSubFolder->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    set(QStringLiteral("ForceRename"), chkForce->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    set(QStringLiteral("AlwaysOnTop"), chkOnTop->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    // Said once, whatever the number of keys lost.
+    if (!saved)
+        Prompts().Show(this, QMessageBox::Warning,
+                       QStringLiteral("The settings could not be saved to '") + m_iniPath + QStringLiteral("'."));
 }
 
 // --- Start, drops, the run ------------------------------------------------------

@@ -327,12 +327,18 @@ void frmMain::SaveSettings()
     tamso::cRegINI ini;
     ini.SetFileName(m_iniPath);
     ini.SetAppName(QStringLiteral("Settings"));
+    bool saved = true;
+    const auto set = [&](const QString &key, const QString &value) { saved = ini.SetINI(key, value) && saved; };
     // Each key stands alone: a failed write loses that key only.
-    ini.SetINI(QStringLiteral("OnTop"), QString::number(ValueOfState(chkOnTop->checkState())));
-    ini.SetINI(QStringLiteral("Left"), QString::number(tamso::PixelsToTwips(x())));
-    ini.SetINI(QStringLiteral("Top"), QString::number(tamso::PixelsToTwips(y())));
-    ini.SetINI(QStringLiteral("Template"), txtTemplate->text());
-    ini.SetINI(QStringLiteral("SaveIn"), txtDest->text());
+    set(QStringLiteral("OnTop"), QString::number(ValueOfState(chkOnTop->checkState())));
+    set(QStringLiteral("Left"), QString::number(tamso::PixelsToTwips(x())));
+    set(QStringLiteral("Top"), QString::number(tamso::PixelsToTwips(y())));
+    set(QStringLiteral("Template"), txtTemplate->text());
+    set(QStringLiteral("SaveIn"), txtDest->text());
+    // Said once, whatever the number of keys lost.
+    if (!saved)
+        Prompts().Show(this, QMessageBox::Warning,
+                       QStringLiteral("The settings could not be saved to '") + m_iniPath + QStringLiteral("'."));
 }
 
 void frmMain::closeEvent(QCloseEvent *event)

@@ -1,5 +1,7 @@
 #include "scan/archives/zip7_archive.h"
 
+#include "scan/archives/archive_front.h"
+
 #include "archive_builders.h"
 #include "archive_test_support.h"
 
@@ -262,18 +264,33 @@ TEST(Zip7Archive, NamesWithoutTheUtf8FlagAreReadInTheArchiversCodePage)
     }
 }
 
+// ZIP, RAR 4 and cabinets keep DOS dates: a field of 0 is no date, not the
+// 30th of November 1979 that the conversion makes of day 0 of month 0.
 TEST(Zip7Archive, ZeroDosDateIsNoDate)
 {
+    struct Kind {
+        const char *name;
+        int kind;
+        QByteArray (*build)(const std::vector<BuildEntry> &);
+    };
+    const Kind kinds[] = {
+        {"dates.zip", kArchiveZip, &BuildZip},
+        {"dates.rar", kArchiveRar, [](const std::vector<BuildEntry> &e) { return BuildRar4(e); }},
+        {"dates.cab", kArchiveCab, &BuildCab},
+    };
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("dates.zip"));
-    ASSERT_TRUE(WriteFile(path, BuildZip({Entry("none.txt", "x", 0), Entry("dated.txt", "x", DosDateTime(2001, 2, 3, 4, 5, 6))})));
-    FakePrompts prompts;
-    FileEntry file;
-    CatalogEntrySink sink(file.archiveEntries);
-    ASSERT_TRUE(List7Zip(path, sink, prompts).complete);
-    ASSERT_EQ(file.archiveEntries.size(), 2u);
-    EXPECT_EQ(file.archiveEntries[0].date, 0.0);
-    EXPECT_GT(file.archiveEntries[1].date, 36000.0);
+    for (const Kind &k : kinds) {
+        SCOPED_TRACE(k.name);
+        const QString path = dir.filePath(QString::fromLatin1(k.name));
+        ASSERT_TRUE(WriteFile(path, k.build({Entry("none.txt", "x", 0), Entry("dated.txt", "x", DosDateTime(2001, 2, 3, 4, 5, 6))})));
+        FakePrompts prompts;
+        FileEntry file;
+        CatalogEntrySink sink(file.archiveEntries);
+        ASSERT_TRUE(ListArchive(k.kind, path, sink, prompts).complete);
+        ASSERT_EQ(file.archiveEntries.size(), 2u);
+        EXPECT_EQ(file.archiveEntries[0].date, 0.0);
+        EXPECT_GT(file.archiveEntries[1].date, 36000.0);
+    }
 }
 
 TEST(Zip7Archive, EachKindOpensWithItsOwnFormatOnly)

@@ -9,6 +9,7 @@
 #include "controls/list_view_helpers.h"
 #include "catalog/favorites_list.h"
 #include "catalog/settings.h"
+#include "common/cregini.h"
 #include "common/size_text.h"
 #include "scan/views/list_texts.h"
 #include "tests/uncut_texts.h"
@@ -762,6 +763,40 @@ TEST(MainWindow, SetDefaultsKeepsTheThreeFoldersAndResetsTheRest)
     EXPECT_EQ(fresh[ShowGrid], 0);
     EXPECT_EQ(fresh[ShowSplash], 1);
     EXPECT_TRUE(last.isEmpty());
+}
+
+// The settings file is the program's own: one the user made read-only takes
+// the recent list as catalogs open and the settings at exit; one that cannot
+// be written at all loses them with one warning at exit, not a word per key.
+TEST(MainWindow, ReadOnlySettingsAreWrittenAndALostSaveIsSaidOnce)
+{
+    MainRig rig;
+    const QString ini = rig.paths.settingsPath;
+    ASSERT_TRUE(QFile::setPermissions(ini, QFile::ReadOwner | QFile::ReadGroup));
+    const QString catalog = rig.Open();
+    cRegINI recent;
+    recent.SetFileName(ini);
+    recent.SetAppName(QStringLiteral("RecentFiles"));
+    EXPECT_EQ(recent.GetINI(QStringLiteral("1")), catalog);
+    EXPECT_TRUE(QFileInfo(ini).permissions() & QFile::WriteOwner);
+    ASSERT_TRUE(QFile::setPermissions(ini, QFile::ReadOwner | QFile::ReadGroup));
+    rig.window->Settings().openPath = QStringLiteral("/data/open");
+    rig.window->close();
+    EXPECT_TRUE(rig.prompts.messages.isEmpty()) << rig.prompts.messages.join(u'|').toStdString();
+    AppSettings read;
+    QString last;
+    LoadSettings(ini, rig.paths.versionText, rig.dir.path(), read, last);
+    EXPECT_EQ(read.openPath, QStringLiteral("/data/open"));
+
+    // A settings "file" that is a folder cannot be written.
+    MainRig blocked;
+    blocked.Open();
+    ASSERT_TRUE(QFile::remove(blocked.paths.settingsPath));
+    ASSERT_TRUE(QDir().mkpath(blocked.paths.settingsPath));
+    blocked.Open(QStringLiteral("other.tmc")); // the recent list is lost too
+    blocked.window->close();
+    EXPECT_EQ(blocked.prompts.messages, QStringList{QStringLiteral("The settings could not be saved to '")
+                                                    + blocked.paths.settingsPath + QStringLiteral("'.")});
 }
 
 TEST(MainWindow, BandTogglesAndTheViewDropDown)

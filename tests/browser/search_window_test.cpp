@@ -10,6 +10,7 @@
 #include "catalog/search_list.h"
 #include "catalog/settings.h"
 #include "common/cregini.h"
+#include "controls/sb_panel.h"
 #include "scan/views/search_result_model.h"
 #include "tests/uncut_texts.h"
 
@@ -31,7 +32,9 @@
 #include <QDateEdit>
 #include <QMenu>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSlider>
+#include <QWheelEvent>
 #include <QLabel>
 #include <QPointer>
 
@@ -210,6 +213,31 @@ TEST(SearchWindow, OptionInterlocks)
     EXPECT_TRUE(s.chkWholeword->isEnabled());
     s.Slider1->setValue(3);
     EXPECT_EQ(s.lblSimilar->text(), QStringLiteral("30 % and above"));
+
+    // The wheel over a list of the option panel scrolls the panel; it changes
+    // the list only once the list has the focus.
+    s.resize(s.minimumSizeHint());
+    QScrollBar *bar = s.panOptions->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(0);
+    s.cbSearch->setFocus();
+    auto wheel = [](QWidget *target) {
+        const QPointF at(target->width() / 2.0, target->height() / 2.0);
+        QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &event);
+    };
+    wheel(s.cbSize);
+    EXPECT_EQ(s.cbSize->currentIndex(), kFilterAny);
+    EXPECT_GT(bar->value(), 0);
+    s.activateWindow();
+    s.cbSize->setFocus();
+    QApplication::processEvents();
+    if (s.cbSize->hasFocus()) {
+        wheel(s.cbSize);
+        EXPECT_EQ(s.cbSize->currentIndex(), kFilterEqual);
+        s.cbSize->setCurrentIndex(kFilterAny);
+    }
 
     struct Case {
         int choice;

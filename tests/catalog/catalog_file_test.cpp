@@ -673,8 +673,8 @@ TEST_F(CatalogFileTest, SearchAndOpenAgreeOnEveryOneByteChange)
 
 // A short damaged catalog costs no large multiple of itself: arrays grow as
 // their elements are read, never to the counts it claims.  A child process
-// under an address-space limit reads a 64 MB body that claims millions of
-// folders and is damaged from its second folder on.
+// under an address-space limit reads and searches a 64 MB body that claims
+// millions of folders and is damaged from its second folder on.
 TEST_F(CatalogFileTest, MemoryStaysBoundedByTheFile)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -715,7 +715,15 @@ TEST_F(CatalogFileTest, MemoryStaysBoundedByTheFile)
             QString thumbnails;
             CatalogFileStatus status;
             const bool read = ReadCatalogFile(path, record, thumbnails, true, &status);
-            _exit(!read && status.error == CatalogFileError::Damaged ? 0 : 1);
+            if (read || status.error != CatalogFileError::Damaged)
+                _exit(1);
+            // The search walks the same body under the same limit.
+            SearchRequest request;
+            request.searchText = QStringLiteral("*");
+            std::vector<SearchResultRow> rows;
+            FakePrompts prompts;
+            const bool searched = SearchCatalog(path, request, prompts, kDefaultCipherKey, rows, nullptr);
+            _exit(!searched && rows.empty() ? 0 : 3);
         } catch (...) {
             _exit(2); // out of memory
         }

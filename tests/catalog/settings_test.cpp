@@ -1,6 +1,7 @@
 #include "catalog/recent_catalogs.h"
 #include "common/services.h"
 #include "catalog/settings.h"
+#include "common/cregini.h"
 #include "tests/test_bytes.h"
 
 #include <QFile>
@@ -8,6 +9,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace tamso {
 namespace {
@@ -217,34 +220,72 @@ TEST_F(SettingsTest, RecentCatalogsSequence)
     EXPECT_EQ(menu.items, QStringList({"(Empty) (disabled)", "", "", ""}));
 }
 
-TEST_F(SettingsTest, ReadOnlySettingsFileIsMadeWritableAndAFailedSaveIsSaid)
+// Every writer of the settings file, between start and exit or at exit: a
+// file the user made read-only is made writable and takes the new value,
+// whoever runs this (root may write a read-only file, an ordinary user may
+// not); a file that cannot be written at all is counted, so that the program
+// says so once instead of losing the settings without a word.
+TEST_F(SettingsTest, EveryWriterMakesAReadOnlyFileWritableAndAFailureIsCounted)
 {
-    AppSettings settings;
-    settings.openPath = "/media/discs";
-    ASSERT_TRUE(WriteIniSkeleton(ini));
-    ASSERT_TRUE(QFile::setPermissions(ini, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-    // The file ends up writable and holds the new values, whoever runs this
-    // (root may write a read-only file, an ordinary user may not).
-    EXPECT_TRUE(SaveSettings(ini, "1.0", settings, QString()));
-    EXPECT_TRUE(QFileInfo(ini).permissions() & QFile::WriteOwner);
-    AppSettings read;
-    QString last;
-    LoadSettings(ini, "1.0", "/home/anna", read, last);
-    EXPECT_EQ(read.openPath, "/media/discs");
+    struct Writer {
+        const char *name;
+        std::function<bool(const QString &)> write;
+        const char *section, *key, *value; // what the file holds afterwards
+    };
+    const Writer writers[] = {
+        {"settings",
+         [](const QString &path) {
+             AppSettings settings;
+             settings.openPath = "/media/discs";
+             return SaveSettings(path, "1.0", settings, QString());
+         },
+         "Options_Paths", "OpenPath", "/media/discs"},
+        {"main layout",
+         [](const QString &path) {
+             MainSnapshot snapshot;
+             snapshot.treeWidth = 3000;
+             return SaveMainLayout(path, snapshot);
+         },
+         "Main_TreeView", "Width", "3000"},
+        {"search layout",
+         [](const QString &path) {
+             SearchSnapshot snapshot;
+             snapshot.boxes[0] = true;
+             return SaveSearchLayout(path, snapshot);
+         },
+         "Search_Options", "Filename", "1"},
+        {"recent list",
+         [](const QString &path) {
+             RecentCatalogs recent(path, nullptr);
+             const int before = FailedSettingsWrites();
+             recent.AddRecentFile("/c/one.tmc");
+             return FailedSettingsWrites() == before;
+         },
+         "RecentFiles", "1", "/c/one.tmc"},
+        {"column chooser",
+         [](const QString &path) { return WriteSettingsKey(path, "Main_ListView", "Column", "1,1,0"); },
+         "Main_ListView", "Column", "1,1,0"},
+        // The skeleton replaces the file: no key is left.
+        {"skeleton", [](const QString &path) { return WriteIniSkeleton(path); }, "General", "Version", "missing"},
+    };
+    const QString blocked = dir.filePath("tamso.ini") + "/tamso.ini"; // its folder is a file
+    for (const Writer &w : writers) {
+        SCOPED_TRACE(w.name);
+        ASSERT_TRUE(WriteIniSkeleton(ini));
+        ASSERT_TRUE(QFile::setPermissions(ini, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        const int failed = FailedSettingsWrites();
+        EXPECT_TRUE(w.write(ini));
+        EXPECT_TRUE(QFileInfo(ini).permissions() & QFile::WriteOwner);
+        cRegINI reader;
+        reader.SetFileName(ini);
+        reader.SetAppName(QString::fromLatin1(w.section));
+        EXPECT_EQ(reader.GetINI(QString::fromLatin1(w.key), "missing"), QString::fromLatin1(w.value));
+        EXPECT_EQ(FailedSettingsWrites(), failed);
 
-    ASSERT_TRUE(QFile::setPermissions(ini, QFile::ReadOwner));
-    EXPECT_TRUE(SaveMainLayout(ini, MainSnapshot{}));
-    EXPECT_TRUE(QFileInfo(ini).permissions() & QFile::WriteOwner);
-    ASSERT_TRUE(QFile::setPermissions(ini, QFile::ReadOwner));
-    EXPECT_TRUE(WriteIniSkeleton(ini));
-    EXPECT_TRUE(QFileInfo(ini).permissions() & QFile::WriteOwner);
-
-    // A settings path that cannot be written at all (its folder is a file):
-    // the save says so instead of losing the settings without a word.
-    const QString blocked = dir.filePath("tamso.ini") + "/tamso.ini";
-    EXPECT_FALSE(SaveSettings(blocked, "1.0", settings, QString()));
-    EXPECT_FALSE(SaveMainLayout(blocked, MainSnapshot{}));
-    EXPECT_FALSE(SaveSearchLayout(blocked, SearchSnapshot{}));
+        EXPECT_FALSE(w.write(blocked));
+        if (QLatin1String(w.name) != QLatin1String("skeleton")) // it says so itself
+            EXPECT_GT(FailedSettingsWrites(), failed);
+    }
 }
 
 } // namespace

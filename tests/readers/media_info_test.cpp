@@ -89,6 +89,16 @@ TEST(MediaInfo, MidiDurations)
         {"illegal status bytes before the notes",
          Header(0, 1, 96) + Track(Delta(0) + B({0xF4}) + Delta(0) + B({0xF9}) + Delta(0) + B({0xF2, 1, 2}) + notes + kEnd),
          60},
+        // Every system message a player steps over, each with its data bytes,
+        // then notes that lean on running status.
+        {"every system message before running status",
+         Header(0, 1, 96)
+             + Track(Delta(0) + B({0xF1, 0x7F}) + Delta(0) + B({0xF2, 0x7F, 0x7F}) + Delta(0) + B({0xF3, 0x7F})
+                     + Delta(0) + B({0xF4}) + Delta(0) + B({0xF5}) + Delta(0) + B({0xF6}) + Delta(0) + B({0xF8})
+                     + Delta(0) + B({0xF9}) + Delta(0) + B({0xFA}) + Delta(0) + B({0xFB}) + Delta(0) + B({0xFC})
+                     + Delta(0) + B({0xFD}) + Delta(0) + B({0xFE}) + Delta(0) + B({0x90, 60, 100}) + Delta(96 * 8)
+                     + B({60, 0}) + kEnd),
+         4},
         // 25 frames of 40 ticks: 1000 ticks a second.
         {"SMPTE division", Header(0, 1, ((256 - 25) << 8) | 40) + Track(Delta(5000) + B({0x90, 60, 0}) + kEnd), 5},
         {"RMID form", QByteArray("RIFF") + LE32(100) + "RMID" + "data" + LE32(50) + Header(0, 1, 96) + Track(notes + kEnd), 60},

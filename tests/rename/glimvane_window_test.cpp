@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -210,4 +211,29 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+// The settings file is the program's own: a read-only one is made writable
+// and saved; one that cannot be written at all is said once at close.
+TEST_F(GlimvaneWindow, SettingsSavedThroughAReadOnlyFileAndAFailureSaidOnce)
+{
+    writeIni("[Settings]\r\nPath=/old\r\n");
+    ASSERT_TRUE(QFile::setPermissions(ini(), QFile::ReadOwner | QFile::ReadGroup));
+    {
+        frmMain w(ini(), NoExif());
+        w.txtFolder->setText(QStringLiteral("/photos/new"));
+        w.close();
+    }
+    EXPECT_TRUE(QFileInfo(ini()).permissions() & QFile::WriteOwner);
+    frmMain again(ini(), NoExif());
+    EXPECT_EQ(again.txtFolder->text(), QStringLiteral("/photos/new"));
+    EXPECT_TRUE(prompts.messages.isEmpty());
+
+    const QString blocked = ini() + QStringLiteral("/gmv.ini"); // its folder is a file
+    {
+        frmMain w(blocked, NoExif());
+        w.close();
+    }
+    EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("The settings could not be saved to '") + blocked + u'\''
+                                            + u'.'});
 }

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -352,4 +353,30 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+// The settings file is the program's own: a read-only one is made writable
+// and saved; one that cannot be written at all is said once at close.
+TEST_F(PlivetWindow, SettingsSavedThroughAReadOnlyFileAndAFailureSaidOnce)
+{
+    writeIni("[Settings]\r\nTemplate=old\r\n");
+    ASSERT_TRUE(QFile::setPermissions(ini(), QFile::ReadOwner | QFile::ReadGroup));
+    {
+        frmMain w(ini());
+        w.LoadSettings();
+        w.txtTemplate->setText(QStringLiteral("new [#]"));
+        w.close();
+    }
+    EXPECT_TRUE(QFileInfo(ini()).permissions() & QFile::WriteOwner);
+    EXPECT_TRUE(iniText().contains("Template=new [#]"));
+    EXPECT_TRUE(prompts.messages.isEmpty());
+
+    const QString blocked = ini() + QStringLiteral("/plivet.ini"); // its folder is a file
+    {
+        frmMain w(blocked);
+        w.LoadSettings();
+        w.close();
+    }
+    EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("The settings could not be saved to '") + blocked + u'\''
+                                            + u'.'});
 }
