@@ -14,6 +14,8 @@
 
 #include <QStackedWidget>
 
+#include <QVector>
+
 #include <functional>
 
 class QAbstractItemModel;
@@ -63,6 +65,8 @@ private:
     ArchiveEntryModel *m_archive = nullptr;
     bool m_showsArchive = false;
     class UniformItemDelegate *m_itemDelegate = nullptr;
+    // The folder columns' widths while an archive's entries are shown.
+    QVector<int> m_folderWidths;
     QItemSelectionModel *m_selection = nullptr;
     std::function<void(int)> m_columnClicked;
 };
