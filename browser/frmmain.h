@@ -275,6 +275,9 @@ public:
     // together with ListView1->ShowArchive(true).
     int ArchiveViewKind() const { return m_archiveViewKind; }
     void SetArchiveViewKind(int kind) { m_archiveViewKind = kind; }
+    // Stepping into an archive: the address bar's text goes onto the back
+    // history unless it is the last address there already.
+    void PushAddressToBackHistory();
     // The folder selected in the tree (-1 for none).
     int SelectedFolder() const;
     void SelectTab(int tab);

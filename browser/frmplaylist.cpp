@@ -124,19 +124,27 @@ void frmPlayList::FillPlaylist(const CatalogRecord &catalog)
     const QLocale locale;
     model->removeRows(0, model->rowCount());
     QList<QList<QStandardItem *>> rows;
-    for (const FolderEntry &folder : catalog.folders) {
-        if (folder.files.empty())
+    for (int k = 0, folders = catalog.FolderCount(); k < folders; ++k) {
+        const int files = catalog.FileCount(k);
+        if (files == 0)
             continue;
-        const QString where = m_services.rebase ? m_services.rebase(folder.path) : folder.path;
-        for (const FileEntry &file : folder.files) {
-            if (!IsMp3Name(file.name))
+        const QString path = catalog.FolderPath(k);
+        const QString where = m_services.rebase ? m_services.rebase(path) : path;
+        for (int i = 0; i < files; ++i) {
+            const QString name = catalog.FileName(k, i);
+            if (!IsMp3Name(name))
                 continue;
-            const QString texts[] = {file.name, PlaylistSizeText(file.size, locale), file.title, file.artist,
-                                     file.album, where};
+            const QString size = catalog.FileField(k, i, FileText::Size);
+            const QString texts[] = {name,
+                                     PlaylistSizeText(size, locale),
+                                     catalog.FileField(k, i, FileText::Title),
+                                     catalog.FileField(k, i, FileText::Artist),
+                                     catalog.FileField(k, i, FileText::Album),
+                                     where};
             QList<QStandardItem *> row;
             for (int c = 0; c < int(std::size(texts)); ++c) {
                 auto *item = new QStandardItem(texts[c]);
-                item->setData(c == kSizeColumn ? QVariant(SizeSortKey(file.size)) : QVariant(texts[c].toLower()),
+                item->setData(c == kSizeColumn ? QVariant(SizeSortKey(size)) : QVariant(texts[c].toLower()),
                               kSortRole);
                 if (c == kSizeColumn)
                     item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);

@@ -409,6 +409,13 @@ void frmMain::RecordAddressLeft(const QString &key)
     }
 }
 
+void frmMain::PushAddressToBackHistory()
+{
+    const QString text = txtAddress->text();
+    if (m_backHistory.isEmpty() || m_backHistory.last() != text)
+        m_backHistory.append(text);
+}
+
 void frmMain::TreeNodeClick(int folder)
 {
     if (folder < 0)

@@ -1,5 +1,6 @@
 #include "browser/program.h"
 
+#include "browser/disc_commands.h"
 #include "browser/export_commands.h"
 #include "browser/frmabout.h"
 #include "browser/frmmain.h"
@@ -112,6 +113,9 @@ int RunTamso(const QStringList &arguments)
             searchPrompts.SetOwner(&search);
             searchDialogs.SetOwner(&search);
         };
+        // Disc arrivals, comments, the archive view and the disc's dialogs.
+        DiscCommands disc(window, mainDialogs->ArchiveQuestions());
+        disc.progress = &mainDialogs->Progress();
         window.HooksChanged();
 
         ShowStartWindow(window, paths, [&paths] {

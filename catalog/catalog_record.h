@@ -3,10 +3,11 @@
 //
 // The fields follow the catalog file field for field (catalog_file.h reads
 // and writes them), so a catalog read and written again loses nothing.
-// Texts are QString; the file's 16-bit byte lengths, OLE dates and currency
-// are converted only at the file boundary.  A catalog can hold a million
-// files, so the records stay plain values: no virtuals, no Widgets, and the
-// only heap blocks per file are its non-empty texts and its archive array.
+// A catalog can hold a million files: one read from its file or made by a
+// scan keeps them as the file stores them (catalog_store.h) and decodes a
+// text only when it is asked for; the entries below (texts as QString,
+// dates as OLE dates, sizes in bytes) are what the accessors give and what
+// code that builds a record in memory fills.
 #pragma once
 
 #include "platform/drive_table.h"

@@ -37,7 +37,7 @@ const char *const *KeysOf(DetailKeys keys)
 // The path style of the folder a catalog was made of.
 PathStyle StyleOf(const CatalogRecord &catalog)
 {
-    return catalog.folders.empty() ? kNativePathStyle : DetectPathStyle(catalog.folders.front().path);
+    return catalog.FolderCount() == 0 ? kNativePathStyle : DetectPathStyle(catalog.FolderPath(0));
 }
 
 } // namespace
@@ -85,7 +85,7 @@ int ExportTypeIndex(const QString &extension)
 
 QString CatalogExportName(const CatalogRecord &catalog)
 {
-    const QString root = catalog.folders.empty() ? QString() : catalog.folders.front().path;
+    const QString root = catalog.FolderCount() == 0 ? QString() : catalog.FolderPath(0);
     const QString &label = catalog.header.volumeLabel;
     // A drive root ("E:\", "/") names no folder of its own.
     if (root.size() < 4)

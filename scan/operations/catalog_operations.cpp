@@ -44,11 +44,17 @@ void PathLines(QFile &file, const QString &path, QChar separator)
         Line(file, QString(kValueColumn - 1, QLatin1Char(' ')) + lines[i]);
 }
 
-// The key of a comment: paths of a catalog made here differ in letter
-// case, those of a Windows catalog do not.
-QString CommentKey(const QString &path, PathStyle style)
+// The key of a comment: its path below the catalog's root, so that a disc
+// scanned again where it is mounted now (another mount point or drive
+// letter) keeps its comments.  Separators are compared as one; paths of a
+// catalog made here differ in letter case, those of a Windows catalog do
+// not (style is the style of the catalog before the update).
+QString CommentKey(const QString &path, const QString &root, PathStyle style)
 {
-    return style == PathStyle::Windows ? path.toLower() : path;
+    const Qt::CaseSensitivity cs = style == PathStyle::Windows ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    QString key = path.startsWith(root, cs) ? path.mid(root.size()) : path;
+    key.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    return style == PathStyle::Windows ? key.toLower() : key;
 }
 
 bool ExistsOnDisk(const QString &path)
@@ -252,19 +258,20 @@ bool CatalogOperations::UpdateCatalog(const QString &catalogPath, const QString 
     // first comment under a key wins.  The loops run over the folders the
     // catalog really holds.
     const CatalogRecord &old = catalog.record;
-    const PathStyle oldStyle = DetectPathStyle(old.FolderCount() == 0 ? QString() : old.FolderPath(0));
+    const QString oldRoot = old.FolderCount() == 0 ? QString() : old.FolderPath(0);
+    const PathStyle oldStyle = DetectPathStyle(oldRoot);
     QHash<QString, QString> folderComments, fileComments;
     for (int n = 0; n < old.FolderCount(); ++n) {
         const QString comment = old.FolderComment(n).trimmed();
         const QString path = old.FolderPath(n);
-        const QString folderKey = CommentKey(path, oldStyle);
+        const QString folderKey = CommentKey(path, oldRoot, oldStyle);
         if (!comment.isEmpty() && !folderComments.contains(folderKey))
             folderComments.insert(folderKey, comment);
         for (int i = 0, files = old.FileCount(n); i < files; ++i) {
             const QString fileComment = old.FileField(n, i, FileText::Comment).trimmed();
             if (fileComment.isEmpty())
                 continue;
-            const QString key = CommentKey(path + old.FileName(n, i), oldStyle);
+            const QString key = CommentKey(path + old.FileName(n, i), oldRoot, oldStyle);
             if (!fileComments.contains(key))
                 fileComments.insert(key, fileComment);
         }
@@ -307,15 +314,15 @@ bool CatalogOperations::UpdateCatalog(const QString &catalogPath, const QString 
             main->Refresh();
         }
         CatalogRecord &record = catalog.record;
-        const PathStyle newStyle = DetectPathStyle(record.FolderPath(0));
+        const QString newRoot = record.FolderPath(0);
         for (int n = 0; n < record.FolderCount(); ++n) {
             m_env.busy->PumpMessages();
             const QString path = record.FolderPath(n);
-            const auto folderComment = folderComments.constFind(CommentKey(path, newStyle));
+            const auto folderComment = folderComments.constFind(CommentKey(path, newRoot, oldStyle));
             if (folderComment != folderComments.cend())
                 record.SetFolderComment(n, *folderComment);
             for (int i = 0, files = record.FileCount(n); i < files; ++i) {
-                const auto fileComment = fileComments.constFind(CommentKey(path + record.FileName(n, i), newStyle));
+                const auto fileComment = fileComments.constFind(CommentKey(path + record.FileName(n, i), newRoot, oldStyle));
                 if (fileComment != fileComments.cend())
                     record.SetFileComment(n, i, *fileComment);
             }

@@ -56,6 +56,8 @@ Answer FakePrompts::AskYesNo(MessageKind kind, const QString &text, const QStrin
 {
     titles << title;
     log << QStringLiteral("yesno %1: %2").arg(KindName(kind), text) + DefaultNote(defaultButton);
+    if (whileAsking)
+        whileAsking();
     return Next(answers, fallbackAnswer);
 }
 

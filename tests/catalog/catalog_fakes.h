@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <optional>
 
 namespace tamso::testing {
@@ -23,6 +24,9 @@ public:
     std::deque<QString> inputs;                // a null QString (and the fallback) is Cancel
     std::deque<int> confirms;                  // fallback 3 (Cancel)
     Answer fallbackAnswer = Answer::No;
+    // Runs inside each Yes/No question before it is answered (what happens
+    // while a real box waits).
+    std::function<void()> whileAsking;
 
     // What was shown, in order.
     QStringList log;

@@ -98,6 +98,26 @@ TEST_F(OperationsTest, UpdateBringsTheCatalogUpToDateAndKeepsComments)
     EXPECT_FALSE(rig.busy.IsBusy());
 }
 
+TEST_F(OperationsTest, UpdateFromTheDiscMountedElsewhereKeepsTheComments)
+{
+    ScanAndSave();
+    File("/disc/", "keep.txt").comment = "kept comment";
+    File("/sub/", "grow.txt").comment = "below the root";
+    rig.catalog.record.folders[1].comment = "folder comment";
+    // The same disc, mounted at another place now.
+    const QString moved = rig.work.filePath(QStringLiteral("elsewhere/DISC"));
+    QDir().mkpath(rig.work.filePath(QStringLiteral("elsewhere")));
+    ASSERT_TRUE(QDir().rename(root, moved));
+
+    rig.prompts.answers = {Answer::Yes};
+    ASSERT_TRUE(ops.UpdateCatalog(catalogPath, moved + "/"));
+    EXPECT_EQ(rig.catalog.record.folders.front().path, moved + "/");
+    EXPECT_EQ(File("/DISC/", "keep.txt").comment, "kept comment");
+    EXPECT_EQ(File("/sub/", "grow.txt").comment, "below the root");
+    EXPECT_EQ(rig.catalog.record.folders[1].comment, "folder comment");
+    EXPECT_EQ(File("/DISC/", "Readme").comment, "");
+}
+
 TEST_F(OperationsTest, UpdateAnsweredNoOrCancelAtTheCommentQuestion)
 {
     ScanAndSave();

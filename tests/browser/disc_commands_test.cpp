@@ -1,0 +1,976 @@
+// The commands that meet the disc again, offscreen: an inserted disc opens
+// its catalog from the favorites or the new-catalog dialog; comments
+// written into the rows of the file list and removed from the whole
+// catalog.
+#include "tests/browser/browser_rig.h"
+
+#include "browser/disc_commands.h"
+#include "browser/frmdisc.h"
+#include "archive_builders.h"
+#include "catalog/settings.h"
+#include "scan/views/archive_entry_model.h"
+#include "scan/volumes/drive_info.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QDialog>
+#include <QItemSelectionModel>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace tamso::testing {
+
+namespace {
+
+// A disc mounted at mountPoint with a label and a serial.
+MountedVolume Mounted(const QString &mountPoint, const QString &label, quint32 serial, bool hasSerial = true)
+{
+    MountedVolume volume;
+    volume.drive.mountPoint = mountPoint;
+    volume.drive.driveType = drive_types::kRemovable;
+    volume.volume.label = label;
+    volume.volume.fileSystem = QStringLiteral("FAT32");
+    volume.volume.serial = serial;
+    volume.volume.hasSerial = hasSerial;
+    return volume;
+}
+
+CatalogRecord CatalogOfSerial(const QString &serialText)
+{
+    CatalogRecord record = TestCatalog();
+    record.header.serialNumber = serialText;
+    return record;
+}
+
+// The archive readers' questions: Cancel to all; errors are kept.
+struct NoArchivePrompts : ArchivePrompts {
+    QString AskArchivePassword(const QString &, const QString &) override { return {}; }
+    QString AskNextVolume(const QString &) override { return {}; }
+    ReplaceAnswer ConfirmReplace(const QString &) override { return ReplaceAnswer::YesToAll; }
+    bool AskYesNo(const QString &) override { return false; }
+    void ShowError(const QString &message) override { errors << message; }
+    QStringList errors;
+};
+
+class ArrivalTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        frmMain &w = *rig.window;
+        w.Settings()[AutoIndex] = 1;
+        w.Settings()[LookFave] = 1;
+        w.hooks.newCatalogOnDisc = [this](const QString &path) { newCatalogs << path; };
+        // Favorites: the root and the first folder hold no catalog of the
+        // disc (a missing file, a catalog of another disc, a file that is
+        // no catalog); the third folder holds it.
+        FavoritesList &favorites = w.Favorites();
+        favorites.folders.clear();
+        favorites.folders.push_back({QStringLiteral("Favorites\\"), {}, 0});
+        favorites.folders.push_back({QStringLiteral("Favorites\\Empty\\"), {}, 0});
+        favorites.folders.push_back({QStringLiteral("Favorites\\Other\\"), {}, 0});
+        favorites.folders.push_back({QStringLiteral("Favorites\\Discs\\"), {}, 0});
+        AddCatalogToFolder(favorites, 2, rig.dir.filePath(QStringLiteral("gone.tmc")));
+        AddCatalogToFolder(favorites, 2, rig.WriteCatalog(QStringLiteral("other.tmc"), CatalogOfSerial("999")));
+        QFile junk(rig.dir.filePath(QStringLiteral("junk.tmc")));
+        junk.open(QIODevice::WriteOnly);
+        junk.write("ZKAT");
+        junk.close();
+        AddCatalogToFolder(favorites, 2, junk.fileName());
+        matching = rig.WriteCatalog(QStringLiteral("found.tmc"), CatalogOfSerial("-5"));
+        AddCatalogToFolder(favorites, 3, matching);
+        rig.volumes = {Mounted(QStringLiteral("/media/u/Holiday Disc/"), QStringLiteral("Holiday Disc"), 0xFFFFFFFB)};
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    }
+
+    void Arrive() { rig.window->hooks.discArrived(rig.volumes.front().drive); }
+
+    MainRig rig;
+    NoArchivePrompts archivePrompts;
+    DiscCommands disc{*rig.window, archivePrompts};
+    QString matching;
+    QStringList newCatalogs;
+};
+
+const QString kRootPath = QStringLiteral("/media/test/DISC/");
+const QString kQuestion = QStringLiteral("yesno question: Do you want to open the inserted disk catalog?");
+
+TEST_F(ArrivalTest, ACatalogInTheThirdFavoritesFolderIsOfferedAndOpened)
+{
+    frmMain &w = *rig.window;
+    rig.prompts.answers = {Answer::Yes};
+    Arrive();
+    EXPECT_EQ(rig.prompts.log, QStringList{kQuestion});
+    EXPECT_EQ(w.Catalog().currentCatalogPath, matching);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Tamsorin - found.tmc"));
+    EXPECT_TRUE(newCatalogs.isEmpty());
+    EXPECT_EQ(w.StatusText(1).isEmpty(), false);
+    EXPECT_FALSE(AppBusy().IsBusy());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    // The disc of the open catalog again: nothing is asked or shown.
+    rig.prompts.log.clear();
+    Arrive();
+    EXPECT_TRUE(rig.prompts.log.isEmpty());
+    EXPECT_TRUE(newCatalogs.isEmpty());
+    EXPECT_EQ(w.StatusText(1), QStringLiteral("Ready"));
+}
+
+TEST_F(ArrivalTest, NoToTheQuestionOpensNothingAndShowsNoNewCatalogDialog)
+{
+    rig.prompts.answers = {Answer::No};
+    Arrive();
+    EXPECT_EQ(rig.prompts.log, QStringList{kQuestion});
+    EXPECT_TRUE(rig.window->Catalog().currentCatalogPath.isEmpty());
+    EXPECT_TRUE(newCatalogs.isEmpty());
+    EXPECT_EQ(rig.window->StatusText(1), QStringLiteral("Ready"));
+}
+
+TEST_F(ArrivalTest, AnUnknownDiscOrLookFaveOffShowsTheNewCatalogDialogOnTheMountPoint)
+{
+    frmMain &w = *rig.window;
+    // The path keeps its case: a mount point is a POSIX path.
+    w.Settings()[LookFave] = 0;
+    Arrive();
+    EXPECT_EQ(newCatalogs, QStringList{"/media/u/Holiday Disc/"});
+    EXPECT_TRUE(rig.prompts.log.isEmpty());
+
+    w.Settings()[LookFave] = 1;
+    rig.volumes = {Mounted(QStringLiteral("/media/u/NEW/"), QStringLiteral("NEW"), 77)};
+    Arrive();
+    EXPECT_EQ(newCatalogs, (QStringList{"/media/u/Holiday Disc/", "/media/u/NEW/"}));
+    EXPECT_TRUE(rig.prompts.log.isEmpty());
+}
+
+TEST_F(ArrivalTest, IgnoredWhileBusyWithADialogOpenWithoutAutoIndexOrWithoutAReadableVolume)
+{
+    frmMain &w = *rig.window;
+    w.Settings()[LookFave] = 0;
+    struct Case {
+        const char *name;
+        std::function<void()> before, after;
+    };
+    QDialog *dialog = nullptr;
+    const Case cases[] = {
+        {"busy", [] { AppBusy().SetBusy(true); }, [] { AppBusy().SetBusy(false); }},
+        {"dialog open",
+         [&] {
+             dialog = new QDialog(&w);
+             dialog->setModal(true);
+             dialog->show();
+             dialog->activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+         },
+         [&] {
+             delete dialog;
+             w.activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+         }},
+        {"AutoIndex off", [&] { w.Settings()[AutoIndex] = 0; }, [&] { w.Settings()[AutoIndex] = 1; }},
+        {"no serial",
+         [&] { rig.volumes = {Mounted(QStringLiteral("/media/u/X/"), QString(), 0, false)}; },
+         [&] { rig.volumes = {Mounted(QStringLiteral("/media/u/Holiday Disc/"), QString(), 5)}; }},
+    };
+    for (const Case &c : cases) {
+        c.before();
+        Arrive();
+        EXPECT_TRUE(newCatalogs.isEmpty()) << c.name;
+        EXPECT_TRUE(rig.prompts.log.isEmpty()) << c.name;
+        c.after();
+    }
+    // The unreadable volume still leaves "Ready".
+    EXPECT_EQ(w.StatusText(1), QStringLiteral("Ready"));
+    Arrive();
+    EXPECT_EQ(newCatalogs.size(), 1);
+}
+
+TEST_F(ArrivalTest, AnArrivalWhileTheQuestionIsOpenIsLeftAlone)
+{
+    int nested = 0;
+    rig.prompts.whileAsking = [&] {
+        if (nested++ == 0)
+            Arrive();
+    };
+    rig.prompts.answers = {Answer::No};
+    Arrive();
+    EXPECT_EQ(rig.prompts.log, QStringList{kQuestion});
+    EXPECT_TRUE(newCatalogs.isEmpty());
+    // Once the first is over, the next arrival is taken again.
+    rig.prompts.answers = {Answer::No};
+    Arrive();
+    EXPECT_EQ(rig.prompts.log.count(kQuestion), 2);
+}
+
+// --- comments -------------------------------------------------------------------------
+
+class CommentsTest : public ::testing::Test {
+protected:
+    void SetUp() override { path = rig.Open(); }
+
+    void ShowCommentColumn()
+    {
+        QVector<ListColumn> columns{MainListColumns().front()};
+        for (const ListColumn &column : MainListColumns())
+            if (column.key == QLatin1String("comment"))
+                columns.append(column);
+        rig.window->listModel->SetColumns(columns);
+    }
+    int Row(const QString &name) const
+    {
+        for (int row = 0; row < rig.window->listModel->rowCount(); ++row)
+            if (rig.window->listModel->CellText(row, 0) == name)
+                return row;
+        ADD_FAILURE() << name.toStdString();
+        return -1;
+    }
+    // Selects the rows by name; the last one is the current row.
+    void Select(const QStringList &names)
+    {
+        QItemSelectionModel &selection = *rig.window->ListView1->SelectionModel();
+        selection.clear();
+        for (const QString &name : names)
+            selection.setCurrentIndex(rig.window->listModel->index(Row(name), 0),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    QString CommentCell(const QString &name) const
+    {
+        const int column = rig.window->listModel->ColumnOfKey(QStringLiteral("comment"));
+        return rig.window->listModel->data(rig.window->listModel->index(Row(name), column)).toString();
+    }
+    const CatalogRecord &Record() const { return rig.window->Catalog().record; }
+
+    MainRig rig;
+    NoArchivePrompts archivePrompts;
+    DiscCommands disc{*rig.window, archivePrompts};
+    QString path;
+};
+
+TEST_F(CommentsTest, OneTextGoesIntoEverySelectedFolderAndFile)
+{
+    frmMain &w = *rig.window;
+    ShowCommentColumn();
+    Select({QStringLiteral("Music"), QStringLiteral("b.txt")});
+    rig.prompts.inputs = {QStringLiteral("first line\r\nsecond line")};
+    w.hooks.addComment();
+    EXPECT_EQ(rig.prompts.log.last(),
+              "input Comment: Please enter your comment for the selected files/folders below. [] multi");
+    EXPECT_EQ(Record().FolderComment(1), "first line\r\nsecond line");
+    EXPECT_EQ(Record().FileField(0, 0, FileText::Comment), "first line\r\nsecond line"); // b.txt
+    EXPECT_EQ(Record().FileField(0, 1, FileText::Comment), "");                        // a&b;c.txt
+    EXPECT_EQ(CommentCell(QStringLiteral("b.txt")), "first line\r\nsecond line");
+    EXPECT_TRUE(w.Catalog().catalogModified);
+
+    // Cancel, and OK with the current row's comment as it came, leave every
+    // row and the changed flag alone.
+    w.CatalogChanged(false);
+    Select({QStringLiteral("a&b;c.txt"), QStringLiteral("b.txt")});
+    rig.prompts.inputs = {QString(), QStringLiteral("first line\r\nsecond line")};
+    w.hooks.addComment();
+    w.hooks.addComment();
+    EXPECT_TRUE(rig.prompts.log.last().endsWith("[first line\r\nsecond line] multi"));
+    EXPECT_EQ(Record().FileField(0, 1, FileText::Comment), "");
+    EXPECT_FALSE(w.Catalog().catalogModified);
+
+    // An empty text removes the comments.
+    rig.prompts.inputs = {QStringLiteral("")};
+    Select({QStringLiteral("Music"), QStringLiteral("b.txt")});
+    w.hooks.addComment();
+    EXPECT_EQ(Record().FolderComment(1), "");
+    EXPECT_EQ(Record().FileField(0, 0, FileText::Comment), "");
+    EXPECT_TRUE(w.Catalog().catalogModified);
+}
+
+TEST_F(CommentsTest, HiddenColumnNoRowAndArchiveView)
+{
+    frmMain &w = *rig.window;
+    // The comment column hidden: the box opens empty, the catalog changes.
+    Select({QStringLiteral("b.txt")});
+    rig.prompts.inputs = {QStringLiteral("note")};
+    w.hooks.addComment();
+    EXPECT_TRUE(rig.prompts.log.last().endsWith("[] multi"));
+    EXPECT_EQ(Record().FileField(0, 0, FileText::Comment), "note");
+
+    // No row, through the menu, F2 or the popup: a warning and no change.
+    w.CatalogChanged(false);
+    w.ListView1->SelectionModel()->clear();
+    w.ListView1->SelectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::Clear);
+    rig.prompts.log.clear();
+    w.hooks.addComment();
+    w.HandleKey(Qt::Key_F2, {});
+    EXPECT_EQ(rig.prompts.log.count("message warning: There is no selected file or folder in the listview."), 2);
+    EXPECT_FALSE(w.Catalog().catalogModified);
+
+    // An archive's entries take no comment.
+    w.archiveModel->BeginArchiveView();
+    w.archiveModel->AddArchiveEntry(QStringLiteral("inside.txt"), 1, 45000);
+    w.archiveModel->EndArchiveView(kRootPath + QStringLiteral("bundle.zip"));
+    w.ListView1->ShowArchive(true);
+    w.SetArchiveViewKind(kArchiveZip);
+    w.ListView1->SelectionModel()->setCurrentIndex(w.archiveModel->index(0, 0), QItemSelectionModel::ClearAndSelect);
+    rig.prompts.log.clear();
+    w.hooks.addComment();
+    EXPECT_EQ(rig.prompts.log, QStringList{"message warning: Unable to add comment into an archived file or folder."});
+    EXPECT_FALSE(w.Catalog().catalogModified);
+}
+
+TEST_F(CommentsTest, DeleteAllReachesPastAFolderWithoutFiles)
+{
+    frmMain &w = *rig.window;
+    CatalogRecord record = TestCatalog();
+    record.folders[1].files.clear(); // Music holds no file
+    record.folders[1].comment = QStringLiteral("music");
+    record.folders[2].comment = QStringLiteral("deep folder");
+    record.folders[2].files[0].comment = QStringLiteral("deep file");
+    record.folders[3].files[1].comment = QStringLiteral("photo");
+    UpdateHeaderCounts(record);
+    rig.CommandLine(QStringLiteral("/o ") + rig.WriteCatalog(QStringLiteral("notes.tmc"), record));
+    ShowCommentColumn();
+
+    rig.prompts.answers = {Answer::No};
+    w.hooks.deleteAllComments();
+    EXPECT_EQ(rig.prompts.log.last(), "yesno warning: This will remove all comments in the 'notes.tmc' "
+                                      "catalog.\r\n\r\nAre you sure you want to continue?");
+    EXPECT_EQ(Record().FileField(3, 1, FileText::Comment), "photo");
+    EXPECT_FALSE(w.Catalog().catalogModified);
+
+    rig.prompts.answers = {Answer::Yes};
+    w.hooks.deleteAllComments();
+    for (int folder = 0; folder < Record().FolderCount(); ++folder) {
+        EXPECT_EQ(Record().FolderComment(folder), "") << folder;
+        for (int file = 0; file < Record().FileCount(folder); ++file)
+            EXPECT_EQ(Record().FileField(folder, file, FileText::Comment), "") << folder << " " << file;
+    }
+    EXPECT_EQ(CommentCell(QStringLiteral("Music")), "");
+    EXPECT_TRUE(w.Catalog().catalogModified);
+    EXPECT_FALSE(AppBusy().IsBusy());
+}
+
+TEST_F(CommentsTest, GetAllCommentsAsksWithOkAndCancel)
+{
+    rig.prompts.answers = {Answer::No, Answer::Yes};
+    rig.window->hooks.getAllComments();
+    EXPECT_EQ(rig.prompts.log, QStringList{"okcancel plain: This will populate all comments in the 'disc.tmc' catalog."});
+    rig.window->hooks.getAllComments();
+    // The report was made: it says how many comments it found.
+    EXPECT_EQ(rig.prompts.log.last(), "message information: There is no comment found in this catalog.");
+}
+
+// --- the archive view ----------------------------------------------------------------
+
+class ArchiveViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        rig.Open();
+        // The disc, mounted elsewhere now, with a real archive on it.
+        mount = rig.dir.filePath(QStringLiteral("mnt")) + QLatin1Char('/');
+        QDir().mkpath(mount);
+        ASSERT_TRUE(WriteFile(mount + QStringLiteral("bundle.zip"),
+                              BuildZip({Entry("docs/readme.txt", "read me"), Entry("top.txt", "top"),
+                                        Entry("../evil.txt", "outside")})));
+        disc.run = [this](QDialog &dialog) {
+            auto *extract = qobject_cast<frmExtract *>(&dialog);
+            if (extract && answerExtract)
+                answerExtract(*extract);
+            return dialog.result();
+        };
+    }
+    void Mount()
+    {
+        MountedVolume volume;
+        volume.drive.mountPoint = mount;
+        volume.drive.driveType = 3;
+        volume.volume.label = QStringLiteral("DISC");
+        volume.volume.serial = 1234;
+        volume.volume.hasSerial = true;
+        rig.volumes = {volume};
+    }
+    QStringList ArchiveRows() const
+    {
+        QStringList rows;
+        for (int row = 0; row < rig.window->archiveModel->rowCount(); ++row)
+            rows << rig.window->archiveModel->EntryPath(row);
+        rows.sort();
+        return rows;
+    }
+    int ArchiveRow(const QString &entry) const
+    {
+        for (int row = 0; row < rig.window->archiveModel->rowCount(); ++row)
+            if (rig.window->archiveModel->EntryPath(row) == entry)
+                return row;
+        ADD_FAILURE() << entry.toStdString();
+        return -1;
+    }
+    void SelectListRow(const QString &name)
+    {
+        rig.window->ListView1->SelectionModel()->setCurrentIndex(
+            rig.window->listModel->index(rig.ListNames().indexOf(name), 0), QItemSelectionModel::ClearAndSelect);
+    }
+    FileEntry &Bundle() { return rig.window->Catalog().record.folders[0].files[3]; }
+
+    MainRig rig;
+    NoArchivePrompts archivePrompts;
+    DiscCommands disc{*rig.window, archivePrompts};
+    QString mount;
+    std::function<void(frmExtract &)> answerExtract;
+};
+
+TEST_F(ArchiveViewTest, AStoredListingIsShownWithoutTheDisc)
+{
+    frmMain &w = *rig.window;
+    Bundle().archiveEntries = {{QStringLiteral("docs\\readme.txt"), 7, 45000.5}, {QStringLiteral("top.txt"), 3, 0}};
+    const QString before = rig.Address();
+    w.hooks.showArchiveListing(0, 3);
+    EXPECT_TRUE(rig.prompts.log.isEmpty()); // no disc was looked for
+    EXPECT_EQ(w.ArchiveViewKind(), kArchiveZip);
+    EXPECT_TRUE(w.ListView1->ShowsArchive());
+    EXPECT_EQ(ArchiveRows(), (QStringList{"docs\\readme.txt", "top.txt"}));
+    EXPECT_EQ(rig.Address(), kRootPath + QStringLiteral("bundle.zip"));
+    EXPECT_EQ(w.StatusText(1), QStringLiteral("2 objects"));
+    EXPECT_EQ(w.BackHistory().last(), before);
+    EXPECT_FALSE(AppBusy().IsBusy());
+
+    // Opening an entry needs the disc: without it, the message and nothing
+    // is opened.
+    w.hooks.openArchiveEntry(ArchiveRow(QStringLiteral("top.txt")));
+    EXPECT_TRUE(rig.prompts.messages.contains(QLatin1String(kSourceNotFoundMessage)));
+    EXPECT_TRUE(rig.desktop.calls.isEmpty());
+}
+
+TEST_F(ArchiveViewTest, EscDuringALongStoredListingKeepsTheRowsSoFar)
+{
+    frmMain &w = *rig.window;
+    std::vector<ArchiveEntry> entries(300000, ArchiveEntry{QStringLiteral("x.txt"), 1, 0});
+    Bundle().archiveEntries = entries;
+    // The stop question answered Yes as soon as events run.
+    QTimer::singleShot(0, &w, [] { AppBusy().SetIdleFlag(true); });
+    w.hooks.showArchiveListing(0, 3);
+    const int shown = w.archiveModel->rowCount();
+    EXPECT_GT(shown, 0);
+    EXPECT_LT(shown, 300000);
+    EXPECT_EQ(w.StatusText(1), QString::number(shown) + QStringLiteral(" objects"));
+    EXPECT_FALSE(AppBusy().IsBusy());
+}
+
+TEST_F(ArchiveViewTest, ALiveListingThenAnEntryExtractedAndOpenedAndATraversalEntryRefused)
+{
+    frmMain &w = *rig.window;
+    // Without the disc: the message, no archive view.
+    w.hooks.showArchiveListing(0, 3);
+    EXPECT_TRUE(rig.prompts.messages.contains(QLatin1String(kSourceNotFoundMessage)));
+    EXPECT_EQ(w.ArchiveViewKind(), 0);
+    EXPECT_FALSE(w.ListView1->ShowsArchive());
+
+    Mount();
+    w.hooks.showArchiveListing(0, 3);
+    ASSERT_TRUE(w.ListView1->ShowsArchive());
+    EXPECT_EQ(ArchiveRows(), (QStringList{"..\\evil.txt", "docs\\readme.txt", "top.txt"}));
+    EXPECT_EQ(rig.Address(), mount + QStringLiteral("bundle.zip"));
+    EXPECT_EQ(w.StatusText(1), QStringLiteral("3 objects"));
+
+    // The address bar edited meanwhile changes nothing about the archive.
+    w.txtAddress->setText(QStringLiteral("/somewhere/else.zip"));
+    w.hooks.openArchiveEntry(ArchiveRow(QStringLiteral("docs\\readme.txt")));
+    const QString extracted = disc.TemporaryExtractFolder() + QStringLiteral("/docs/readme.txt");
+    EXPECT_EQ(rig.desktop.calls, QStringList{QStringLiteral("Open ") + extracted});
+    EXPECT_EQ(ReadFile(extracted), QByteArray("read me"));
+    EXPECT_TRUE(disc.TemporaryExtractFolder().startsWith(rig.paths.tempFolder));
+
+    // An entry that would leave the folder is refused and opens nothing.
+    rig.desktop.calls.clear();
+    w.hooks.openArchiveEntry(ArchiveRow(QStringLiteral("..\\evil.txt")));
+    EXPECT_TRUE(rig.desktop.calls.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(rig.paths.tempFolder + QStringLiteral("evil.txt")));
+    EXPECT_FALSE(AppBusy().IsBusy());
+
+    // A listed folder ends the archive view.
+    w.TreeNodeClick(3);
+    EXPECT_EQ(w.ArchiveViewKind(), 0);
+    EXPECT_FALSE(w.ListView1->ShowsArchive());
+}
+
+TEST_F(ArchiveViewTest, AnArchiveGoneFromTheDiscSaysSo)
+{
+    frmMain &w = *rig.window;
+    Mount();
+    QFile::remove(mount + QStringLiteral("bundle.zip"));
+    w.hooks.showArchiveListing(0, 3);
+    ASSERT_FALSE(rig.prompts.log.isEmpty());
+    EXPECT_TRUE(rig.prompts.log.last().startsWith(QStringLiteral("message critical: Unable to open ") + mount
+                                                  + QStringLiteral("bundle.zip\r\n\r\n")));
+    EXPECT_EQ(w.ArchiveViewKind(), 0);
+    EXPECT_EQ(rig.ListNames().size(), 6); // the folder's rows stay
+}
+
+// --- extraction ----------------------------------------------------------------------
+
+TEST(Extract, TitlesByArchiveKind)
+{
+    const struct {
+        int kind;
+        const char *title, *subtitle;
+    } cases[] = {
+        {kArchiveZip, "Extract Zip Archive", "Tamsorin will extract the selected Zip archive."},
+        {kArchiveRar, "Extract Rar Archive", "Tamsorin will extract the selected Rar archive."},
+        {kArchiveCab, "Extract Cab Archive", "Tamsorin will extract the selected Cab archive."},
+        {kArchive7Zip, "Extract 7-Zip Archive", "Tamsorin will extract the selected 7-Zip archive."},
+        {kArchiveAce, "Extract Ace Archive", "Tamsorin will extract the selected Ace archive."},
+        {kArchiveNone, "Extract Zip Archive", "Tamsorin will extract the selected Zip Archive."},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(ExtractTitle(c.kind), QLatin1String(c.title)) << c.kind;
+        EXPECT_EQ(ExtractSubtitle(c.kind), QLatin1String(c.subtitle)) << c.kind;
+    }
+}
+
+TEST(Extract, TheWriteTestUsesAFileOfItsOwn)
+{
+    QTemporaryDir dir;
+    // A user's file of the name the test once used stays as it is.
+    ASSERT_TRUE(WriteFile(dir.filePath(QStringLiteral("~.tmp")), "user data"));
+    EXPECT_EQ(WriteTestFolder(dir.filePath(QStringLiteral("not/yet/there"))), QString());
+    EXPECT_EQ(ReadFile(dir.filePath(QStringLiteral("~.tmp"))), QByteArray("user data"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"~.tmp"});
+    // A place where nothing can be made (even by root), a relative path,
+    // and a file in the way.
+    EXPECT_FALSE(WriteTestFolder(QStringLiteral("/proc/tamso-nothing/here")).isEmpty());
+    EXPECT_FALSE(WriteTestFolder(QStringLiteral("relative/folder")).isEmpty());
+    EXPECT_FALSE(WriteTestFolder(dir.filePath(QStringLiteral("~.tmp/below"))).isEmpty());
+}
+
+TEST_F(ArchiveViewTest, ExtractTheWholeArchiveFromTheFileList)
+{
+    frmMain &w = *rig.window;
+    Mount();
+    const QString target = rig.dir.filePath(QStringLiteral("out"));
+    int shown = 0;
+    bool extracted = true;
+    answerExtract = [&](frmExtract &dialog) {
+        ++shown;
+        EXPECT_EQ(dialog.Label1->text(), QStringLiteral("Extract Zip Archive"));
+        EXPECT_EQ(dialog.lblExtract->text(), QStringLiteral("Extract 'bundle.zip' to:"));
+        EXPECT_EQ(dialog.lblArcFile->text(), mount + QStringLiteral("bundle.zip"));
+        EXPECT_EQ(dialog.txtExtract->text(), mount + QStringLiteral("bundle"));
+        EXPECT_FALSE(dialog.optUnZip[1]->isEnabled());
+        EXPECT_TRUE(dialog.optUnZip[0]->isChecked());
+        dialog.txtExtract->setText(target);
+        dialog.chkOpenExplorer->setChecked(true);
+        extracted = dialog.cmdOK_Click();
+    };
+    SelectListRow(QStringLiteral("bundle.zip"));
+    w.hooks.popupCommand(QStringLiteral("mnuPopListExtractTo"));
+    EXPECT_EQ(shown, 1);
+    // Everything that stays inside the target is there; the entry that
+    // would leave it is refused and named, and the extraction counts as
+    // failed, so no file manager opens.
+    EXPECT_EQ(ReadFile(target + QStringLiteral("/docs/readme.txt")), QByteArray("read me"));
+    EXPECT_EQ(ReadFile(target + QStringLiteral("/top.txt")), QByteArray("top"));
+    EXPECT_FALSE(QFileInfo::exists(rig.dir.filePath(QStringLiteral("evil.txt"))));
+    EXPECT_FALSE(extracted);
+    ASSERT_EQ(archivePrompts.errors.size(), 1);
+    EXPECT_TRUE(archivePrompts.errors.front().contains(QLatin1String("evil.txt")));
+    EXPECT_TRUE(rig.desktop.calls.isEmpty());
+    EXPECT_EQ(w.ArchiveViewKind(), 0);
+    EXPECT_FALSE(AppBusy().IsBusy());
+}
+
+TEST_F(ArchiveViewTest, ExtractOneEntryFromTheArchiveViewAndAnUnwritableTarget)
+{
+    frmMain &w = *rig.window;
+    Mount();
+    w.hooks.showArchiveListing(0, 3);
+    ASSERT_TRUE(w.ListView1->ShowsArchive());
+    w.ListView1->SelectionModel()->setCurrentIndex(w.archiveModel->index(ArchiveRow(QStringLiteral("docs\\readme.txt")), 0),
+                                                   QItemSelectionModel::ClearAndSelect);
+    const QString target = rig.dir.filePath(QStringLiteral("one"));
+    answerExtract = [&](frmExtract &dialog) {
+        EXPECT_EQ(dialog.lblArcName->text(), QStringLiteral("docs\\readme.txt"));
+        EXPECT_TRUE(dialog.optUnZip[1]->isChecked());
+        // Nothing can be made there: the dialog stays, nothing happens.
+        dialog.txtExtract->setText(QStringLiteral("/proc/tamso-nothing/here"));
+        EXPECT_FALSE(dialog.cmdOK_Click());
+        EXPECT_EQ(dialog.result(), 0);
+        EXPECT_FALSE(AppBusy().IsBusy());
+        ASSERT_EQ(archivePrompts.errors.size(), 1);
+        EXPECT_TRUE(archivePrompts.errors.front().endsWith(QLatin1Char('.')));
+        dialog.txtExtract->setText(target);
+        dialog.chkOpenExplorer->setChecked(true);
+        EXPECT_TRUE(dialog.cmdOK_Click());
+    };
+    w.hooks.popupCommand(QStringLiteral("mnuPopArcExtractTo"));
+    EXPECT_EQ(ReadFile(target + QStringLiteral("/docs/readme.txt")), QByteArray("read me"));
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/top.txt")));
+    EXPECT_EQ(rig.desktop.calls, QStringList{QStringLiteral("ShowFolder ") + target + QLatin1Char('/')});
+    // The archive view stays.
+    EXPECT_TRUE(w.ListView1->ShowsArchive());
+    EXPECT_EQ(w.ArchiveViewKind(), kArchiveZip);
+}
+
+// --- the actions on the disc ---------------------------------------------------------
+
+class DiscActionsTest : public ArchiveViewTest {
+protected:
+    void SetUp() override
+    {
+        ArchiveViewTest::SetUp();
+        QDir().mkpath(mount + QStringLiteral("Music"));
+        for (const char *name : {"b.txt", "my disc.nfo", "Music/song.mp3"})
+            ASSERT_TRUE(WriteFile(mount + QLatin1String(name), name));
+    }
+    void SelectTree(int folder) { rig.window->TreeView1->setCurrentIndex(rig.window->treeModel->IndexOfFolder(folder)); }
+    void Popup(const char *item) { rig.window->hooks.popupCommand(QLatin1String(item)); }
+};
+
+TEST_F(DiscActionsTest, EveryActionReachesTheFileWhereTheDiscIsNow)
+{
+    Mount();
+    struct Case {
+        const char *item;
+        int treeFolder;   // -1: keep
+        const char *row;  // "" keep
+        QString call;
+    };
+    const Case cases[] = {
+        {"mnuPopTreeExplorer", 1, "", "ShowFolder " + mount + "Music/"},
+        {"mnuPopTreeProperties", 1, "", "ShowProperties " + mount + "Music/"},
+        {"mnuPopTreeExplorer", 0, "", "ShowFolder " + mount},
+        {"mnuPopListExplorer", -1, "b.txt", "ShowFolder " + mount},
+        {"mnuPopListNotepad", -1, "b.txt", "OpenInTextEditor " + mount + "b.txt"},
+        {"mnuPopListWordpad", -1, "b.txt", "OpenInTextEditor " + mount + "b.txt"},
+        {"mnuPopListProperties", -1, "Music", "ShowProperties " + mount + "Music/"},
+        {"mnuPopListChoose", -1, "b.txt", "OpenWith " + mount + "b.txt"},
+        {"mnuPopListNFO", -1, "my disc.nfo", "StartProgram " + rig.paths.appFolder + "brivant"},
+        {"mnuPopListSplitFile", -1, "my disc.nfo", "StartProgram " + rig.paths.appFolder + "splitter"},
+    };
+    for (const Case &c : cases) {
+        rig.desktop.calls.clear();
+        rig.desktop.starts.clear();
+        if (c.treeFolder >= 0)
+            SelectTree(c.treeFolder);
+        if (*c.row)
+            SelectListRow(QLatin1String(c.row));
+        Popup(c.item);
+        EXPECT_EQ(rig.desktop.calls, QStringList{c.call}) << c.item;
+        // The companions get the file as one argument, blanks and all.
+        if (!rig.desktop.starts.isEmpty())
+            EXPECT_EQ(rig.desktop.starts.front().arguments, QStringList{mount + QStringLiteral("my disc.nfo")}) << c.item;
+    }
+    EXPECT_TRUE(rig.prompts.log.isEmpty());
+}
+
+TEST_F(DiscActionsTest, WithoutTheDiscOnlyTheMessageAndTheCataloguedPathsOnTheClipboard)
+{
+    SelectListRow(QStringLiteral("b.txt"));
+    for (const char *item : {"mnuPopListExplorer", "mnuPopListNotepad", "mnuPopListNFO", "mnuPopListProperties",
+                             "mnuPopTreeExplorer", "mnuPopListCopyTo"}) {
+        rig.prompts.log.clear();
+        Popup(item);
+        EXPECT_EQ(rig.prompts.log, QStringList{QStringLiteral("message warning: ") + QLatin1String(kSourceNotFoundMessage)})
+            << item;
+    }
+    EXPECT_TRUE(rig.desktop.calls.isEmpty());
+    EXPECT_TRUE(rig.desktop.starts.isEmpty());
+    SelectTree(0);
+    Popup("mnuPopTreeCopyPath");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), kRootPath);
+    Popup("mnuPopListCopyShortcut");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), kRootPath + QStringLiteral("b.txt"));
+}
+
+TEST_F(DiscActionsTest, CopyToFolderFromTheListAndTheWholeDiscFromTheRoot)
+{
+    frmMain &w = *rig.window;
+    Mount();
+    const QString target = rig.dir.filePath(QStringLiteral("copies"));
+    QDir().mkpath(target);
+    rig.dialogs.answers = {target};
+    const QString startIn = w.Settings().copyPath;
+    QItemSelectionModel &selection = *w.ListView1->SelectionModel();
+    selection.clear();
+    for (const char *name : {"Music", "b.txt"})
+        selection.select(w.listModel->index(rig.ListNames().indexOf(QLatin1String(name)), 0),
+                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    Popup("mnuPopListCopyTo");
+    EXPECT_EQ(rig.dialogs.asked.last(),
+              QStringLiteral("folder|Select the folder where you want to copy the selected files and folders to.|")
+                  + startIn);
+    EXPECT_EQ(ReadFile(target + QStringLiteral("/b.txt")), QByteArray("b.txt"));
+    EXPECT_EQ(ReadFile(target + QStringLiteral("/Music/song.mp3")), QByteArray("Music/song.mp3"));
+    EXPECT_EQ(w.Settings().copyPath, target + QLatin1Char('/'));
+
+    // The root node copies the disc's whole contents into the folder.
+    const QString whole = rig.dir.filePath(QStringLiteral("whole"));
+    QDir().mkpath(whole);
+    rig.dialogs.answers = {whole};
+    SelectTree(0);
+    Popup("mnuPopTreeCopyTo");
+    EXPECT_EQ(rig.dialogs.asked.last(), QStringLiteral("folder|Select the folder where you want to copy the '")
+                                            + kRootPath + QStringLiteral("' folder to.|") + target + QLatin1Char('/'));
+    EXPECT_EQ(ReadFile(whole + QStringLiteral("/bundle.zip")).isEmpty(), false);
+    EXPECT_EQ(ReadFile(whole + QStringLiteral("/Music/song.mp3")), QByteArray("Music/song.mp3"));
+    EXPECT_EQ(w.Settings().copyPath, whole);
+    EXPECT_TRUE(rig.prompts.log.isEmpty());
+}
+
+// --- update and verify ------------------------------------------------------------------
+
+TEST(Update, BackupKeptOrDeletedByTheChecksAndTheOutcome)
+{
+    QTemporaryDir dir;
+    const QString catalog = dir.filePath(QStringLiteral("disc.tmc"));
+    const QString backup = dir.filePath(QStringLiteral("Backup of disc.tmc"));
+    EXPECT_EQ(frmUpdate::BackupPath(catalog), backup);
+    const struct {
+        bool backup, deleteBackup, updated;
+        bool backupAfter;
+    } cases[] = {
+        {true, true, true, false},  // made, and gone after the update
+        {true, false, true, true},  // made and kept
+        {true, true, false, true},  // a failed update keeps it
+        {false, true, true, false}, // none made, none deleted
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(WriteFile(catalog, "catalog"));
+        QFile::remove(backup);
+        FakePrompts prompts;
+        QStringList updates;
+        frmUpdate::Services services;
+        services.prompts = &prompts;
+        services.update = [&](const QString &path, const QString &source) {
+            // The backup is there while the update runs.
+            EXPECT_EQ(QFileInfo::exists(backup), c.backup);
+            updates << path + QLatin1Char('|') + source;
+            return c.updated;
+        };
+        frmUpdate dialog(std::move(services), catalog, QStringLiteral("/media/x/DISC/"), dir.path() + QLatin1Char('/'),
+                         nullptr);
+        dialog.chkBackup->setChecked(c.backup);
+        EXPECT_EQ(dialog.chkDeleteBackup->isEnabled(), c.backup);
+        dialog.chkDeleteBackup->setChecked(c.deleteBackup);
+        EXPECT_EQ(dialog.cmdOK_Click(), c.updated);
+        EXPECT_EQ(updates, QStringList{catalog + QLatin1Char('|') + dir.path() + QLatin1Char('/')});
+        EXPECT_EQ(QFileInfo::exists(backup), c.backupAfter) << c.backup << c.deleteBackup << c.updated;
+        EXPECT_TRUE(prompts.log.isEmpty());
+    }
+
+    // A backup that cannot be made (a folder stands at its name) stops the
+    // update with a message.
+    QFile::remove(backup);
+    ASSERT_TRUE(QDir().mkpath(backup));
+    FakePrompts prompts;
+    bool updated = false;
+    frmUpdate::Services services;
+    services.prompts = &prompts;
+    services.update = [&](const QString &, const QString &) { return updated = true; };
+    frmUpdate dialog(std::move(services), catalog, QStringLiteral("/media/x/DISC/"), dir.path() + QLatin1Char('/'),
+                     nullptr);
+    EXPECT_FALSE(dialog.cmdOK_Click());
+    EXPECT_FALSE(updated);
+    ASSERT_EQ(prompts.log.size(), 1);
+    EXPECT_TRUE(prompts.log.front().startsWith("message critical: Unable to create the backup " + backup));
+}
+
+TEST(Update, WithoutTheDiscManualIsChosenAndAFolderMustExist)
+{
+    QTemporaryDir dir;
+    FakePrompts prompts;
+    QStringList sources;
+    frmUpdate::Services services;
+    services.prompts = &prompts;
+    services.update = [&](const QString &, const QString &source) {
+        sources << source;
+        return true;
+    };
+    frmUpdate dialog(std::move(services), dir.filePath(QStringLiteral("disc.tmc")), QStringLiteral("/media/x/DISC/"),
+                     QString(), nullptr);
+    EXPECT_TRUE(dialog.optManual->isChecked());
+    EXPECT_FALSE(dialog.optAuto->isEnabled());
+    EXPECT_FALSE(dialog.txtAuto->isEnabled());
+    EXPECT_EQ(dialog.txtAuto->text(), QStringLiteral("/media/x/DISC/"));
+    dialog.chkBackup->setChecked(false);
+    for (const QString &typed : {QString(), dir.filePath(QStringLiteral("missing"))}) {
+        dialog.txtManual->setText(typed);
+        EXPECT_FALSE(dialog.cmdOK_Click());
+        EXPECT_EQ(prompts.log.last(), "message warning: The system cannot find the source file or disk.");
+    }
+    EXPECT_TRUE(sources.isEmpty());
+    // A folder typed without its trailing separator.
+    dialog.txtManual->setText(dir.path());
+    EXPECT_TRUE(dialog.cmdOK_Click());
+    EXPECT_EQ(sources, QStringList{dir.path() + QLatin1Char('/')});
+}
+
+class UpdateFromDiscTest : public DiscActionsTest {
+protected:
+    void SetUp() override
+    {
+        DiscActionsTest::SetUp();
+        frmMain &w = *rig.window;
+        catalogPath = w.Catalog().currentCatalogPath;
+        // Comments on the catalogued disc, which is mounted elsewhere now.
+        CatalogRecord &record = w.Catalog().record;
+        record.SetFileComment(0, 0, QStringLiteral("b comment")); // b.txt
+        record.SetFolderComment(1, QStringLiteral("music comment"));
+        Mount();
+        answerUpdate = [](frmUpdate &dialog) { dialog.cmdOK_Click(); };
+        disc.run = [this](QDialog &dialog) {
+            if (auto *update = qobject_cast<frmUpdate *>(&dialog))
+                answerUpdate(*update);
+            if (auto *verify = qobject_cast<frmVerify *>(&dialog))
+                answerVerify(*verify);
+            return dialog.result();
+        };
+    }
+    QString Comment(const QString &name) const
+    {
+        const CatalogRecord &record = rig.window->Catalog().record;
+        for (int folder = 0; folder < record.FolderCount(); ++folder) {
+            if (record.FolderPath(folder).endsWith(QLatin1Char('/') + name + QLatin1Char('/')))
+                return record.FolderComment(folder);
+            for (int file = 0; file < record.FileCount(folder); ++file)
+                if (record.FileName(folder, file) == name)
+                    return record.FileField(folder, file, FileText::Comment);
+        }
+        return QStringLiteral("(none)");
+    }
+
+    QString catalogPath;
+    std::function<void(frmUpdate &)> answerUpdate;
+    std::function<void(frmVerify &)> answerVerify;
+};
+
+TEST_F(UpdateFromDiscTest, AutomaticUpdateFromTheDiscMountedElsewhereKeepsTheComments)
+{
+    frmMain &w = *rig.window;
+    answerUpdate = [&](frmUpdate &dialog) {
+        EXPECT_TRUE(dialog.optAuto->isChecked());
+        EXPECT_EQ(dialog.txtAuto->text(), mount);
+        EXPECT_TRUE(dialog.cmdOK_Click());
+    };
+    rig.prompts.answers = {Answer::Yes}; // keep the comments
+    w.UpdateCatalogInit();
+    EXPECT_EQ(w.Catalog().record.FolderPath(0), mount);
+    EXPECT_EQ(Comment(QStringLiteral("b.txt")), "b comment");
+    EXPECT_EQ(Comment(QStringLiteral("Music")), "music comment");
+    EXPECT_EQ(Comment(QStringLiteral("song.mp3")), "");
+    EXPECT_TRUE(rig.prompts.messages.contains("The " + catalogPath + " catalog is successfully updated."));
+    EXPECT_FALSE(QFileInfo::exists(frmUpdate::BackupPath(catalogPath)));
+    EXPECT_FALSE(w.Catalog().catalogModified);
+    EXPECT_FALSE(AppBusy().IsBusy());
+}
+
+TEST_F(UpdateFromDiscTest, AFailedWriteKeepsTheBackup)
+{
+    frmMain &w = *rig.window;
+    // Many more files now: the new catalog outgrows a file-size limit the
+    // old one and its backup stay below.
+    for (int i = 0; i < 3000; ++i)
+        ASSERT_TRUE(WriteFile(mount + QStringLiteral("Music/%1-%2.txt").arg(i).arg(i * 7919 % 104729, 6, 10, QLatin1Char('0')), ""));
+    const QByteArray before = ReadFile(catalogPath);
+    ASSERT_LT(before.size(), 16 * 1024);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit limit = old;
+    limit.rlim_cur = 16 * 1024;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    bool updated = true;
+    answerUpdate = [&](frmUpdate &dialog) { updated = dialog.cmdOK_Click(); };
+    rig.prompts.answers = {Answer::Yes};
+    w.UpdateCatalogInit();
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_FALSE(updated);
+    EXPECT_EQ(ReadFile(frmUpdate::BackupPath(catalogPath)), before);
+    EXPECT_EQ(ReadFile(catalogPath), before);
+    EXPECT_FALSE(rig.prompts.messages.contains("The " + catalogPath + " catalog is successfully updated."));
+    EXPECT_FALSE(AppBusy().IsBusy());
+}
+
+TEST_F(UpdateFromDiscTest, VerifyListsWhatIsGoneAndManualNeedsTheCataloguedDisc)
+{
+    frmMain &w = *rig.window;
+    QFile::remove(mount + QStringLiteral("b.txt"));
+    // Another volume with the catalogued folders on it but another serial.
+    MountedVolume other = rig.volumes.front();
+    other.drive.mountPoint = rig.dir.filePath(QStringLiteral("other/"));
+    other.volume.serial = 99;
+    QDir().mkpath(other.drive.mountPoint);
+    rig.volumes.append(other);
+    answerVerify = [&](frmVerify &dialog) {
+        EXPECT_TRUE(dialog.optAuto->isChecked());
+        EXPECT_EQ(dialog.txtAuto->text(), mount);
+        EXPECT_EQ(dialog.Drive1->count(), 2);
+        dialog.optManual->setChecked(true);
+        dialog.Drive1->setCurrentIndex(dialog.Drive1->findData(other.drive.mountPoint));
+        EXPECT_FALSE(dialog.cmdOK_Click());
+        EXPECT_EQ(rig.prompts.log.last(), QStringLiteral("message warning: ") + QLatin1String(kSourceNotFoundMessage));
+        dialog.Drive1->setCurrentIndex(dialog.Drive1->findData(mount));
+        EXPECT_TRUE(dialog.cmdOK_Click());
+    };
+    rig.prompts.answers = {Answer::No}; // not the log now
+    w.hooks.verifyDialog();
+    const QString log = QString::fromUtf8(ReadFile(rig.paths.logPath));
+    EXPECT_TRUE(log.contains(QLatin1String("< b.txt >"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QLatin1String("< z.jpg >")));
+    EXPECT_FALSE(log.contains(QLatin1String("song.mp3")));  // on the disc
+    EXPECT_FALSE(log.contains(QLatin1String("bundle.zip")));
+    // b.txt, a&b;c.txt, deep.txt, z.jpg and a.jpg.
+    EXPECT_TRUE(rig.prompts.log.last().startsWith(QStringLiteral("yesno warning: There 5 files are no longer exist")))
+        << rig.prompts.log.last().toStdString();
+}
+
+TEST(Portable, FolderChosenCreatedAndBuilt)
+{
+    QTemporaryDir dir;
+    FakePrompts prompts;
+    FakeFileDialogs dialogs;
+    QStringList builds;
+    frmPortable::Services services;
+    services.prompts = &prompts;
+    services.dialogs = &dialogs;
+    services.build = [&](const QString &folder, bool extras, bool favorites) {
+        builds << folder + QStringLiteral("|%1|%2").arg(extras).arg(favorites);
+    };
+    frmPortable dialog(std::move(services), nullptr);
+    EXPECT_FALSE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_TRUE(dialog.txtPath->isReadOnly());
+    EXPECT_FALSE(dialog.cmdOK_Click());
+    EXPECT_EQ(prompts.log.last(), "message warning: Please specify a folder.");
+    dialogs.answers = {QStringLiteral("/proc/tamso-nothing")};
+    dialog.cmdBrowse_Click();
+    EXPECT_EQ(dialog.txtPath->text(), QStringLiteral("/proc/tamso-nothing/Tamsorin Portable"));
+    EXPECT_FALSE(dialog.cmdOK_Click());
+    EXPECT_TRUE(prompts.log.last().startsWith(QStringLiteral("message warning: ")));
+    EXPECT_TRUE(builds.isEmpty());
+    dialogs.answers = {dir.filePath(QStringLiteral("a/b"))};
+    dialog.cmdBrowse_Click();
+    dialog.chkExtras->setChecked(false);
+    EXPECT_TRUE(dialog.cmdOK_Click());
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("a/b/Tamsorin Portable"))).isDir());
+    EXPECT_EQ(builds, QStringList{dir.filePath(QStringLiteral("a/b/Tamsorin Portable")) + QStringLiteral("|0|1")});
+}
+
+} // namespace
+
+} // namespace tamso::testing
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
