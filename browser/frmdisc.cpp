@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -130,6 +131,7 @@ frmUpdate::frmUpdate(Services services, const QString &catalogPath, const QStrin
     cmdBrowse->setObjectName(QStringLiteral("cmdBrowse"));
     cmdBrowse->setAutoDefault(false);
     cmdBrowse->setEnabled(m_services.dialogs != nullptr);
+    cmdBrowse->setFixedWidth(std::max(TwipsToPixels(405), cmdBrowse->fontMetrics().horizontalAdvance(cmdBrowse->text()) + 12));
     chkBackup = new QCheckBox(QStringLiteral("Create backup"), this);
     chkBackup->setObjectName(QStringLiteral("chkBackup"));
     chkBackup->setChecked(true);

@@ -89,7 +89,8 @@ QVariant FavoritesTreeModel::data(const QModelIndex &index, int role) const
         return QVariant();
     const QString &key = m_list->folders[static_cast<std::size_t>(folder)].key;
     switch (role) {
-    case Qt::DisplayRole: return folder == 0 ? QStringLiteral("Favorites") : FavoritesFolderName(key);
+    case Qt::DisplayRole:
+    case Qt::EditRole: return folder == 0 ? QStringLiteral("Favorites") : FavoritesFolderName(key);
     case KeyRole: return key;
     case FolderRole: return folder;
     default: return QVariant();

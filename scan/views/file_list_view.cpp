@@ -78,9 +78,21 @@ void FileListView::ShowArchive(bool archive)
     if (archive == m_showsArchive)
         return;
     m_showsArchive = archive;
+    // The archive's columns are fitted to its entries; the folder's come
+    // back as the user left them.
+    QHeaderView *header = detailView->header();
+    if (archive) {
+        m_folderWidths.clear();
+        for (int column = 0; column < header->count(); ++column)
+            m_folderWidths.append(header->sectionSize(column));
+    }
     Attach(archive ? static_cast<QAbstractItemModel *>(m_archive) : m_model);
-    if (archive)
+    if (archive) {
         FitArchiveColumns();
+    } else if (m_folderWidths.size() == header->count()) {
+        for (int column = 0; column < header->count(); ++column)
+            header->resizeSection(column, m_folderWidths[column]);
+    }
 }
 
 void FileListView::FitArchiveColumns()

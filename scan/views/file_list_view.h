@@ -14,6 +14,8 @@
 
 #include <QStackedWidget>
 
+#include <QVector>
+
 #include <functional>
 
 class QAbstractItemModel;
@@ -58,6 +60,8 @@ private:
     FileListModel *m_model;
     ArchiveEntryModel *m_archive = nullptr;
     bool m_showsArchive = false;
+    // The folder columns' widths while an archive's entries are shown.
+    QVector<int> m_folderWidths;
     QItemSelectionModel *m_selection = nullptr;
     std::function<void(int)> m_columnClicked;
 };

@@ -10,6 +10,7 @@
 #include "catalog/settings.h"
 #include "scan/views/archive_entry_model.h"
 #include "scan/volumes/drive_info.h"
+#include "tests/uncut_texts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -960,6 +961,55 @@ TEST(Portable, FolderChosenCreatedAndBuilt)
     EXPECT_TRUE(dialog.cmdOK_Click());
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("a/b/Tamsorin Portable"))).isDir());
     EXPECT_EQ(builds, QStringList{dir.filePath(QStringLiteral("a/b/Tamsorin Portable")) + QStringLiteral("|0|1")});
+}
+
+// The status line and the disc's picture, unseen.
+struct QuietDiskStatus : DiskStatusView {
+    void PumpMessages() override {}
+    void SetStatusText(const QString &) override {}
+    void SetWaitCursor(bool) override {}
+    void ShowDiskStatusPicture(int, const QString &) override {}
+    void ShowWarning(const QString &) override {}
+};
+
+// --- every dialog's texts whole --------------------------------------------------------
+
+TEST(DiscDialogs, NoTextIsCut)
+{
+    tamso::test::AtTwoFontSizes([&](const char *size) {
+        FakePrompts prompts;
+        FakeFileDialogs dialogs;
+        NoArchivePrompts archivePrompts;
+        frmExtract::Services extractServices;
+        extractServices.prompts = &archivePrompts;
+        extractServices.busy = &AppBusy();
+        frmExtract extract(extractServices, kArchive7Zip, nullptr);
+        extract.SetArchive(QStringLiteral("/media/anna/HOLIDAY 2019/Pictures/a rather long archive name.7z"),
+                           QStringLiteral("folder\\picture.jpg"));
+        frmUpdate::Services updateServices;
+        updateServices.prompts = &prompts;
+        updateServices.dialogs = &dialogs;
+        frmUpdate update(updateServices, QStringLiteral("/home/anna/disc.tmc"), QStringLiteral("/media/anna/DISC/"),
+                         QStringLiteral("/media/anna/DISC/"), nullptr);
+        frmVerify::Services verifyServices;
+        verifyServices.prompts = &prompts;
+        QuietDiskStatus view;
+        verifyServices.view = &view;
+        MountedVolume volume;
+        volume.drive.mountPoint = QStringLiteral("/media/anna/DISC/");
+        volume.volume.label = QStringLiteral("DISC");
+        frmVerify verify(verifyServices, SourceDisk{QStringLiteral("/media/anna/DISC/"), 3, QStringLiteral("DISC"), QString()},
+                         {volume}, nullptr);
+        frmPortable::Services portableServices;
+        portableServices.prompts = &prompts;
+        portableServices.dialogs = &dialogs;
+        frmPortable portable(portableServices, nullptr);
+        for (QDialog *dialog : std::initializer_list<QDialog *>{&extract, &update, &verify, &portable}) {
+            dialog->show();
+            EXPECT_EQ(tamso::test::CutTexts(dialog), QStringList()) << dialog->objectName().toStdString() << ", " << size;
+            dialog->hide();
+        }
+    });
 }
 
 } // namespace

@@ -304,6 +304,7 @@ TEST_F(FavoritesPanelTest, FolderRenamesAreSanitisedAndASiblingsNameIsRefused)
     QTest::keyClick(w.TreeView2, Qt::Key_F2);
     auto *editor = w.TreeView2->viewport()->findChild<QLineEdit *>();
     ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("Hard_Soft")) << "the editor starts from the folder's name";
     editor->selectAll();
     QTest::keyClicks(editor, QStringLiteral("Blues"));
     QTest::keyClick(editor, Qt::Key_Return);

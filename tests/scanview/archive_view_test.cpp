@@ -194,7 +194,15 @@ TEST(FileListView, ViewModesShareOneSelectionAndTheArchiveModelSwitchesIn)
     }
 
     // Into the archive view and back: both views show the same model, with
-    // one selection model, and nothing selected.
+    // one selection model, and nothing selected; the folder's columns keep
+    // their widths.
+    view.SetViewMode(ListViewMode::Details);
+    QHeaderView *header = view.detailView->header();
+    header->resizeSection(0, 230);
+    header->resizeSection(1, 61);
+    QList<int> widths;
+    for (int column = 0; column < header->count(); ++column)
+        widths << header->sectionSize(column);
     ArchiveEntryModel archive;
     ListStoredArchive({{"x.txt", 1, 0}, {"y.txt", 2, 0}}, "/r/c.zip", archive);
     view.SetArchiveModel(&archive);
@@ -218,6 +226,10 @@ TEST(FileListView, ViewModesShareOneSelectionAndTheArchiveModelSwitchesIn)
     EXPECT_EQ(view.detailView->model(), &model);
     EXPECT_EQ(view.iconView->selectionModel(), view.detailView->selectionModel());
     EXPECT_EQ(view.detailView->header()->count(), model.columnCount());
+    QList<int> back;
+    for (int column = 0; column < header->count(); ++column)
+        back << header->sectionSize(column);
+    EXPECT_EQ(back, widths);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The folder tree and file list models over hand-built catalogs of both
 // path styles, and the listing driver around them.
 #include "catalog/busy_state.h"
+#include "catalog/catalog_file.h"
 #include "catalog/ole_date.h"
 #include "scan/views/catalog_tree_model.h"
 #include "scan/views/catalog_listing.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QTemporaryDir>
 #include <QTime>
 
 // Readable failures for Qt texts.
@@ -271,6 +273,40 @@ TEST(FileListModel, RowsColumnsTagsAndTexts)
     EXPECT_EQ(images.iconAsks, QStringList({"b.ZIP", "readme", "a.nfo", "Song.mp3"}));
 
     EXPECT_EQ(list.TotalSize(), 2048 + 10 + 1048576 + 0 + 5000);
+}
+
+// A catalog opened from its file is shown as the same catalog built in
+// memory, and showing it decodes cells without expanding the catalog.
+TEST(FileListModel, OpenedCatalogShowsAsBuiltWithoutBeingExpanded)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("listing.tmc");
+    const CatalogRecord built = ListingCatalog();
+    ASSERT_TRUE(WriteCatalogFile(path, built, QString(), false));
+    CatalogRecord opened;
+    QString thumbnails;
+    ASSERT_TRUE(ReadCatalogFile(path, opened, thumbnails, true));
+    ASSERT_NE(opened.folders.Compact(), nullptr);
+
+    const auto cells = [](const CatalogRecord &record) {
+        CatalogTreeModel tree;
+        tree.SetCatalog(&record);
+        FileListModel list;
+        list.SetLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        FakeImages images;
+        list.SetImageSource(&images);
+        QStringList out;
+        for (int folder = 0; folder < tree.FolderCount(); ++folder) {
+            out << tree.FolderText(folder);
+            list.SetFolder(tree, folder);
+            for (int c = 0; c < list.columnCount(); ++c)
+                out << Column(list, c);
+            out << QString::number(list.TotalSize());
+        }
+        return out;
+    };
+    EXPECT_EQ(cells(opened), cells(built));
+    EXPECT_NE(opened.folders.Compact(), nullptr);
 }
 
 TEST(FileListModel, ThumbnailViewAsksTilesPerFileAndDropsThemPerListing)
