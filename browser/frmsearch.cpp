@@ -731,8 +731,11 @@ void frmSearch::SaveLayout()
     SearchSnapshot snapshot;
     snapshot.state = isMinimized() ? 1 : isMaximized() ? 2 : 0;
     const QRect normal = normalGeometry().isValid() ? normalGeometry() : geometry();
-    snapshot.left = PixelsToTwips(normal.left());
-    snapshot.top = PixelsToTwips(normal.top());
+    // The place is the frame's, as move() takes it back at the next start;
+    // the inner place would move the window down by its title bar each time.
+    const QPoint frameOffset = geometry().topLeft() - pos();
+    snapshot.left = PixelsToTwips(normal.left() - frameOffset.x());
+    snapshot.top = PixelsToTwips(normal.top() - frameOffset.y());
     snapshot.width = PixelsToTwips(normal.width());
     snapshot.height = PixelsToTwips(normal.height());
     const auto &columns = resultModel->Columns();

@@ -579,8 +579,9 @@ bool ReadCatalogBlocks(QFile &file, const QString &path, CatalogBlocks &blocks, 
     if (bodyDims != 1 || bodyLowerBound != 0 || expandedLength < 0
         || static_cast<qint64>(compressedLength) > fileSize - at)
         return Fail(status, CatalogFileError::Damaged, damaged);
-    if (!ReadAt(file, at, compressedLength, blocks.compressed))
-        return Fail(status, CatalogFileError::Damaged, damaged);
+    // The stream is expanded piece by piece once the blocks are known, so
+    // it is never held whole beside the body.
+    const qint64 streamAt = at;
     at += compressedLength;
 
     // Thumbnail block: i32 flag, then a byte array (the flag itself is not
@@ -611,9 +612,8 @@ bool ReadCatalogBlocks(QFile &file, const QString &path, CatalogBlocks &blocks, 
         }
     }
 
-    if (ExpandZlib(blocks.compressed.constData(), static_cast<std::size_t>(blocks.compressed.size()), expandedLength,
-                   blocks.body)
-        != kZOk)
+    if (!file.seek(streamAt)
+        || ExpandZlibFrom(file, compressedLength, expandedLength, blocks.compressed, blocks.body) != kZOk)
         return Fail(status, CatalogFileError::Damaged, damaged);
     return true;
 }

@@ -4,10 +4,12 @@
 #include "platform/whole_file.h"
 
 #include <QFile>
+#include <QIODevice>
 
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -117,17 +119,27 @@ uint32_t Adler32(uint32_t adler, const unsigned char *data, std::size_t size)
     return size < 64 ? Adler32Zlib(adler, data, size) : impl(adler, data, size);
 }
 
-int ExpandZlib(const char *data, std::size_t size, int64_t expectedLength, QByteArray &out)
+namespace {
+
+// The expansion over a stream handed over in pieces: next(piece, length)
+// gives the next piece (false when none can be had).  size is the whole
+// stream's length.
+template <typename Next>
+int ExpandZlibPieces(Next &&next, std::size_t size, int64_t expectedLength, QByteArray &out)
 {
     auto fail = [&out](int code) {
         out.clear();
         return code;
     };
+    const char *piece = nullptr;
+    std::size_t pieceLength = 0;
+    if (size < 2 || !next(piece, pieceLength) || pieceLength < 2)
+        return fail(Z_DATA_ERROR);
     // Bound the length by what the stream can hold before allocating for it:
     // a few damaged bytes must not ask for gigabytes.
     const uint64_t most = static_cast<uint64_t>(size) * kMaxInflateRatio + 64;
-    if (expectedLength < 0 || static_cast<uint64_t>(expectedLength) > most || size < 2
-        || !LooksLikeZlibHeader(QByteArray::fromRawData(data, 2))
+    if (expectedLength < 0 || static_cast<uint64_t>(expectedLength) > most
+        || !LooksLikeZlibHeader(QByteArray::fromRawData(piece, 2))
         || expectedLength >= std::numeric_limits<qsizetype>::max())
         return fail(Z_DATA_ERROR);
     // One byte of slack tells a stream that runs past the length apart from
@@ -146,16 +158,31 @@ int ExpandZlib(const char *data, std::size_t size, int64_t expectedLength, QByte
         return fail(Z_MEM_ERROR);
     // zlib's own check runs byte by byte; ours below runs on vectors.
     inflateValidate(&stream, 0);
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
     stream.next_out = reinterpret_cast<Bytef *>(out.data());
-    std::size_t inLeft = size;
+    std::size_t totalLeft = size - pieceLength; // not yet handed over
+    const char *pieceAt = piece;                // not yet given to zlib
+    std::size_t pieceLeft = pieceLength;
     std::size_t outLeft = capacity; // room not yet handed to zlib
     constexpr std::size_t kMaxRun = std::numeric_limits<uInt>::max();
+    // The last four bytes zlib consumed: the stream's check value.
+    unsigned char tail[4] = {};
+    bool cutShort = false;
     int code = Z_OK;
     while (code == Z_OK) {
         if (stream.avail_in == 0) {
-            stream.avail_in = static_cast<uInt>(std::min(inLeft, kMaxRun));
-            inLeft -= stream.avail_in;
+            if (pieceLeft == 0 && totalLeft > 0) {
+                if (!next(piece, pieceLength) || pieceLength == 0 || pieceLength > totalLeft) {
+                    cutShort = true;
+                    break;
+                }
+                totalLeft -= pieceLength;
+                pieceAt = piece;
+                pieceLeft = pieceLength;
+            }
+            stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(pieceAt));
+            stream.avail_in = static_cast<uInt>(std::min(pieceLeft, kMaxRun));
+            pieceAt += stream.avail_in;
+            pieceLeft -= stream.avail_in;
         }
         if (stream.avail_out == 0 && outLeft == 0 && capacity < limit) {
             const std::size_t at = capacity;
@@ -173,22 +200,30 @@ int ExpandZlib(const char *data, std::size_t size, int64_t expectedLength, QByte
             stream.avail_out = static_cast<uInt>(std::min(outLeft, kMaxRun));
             outLeft -= stream.avail_out;
         }
+        const Bytef *before = stream.next_in;
         code = inflate(&stream, Z_NO_FLUSH);
-        if (code == Z_BUF_ERROR && stream.avail_in == 0 && inLeft > 0)
+        const std::size_t used = static_cast<std::size_t>(stream.next_in - before);
+        if (used >= 4) {
+            std::memcpy(tail, stream.next_in - 4, 4);
+        } else if (used > 0) {
+            std::memmove(tail, tail + used, 4 - used);
+            std::memcpy(tail + 4 - used, before, used);
+        }
+        const bool moreInput = pieceLeft > 0 || totalLeft > 0;
+        if (code == Z_BUF_ERROR && stream.avail_in == 0 && moreInput)
             code = Z_OK; // more input in the next run
         if (code == Z_BUF_ERROR && stream.avail_out == 0 && (outLeft > 0 || capacity < limit))
             code = Z_OK;
     }
     const std::size_t produced = static_cast<std::size_t>(
         reinterpret_cast<const char *>(stream.next_out) - out.constData());
-    const std::size_t consumed = static_cast<std::size_t>(
-        reinterpret_cast<const char *>(stream.next_in) - data);
     inflateEnd(&stream);
+    if (cutShort)
+        return fail(Z_DATA_ERROR);
     if (code == Z_STREAM_END) {
         if (produced != static_cast<std::size_t>(expectedLength))
             return fail(produced > static_cast<std::size_t>(expectedLength) ? Z_BUF_ERROR : Z_DATA_ERROR);
         // The stream ends with the big-endian Adler-32 of what it expands to.
-        const auto *tail = reinterpret_cast<const unsigned char *>(data) + consumed - 4;
         const uint32_t stored = (uint32_t(tail[0]) << 24) | (uint32_t(tail[1]) << 16) | (uint32_t(tail[2]) << 8) | tail[3];
         if (stored != Adler32(1, reinterpret_cast<const unsigned char *>(out.constData()), produced))
             return fail(Z_DATA_ERROR);
@@ -202,6 +237,48 @@ int ExpandZlib(const char *data, std::size_t size, int64_t expectedLength, QByte
         // it was cut short.
         return fail(stream.avail_out == 0 && outLeft == 0 && capacity == limit ? Z_BUF_ERROR : Z_DATA_ERROR);
     return fail(code);
+}
+
+} // namespace
+
+int ExpandZlib(const char *data, std::size_t size, int64_t expectedLength, QByteArray &out)
+{
+    bool given = false;
+    return ExpandZlibPieces(
+        [&](const char *&piece, std::size_t &length) {
+            if (given)
+                return false;
+            given = true;
+            piece = data;
+            length = size;
+            return true;
+        },
+        size, expectedLength, out);
+}
+
+int ExpandZlibFrom(QIODevice &device, std::size_t size, int64_t expectedLength, QByteArray &buffer, QByteArray &out)
+{
+    constexpr std::size_t kPiece = std::size_t(1) << 20;
+    std::size_t left = size;
+    return ExpandZlibPieces(
+        [&](const char *&piece, std::size_t &length) {
+            const std::size_t n = std::min(left, kPiece);
+            if (n == 0)
+                return false;
+            buffer.resize(static_cast<qsizetype>(n));
+            std::size_t done = 0;
+            while (done < n) {
+                const qint64 got = device.read(buffer.data() + done, static_cast<qint64>(n - done));
+                if (got <= 0)
+                    return false;
+                done += static_cast<std::size_t>(got);
+            }
+            left -= n;
+            piece = buffer.constData();
+            length = n;
+            return true;
+        },
+        size, expectedLength, out);
 }
 
 int UncompressBytes(QByteArray &bytes, int64_t expectedLength)

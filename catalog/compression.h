@@ -14,6 +14,8 @@
 #include <cstddef>
 #include <cstdint>
 
+class QIODevice;
+
 namespace tamso {
 
 // zlib's own result codes (Z_OK is 0, errors are negative).
@@ -40,6 +42,11 @@ int UncompressBytes(QByteArray &bytes, int64_t expectedLength);
 // allocates (and has the system clear) its memory once.  On failure out is
 // emptied.
 int ExpandZlib(const char *data, std::size_t size, int64_t expectedLength, QByteArray &out);
+
+// The same expansion of the size bytes of a stream read from device's
+// position on, a piece at a time through buffer: the stream is never held
+// whole beside what it expands to.
+int ExpandZlibFrom(QIODevice &device, std::size_t size, int64_t expectedLength, QByteArray &buffer, QByteArray &out);
 
 // The Adler-32 sum of size bytes, continued from adler (1 to start), as
 // zlib computes it; vector code where the processor has it.

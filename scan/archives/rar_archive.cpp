@@ -270,6 +270,7 @@ ArchiveResult ListRar(const QString &path, ArchiveEntrySink &sink, ArchivePrompt
     const bool volumeSet = IsRarVolume(path);
     int emitted = 0;
     int questions = 0;
+    bool stopped = false;
     for (;;) {
         LaArchive reader;
         bool failed = !reader.Open(volumes, {}, LaFormat::Rar);
@@ -277,6 +278,11 @@ ArchiveResult ListRar(const QString &path, ArchiveEntrySink &sink, ArchivePrompt
         int seen = 0;
         LaEntryInfo info;
         while (!failed) {
+            // Esc, confirmed: the rows so far stay, the listing is not whole.
+            if (prompts.StopRequested()) {
+                stopped = true;
+                break;
+            }
             const LaArchive::Step step = reader.Next(info);
             if (step == LaArchive::Step::End)
                 break;
@@ -300,6 +306,10 @@ ArchiveResult ListRar(const QString &path, ArchiveEntrySink &sink, ArchivePrompt
             prev = info.path;
             if (!reader.SkipData())
                 failed = true;
+        }
+        if (stopped) {
+            result.complete = false;
+            break;
         }
         QString why = reader.Error();
         if (!failed) {

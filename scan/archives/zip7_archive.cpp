@@ -75,6 +75,11 @@ ArchiveResult List7Zip(const QString &path, ArchiveEntrySink &sink, ArchivePromp
             break;
         }
         add(info);
+        // Esc, confirmed: the rows so far stay, the listing is not whole.
+        if (prompts.StopRequested()) {
+            result.complete = false;
+            break;
+        }
     }
     result.ok = true;
     if (view)

@@ -501,6 +501,32 @@ TEST_F(ArchiveViewTest, ALiveListingThenAnEntryExtractedAndOpenedAndATraversalEn
     EXPECT_FALSE(w.ListView1->ShowsArchive());
 }
 
+TEST_F(ArchiveViewTest, EscDuringALiveListingKeepsTheRowsSoFar)
+{
+    frmMain &w = *rig.window;
+    std::vector<BuildEntry> entries;
+    for (int i = 0; i < 60000; ++i)
+        entries.push_back(Entry(QByteArray("f") + QByteArray::number(i) + ".txt", "x"));
+    ASSERT_TRUE(WriteFile(mount + QStringLiteral("bundle.zip"), BuildZip(entries)));
+    Mount();
+    // The stop question answered Yes once the listing runs (finding the
+    // disc lets events run before it begins).
+    QTimer stopper;
+    QObject::connect(&stopper, &QTimer::timeout, [] {
+        if (AppBusy().IsBusy())
+            AppBusy().SetIdleFlag(true);
+    });
+    stopper.start(5);
+    w.hooks.showArchiveListing(0, 3);
+    stopper.stop();
+    const int shown = w.archiveModel->rowCount();
+    EXPECT_GT(shown, 0);
+    EXPECT_LT(shown, 60000);
+    EXPECT_TRUE(w.ListView1->ShowsArchive());
+    EXPECT_EQ(w.StatusText(1), QString::number(shown) + QStringLiteral(" objects"));
+    EXPECT_FALSE(AppBusy().IsBusy());
+}
+
 TEST_F(ArchiveViewTest, AnArchiveGoneFromTheDiscSaysSo)
 {
     frmMain &w = *rig.window;
