@@ -338,7 +338,9 @@ void ExportCommands::ShowSaveTree()
                                         &sink);
         QGuiApplication::restoreOverrideCursor();
         if (!saved) {
-            // The warning was shown; the user may pick another name.
+            // The warning was shown; the user may pick another name, or
+            // cancel with nothing being saved.
+            m_main.SetStatusText(1, QStringLiteral("Ready"));
             dialog.txtFile->setFocus();
             continue;
         }

@@ -294,6 +294,21 @@ TEST_F(ExportTools, TreeTextThatCannotBeWrittenShowsTheDialogAgain)
     EXPECT_EQ(shown, 2);
     EXPECT_TRUE(ReadAll(good).contains("<<< Directory Structure >>>"));
     EXPECT_EQ(rig.prompts.messages.size(), 1) << "the write's own warning";
+
+    // A failed write then Cancel: nothing is being saved any more.
+    shown = 0;
+    commands->run = [&](QDialog &d) {
+        auto &dialog = dynamic_cast<frmTree &>(d);
+        if (++shown > 1)
+            return int(QDialog::Rejected);
+        dialog.txtFile->setText(blocked);
+        dialog.cmdOK_Click();
+        return dialog.result();
+    };
+    rig.prompts.answers = {Answer::Yes};
+    rig.window->hooks.saveTreeDialog();
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(rig.window->StatusText(1), QStringLiteral("Ready"));
 }
 
 TEST(TreeText, DefaultNames)
