@@ -1,11 +1,52 @@
 #include "scan/views/file_list_view.h"
 
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QListView>
+#include <QStyledItemDelegate>
 #include <QTreeView>
 
+#include <algorithm>
+#include <vector>
+
 namespace tamso {
+
+// The item delegate of the icon views: one size for every item when it is
+// given.
+class UniformItemDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize uniform;
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return uniform.isValid() ? uniform : QStyledItemDelegate::sizeHint(option, index);
+    }
+};
+
+namespace {
+
+// The widest name of a list in pixels.  The names are measured only among
+// the longest by their characters: a folder may hold 100,000 of them.
+int WidestName(const QAbstractItemModel &model, const QFontMetrics &metrics)
+{
+    const int rows = model.rowCount();
+    std::vector<std::pair<int, int>> lengths; // (length, row)
+    lengths.reserve(static_cast<std::size_t>(rows));
+    for (int row = 0; row < rows; ++row)
+        lengths.emplace_back(static_cast<int>(model.data(model.index(row, 0)).toString().size()), row);
+    constexpr std::size_t kMeasured = 256;
+    const std::size_t measured = std::min(lengths.size(), kMeasured);
+    std::nth_element(lengths.begin(), lengths.begin() + static_cast<std::ptrdiff_t>(measured), lengths.end(),
+                     [](const auto &a, const auto &b) { return a.first > b.first; });
+    int widest = 0;
+    for (std::size_t i = 0; i < measured; ++i)
+        widest = std::max(widest, metrics.horizontalAdvance(model.data(model.index(lengths[i].second, 0)).toString()));
+    return widest;
+}
+
+} // namespace
 
 FileListView::FileListView(FileListModel *model, QWidget *parent) : QStackedWidget(parent), m_model(model)
 {
@@ -16,6 +57,8 @@ FileListView::FileListView(FileListModel *model, QWidget *parent) : QStackedWidg
     iconView->setSelectionMode(QAbstractItemView::ExtendedSelection);
     iconView->setResizeMode(QListView::Adjust);
     iconView->setMovement(QListView::Static);
+    m_itemDelegate = new UniformItemDelegate(iconView);
+    iconView->setItemDelegate(m_itemDelegate);
 
     detailView = new QTreeView(this);
     detailView->setRootIsDecorated(false);
@@ -33,6 +76,10 @@ FileListView::FileListView(FileListModel *model, QWidget *parent) : QStackedWidg
 
     addWidget(iconView);
     addWidget(detailView);
+    connect(model, &QAbstractItemModel::modelReset, this, [this] {
+        if (!m_showsArchive)
+            FitItemSize();
+    });
     Attach(model);
     SetViewMode(model->ViewMode());
 }
@@ -67,8 +114,10 @@ void FileListView::SetArchiveModel(ArchiveEntryModel *model)
     // The archive view has columns of its own: each listing sizes them to
     // the entries on screen, so long paths inside the archive show whole.
     connect(m_archive, &QAbstractItemModel::modelReset, this, [this] {
-        if (m_showsArchive)
+        if (m_showsArchive) {
             FitArchiveColumns();
+            FitItemSize();
+        }
     });
 }
 
@@ -93,6 +142,30 @@ void FileListView::ShowArchive(bool archive)
         for (int column = 0; column < header->count(); ++column)
             header->resizeSection(column, m_folderWidths[column]);
     }
+    FitItemSize();
+}
+
+void FileListView::FitItemSize()
+{
+    const QFontMetrics metrics(iconView->font());
+    const int line = metrics.lineSpacing();
+    QSize size;
+    switch (ViewMode()) {
+    case ListViewMode::Icons:
+    case ListViewMode::Thumbnails:
+    case ListViewMode::SmallIcons:
+        // The grid cell less the gap between cells.
+        size = iconView->gridSize() - QSize(4, 2);
+        break;
+    case ListViewMode::List:
+        size = QSize(std::min(16 + 12 + WidestName(*CurrentModel(), metrics), 800), std::max(18, line + 2));
+        break;
+    case ListViewMode::Details:
+        break;
+    }
+    m_itemDelegate->uniform = size;
+    // The view keeps the size of its items until they are laid out anew.
+    iconView->doItemsLayout();
 }
 
 void FileListView::FitArchiveColumns()
@@ -120,11 +193,14 @@ void FileListView::SetViewMode(ListViewMode mode)
     case ListViewMode::Icons:
     case ListViewMode::Thumbnails: {
         const int side = mode == ListViewMode::Thumbnails ? 96 : 32;
+        const QFontMetrics metrics(iconView->font());
         iconView->setViewMode(QListView::IconMode);
         iconView->setFlow(QListView::LeftToRight);
         iconView->setWrapping(true);
         iconView->setIconSize(QSize(side, side));
-        iconView->setGridSize(QSize(side + 48, side + 36));
+        // Two lines of name below the picture.
+        iconView->setGridSize(QSize(std::max(side + 48, metrics.averageCharWidth() * 13),
+                                    side + 2 * metrics.lineSpacing() + 10));
         iconView->setWordWrap(true);
         break;
     }
@@ -135,13 +211,16 @@ void FileListView::SetViewMode(ListViewMode mode)
         iconView->setFlow(mode == ListViewMode::SmallIcons ? QListView::LeftToRight : QListView::TopToBottom);
         iconView->setWrapping(true);
         iconView->setIconSize(QSize(16, 16));
-        iconView->setGridSize(mode == ListViewMode::SmallIcons ? QSize(180, 20) : QSize());
+        iconView->setGridSize(mode == ListViewMode::SmallIcons
+                                  ? QSize(180, std::max(20, QFontMetrics(iconView->font()).lineSpacing() + 4))
+                                  : QSize());
         iconView->setWordWrap(false);
         break;
     case ListViewMode::Details:
         break;
     }
     setCurrentWidget(mode == ListViewMode::Details ? static_cast<QWidget *>(detailView) : iconView);
+    FitItemSize();
 }
 
 } // namespace tamso

@@ -56,10 +56,15 @@ public:
 private:
     void Attach(QAbstractItemModel *model);
     void FitArchiveColumns();
+    // Every item of the icon, small icon and list views takes one size (a
+    // folder of 50,000 files lays out at once): the grid cell, or in the
+    // list the widest name, so that no name is cut for a shorter one.
+    void FitItemSize();
 
     FileListModel *m_model;
     ArchiveEntryModel *m_archive = nullptr;
     bool m_showsArchive = false;
+    class UniformItemDelegate *m_itemDelegate = nullptr;
     // The folder columns' widths while an archive's entries are shown.
     QVector<int> m_folderWidths;
     QItemSelectionModel *m_selection = nullptr;

@@ -417,6 +417,47 @@ TEST(MainWindow, ViewModesKeepTheSelectionAndThumbnailsRelist)
     }
 }
 
+TEST(MainWindow, NamesInTheIconAndListViewsAreNotCutForAShorterLastName)
+{
+    MainRig rig;
+    CatalogRecord record = TestCatalog();
+    const QString longName = QStringLiteral("Holiday photos, first week.jpeg");
+    record.folders[0].files = {File(longName, QStringLiteral("1")), File(QStringLiteral("z.txt"), QStringLiteral("1"))};
+    UpdateHeaderCounts(record);
+    rig.CommandLine(QStringLiteral("/o ") + rig.WriteCatalog(QStringLiteral("names.tmc"), record));
+    frmMain &w = *rig.window;
+    w.show();
+    int longRow = -1, shortRow = -1;
+    for (int row = 0; row < w.listModel->rowCount(); ++row) {
+        if (w.listModel->CellText(row, 0) == longName)
+            longRow = row;
+        if (w.listModel->CellText(row, 0) == QLatin1String("z.txt"))
+            shortRow = row;
+    }
+    ASSERT_GE(longRow, 0);
+    ASSERT_EQ(shortRow, w.listModel->rowCount() - 1);
+    QListView *view = w.ListView1->iconView;
+    const int textWidth = view->fontMetrics().horizontalAdvance(longName);
+    for (const char *item : {"mnuViewLvIcons", "mnuViewLvSmallIcons", "mnuViewLvList", "mnuViewLvThumbnails"}) {
+        SCOPED_TRACE(item);
+        w.Menus().Item(QLatin1String(item))->trigger();
+        QApplication::processEvents();
+        const QRect longRect = view->visualRect(w.listModel->index(longRow, 0));
+        const QRect shortRect = view->visualRect(w.listModel->index(shortRow, 0));
+        EXPECT_EQ(longRect.size(), shortRect.size());
+        if (view->gridSize().isValid()) {
+            // Each item has its whole cell; an icon's name takes two lines.
+            EXPECT_GE(longRect.width(), view->gridSize().width() - 4);
+            if (view->viewMode() == QListView::IconMode) {
+                EXPECT_GE(longRect.height(), view->iconSize().height() + 2 * view->fontMetrics().lineSpacing());
+            }
+        } else {
+            // The list's column is as wide as the widest name and its icon.
+            EXPECT_GE(longRect.width(), textWidth + 16);
+        }
+    }
+}
+
 TEST(MainWindow, ThumbnailsWithoutCatalogRelistOnTheNextModeAfterOpening)
 {
     MainRig rig;
