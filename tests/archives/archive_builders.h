@@ -4,6 +4,8 @@
 // checks CRCs accepts them; tests then flip bytes to make damage.
 #pragma once
 
+#include "tests/archives/hostile_archives.h"
+
 #include <QByteArray>
 #include <QString>
 

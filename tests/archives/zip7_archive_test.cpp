@@ -311,31 +311,6 @@ TEST(Zip7Archive, EachKindOpensWithItsOwnFormatOnly)
     EXPECT_EQ(file.archiveEntries.size(), 2u);
 }
 
-// A 7-Zip header of a few bytes that claims 99,999,999 files: listing it
-// in process asks for gigabytes and takes many seconds.
-QByteArray HostileSevenZip()
-{
-    const int files = 99'999'999;
-    QByteArray header;
-    header.append(char(0x01)).append(char(0x05)); // header, files info
-    header.append(char(0xE0 | (files >> 24)));
-    header.append(char(files & 0xFF)).append(char((files >> 8) & 0xFF)).append(char((files >> 16) & 0xFF));
-    header.append(char(0x00)).append(char(0x00));
-    QByteArray start;
-    auto le = [&](uint64_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            start.append(char((v >> (8 * i)) & 0xFF));
-    };
-    le(0, 8);
-    le(uint64_t(header.size()), 8);
-    le(Crc32(header), 4);
-    QByteArray out("7z\xbc\xaf\x27\x1c\x00\x04", 8);
-    const uint32_t startCrc = Crc32(start);
-    for (int i = 0; i < 4; ++i)
-        out.append(char((startCrc >> (8 * i)) & 0xFF));
-    return out + start + header;
-}
-
 TEST(Zip7Archive, HostileHeaderCostsAMessageNotTheProgram)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -343,7 +318,7 @@ TEST(Zip7Archive, HostileHeaderCostsAMessageNotTheProgram)
 #endif
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("hostile.7z"));
-    ASSERT_TRUE(WriteFile(path, HostileSevenZip()));
+    ASSERT_TRUE(WriteFile(path, BuildHostileSevenZip()));
     FakePrompts prompts;
     FileEntry file;
     CatalogEntrySink sink(file.archiveEntries);

@@ -546,6 +546,17 @@ TEST_F(CatalogFileTest, TextsDecodeByTheWholeCatalog)
         EXPECT_EQ(record.header.volumeLabel, QString::fromUtf8(c.label)) << c.name;
         EXPECT_EQ(record.folders[0].comment, QString::fromUtf8(c.expectedComment)) << c.name;
         EXPECT_EQ(record.folders[1].path, QString::fromUtf8(c.expectedFolder)) << c.name;
+        // Saved here, the catalog is UTF-8 and reads back the same.
+        ASSERT_TRUE(WriteCatalogFile(Path("saved.tmc"), record, QString(), false)) << c.name;
+        CatalogRecord saved;
+        ASSERT_TRUE(ReadCatalogFile(Path("saved.tmc"), saved, thumbnails, true)) << c.name;
+        EXPECT_EQ(saved.header.volumeLabel, record.header.volumeLabel) << c.name;
+        ASSERT_EQ(saved.folders.size(), record.folders.size()) << c.name;
+        for (std::size_t i = 0; i < saved.folders.size(); ++i) {
+            EXPECT_EQ(saved.folders[i].path, record.folders[i].path) << c.name;
+            EXPECT_EQ(saved.folders[i].comment, record.folders[i].comment) << c.name;
+        }
+        EXPECT_TRUE(ReadAll(Path("saved.tmc")).contains(QByteArray(c.label))) << c.name; // the stored header
 
         SearchRequest request;
         request.searchText = QStringLiteral("*");

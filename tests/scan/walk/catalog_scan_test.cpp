@@ -3,6 +3,7 @@
 #include "catalog/catalog_file.h"
 #include "common/services.h"
 #include "scan/volumes/file_search.h"
+#include "tests/archives/hostile_archives.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -253,6 +255,34 @@ TEST_F(ScanTest, StopRequestClosesTheCatalog)
         EXPECT_TRUE(rig.prompts.messages.isEmpty());
         rig.progress.stopAfterUpdates = -1;
     }
+}
+
+// A hostile 7-Zip file of a few bytes costs the scan a message, not its
+// memory: the listing runs in a worker with limits, the file is recorded
+// without entries, and the scan goes on to the next file.
+TEST_F(ScanTest, HostileArchiveIsListedAsDamagedAndTheScanGoesOn)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's shadow memory leaves no room for the worker's memory limit";
+#endif
+    Touch(QStringLiteral("hostile.7z"), BuildHostileSevenZip());
+    Touch(QStringLiteral("z.txt"), "after");
+    rig.scan.options.index7Zip = true;
+    QString source = root;
+    DataCollection collection(rig.scan);
+    ASSERT_TRUE(collection.GetSource(source));
+    const CatalogRecord &record = rig.catalog.record;
+    ASSERT_EQ(record.folders.size(), 1u);
+    ASSERT_NE(FindFile(record.folders[0], "hostile.7z"), nullptr);
+    EXPECT_TRUE(FindFile(record.folders[0], "hostile.7z")->archiveEntries.empty());
+    EXPECT_NE(FindFile(record.folders[0], "z.txt"), nullptr);
+    ASSERT_EQ(collection.Messages().size(), 1);
+    EXPECT_TRUE(collection.Messages()[0].contains(Path("hostile.7z")));
+    struct rusage self {}, children {};
+    getrusage(RUSAGE_SELF, &self);
+    getrusage(RUSAGE_CHILDREN, &children);
+    EXPECT_LT(self.ru_maxrss, 1024 * 1024) << "kilobytes";
+    EXPECT_LT(children.ru_maxrss, 2 * 1024 * 1024) << "kilobytes";
 }
 
 TEST_F(ScanTest, SourceChecksRefuseWithTheirMessage)
