@@ -155,6 +155,20 @@ void FavoritesPanel::ConnectViews()
     tree->viewport()->installEventFilter(this);
     list->viewport()->installEventFilter(this);
 
+    // Names and paths are shown whole: the Catalog and Path columns widen
+    // to what the listed catalogs need and the list scrolls sideways.
+    list->header()->setStretchLastSection(false);
+    const auto fitColumns = [list] {
+        for (const int column : {int(CatalogListModel::kCatalogColumn), int(CatalogListModel::kPathColumn)}) {
+            const int before = list->columnWidth(column);
+            list->resizeColumnToContents(column);
+            if (list->columnWidth(column) < before)
+                list->setColumnWidth(column, before);
+        }
+    };
+    connect(listModel, &QAbstractItemModel::modelReset, this, fitColumns);
+    connect(listModel, &QAbstractItemModel::dataChanged, this, fitColumns);
+
     connect(list, &QAbstractItemView::doubleClicked, this, [this] { OpenCurrentCatalog(); });
     connect(list->header(), &QHeaderView::sectionClicked, this, [this](int column) { ColumnClick(column); });
     // Listing a folder sorts its catalogs by name.

@@ -186,6 +186,22 @@ TEST_F(FavoritesPanelTest, SizeOnDiskSortsAcrossUnitsAndASecondClickReverses)
     EXPECT_EQ(ShownNames(), (QStringList{"floppy", "dvd", "cd", "bluray"}));
 }
 
+TEST_F(FavoritesPanelTest, LongNamesAndPathsAreShownWhole)
+{
+    const int folder = NewFolder(0, QStringLiteral("Shelf"));
+    const QString name = QStringLiteral("A rather long catalog name for the second shelf of music discs");
+    const QString path = rig.WriteCatalog(name + QStringLiteral(".tmc"), TestCatalog());
+    AddCatalogToFolder(list(), folder, path);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.SelectTab(1);
+    panel().SelectFolder(folder);
+    QApplication::processEvents();
+    const QFontMetrics metrics(w.ListView2->font());
+    EXPECT_GE(w.ListView2->columnWidth(CatalogListModel::kPathColumn), metrics.horizontalAdvance(path));
+    EXPECT_GE(w.ListView2->columnWidth(CatalogListModel::kCatalogColumn), metrics.horizontalAdvance(name));
+}
+
 TEST_F(FavoritesPanelTest, DraggedFolderMovesWithItsBranchAndCatalogsMoveToTheirFolder)
 {
     const int a = NewFolder(0, QStringLiteral("A"));
