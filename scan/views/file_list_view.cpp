@@ -27,9 +27,9 @@ public:
 
 namespace {
 
-// The widest name of a list in pixels.  The names are measured only among
-// the longest by their characters: a folder may hold 100,000 of them.
-int WidestName(const QAbstractItemModel &model, const QFontMetrics &metrics)
+// The row of a list with the widest name.  The names are measured only
+// among the longest by their characters: a folder may hold 100,000 of them.
+int WidestRow(const QAbstractItemModel &model, const QFontMetrics &metrics)
 {
     const int rows = model.rowCount();
     std::vector<std::pair<int, int>> lengths; // (length, row)
@@ -40,10 +40,15 @@ int WidestName(const QAbstractItemModel &model, const QFontMetrics &metrics)
     const std::size_t measured = std::min(lengths.size(), kMeasured);
     std::nth_element(lengths.begin(), lengths.begin() + static_cast<std::ptrdiff_t>(measured), lengths.end(),
                      [](const auto &a, const auto &b) { return a.first > b.first; });
-    int widest = 0;
-    for (std::size_t i = 0; i < measured; ++i)
-        widest = std::max(widest, metrics.horizontalAdvance(model.data(model.index(lengths[i].second, 0)).toString()));
-    return widest;
+    int widest = -1, widestRow = -1;
+    for (std::size_t i = 0; i < measured; ++i) {
+        const int width = metrics.horizontalAdvance(model.data(model.index(lengths[i].second, 0)).toString());
+        if (width > widest) {
+            widest = width;
+            widestRow = lengths[i].second;
+        }
+    }
+    return widestRow;
 }
 
 } // namespace
@@ -157,14 +162,30 @@ void FileListView::FitItemSize()
         // The grid cell less the gap between cells.
         size = iconView->gridSize() - QSize(4, 2);
         break;
-    case ListViewMode::List:
-        size = QSize(std::min(16 + 12 + WidestName(*CurrentModel(), metrics), 800), std::max(18, line + 2));
+    case ListViewMode::List: {
+        // The widest item as the delegate itself sizes it.
+        const int row = WidestRow(*CurrentModel(), metrics);
+        int width = 120;
+        if (row >= 0) {
+            QStyleOptionViewItem option;
+            option.initFrom(iconView);
+            option.font = iconView->font();
+            option.decorationSize = iconView->iconSize();
+            option.decorationPosition = QStyleOptionViewItem::Left;
+            option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+            m_itemDelegate->uniform = QSize();
+            width = m_itemDelegate->sizeHint(option, CurrentModel()->index(row, 0)).width() + 4;
+        }
+        size = QSize(std::min(width, 800), std::max(18, line + 2));
         break;
+    }
     case ListViewMode::Details:
         break;
     }
     m_itemDelegate->uniform = size;
-    // The view keeps the size of its items until they are laid out anew.
+    // The view keeps the size of its items until its root is set again
+    // (which keeps the selection).
+    iconView->setRootIndex(iconView->rootIndex());
     iconView->doItemsLayout();
 }
 

@@ -452,8 +452,9 @@ TEST(MainWindow, NamesInTheIconAndListViewsAreNotCutForAShorterLastName)
                 EXPECT_GE(longRect.height(), view->iconSize().height() + 2 * view->fontMetrics().lineSpacing());
             }
         } else {
-            // The list's column is as wide as the widest name and its icon.
-            EXPECT_GE(longRect.width(), textWidth + 16);
+            // The list's column is as wide as the widest name, its icon
+            // and their margins.
+            EXPECT_GE(longRect.width(), textWidth + 16 + 12);
         }
     }
 }
