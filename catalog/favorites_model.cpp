@@ -230,6 +230,9 @@ QVariant CatalogListModel::data(const QModelIndex &index, int role) const
     case Qt::EditRole: return index.column() == kCatalogColumn ? QVariant(row.name) : QVariant();
     case Qt::DecorationRole:
         return index.column() == kCatalogColumn && !m_icon.isNull() ? QVariant(m_icon) : QVariant();
+    case Qt::TextAlignmentRole:
+        // Sizes line up on their units, like every other size column.
+        return index.column() == kSizeColumn ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter)) : QVariant();
     default: return QVariant();
     }
 }

@@ -65,6 +65,19 @@ TEST(CatalogListModel, SizeOnDiskSortsByBytesInEitherLocale)
     }
 }
 
+TEST(CatalogListModel, OnlyTheSizeColumnIsRightAligned)
+{
+    CatalogListModel model;
+    model.SetRows({Row("a", "1.20 GB", "Disc")});
+    for (int column = 0; column < model.columnCount(); ++column) {
+        const QVariant alignment = model.data(model.index(0, column), Qt::TextAlignmentRole);
+        if (column == CatalogListModel::kSizeColumn)
+            EXPECT_TRUE(Qt::Alignment(alignment.toInt()) & Qt::AlignRight);
+        else
+            EXPECT_FALSE(alignment.isValid() && (Qt::Alignment(alignment.toInt()) & Qt::AlignRight)) << column;
+    }
+}
+
 TEST(CatalogListModel, TextColumnsSortWithoutCaseAndKeepTies)
 {
     CatalogListModel model;
