@@ -254,22 +254,7 @@ QByteArray SerialiseFolders(const CatalogHeader &header, const std::vector<Folde
         WriteRecordText(out, folder.comment);
         WriteArrayHead(out, folder.files.size());
         for (const FileEntry &f : folder.files) {
-            WriteRecordText(out, f.name);
-            WriteRecordText(out, f.size);
-            out.F64(WritableDate(f.date));
-            WriteRecordText(out, f.comment);
-            WriteRecordText(out, f.pictureDate);
-            WriteRecordText(out, f.dimensions);
-            WriteRecordText(out, f.duration);
-            WriteRecordText(out, f.title);
-            WriteRecordText(out, f.artist);
-            WriteRecordText(out, f.album);
-            WriteArrayHead(out, f.archiveEntries.size());
-            for (const ArchiveEntry &e : f.archiveEntries) {
-                WriteRecordText(out, e.path);
-                out.I64(BytesToCurrency(e.size));
-                out.F64(WritableDate(e.date));
-            }
+            WriteFileEntryFields(out, f);
             // A pointer outside the thumbnail block written with it would
             // make the whole catalog unreadable; drop just that thumbnail.
             const bool keep = thumbnailBytes < 0 || ThumbnailInside(f, thumbnailBytes);
@@ -459,6 +444,26 @@ QByteArray Serialise(const CatalogRecord &record, int64_t thumbnailBytes, qsizet
 }
 
 } // namespace
+
+void WriteFileEntryFields(ByteWriter &out, const FileEntry &f)
+{
+    WriteRecordText(out, f.name);
+    WriteRecordText(out, f.size);
+    out.F64(WritableDate(f.date));
+    WriteRecordText(out, f.comment);
+    WriteRecordText(out, f.pictureDate);
+    WriteRecordText(out, f.dimensions);
+    WriteRecordText(out, f.duration);
+    WriteRecordText(out, f.title);
+    WriteRecordText(out, f.artist);
+    WriteRecordText(out, f.album);
+    WriteArrayHead(out, f.archiveEntries.size());
+    for (const ArchiveEntry &e : f.archiveEntries) {
+        WriteRecordText(out, e.path);
+        out.I64(BytesToCurrency(e.size));
+        out.F64(WritableDate(e.date));
+    }
+}
 
 QByteArray SerialiseCatalogRecord(const CatalogRecord &record, int64_t thumbnailBytes)
 {

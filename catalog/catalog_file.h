@@ -30,6 +30,8 @@
 
 namespace tamso {
 
+class ByteWriter;
+
 class Prompts;
 
 inline constexpr char kCatalogMagic[] = "ZKAT";
@@ -60,6 +62,10 @@ QString CatalogDamagedMessage(const QString &path);
 
 // The migration text shown for a file of the wrong format.
 QString CatalogFormatMessage(const QString &path);
+
+// Writes a file's stored fields, name to archive entries, as the catalog
+// body holds them (the thumbnail pointer that follows is the caller's).
+void WriteFileEntryFields(ByteWriter &out, const FileEntry &f);
 
 // Serialises record (header then folders) as it is stored inside the body.
 // The counts written are those of the folder array, so the header can never

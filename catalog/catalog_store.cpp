@@ -228,22 +228,7 @@ void CatalogStore::CommitFile()
     m_hasPending = false;
     FileEntry &f = m_pending;
     ByteWriter out(m_body);
-    WriteRecordText(out, f.name);
-    WriteRecordText(out, f.size);
-    out.F64(IsValidOleDate(f.date) ? f.date : 0);
-    WriteRecordText(out, f.comment);
-    WriteRecordText(out, f.pictureDate);
-    WriteRecordText(out, f.dimensions);
-    WriteRecordText(out, f.duration);
-    WriteRecordText(out, f.title);
-    WriteRecordText(out, f.artist);
-    WriteRecordText(out, f.album);
-    WriteArrayHead(out, f.archiveEntries.size());
-    for (const ArchiveEntry &e : f.archiveEntries) {
-        WriteRecordText(out, e.path);
-        out.I64(BytesToCurrency(e.size));
-        out.F64(IsValidOleDate(e.date) ? e.date : 0);
-    }
+    WriteFileEntryFields(out, f);
     out.F64(f.thumbnailPosition);
     out.F64(f.thumbnailLength);
     // Emptied for the next file; the texts let go of their blocks.
