@@ -2,14 +2,34 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace tamso {
+
+QString NearestExistingFolder(const QString &folder)
+{
+    // The default catalogs folder is not made until a catalog is saved
+    // there; a dialog given a missing folder would start in the working
+    // folder with the missing folder's name typed in as a file name.
+    QString path = QDir::cleanPath(folder);
+    if (folder.isEmpty() || QDir::isRelativePath(path))
+        return QDir::homePath();
+    if (QFileInfo(path).isFile())
+        return path; // the dialog starts beside it with it chosen
+    while (!QFileInfo(path).isDir()) {
+        const QString parent = QFileInfo(path).path();
+        if (parent == path)
+            return QDir::homePath();
+        path = parent;
+    }
+    return path;
+}
 
 std::unique_ptr<QFileDialog> MakeFileDialog(QWidget *owner, QFileDialog::AcceptMode accept, QFileDialog::FileMode mode,
                                             const QString &title, const QString &folder, const QString &name,
                                             const QStringList &nameFilters, const QString &defaultSuffix)
 {
-    auto dialog = std::make_unique<QFileDialog>(owner, title, folder);
+    auto dialog = std::make_unique<QFileDialog>(owner, title, NearestExistingFolder(folder));
     dialog->setAcceptMode(accept);
     dialog->setFileMode(mode);
     if (!nameFilters.isEmpty())

@@ -11,6 +11,11 @@
 
 namespace tamso {
 
+// The folder a dialog starts in: the given folder (or file), or the nearest
+// folder above it that exists (the home folder when none does or none is
+// given).
+QString NearestExistingFolder(const QString &folder);
+
 // The dialog the calls below run, set up but not shown (tests drive it).
 std::unique_ptr<QFileDialog> MakeFileDialog(QWidget *owner, QFileDialog::AcceptMode accept, QFileDialog::FileMode mode,
                                             const QString &title, const QString &folder, const QString &name,

@@ -14,6 +14,8 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QComboBox>
 #include <QHeaderView>
@@ -309,6 +311,38 @@ TEST(FileListView, FiveViewsOverOneModel)
     QTest::mouseClick(view.detailView->header()->viewport(), Qt::LeftButton, {},
                       QPoint(view.detailView->header()->sectionViewportPosition(1) + 5, 5));
     EXPECT_EQ(clicked, QList<int>{1});
+}
+
+TEST(FileDialogs, StartInTheNearestFolderThatExists)
+{
+    QTemporaryDir dir;
+    const QString base = dir.path();
+    ASSERT_TRUE(QDir(base).mkpath(QStringLiteral("Documents")));
+    QFile list(base + QStringLiteral("/Documents/disc.tmc"));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.close();
+    struct Case {
+        QString given;
+        QString expected;
+    };
+    for (const Case &c : {Case{base + QStringLiteral("/Documents"), base + QStringLiteral("/Documents")},
+                          Case{base + QStringLiteral("/Documents/"), base + QStringLiteral("/Documents")},
+                          Case{base + QStringLiteral("/Documents/Catalogs"), base + QStringLiteral("/Documents")},
+                          Case{base + QStringLiteral("/gone/deeper/Catalogs"), base},
+                          Case{base + QStringLiteral("/Documents/disc.tmc"), base + QStringLiteral("/Documents/disc.tmc")},
+                          Case{QString(), QDir::homePath()},
+                          Case{QStringLiteral("Catalogs"), QDir::homePath()}})
+        EXPECT_EQ(NearestExistingFolder(c.given), c.expected) << qPrintable(c.given);
+
+    // The missing folder's name is not typed in as a file name.
+    const auto dialog = MakeFileDialog(nullptr, QFileDialog::AcceptOpen, QFileDialog::ExistingFiles,
+                                       QStringLiteral("Add Catalogs"), base + QStringLiteral("/Documents/Catalogs"),
+                                       QString(), {}, QString());
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    EXPECT_EQ(dialog->directory().absolutePath(), base + QStringLiteral("/Documents"));
+    auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_TRUE(name->text().isEmpty()) << qPrintable(name->text());
 }
 
 TEST(FileDialogs, SaveAddsTheExtensionOfTheChosenFilter)
