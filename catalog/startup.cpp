@@ -92,6 +92,10 @@ CommandLine ParseCommandLine(const QString &raw)
             line.argument.chop(1);
     } else if (letter == QLatin1Char('s')) {
         line.action = text.size() == 2 ? CommandLine::Action::SearchOnly : CommandLine::Action::InvalidThenNormalStart;
+    } else if (text.size() > 2 && !text[2].isSpace()) {
+        // Not a switch but a path ("/home/anna/disc.tmc"): on Linux every
+        // full path starts with the switch character.
+        line.action = CommandLine::Action::InvalidThenNormalStart;
     } else {
         line.action = CommandLine::Action::NormalStart;
     }

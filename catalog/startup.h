@@ -7,9 +7,10 @@
 //             favorites list (.tmf) as the default one
 //   /c FOLDER catalog the folder
 //   /s        the search window alone
-// Anything not starting with "/", or "/s" with more after it, is answered
-// with "Invalid command line parameter." and a normal start; another switch
-// letter starts normally without a word; "/o" with another extension gives
+// Anything not starting with "/", a path ("/home/anna/disc.tmc": another
+// letter with more than the switch in its first word), or "/s" with more
+// after it, is answered with "Invalid command line parameter." and a normal
+// start; another switch letter starts normally without a word; "/o" with another extension gives
 // "Unsupported file format.".  A bare path is not a switch: the desktop
 // entries pass "/o %f" and "/c %f".
 #pragma once

@@ -28,7 +28,8 @@ TEST(CommandLine, ParseTable)
     } cases[] = {
         {"", Action::NormalStart, ""},
         {"   ", Action::NormalStart, ""},
-        {"/home/anna/x.tmc", Action::NormalStart, ""}, // a bare path is switch letter "h"
+        {"/home/anna/x.tmc", Action::InvalidThenNormalStart, ""}, // a bare path is no switch
+        {"/x", Action::NormalStart, ""},
         {"x.tmc", Action::InvalidThenNormalStart, ""},
         {"/o /home/anna/x.tmc", Action::Open, "/home/anna/x.tmc"},
         {"/O  /home/anna/x.tmc  ", Action::Open, "/home/anna/x.tmc"}, // capitals, two spaces: trimmed
