@@ -334,8 +334,15 @@ bool CatalogOperations::UpdateCatalog(const QString &catalogPath, const QString 
 
     if (main)
         main->Refresh();
+    // The scan closed the old catalog; the new one is now the open catalog,
+    // saved or (when the save failed) still to be saved.
     QString target = catalogPath;
-    if (!SaveCatalog(target))
+    const bool saved = SaveCatalog(target);
+    if (main) {
+        main->CatalogLoaded(true);
+        main->CatalogChanged(!saved);
+    }
+    if (!saved)
         return false;
     if (main)
         main->SetStatusText(1, QStringLiteral("Done"));

@@ -452,14 +452,17 @@ TEST_F(ArchiveViewTest, AStoredListingIsShownWithoutTheDisc)
 TEST_F(ArchiveViewTest, EscDuringALongStoredListingKeepsTheRowsSoFar)
 {
     frmMain &w = *rig.window;
-    std::vector<ArchiveEntry> entries(300000, ArchiveEntry{QStringLiteral("x.txt"), 1, 0});
+    // Events are pumped only every few tens of milliseconds, so the listing
+    // must take several times that for the stop to land part-way.
+    constexpr int kEntries = 2000000;
+    std::vector<ArchiveEntry> entries(kEntries, ArchiveEntry{QStringLiteral("x.txt"), 1, 0});
     Bundle().archiveEntries = entries;
     // The stop question answered Yes as soon as events run.
     QTimer::singleShot(0, &w, [] { AppBusy().SetIdleFlag(true); });
     w.hooks.showArchiveListing(0, 3);
     const int shown = w.archiveModel->rowCount();
     EXPECT_GT(shown, 0);
-    EXPECT_LT(shown, 300000);
+    EXPECT_LT(shown, kEntries);
     EXPECT_EQ(w.StatusText(1), QString::number(shown) + QStringLiteral(" objects"));
     EXPECT_FALSE(AppBusy().IsBusy());
 }

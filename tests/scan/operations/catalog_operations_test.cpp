@@ -96,6 +96,9 @@ TEST_F(OperationsTest, UpdateBringsTheCatalogUpToDateAndKeepsComments)
     EXPECT_EQ(saved.header.volumeName, "Holiday");
     EXPECT_TRUE(rig.view.log.contains("root name Holiday"));
     EXPECT_FALSE(rig.busy.IsBusy());
+    // The updated catalog is the open one, saved: its commands are on again.
+    EXPECT_TRUE(rig.main.loaded);
+    EXPECT_FALSE(rig.main.changed);
 }
 
 TEST_F(OperationsTest, UpdateFromTheDiscMountedElsewhereKeepsTheComments)
