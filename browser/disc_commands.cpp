@@ -442,7 +442,12 @@ void DiscCommands::OpenArchiveEntry(int row)
         return;
     BusyState &busy = AppBusy();
     busy.SetBusy(true);
-    auto idle = qScopeGuard([&busy] { busy.SetBusy(false); });
+    // Leaving the busy state writes the folder's count into the status bar;
+    // the archive's own rows are what is still shown.
+    auto idle = qScopeGuard([this, &busy, &model] {
+        busy.SetBusy(false);
+        m_main.SetStatusText(1, ArchiveObjectsStatus(model.rowCount()));
+    });
     SourceDrive drive;
     if (!LocateDisc(&drive))
         return;

@@ -34,6 +34,9 @@ frmInputDialog::frmInputDialog(QWidget *owner) : QDialog(owner, DialogFlags())
     lblPrompt->setWordWrap(true);
     txtInput0 = new QPlainTextEdit(this);
     txtInput0->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab moves on to the buttons, as in every other box; a comment never
+    // holds a tab typed by accident.
+    txtInput0->setTabChangesFocus(true);
     txtInput1 = new QLineEdit(this);
     cmdInput[0] = new QPushButton(QStringLiteral("OK"), this);
     cmdInput[1] = new QPushButton(QStringLiteral("Cancel"), this);

@@ -490,6 +490,7 @@ TEST_F(ArchiveViewTest, ALiveListingThenAnEntryExtractedAndOpenedAndATraversalEn
     EXPECT_EQ(rig.desktop.calls, QStringList{QStringLiteral("Open ") + extracted});
     EXPECT_EQ(ReadFile(extracted), QByteArray("read me"));
     EXPECT_TRUE(disc.TemporaryExtractFolder().startsWith(rig.paths.tempFolder));
+    EXPECT_EQ(w.StatusText(1), QStringLiteral("3 objects")); // still the archive's count
 
     // An entry that would leave the folder is refused and opens nothing.
     rig.desktop.calls.clear();

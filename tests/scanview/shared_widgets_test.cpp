@@ -140,6 +140,18 @@ TEST(frmInputDialog, CancelIsToldApartFromAnUnchangedOk)
     }
 }
 
+TEST(frmInputDialog, TabInTheCommentBoxMovesOnInsteadOfTypingATab)
+{
+    frmInputDialog dialog;
+    dialog.Setup("Comment:", "Comment", "a", true, "Tamsorin");
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    dialog.txtInput0->setFocus();
+    QTest::keyClick(dialog.txtInput0, Qt::Key_Tab);
+    EXPECT_EQ(dialog.txtInput0->toPlainText(), "a");
+    EXPECT_FALSE(dialog.txtInput0->hasFocus());
+}
+
 TEST(frmInputDialog, EmptyPromptAndCaptionGetTheDefaults)
 {
     frmInputDialog dialog;
