@@ -373,7 +373,7 @@ private:
         FieldLine("Number of Files:", GroupedNumberText(FileCount(), context_.locale));
         out_.Line();
         out_.Line();
-        const QString description = h.description.trimmed();
+        const QString description = WithCrLfBreaks(h.description.trimmed());
         if (!description.isEmpty()) {
             out_.Line();
             out_.Line("<<< Disk Description >>>");
@@ -403,7 +403,7 @@ private:
                     case ExportDetail::Size: TextSizeLine(kLabels[d].text, file.size); break;
                     case ExportDetail::Date: FieldLine(kLabels[d].text, DateText(file.date)); break;
                     case ExportDetail::Comment:
-                        WrappedFieldLine(kLabels[d].text, file.comment, u' ', 45);
+                        WrappedFieldLine(kLabels[d].text, WithCrLfBreaks(file.comment), u' ', 45);
                         break;
                     default: FieldLine(kLabels[d].text, StoredText(file, d)); break;
                     }

@@ -138,9 +138,10 @@ QByteArray BuildTreeReport(const TreeReportHeader &header, const FolderTree &tre
 
     if (!header.description.trimmed().isEmpty()) {
         lines << QString() << QStringLiteral("<<< Disk Description >>>") << rule << QString();
+        const QString description = WithCrLfBreaks(header.description);
         QStringList descriptionLines;
-        if (!WrapText(header.description, u' ', kDescriptionWidth, descriptionLines))
-            descriptionLines = QStringList{header.description};
+        if (!WrapText(description, u' ', kDescriptionWidth, descriptionLines))
+            descriptionLines = QStringList{description};
         for (const QString &line : descriptionLines)
             lines << Column(kLabelColumn, line);
         lines << QString() << QString();

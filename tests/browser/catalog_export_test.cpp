@@ -167,6 +167,41 @@ TEST(CatalogExport, BlankDescriptionHasABlockOnlyInRtf)
     EXPECT_TRUE(Render(catalog, ExportFormat::Rtf).contains(":: Disk Description ::"));
 }
 
+TEST(CatalogExport, TypedLineBreaksEndInCrLfInTheTextReport)
+{
+    // A comment or description typed here holds LF where one made on
+    // Windows holds CR LF; the report keeps CR LF line ends either way.
+    struct Case {
+        const char *name;
+        QString comment;
+        QString description;
+        QByteArray expected;
+    };
+    const QString longLine = QStringLiteral("one two three four five six seven eight nine ten");
+    const Case cases[] = {
+        {"short comment", QStringLiteral("first\nsecond"), QString(),
+         "    Comment:                      first\r\nsecond\r\n"},
+        {"long comment, wrapped by paragraph", longLine + QStringLiteral("\nlast words"), QString(),
+         "    Comment:                      one two three four five six seven eight nine \r\n"
+         "                                  ten\r\n"
+         "                                  last words\r\n"},
+        {"lone CR", QStringLiteral("first\rsecond"), QString(), "first\r\nsecond\r\n"},
+        {"description", QString(), QStringLiteral("line one\nline two"), "    line one\r\nline two\r\n"},
+        {"long description", QString(), longLine + u' ' + longLine + QStringLiteral("\nend"),
+         "five \r\n    six seven eight nine ten\r\n    end\r\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        CatalogRecord catalog = SampleCatalog();
+        catalog.folders.front().files[1].comment = c.comment;
+        catalog.header.description = c.description;
+        const QByteArray text = Render(catalog, ExportFormat::Text);
+        EXPECT_TRUE(text.contains(c.expected)) << text.constData();
+        EXPECT_EQ(text.count('\n'), text.count("\r\n")) << "every line ends in CR LF";
+        EXPECT_EQ(text.count('\r'), text.count("\r\n"));
+    }
+}
+
 TEST(CatalogExport, WalkFollowsTheFoldersThatExist)
 {
     // A header that claims more folders than the catalog holds must not

@@ -311,6 +311,23 @@ TEST_F(ExportTools, TreeTextThatCannotBeWrittenShowsTheDialogAgain)
     EXPECT_EQ(rig.window->StatusText(1), QStringLiteral("Ready"));
 }
 
+TEST_F(ExportTools, TreeTextKeepsCrLfLineEndsForATypedDescription)
+{
+    const QString target = rig.dir.filePath(QStringLiteral("tree.txt"));
+    rig.window->Catalog().record.header.description = QStringLiteral("first line\nsecond line");
+    rig.prompts.answers = {Answer::No}; // do not open
+    commands->run = [&](QDialog &d) {
+        auto &dialog = dynamic_cast<frmTree &>(d);
+        dialog.txtFile->setText(target);
+        dialog.cmdOK_Click();
+        return dialog.result();
+    };
+    rig.window->hooks.saveTreeDialog();
+    const QByteArray text = ReadAll(target);
+    EXPECT_TRUE(text.contains("\r\n    first line\r\nsecond line\r\n")) << text.constData();
+    EXPECT_EQ(text.count('\n'), text.count("\r\n")) << "every line ends in CR LF";
+}
+
 TEST(TreeText, DefaultNames)
 {
     EXPECT_EQ(FolderTreeName(QStringLiteral("DATA")), QStringLiteral("DATA_FolderTree"));
