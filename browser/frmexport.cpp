@@ -39,6 +39,15 @@ QLabel *Label(QWidget *parent, const char *name, const char *text)
     return label;
 }
 
+// A label that opens the next group of controls: a little space above it
+// keeps it apart from the box of the group before.
+QLabel *GroupLabel(QWidget *parent, const char *name, const char *text)
+{
+    QLabel *label = Label(parent, name, text);
+    label->setContentsMargins(0, TwipsToPixels(120), 0, 0);
+    return label;
+}
+
 QPushButton *Button(QWidget *parent, const char *name, const char *text, int widthTwips = 1140)
 {
     auto *button = new QPushButton(QLatin1String(text), parent);
@@ -159,7 +168,7 @@ frmExport::frmExport(const ExportDialogServices &services, const QString &defaul
     body->addWidget(Label(this, "Label3", "Export as:"), 0, 0);
     body->addWidget(txtFile, 1, 0);
     body->addWidget(cmdBrowsePath, 1, 1);
-    body->addWidget(Label(this, "Label5", "File type:"), 2, 0);
+    body->addWidget(GroupLabel(this, "Label5", "File type:"), 2, 0);
     body->addWidget(cmbType, 3, 0);
     body->setRowMinimumHeight(4, TwipsToPixels(120));
     body->addWidget(Label(this, "Label4", "Details:"), 5, 0);
@@ -293,8 +302,8 @@ frmExportBatch::frmExportBatch(const ExportDialogServices &services, QWidget *ow
     auto *body = new QGridLayout;
     body->setHorizontalSpacing(TwipsToPixels(195));
     auto *source = Label(this, "Label3_0", "Source:");
-    auto *target = Label(this, "Label3_1", "Target:");
-    auto *type = Label(this, "Label3_2", "Type:");
+    auto *target = GroupLabel(this, "Label3_1", "Target:");
+    auto *type = GroupLabel(this, "Label3_2", "Type:");
     auto *detailsLabel = Label(this, "Label3_3", "Details:");
     body->addWidget(source, 0, 0);
     body->addWidget(txtSource, 1, 0);
