@@ -393,10 +393,7 @@ void DiscCommands::ShowArchiveListing(int folder, int file)
     const int stored = record.ArchiveEntryCount(folder, file);
     if (stored > 0) {
         // The catalog's own listing: no disc needed.
-        std::vector<ArchiveEntry> entries;
-        entries.reserve(static_cast<std::size_t>(stored));
-        for (int entry = 0; entry < stored; ++entry)
-            entries.push_back(record.ArchiveEntryAt(folder, file, entry));
+        const std::vector<ArchiveEntry> entries = record.ArchiveEntries(folder, file);
         m_main.PushAddressToBackHistory();
         busy.SetBusy(true);
         m_main.SetStatusText(1, ReadingArchiveStatus(kind));

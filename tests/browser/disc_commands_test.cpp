@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QTest>
 #include <QTimer>
@@ -460,6 +461,30 @@ TEST_F(ArchiveViewTest, AStoredListingIsShownWithoutTheDisc)
     w.hooks.openArchiveEntry(ArchiveRow(QStringLiteral("top.txt")));
     EXPECT_TRUE(rig.prompts.messages.contains(QLatin1String(kSourceNotFoundMessage)));
     EXPECT_TRUE(rig.desktop.calls.isEmpty());
+}
+
+TEST_F(ArchiveViewTest, ALongStoredListingOfACatalogFileIsShownWhole)
+{
+    frmMain &w = *rig.window;
+    // The listing as the catalog file stores it (not an edited record).
+    constexpr int kEntries = 200000;
+    CatalogRecord record = TestCatalog();
+    std::vector<ArchiveEntry> &entries = record.folders[0].files[3].archiveEntries;
+    entries.reserve(kEntries);
+    for (int i = 0; i < kEntries; ++i)
+        entries.push_back({QStringLiteral("d%1\\f%2.txt").arg(i / 1000).arg(i), i, 45000.0 + i});
+    rig.CommandLine(QStringLiteral("/o ") + rig.WriteCatalog(QStringLiteral("listed.tmc"), record));
+    ASSERT_EQ(w.Catalog().record.ArchiveEntryCount(0, 3), kEntries);
+    QElapsedTimer timer;
+    timer.start();
+    w.hooks.showArchiveListing(0, 3);
+    // Read in one pass this takes well under a second; entry by entry it
+    // took minutes with the window frozen.
+    EXPECT_LT(timer.elapsed(), 30000);
+    ASSERT_EQ(w.archiveModel->rowCount(), kEntries);
+    EXPECT_EQ(ArchiveRows().size(), kEntries);
+    EXPECT_EQ(w.archiveModel->EntryPath(kEntries - 1), QStringLiteral("d199\\f199999.txt"));
+    EXPECT_EQ(w.StatusText(1), QStringLiteral("200000 objects"));
 }
 
 TEST_F(ArchiveViewTest, EscDuringALongStoredListingKeepsTheRowsSoFar)
