@@ -95,8 +95,11 @@ ArchiveResult Extract7Zip(const QString &archivePath, QString &destination, cons
     {
         LaArchive probe;
         if (!probe.Open({archivePath}, {}, format)) {
+            // Said, as the listing says it: otherwise the extraction ends
+            // as if it had been done.
             result.complete = false;
             result.message = NotAnArchiveText(archivePath, QString());
+            prompts.ShowError(result.message);
             return result;
         }
     }

@@ -673,6 +673,24 @@ TEST(Extract, AFileAlreadyInTheTargetIsReplacedOnlyWhenTheUserSaysSo)
     }
 }
 
+TEST(Extract, AFileThatIsNoArchiveSaysSo)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("fake.zip"));
+    ASSERT_TRUE(WriteFile(path, "not an archive"));
+    NoArchivePrompts prompts;
+    frmExtract::Services services;
+    services.prompts = &prompts;
+    services.busy = &AppBusy();
+    frmExtract dialog(std::move(services), kArchiveZip, nullptr);
+    dialog.SetArchive(path, QString());
+    EXPECT_FALSE(dialog.cmdOK_Click());
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(prompts.errors.front().startsWith(QStringLiteral("Unable to open the '") + path));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("fake"))));
+    EXPECT_FALSE(AppBusy().IsBusy());
+}
+
 TEST_F(ArchiveViewTest, ExtractTheWholeArchiveFromTheFileList)
 {
     frmMain &w = *rig.window;
