@@ -6,6 +6,7 @@
 #include "catalog/catalog_file.h"
 #include "catalog/portable_build.h"
 #include "common/path_helpers.h"
+#include "common/shell_ops.h"
 #include "platform/app_paths.h"
 #include "platform/desktop.h"
 #include "platform/file_ops.h"
@@ -53,7 +54,10 @@ public:
         return m_inner.AskArchivePassword(archivePath, entry);
     }
     QString AskNextVolume(const QString &expectedPath) override { return m_inner.AskNextVolume(expectedPath); }
-    ReplaceAnswer ConfirmReplace(const QString &message) override { return m_inner.ConfirmReplace(message); }
+    ReplaceAnswer ConfirmReplace(const QString &message) override
+    {
+        return replaceQuietly ? ReplaceAnswer::YesToAll : m_inner.ConfirmReplace(message);
+    }
     bool AskYesNo(const QString &message) override { return m_inner.AskYesNo(message); }
     void ShowError(const QString &message) override { m_inner.ShowError(message); }
     void SetStatus(const QString &text) override { m_main.SetStatusText(1, text); }
@@ -63,6 +67,10 @@ public:
         busy.PumpMessages();
         return busy.IsBusy() && busy.IdleFlag();
     }
+
+    // Files of the program's own temporary folder are replaced without a
+    // question.
+    bool replaceQuietly = false;
 
 private:
     ArchivePrompts &m_inner;
@@ -385,10 +393,7 @@ void DiscCommands::ShowArchiveListing(int folder, int file)
     const int stored = record.ArchiveEntryCount(folder, file);
     if (stored > 0) {
         // The catalog's own listing: no disc needed.
-        std::vector<ArchiveEntry> entries;
-        entries.reserve(static_cast<std::size_t>(stored));
-        for (int entry = 0; entry < stored; ++entry)
-            entries.push_back(record.ArchiveEntryAt(folder, file, entry));
+        const std::vector<ArchiveEntry> entries = record.ArchiveEntries(folder, file);
         m_main.PushAddressToBackHistory();
         busy.SetBusy(true);
         m_main.SetStatusText(1, ReadingArchiveStatus(kind));
@@ -442,8 +447,8 @@ void DiscCommands::OpenArchiveEntry(int row)
         return;
     BusyState &busy = AppBusy();
     busy.SetBusy(true);
-    // Leaving the busy state writes the folder's count into the status bar;
-    // the archive's own rows are what is still shown.
+    // Leaving the busy state adds the folder's size to the count; the
+    // archive view shows its count alone.
     auto idle = qScopeGuard([this, &busy, &model] {
         busy.SetBusy(false);
         m_main.SetStatusText(1, ArchiveObjectsStatus(model.rowCount()));
@@ -461,12 +466,19 @@ void DiscCommands::OpenArchiveEntry(int row)
     }
     QString destination = TemporaryExtractFolder();
     ViewPrompts prompts(m_archivePrompts, m_main);
+    prompts.replaceQuietly = true;
     if (!ExtractArchive(kind, archive, destination, entry, prompts))
         return;
     const QString extracted = AddTrailingSlash(destination) + parts.join(QLatin1Char('/'));
     Desktop &desktop = TheDesktop();
-    if (desktop.Open(extracted) == OpenResult::NoAssociation)
-        desktop.OpenWith(extracted);
+    bool started = false;
+    switch (desktop.Open(extracted)) {
+    case OpenResult::Opened: started = true; break;
+    case OpenResult::NoAssociation: started = desktop.OpenWith(extracted); break;
+    case OpenResult::Failed: break;
+    }
+    if (!started)
+        NothingStarted(extracted);
 }
 
 void DiscCommands::ShowExtractDialog(const QString &archivePath, int kind, const QString &entry)
@@ -550,8 +562,8 @@ void DiscCommands::PopupCommand(const QString &item)
     // The folder tree's popup.
     if (item == QLatin1String("mnuPopTreeExplorer")) {
         const QString folder = OnDisc(TreeKey());
-        if (!folder.isEmpty())
-            desktop.ShowFolder(folder);
+        if (!folder.isEmpty() && !desktop.ShowFolder(folder))
+            NothingStarted(folder);
     } else if (item == QLatin1String("mnuPopTreeProperties")) {
         const QString folder = OnDisc(TreeKey());
         if (!folder.isEmpty())
@@ -592,20 +604,22 @@ void DiscCommands::PopupCommand(const QString &item)
             return;
         // The folder that holds the row (the disc's root for a row there).
         const QString folder = OnDisc(GetParentFolder(RemoveBackslash(key, style), true, style));
-        if (!folder.isEmpty())
-            desktop.ShowFolder(folder);
+        if (!folder.isEmpty() && !desktop.ShowFolder(folder))
+            NothingStarted(folder);
     } else {
         const QString real = OnDisc(RowKey());
         if (real.isEmpty())
             return;
-        if (item == QLatin1String("mnuPopListNotepad") || item == QLatin1String("mnuPopListWordpad"))
-            desktop.OpenInTextEditor(real);
-        else if (item == QLatin1String("mnuPopListNFO"))
+        if (item == QLatin1String("mnuPopListNotepad") || item == QLatin1String("mnuPopListWordpad")) {
+            if (!desktop.OpenInTextEditor(real))
+                NothingStarted(real);
+        } else if (item == QLatin1String("mnuPopListNFO")) {
             m_main.StartProgram(QStringLiteral("brivant"), {real});
-        else if (item == QLatin1String("mnuPopListSplitFile"))
+        } else if (item == QLatin1String("mnuPopListSplitFile")) {
             m_main.StartProgram(QStringLiteral("splitter"), {real});
-        else if (item == QLatin1String("mnuPopListProperties"))
+        } else if (item == QLatin1String("mnuPopListProperties")) {
             desktop.ShowProperties(real);
+        }
     }
 }
 
@@ -678,6 +692,11 @@ void DiscCommands::ListCopyToFolder()
     }
     FileOps ops(m_main.Services().fileOpsPrompt);
     ReportCopy(ops.Copy(sources, targets));
+}
+
+void DiscCommands::NothingStarted(const QString &path)
+{
+    m_main.Services().prompts->ShowMessage(MessageKind::Critical, NothingStartedText(path));
 }
 
 void DiscCommands::ReportCopy(const FileOpsResult &result)

@@ -103,6 +103,9 @@ private:
     void TreeCopyToFolder();
     void ListCopyToFolder();
     void ReportCopy(const FileOpsResult &result);
+    // The desktop started nothing for path (no file manager, editor or
+    // program chooser answered): the error box.
+    void NothingStarted(const QString &path);
 
     frmMain &m_main;
     ArchivePrompts &m_archivePrompts;

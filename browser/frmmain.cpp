@@ -691,7 +691,8 @@ int frmMain::TreeNodeCount() const
 
 int frmMain::ListItemCount() const
 {
-    return listModel->rowCount();
+    // The rows the file list shows: an archive's entries in the archive view.
+    return ListView1->ShowsArchive() ? archiveModel->rowCount() : listModel->rowCount();
 }
 
 void frmMain::ClearCatalogView()

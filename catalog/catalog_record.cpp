@@ -207,6 +207,13 @@ ArchiveEntry CatalogRecord::ArchiveEntryAt(int folder, int file, int entry) cons
     return File(folder, file).archiveEntries[Index(entry)];
 }
 
+std::vector<ArchiveEntry> CatalogRecord::ArchiveEntries(int folder, int file) const
+{
+    if (const CatalogStore *store = folders.Compact())
+        return store->ArchiveEntries(FileNumber(folder, file));
+    return File(folder, file).archiveEntries;
+}
+
 int64_t CatalogRecord::TotalFileCount() const
 {
     if (const CatalogStore *store = folders.Compact())

@@ -187,6 +187,8 @@ struct CatalogRecord {
     double ThumbnailLength(int folder, int file) const;
     int ArchiveEntryCount(int folder, int file) const;
     ArchiveEntry ArchiveEntryAt(int folder, int file, int entry) const;
+    // All of them at once, in one pass over the stored listing.
+    std::vector<ArchiveEntry> ArchiveEntries(int folder, int file) const;
     // The number of files in the catalog.
     int64_t TotalFileCount() const;
 

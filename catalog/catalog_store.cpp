@@ -412,6 +412,23 @@ ArchiveEntry CatalogStore::ArchiveEntryAt(uint32_t file, int entry) const
     return e;
 }
 
+std::vector<ArchiveEntry> CatalogStore::ArchiveEntries(uint32_t file) const
+{
+    if (IsPending(file))
+        return m_pending.archiveEntries;
+    uint32_t count = 0;
+    const unsigned char *p = ArrayElements(FileFieldAt(file, 9), count);
+    std::vector<ArchiveEntry> entries(count);
+    for (ArchiveEntry &e : entries) {
+        e.path = Decode(p);
+        p = SkipText(p);
+        e.size = CurrencyToBytes(I64At(p));
+        e.date = F64At(p + 8);
+        p += 16;
+    }
+    return entries;
+}
+
 FolderEntry CatalogStore::Folder(int folder) const
 {
     FolderEntry f;
@@ -438,10 +455,7 @@ FolderEntry CatalogStore::Folder(int folder) const
         e.title = FileField(n, FileText::Title);
         e.artist = FileField(n, FileText::Artist);
         e.album = FileField(n, FileText::Album);
-        const int entries = ArchiveEntryCount(n);
-        e.archiveEntries.reserve(static_cast<std::size_t>(entries));
-        for (int a = 0; a < entries; ++a)
-            e.archiveEntries.push_back(ArchiveEntryAt(n, a));
+        e.archiveEntries = ArchiveEntries(n);
         Thumbnail(n, e.thumbnailPosition, e.thumbnailLength);
     }
     return f;

@@ -71,6 +71,9 @@ public:
     void Thumbnail(uint32_t file, double &position, double &length) const;
     int ArchiveEntryCount(uint32_t file) const;
     ArchiveEntry ArchiveEntryAt(uint32_t file, int entry) const;
+    // Every stored archive entry of the file, read in one pass (reading
+    // them one by one walks the listing from its start each time).
+    std::vector<ArchiveEntry> ArchiveEntries(uint32_t file) const;
     // Decodes a whole folder with its files (for code that changes them).
     FolderEntry Folder(int folder) const;
 

@@ -141,6 +141,12 @@ void OpenWith(const QString &file)
     CurrentDesktop().OpenWith(file);
 }
 
+QString NothingStartedText(const QString &path)
+{
+    return QStringLiteral("Unable to open ") + path
+           + QStringLiteral("\r\n\r\nNo program of the desktop could be started for it.");
+}
+
 void OpenExplorer(const QString &folder)
 {
     CurrentDesktop().ShowFolder(folder);

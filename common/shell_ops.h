@@ -56,6 +56,11 @@ void ShellOpenOrChoose(const QString &file, const QStringList &arguments, const 
 // The desktop's choice of programs for the file.
 void OpenWith(const QString &file);
 
+// The error shown when the desktop started no program for path (no file
+// manager, editor or chooser answered): "Unable to open " + the path + two
+// line breaks + the reason.
+QString NothingStartedText(const QString &path);
+
 // True for a compiled program the user may run (executable, and an ELF
 // program by its contents); scripts and documents are opened instead.
 bool IsProgramFile(const QString &path);

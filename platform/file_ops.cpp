@@ -207,6 +207,23 @@ bool SameEntry(const struct stat &a, const struct stat &b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// True when the folder that is to receive `to` is the folder `source`
+// itself or lies below it (links followed): a copy there would copy itself
+// again and again.
+bool InsideFolder(const struct stat &source, const std::string &to)
+{
+    std::string dir = FolderOf(to);
+    for (int depth = 0; depth < 4096; ++depth) {
+        struct stat st;
+        if (stat(dir.c_str(), &st) == 0 && SameEntry(st, source))
+            return true;
+        if (dir == "/" || dir == ".")
+            return false;
+        dir = FolderOf(dir);
+    }
+    return false;
+}
+
 } // namespace
 
 bool FileOpsResult::AllDone() const
@@ -278,6 +295,11 @@ FileOpsResult FileOps::Transfer(Kind kind, const QStringList &sources, const QSt
         if (lstat(from.c_str(), &src) != 0) {
             item.outcome = ItemOutcome::Failed;
             item.error = ErrorText(errno);
+            continue;
+        }
+        if (S_ISDIR(src.st_mode) && InsideFolder(src, to)) {
+            item.outcome = ItemOutcome::Failed;
+            item.error = QStringLiteral("The destination folder is a subfolder of the source folder.");
             continue;
         }
         bool replace = false;

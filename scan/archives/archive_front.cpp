@@ -89,6 +89,12 @@ QString GetEntryName(const QString &entryPath)
     return cut < 0 ? entryPath : entryPath.mid(cut + 1);
 }
 
+QString ReplaceQuestionText(const QString &entryPath)
+{
+    return QStringLiteral("This folder already contains a file named '") + GetEntryName(entryPath)
+           + QStringLiteral("'.\n\nDo you want to replace the existing file?");
+}
+
 QString TrimNulls(const QString &text)
 {
     const qsizetype nul = text.indexOf(QChar(u'\0'));

@@ -48,6 +48,9 @@ bool ArchiveEntryHasOwnType(const QString &entryPath);
 // The text after the last "/" or "\" (the whole path when there is neither).
 QString GetEntryName(const QString &entryPath);
 
+// The question asked before an extracted entry replaces a file of its name.
+QString ReplaceQuestionText(const QString &entryPath);
+
 // Text up to the first NUL.
 QString TrimNulls(const QString &text);
 

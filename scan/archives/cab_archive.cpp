@@ -146,11 +146,25 @@ bool cUnCab::Extract(const QString &fileToExtract, const QString &outputPath, co
     plan.wanted = [&](const LaEntryInfo &info) {
         return !info.isDir && (wanted.isEmpty() || info.path.compare(wanted, Qt::CaseInsensitive) == 0);
     };
-    plan.beforeWrite = [&](const LaEntryInfo &info, const QString &, bool) {
+    // A file already in the folder is replaced only when the user says so.
+    bool replaceAll = false;
+    bool declined = false;
+    plan.beforeWrite = [&](const LaEntryInfo &info, const QString &, bool exists) {
         bool cancel = false;
         if (BeforeExtract)
             BeforeExtract(info.path, cancel);
-        return cancel ? WriteDecision::Skip : WriteDecision::Write;
+        if (cancel)
+            return WriteDecision::Skip;
+        if (!exists || replaceAll)
+            return WriteDecision::Write;
+        switch (m_prompts.ConfirmReplace(ReplaceQuestionText(info.path))) {
+        case ReplaceAnswer::Yes: return WriteDecision::Write;
+        case ReplaceAnswer::YesToAll: replaceAll = true; return WriteDecision::Write;
+        case ReplaceAnswer::No: return WriteDecision::Skip;
+        case ReplaceAnswer::Cancel: break;
+        }
+        declined = true;
+        return WriteDecision::Cancel;
     };
     if (!outputFile.isEmpty())
         plan.targetName = [&](const LaEntryInfo &) { return outputFile; };
@@ -160,6 +174,9 @@ bool cUnCab::Extract(const QString &fileToExtract, const QString &outputPath, co
     };
     plan.stop = [&] { return m_prompts.StopRequested(); };
     const ExtractReport report = RunExtraction(plan);
+    // Cancel in the replace question ends the extraction without an error.
+    if (declined && report.problems.isEmpty() && !report.damaged)
+        return false;
 
     QString message;
     if (!report.opened)

@@ -388,9 +388,7 @@ ArchiveResult ExtractRar(const QString &archivePath, QString &destination, const
         plan.beforeWrite = [&](const LaEntryInfo &info, const QString &, bool exists) {
             if (!exists || replaceAll || (entry.isEmpty() && info.size == 0))
                 return WriteDecision::Write;
-            const QString question = QStringLiteral("This folder already contains a file named '")
-                + GetEntryName(info.path) + QStringLiteral("'.\n\nDo you want to replace the existing file?");
-            switch (prompts.ConfirmReplace(question)) {
+            switch (prompts.ConfirmReplace(ReplaceQuestionText(info.path))) {
             case ReplaceAnswer::Yes: return WriteDecision::Write;
             case ReplaceAnswer::YesToAll: replaceAll = true; return WriteDecision::Write;
             case ReplaceAnswer::No: return WriteDecision::Skip;

@@ -95,8 +95,11 @@ ArchiveResult Extract7Zip(const QString &archivePath, QString &destination, cons
     {
         LaArchive probe;
         if (!probe.Open({archivePath}, {}, format)) {
+            // Said, as the listing says it: otherwise the extraction ends
+            // as if it had been done.
             result.complete = false;
             result.message = NotAnArchiveText(archivePath, QString());
+            prompts.ShowError(result.message);
             return result;
         }
     }
@@ -114,6 +117,19 @@ ArchiveResult Extract7Zip(const QString &archivePath, QString &destination, cons
         };
     }
     plan.password = [&](const QString &name) { return prompts.AskArchivePassword(archivePath, name); };
+    // A file already in the folder is replaced only when the user says so.
+    bool replaceAll = false;
+    plan.beforeWrite = [&](const LaEntryInfo &info, const QString &, bool exists) {
+        if (!exists || replaceAll)
+            return WriteDecision::Write;
+        switch (prompts.ConfirmReplace(ReplaceQuestionText(info.path))) {
+        case ReplaceAnswer::Yes: return WriteDecision::Write;
+        case ReplaceAnswer::YesToAll: replaceAll = true; return WriteDecision::Write;
+        case ReplaceAnswer::No: return WriteDecision::Skip;
+        case ReplaceAnswer::Cancel: break;
+        }
+        return WriteDecision::Cancel;
+    };
     plan.onEntryProblem = [](const LaEntryInfo &, ProblemKind, const QString &) { return true; };
     plan.stop = [&] { return prompts.StopRequested(); };
     const ExtractReport report = RunExtraction(plan);

@@ -5,6 +5,7 @@
 #include "catalog/catalog_file.h"
 #include "catalog/report_log.h"
 #include "common/services.h"
+#include "common/shell_ops.h"
 #include "catalog/settings.h"
 #include "catalog/text_wrap.h"
 #include "common/path_helpers.h"
@@ -63,15 +64,21 @@ bool ExistsOnDisk(const QString &path)
 }
 
 // Opens a file as the desktop does: its default program, or the chooser
-// when it has none.
-void OpenOnDesktop(Desktop &desktop, const QString &path, bool openDirectly)
+// when it has none.  A desktop that could start neither says so.
+void OpenOnDesktop(Desktop &desktop, const QString &path, bool openDirectly, Prompts *prompts)
 {
+    bool started = false;
     if (!openDirectly) {
-        desktop.OpenWith(path);
-        return;
+        started = desktop.OpenWith(path);
+    } else {
+        switch (desktop.Open(path)) {
+        case OpenResult::Opened: started = true; break;
+        case OpenResult::NoAssociation: started = desktop.OpenWith(path); break;
+        case OpenResult::Failed: break;
+        }
     }
-    if (desktop.Open(path) == OpenResult::NoAssociation)
-        desktop.OpenWith(path);
+    if (!started && prompts)
+        prompts->ShowMessage(MessageKind::Critical, NothingStartedText(path));
 }
 
 } // namespace
@@ -527,7 +534,7 @@ void CatalogOperations::OpenListedFile(const QString &path, bool openDirectly)
     if (!m_env.desktop)
         return;
     if (ExistsOnDisk(path)) {
-        OpenOnDesktop(*m_env.desktop, path, openDirectly);
+        OpenOnDesktop(*m_env.desktop, path, openDirectly, m_env.prompts);
         return;
     }
     SourceDrive drive;
@@ -537,7 +544,7 @@ void CatalogOperations::OpenListedFile(const QString &path, bool openDirectly)
     const PathStyle style = DetectPathStyle(record.FolderCount() == 0 ? QString() : record.FolderPath(0));
     const QString moved = RebasePath(path, drive.volumeRoot, drive.mountPoint, style);
     if (ExistsOnDisk(moved))
-        OpenOnDesktop(*m_env.desktop, moved, openDirectly);
+        OpenOnDesktop(*m_env.desktop, moved, openDirectly, m_env.prompts);
 }
 
 } // namespace tamso

@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QTest>
 #include <QTimer>
@@ -53,14 +54,22 @@ CatalogRecord CatalogOfSerial(const QString &serialText)
     return record;
 }
 
-// The archive readers' questions: Cancel to all; errors are kept.
+// The archive readers' questions: Cancel to all, replace questions
+// answered from a script (Yes to all when it is used up); errors and
+// replace questions are kept.
 struct NoArchivePrompts : ArchivePrompts {
     QString AskArchivePassword(const QString &, const QString &) override { return {}; }
     QString AskNextVolume(const QString &) override { return {}; }
-    ReplaceAnswer ConfirmReplace(const QString &) override { return ReplaceAnswer::YesToAll; }
+    ReplaceAnswer ConfirmReplace(const QString &message) override
+    {
+        replaceQuestions << message;
+        return replaceAnswers.isEmpty() ? ReplaceAnswer::YesToAll : replaceAnswers.takeFirst();
+    }
     bool AskYesNo(const QString &) override { return false; }
     void ShowError(const QString &message) override { errors << message; }
     QStringList errors;
+    QList<ReplaceAnswer> replaceAnswers;
+    QStringList replaceQuestions;
 };
 
 class ArrivalTest : public ::testing::Test {
@@ -441,12 +450,41 @@ TEST_F(ArchiveViewTest, AStoredListingIsShownWithoutTheDisc)
     EXPECT_EQ(w.StatusText(1), QStringLiteral("2 objects"));
     EXPECT_EQ(w.BackHistory().last(), before);
     EXPECT_FALSE(AppBusy().IsBusy());
+    // A long operation that ends meanwhile counts the rows shown: the
+    // archive's entries, not the folder's.
+    AppBusy().SetBusy(true);
+    AppBusy().SetBusy(false);
+    EXPECT_TRUE(w.StatusText(1).startsWith(QStringLiteral("2 objects (Size: "))) << w.StatusText(1).toStdString();
 
     // Opening an entry needs the disc: without it, the message and nothing
     // is opened.
     w.hooks.openArchiveEntry(ArchiveRow(QStringLiteral("top.txt")));
     EXPECT_TRUE(rig.prompts.messages.contains(QLatin1String(kSourceNotFoundMessage)));
     EXPECT_TRUE(rig.desktop.calls.isEmpty());
+}
+
+TEST_F(ArchiveViewTest, ALongStoredListingOfACatalogFileIsShownWhole)
+{
+    frmMain &w = *rig.window;
+    // The listing as the catalog file stores it (not an edited record).
+    constexpr int kEntries = 200000;
+    CatalogRecord record = TestCatalog();
+    std::vector<ArchiveEntry> &entries = record.folders[0].files[3].archiveEntries;
+    entries.reserve(kEntries);
+    for (int i = 0; i < kEntries; ++i)
+        entries.push_back({QStringLiteral("d%1\\f%2.txt").arg(i / 1000).arg(i), i, 45000.0 + i});
+    rig.CommandLine(QStringLiteral("/o ") + rig.WriteCatalog(QStringLiteral("listed.tmc"), record));
+    ASSERT_EQ(w.Catalog().record.ArchiveEntryCount(0, 3), kEntries);
+    QElapsedTimer timer;
+    timer.start();
+    w.hooks.showArchiveListing(0, 3);
+    // Read in one pass this takes well under a second; entry by entry it
+    // took minutes with the window frozen.
+    EXPECT_LT(timer.elapsed(), 30000);
+    ASSERT_EQ(w.archiveModel->rowCount(), kEntries);
+    EXPECT_EQ(ArchiveRows().size(), kEntries);
+    EXPECT_EQ(w.archiveModel->EntryPath(kEntries - 1), QStringLiteral("d199\\f199999.txt"));
+    EXPECT_EQ(w.StatusText(1), QStringLiteral("200000 objects"));
 }
 
 TEST_F(ArchiveViewTest, EscDuringALongStoredListingKeepsTheRowsSoFar)
@@ -491,6 +529,12 @@ TEST_F(ArchiveViewTest, ALiveListingThenAnEntryExtractedAndOpenedAndATraversalEn
     EXPECT_EQ(ReadFile(extracted), QByteArray("read me"));
     EXPECT_TRUE(disc.TemporaryExtractFolder().startsWith(rig.paths.tempFolder));
     EXPECT_EQ(w.StatusText(1), QStringLiteral("3 objects")); // still the archive's count
+    // Opened again, the copy in the program's own folder is replaced
+    // without a question.
+    ASSERT_TRUE(WriteFile(extracted, "stale"));
+    w.hooks.openArchiveEntry(ArchiveRow(QStringLiteral("docs\\readme.txt")));
+    EXPECT_EQ(ReadFile(extracted), QByteArray("read me"));
+    EXPECT_TRUE(archivePrompts.replaceQuestions.isEmpty());
 
     // An entry that would leave the folder is refused and opens nothing.
     rig.desktop.calls.clear();
@@ -579,6 +623,72 @@ TEST(Extract, TheWriteTestUsesAFileOfItsOwn)
     EXPECT_FALSE(WriteTestFolder(QStringLiteral("/proc/tamso-nothing/here")).isEmpty());
     EXPECT_FALSE(WriteTestFolder(QStringLiteral("relative/folder")).isEmpty());
     EXPECT_FALSE(WriteTestFolder(dir.filePath(QStringLiteral("~.tmp/below"))).isEmpty());
+}
+
+TEST(Extract, AFileAlreadyInTheTargetIsReplacedOnlyWhenTheUserSaysSo)
+{
+    QTemporaryDir dir;
+    const std::vector<BuildEntry> entries{Entry("a.txt", "new a"), Entry("b.txt", "new b")};
+    const struct {
+        int kind;
+        const char *name;
+        QByteArray bytes;
+    } archives[] = {{kArchiveZip, "pack.zip", BuildZip(entries)}, {kArchiveCab, "pack.cab", BuildCab(entries)}};
+    const struct {
+        ReplaceAnswer answer;
+        const char *a;     // a.txt afterwards
+        bool bWritten;     // b.txt extracted
+        bool succeeded;
+    } answers[] = {
+        {ReplaceAnswer::No, "mine", true, true},
+        {ReplaceAnswer::Yes, "new a", true, true},
+        {ReplaceAnswer::Cancel, "mine", false, false},
+    };
+    for (const auto &archive : archives) {
+        const QString path = dir.filePath(QLatin1String(archive.name));
+        ASSERT_TRUE(WriteFile(path, archive.bytes));
+        for (const auto &c : answers) {
+            const QString target = dir.filePath(QStringLiteral("out-%1-%2").arg(archive.kind).arg(int(c.answer)));
+            QDir().mkpath(target);
+            ASSERT_TRUE(WriteFile(target + QStringLiteral("/a.txt"), "mine"));
+            NoArchivePrompts prompts;
+            prompts.replaceAnswers = {c.answer};
+            frmExtract::Services services;
+            services.prompts = &prompts;
+            services.busy = &AppBusy();
+            frmExtract dialog(std::move(services), archive.kind, nullptr);
+            dialog.SetArchive(path, QString());
+            dialog.txtExtract->setText(target);
+            const std::string what = std::string(archive.name) + " answer " + std::to_string(int(c.answer));
+            EXPECT_EQ(dialog.cmdOK_Click(), c.succeeded) << what;
+            EXPECT_EQ(prompts.replaceQuestions,
+                      QStringList{QStringLiteral("This folder already contains a file named 'a.txt'.\n\n"
+                                                 "Do you want to replace the existing file?")})
+                << what;
+            EXPECT_EQ(ReadFile(target + QStringLiteral("/a.txt")), QByteArray(c.a)) << what;
+            EXPECT_EQ(QFileInfo::exists(target + QStringLiteral("/b.txt")), c.bWritten) << what;
+            EXPECT_TRUE(prompts.errors.isEmpty()) << what;
+            EXPECT_FALSE(AppBusy().IsBusy());
+        }
+    }
+}
+
+TEST(Extract, AFileThatIsNoArchiveSaysSo)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("fake.zip"));
+    ASSERT_TRUE(WriteFile(path, "not an archive"));
+    NoArchivePrompts prompts;
+    frmExtract::Services services;
+    services.prompts = &prompts;
+    services.busy = &AppBusy();
+    frmExtract dialog(std::move(services), kArchiveZip, nullptr);
+    dialog.SetArchive(path, QString());
+    EXPECT_FALSE(dialog.cmdOK_Click());
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(prompts.errors.front().startsWith(QStringLiteral("Unable to open the '") + path));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("fake"))));
+    EXPECT_FALSE(AppBusy().IsBusy());
 }
 
 TEST_F(ArchiveViewTest, ExtractTheWholeArchiveFromTheFileList)
@@ -695,10 +805,91 @@ TEST_F(DiscActionsTest, EveryActionReachesTheFileWhereTheDiscIsNow)
         Popup(c.item);
         EXPECT_EQ(rig.desktop.calls, QStringList{c.call}) << c.item;
         // The companions get the file as one argument, blanks and all.
-        if (!rig.desktop.starts.isEmpty())
+        if (!rig.desktop.starts.isEmpty()) {
             EXPECT_EQ(rig.desktop.starts.front().arguments, QStringList{mount + QStringLiteral("my disc.nfo")}) << c.item;
+        }
     }
     EXPECT_TRUE(rig.prompts.log.isEmpty());
+}
+
+TEST_F(DiscActionsTest, ADesktopThatStartsNothingSaysSo)
+{
+    frmMain &w = *rig.window;
+    Mount();
+    // No file manager, editor or program chooser answers.
+    rig.desktop.result = false;
+    rig.desktop.openResult = OpenResult::Failed;
+    const struct {
+        const char *item;
+        int treeFolder;   // -1: keep
+        const char *row;  // "" keep
+        QString path;     // "" : failures are ignored
+    } cases[] = {
+        {"mnuPopTreeExplorer", 1, "", mount + "Music/"},
+        {"mnuPopListExplorer", 0, "b.txt", mount},
+        {"mnuPopListNotepad", -1, "b.txt", mount + "b.txt"},
+        {"mnuPopListWordpad", -1, "b.txt", mount + "b.txt"},
+        {"mnuPopListChoose", -1, "b.txt", mount + "b.txt"},
+        {"mnuPopListProperties", -1, "b.txt", ""},
+        {"mnuPopTreeProperties", 1, "", ""},
+    };
+    for (const auto &c : cases) {
+        rig.prompts.log.clear();
+        if (c.treeFolder >= 0)
+            SelectTree(c.treeFolder);
+        if (*c.row)
+            SelectListRow(QLatin1String(c.row));
+        Popup(c.item);
+        const QStringList expected = c.path.isEmpty() ? QStringList()
+                                                      : QStringList{QStringLiteral("message critical: Unable to open ")
+                                                                    + c.path
+                                                                    + QStringLiteral("\r\n\r\nNo program of the "
+                                                                                     "desktop could be started for it.")};
+        EXPECT_EQ(rig.prompts.log, expected) << c.item;
+    }
+
+    // An archive entry extracted for opening, which nothing opens.
+    SelectTree(0);
+    w.hooks.showArchiveListing(0, 3);
+    ASSERT_TRUE(w.ListView1->ShowsArchive());
+    rig.prompts.log.clear();
+    w.hooks.openArchiveEntry(ArchiveRow(QStringLiteral("top.txt")));
+    ASSERT_EQ(rig.prompts.log.size(), 1);
+    EXPECT_TRUE(rig.prompts.log.front().startsWith(QStringLiteral("message critical: Unable to open ")
+                                                   + disc.TemporaryExtractFolder() + QStringLiteral("/top.txt\r\n")));
+    EXPECT_FALSE(AppBusy().IsBusy());
+}
+
+TEST_F(DiscActionsTest, CopyToFolderIntoAFolderBelowTheCopiedOneIsRefused)
+{
+    frmMain &w = *rig.window;
+    Mount();
+    // The chosen folder lies inside the folder being copied: copying it
+    // would copy the copy again, without end.
+    const QString inside = mount + QStringLiteral("Music/inside");
+    QDir().mkpath(inside);
+    rig.dialogs.answers = {inside};
+    QItemSelectionModel &selection = *w.ListView1->SelectionModel();
+    selection.clear();
+    for (const char *name : {"Music", "b.txt"})
+        selection.select(w.listModel->index(rig.ListNames().indexOf(QLatin1String(name)), 0),
+                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    Popup("mnuPopListCopyTo");
+    EXPECT_EQ(rig.prompts.log,
+              QStringList{QStringLiteral("message critical: Unable to copy\r\n\r\n") + mount
+                          + QStringLiteral("Music: The destination folder is a subfolder of the source folder.")});
+    // The file went in; the folder holds nothing else.
+    EXPECT_EQ(QDir(inside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{"b.txt"});
+
+    // The same from the folder tree, into the folder itself.
+    rig.prompts.log.clear();
+    rig.dialogs.answers = {mount + QStringLiteral("Music")};
+    SelectTree(1);
+    Popup("mnuPopTreeCopyTo");
+    ASSERT_EQ(rig.prompts.log.size(), 1);
+    EXPECT_TRUE(rig.prompts.log.front().endsWith(QStringLiteral("The destination folder is a subfolder of the source folder.")));
+    EXPECT_EQ(QDir(mount + QStringLiteral("Music")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              (QStringList{"inside", "song.mp3"}));
 }
 
 TEST_F(DiscActionsTest, WithoutTheDiscOnlyTheMessageAndTheCataloguedPathsOnTheClipboard)
