@@ -247,7 +247,8 @@ void FavoritesPanel::SelectFolder(int folder)
 void FavoritesPanel::ShowSelectedFolder(bool status)
 {
     m_main.FavoritesCmds().ShowFavoritesFolder(SelectedFolder());
-    if (status)
+    // Behind the Folders tab the status bar speaks of the file list.
+    if (status && m_main.CurrentTab() == 1)
         SayCount();
 }
 
@@ -724,6 +725,18 @@ bool FavoritesPanel::KeyPressed(QObject *view, int key, Qt::KeyboardModifiers mo
     if (view == m_main.ListView2)
         return !editing(m_main.ListView2) && ListKey(key, modifiers);
     return false;
+}
+
+bool FavoritesPanel::KeysOfNameEdit(const QObject *widget) const
+{
+    // A key goes to the box with the focus and, when the box leaves it, on
+    // up to the window: either way it is the edit's.
+    auto nameBox = [this](const QObject *w) {
+        const auto *editor = qobject_cast<const QLineEdit *>(w);
+        return editor && editor->isVisible()
+            && (editor->parent() == m_main.TreeView2->viewport() || editor->parent() == m_main.ListView2->viewport());
+    };
+    return nameBox(widget) || nameBox(QApplication::focusWidget());
 }
 
 bool FavoritesPanel::eventFilter(QObject *watched, QEvent *event)

@@ -101,6 +101,10 @@ public:
     // The panel's keys when view (the tree or the list) has the focus;
     // true when the key was taken.
     bool KeyPressed(QObject *view, int key, Qt::KeyboardModifiers modifiers);
+    // Whether a key reaching widget belongs to the edit of a folder's or a
+    // catalog's name (widget, or the widget with the focus, is the box the
+    // name is typed in): such keys are no commands.
+    bool KeysOfNameEdit(const QObject *widget) const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -1133,6 +1133,10 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
         auto *widget = static_cast<QWidget *>(watched);
         if (widget->window() == this && !m_busy->IsBusy()) {
             auto *key = static_cast<QKeyEvent *>(event);
+            // A name being edited in the favorites takes every key typed
+            // (Ctrl+A selects its text, F5 does not end the edit).
+            if (favoritesPanel && favoritesPanel->KeysOfNameEdit(watched))
+                return QMainWindow::eventFilter(watched, event);
             // The favorites tree and list have keys of their own (F2 there
             // renames).
             if (favoritesPanel && favoritesPanel->KeyPressed(watched, key->key(), key->modifiers()))

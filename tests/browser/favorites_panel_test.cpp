@@ -403,6 +403,71 @@ TEST_F(FavoritesPanelTest, CatalogRenameRenamesTheFileNeverOverAnotherAndFollows
     EXPECT_EQ(w.Catalog().currentCatalogPath, rig.dir.filePath(QStringLiteral("x.tmc.tmc")));
 }
 
+// The main window's keys (Ctrl+A selects every row, F5 lists again) are
+// not taken from the box in which a folder or a catalog is being renamed:
+// Ctrl+A selects the typed name and the edit goes on until Enter.
+TEST_F(FavoritesPanelTest, KeysTypedWhileANameIsEditedAreTheEditorsOwn)
+{
+    const QString disc = rig.WriteCatalog(QStringLiteral("disc.tmc"));
+    const QString other = rig.WriteCatalog(QStringLiteral("other.tmc"));
+    const int folder = NewFolder(0, QStringLiteral("Discs"));
+    AddCatalogToFolder(list(), folder, disc);
+    AddCatalogToFolder(list(), folder, other);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.SelectTab(1);
+
+    struct KeyCase {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const KeyCase keys[] = {{Qt::Key_A, Qt::ControlModifier}, {Qt::Key_F5, Qt::NoModifier}};
+    int renames = 0;
+    for (const bool inTree : {true, false}) {
+        for (const KeyCase &k : keys) {
+            SCOPED_TRACE(::testing::Message() << (inTree ? "folder" : "catalog") << " name, key " << k.key);
+            QTreeView *view = inTree ? w.TreeView2 : w.ListView2;
+            panel().SelectFolder(folder);
+            view->setFocus();
+            if (!inTree) {
+                w.ListView2->setCurrentIndex(w.favoritesListModel->index(0, 0));
+                w.ListView2->selectionModel()->select(w.favoritesListModel->index(0, 0),
+                                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            }
+            // The editors of the edits before are gone once their deletion
+            // has run.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QTest::keyClick(view, Qt::Key_F2);
+            auto *editor = view->viewport()->findChild<QLineEdit *>();
+            ASSERT_NE(editor, nullptr);
+            ASSERT_TRUE(editor->isVisible());
+            editor->deselect();
+            QTest::keyClick(editor, k.key, k.modifiers);
+            QApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_EQ(w.CurrentTab(), 1);
+            ASSERT_EQ(view->viewport()->findChild<QLineEdit *>(), editor) << "the edit ended";
+            EXPECT_TRUE(editor->isVisible());
+            if (k.key == Qt::Key_A) {
+                EXPECT_EQ(editor->selectedText(), editor->text());
+                if (!inTree)
+                    EXPECT_EQ(w.ListView2->selectionModel()->selectedRows().size(), 1);
+            }
+            editor->selectAll();
+            const QString name = QStringLiteral("n%1").arg(++renames);
+            QTest::keyClicks(editor, name);
+            QTest::keyClick(editor, Qt::Key_Return);
+            QApplication::processEvents();
+            if (inTree) {
+                EXPECT_EQ(KeyOf(folder), QStringLiteral("Favorites\\") + name + u'\\');
+            } else {
+                EXPECT_TRUE(QFile::exists(rig.dir.filePath(name + QStringLiteral(".tmc"))));
+                EXPECT_TRUE(ShownNames().contains(name));
+            }
+        }
+    }
+}
+
 TEST_F(FavoritesPanelTest, OpenAndSaveFavoritesRefuseTheDefaultFileInAnyCase)
 {
     const QString elsewhere = rig.dir.filePath(QStringLiteral("elsewhere"));
