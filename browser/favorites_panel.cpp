@@ -193,7 +193,7 @@ void FavoritesPanel::ConnectViews()
                 SelectFolder(folder);
                 return;
             }
-        m_main.FavoritesCmds().ShowFavoritesFolder(SelectedFolder());
+        ShowSelectedFolder(true);
     });
     connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
         if (current.isValid())
@@ -324,7 +324,11 @@ void FavoritesPanel::mnuFaveUpdate_Click()
     UpdateFavorites(
         m_main.Favorites(), prompts, m_main,
         [&dialogs] { return BrowseForFolder(dialogs, QStringLiteral("Select Folder"), QString()); }, finder, &busy);
+    // The update's last word stays in the status bar, not the count of the
+    // file list that listing the folder again would write there.
+    const QString said = m_main.StatusText(1);
     m_main.FavoritesCmds().ShowFavoritesFolder(SelectedFolder());
+    m_main.SetStatusText(1, said);
 }
 
 void FavoritesPanel::mnuFaveExport_Click()
@@ -475,7 +479,7 @@ void FavoritesPanel::CollapseTree()
         tree->selectionModel()->setCurrentIndex(shown, QItemSelectionModel::ClearAndSelect);
         m_current = {m_main.favoritesTreeModel->FolderOf(shown), shown.data(FavoritesTreeModel::KeyRole).toString()};
     }
-    ShowSelectedFolder(false);
+    ShowSelectedFolder(true);
     QGuiApplication::restoreOverrideCursor();
 }
 

@@ -514,11 +514,24 @@ TEST_F(FavoritesPanelTest, ResortKeepsTheTreesSelectionAndOpenBranches)
     EXPECT_EQ(KeyOf(panel().SelectedFolder()), QStringLiteral("Favorites\\Mike\\Child\\"));
     EXPECT_EQ(w.favoritesListModel->rowCount(), 0);
 
-    // Collapse Tree keeps the root open and selects the branch in view.
+    // Collapse Tree keeps the root open and selects the branch in view; the
+    // status bar speaks of that folder, not of the open catalog's files.
+    rig.Open(QStringLiteral("disc.tmc"));
+    w.SelectTab(1);
     panel().CollapseTree();
     EXPECT_TRUE(w.TreeView2->isExpanded(w.favoritesTreeModel->IndexOfFolder(0)));
     EXPECT_FALSE(w.TreeView2->isExpanded(w.favoritesTreeModel->IndexOfFolder(mikeNow)));
     EXPECT_EQ(panel().SelectedFolder(), mikeNow);
+    EXPECT_EQ(w.StatusText(1), QStringLiteral("0 catalogs in Mike"));
+
+    // So does collapsing a folder by its button.
+    const QString disc = rig.WriteCatalog(QStringLiteral("in-mike.tmc"));
+    AddCatalogToFolder(list(), mikeNow, disc);
+    w.TreeView2->expand(w.favoritesTreeModel->IndexOfFolder(mikeNow));
+    w.SetStatusText(1, QStringLiteral("Ready"));
+    w.TreeView2->collapse(w.favoritesTreeModel->IndexOfFolder(mikeNow));
+    EXPECT_EQ(w.StatusText(1), QStringLiteral("1 catalogs in Mike"));
+    w.SelectTab(0);
 }
 
 TEST_F(FavoritesPanelTest, UpdateAndExportGoThroughTheirQuestions)
@@ -530,9 +543,12 @@ TEST_F(FavoritesPanelTest, UpdateAndExportGoThroughTheirQuestions)
     QDir().mkpath(found);
     rig.WriteCatalog(QStringLiteral("new/deep/moved.tmc"));
     AddCatalogToFolder(list(), 0, gone);
+    rig.Open(QStringLiteral("disc.tmc")); // its file list has an idle text of its own
+    w.SelectTab(1);
     rig.prompts.answers = {Answer::Yes /* OK */, Answer::Yes /* search */};
     rig.dialogs.answers = {rig.dir.filePath(QStringLiteral("new"))};
     w.Menus().Item(QStringLiteral("mnuFaveUpdate"))->trigger();
+    EXPECT_EQ(w.StatusText(1), QStringLiteral("Ready"));
     EXPECT_EQ(rig.prompts.log.first(),
               QStringLiteral("okcancel question: This will verify and update all items in the Favorites."));
     EXPECT_EQ(FolderCatalogs(list(), 0), QStringList{found + QStringLiteral("/moved.tmc")});
