@@ -774,6 +774,8 @@ bool FavoritesPanel::eventFilter(QObject *watched, QEvent *event)
             } else {
                 const bool onRow = list->indexAt(mouse->position().toPoint()).isValid();
                 ShowListPopup(mouse->globalPosition().toPoint(), onRow);
+                // No drag follows a right click: the splitter moves again.
+                m_main.SetFavoritesDragArmed(false);
                 return true;
             }
         }

@@ -1129,6 +1129,11 @@ bool frmMain::HandleKey(int key, Qt::KeyboardModifiers modifiers)
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
 {
+    // A drag of the favorites owns the mouse until it ends, wherever it is
+    // let go: a press on the splitter comes after it, and the splitter moves
+    // again (a drag let go outside the favorites tree leaves it armed).
+    if (event->type() == QEvent::MouseButtonPress && watched == splitter->handle(1))
+        SetFavoritesDragArmed(false);
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto *widget = static_cast<QWidget *>(watched);
         if (widget->window() == this && !m_busy->IsBusy()) {

@@ -21,6 +21,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
@@ -466,6 +467,43 @@ TEST_F(FavoritesPanelTest, KeysTypedWhileANameIsEditedAreTheEditorsOwn)
             }
         }
     }
+}
+
+// A press in the favorites list arms a drag, and the splitter beside it
+// stays still while one is armed.  A right click (its popup) and a drag let
+// go away from the tree end no drag on the tree, yet the splitter moves
+// again afterwards.
+TEST_F(FavoritesPanelTest, TheSplitterMovesAgainAfterARightClickOrADragLetGoElsewhere)
+{
+    const int folder = NewFolder(0, QStringLiteral("Discs"));
+    AddCatalogToFolder(list(), folder, rig.WriteCatalog(QStringLiteral("disc.tmc")));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.SelectTab(1);
+    panel().SelectFolder(folder);
+    QWidget *viewport = w.ListView2->viewport();
+    QWidget *handle = w.splitter->handle(1);
+    const QPoint onRow = w.ListView2->visualRect(w.favoritesListModel->index(0, 0)).center();
+
+    // Right click: the popup, and nothing is left armed.
+    QTest::mousePress(viewport, Qt::RightButton, Qt::NoModifier, onRow);
+    EXPECT_FALSE(handle->isEnabled()) << "armed while the button is down";
+    QTest::mouseRelease(viewport, Qt::RightButton, Qt::NoModifier, onRow);
+    EXPECT_EQ(popups, QStringList{"mnuPopFaveList"});
+    EXPECT_TRUE(handle->isEnabled());
+
+    // A drag whose button came up elsewhere (the list never hears of it):
+    // the next press on the splitter takes it.
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, onRow);
+    ASSERT_FALSE(handle->isEnabled());
+    const int treeWidth = w.splitter->sizes().value(0);
+    const QPoint middle(handle->width() / 2, handle->height() / 2);
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, middle);
+    EXPECT_TRUE(handle->isEnabled());
+    QTest::mouseMove(handle, middle + QPoint(60, 0));
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, middle + QPoint(60, 0));
+    EXPECT_GT(w.splitter->sizes().value(0), treeWidth) << "the splitter moved";
+    w.SelectTab(0);
 }
 
 TEST_F(FavoritesPanelTest, OpenAndSaveFavoritesRefuseTheDefaultFileInAnyCase)
