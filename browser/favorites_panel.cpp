@@ -17,6 +17,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateTime>
+#include <QDrag>
+#include <QMimeData>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -76,6 +78,39 @@ protected:
 };
 
 } // namespace
+
+QPixmap FavoritesDragView::DragPicture(bool folders)
+{
+    constexpr int kSide = 32;
+    if (folders)
+        return QApplication::style()->standardIcon(QStyle::SP_DirIcon).pixmap(kSide, kSide);
+    return ProgramPicture(kSide);
+}
+
+QPoint FavoritesDragView::DragHotSpot()
+{
+    // Below and to the right of the pointer's tip.
+    return QPoint(-12, -12);
+}
+
+void FavoritesDragView::startDrag(Qt::DropActions supportedActions)
+{
+    QModelIndexList dragged;
+    for (const QModelIndex &index : selectedIndexes())
+        if (model()->flags(index) & Qt::ItemIsDragEnabled)
+            dragged << index;
+    if (dragged.isEmpty())
+        return;
+    QMimeData *data = model()->mimeData(dragged);
+    if (!data)
+        return;
+    // The dropped rows are taken care of by the drop: nothing is removed here.
+    auto *drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->setPixmap(DragPicture(data->hasFormat(QLatin1String(kFavoritesFolderMime))));
+    drag->setHotSpot(DragHotSpot());
+    drag->exec(supportedActions, defaultDropAction());
+}
 
 bool IsDefaultFavoritesFileName(const QString &path)
 {

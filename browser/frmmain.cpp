@@ -218,7 +218,7 @@ void frmMain::BuildControls()
     TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TreeView1->setExpandsOnDoubleClick(true);
     favoritesTreeModel = new FavoritesTreeModel(&m_favorites, this);
-    TreeView2 = new QTreeView(treeStack);
+    TreeView2 = new FavoritesDragView(treeStack);
     TreeView2->setObjectName(QStringLiteral("TreeView2"));
     TreeView2->setModel(favoritesTreeModel);
     TreeView2->setHeaderHidden(true);
@@ -248,7 +248,7 @@ void frmMain::BuildControls()
     }
     ListView1->detailView->setItemDelegate(new GridLineDelegate(ListView1->detailView));
     favoritesListModel = new CatalogListModel(this);
-    ListView2 = new QTreeView(listStack);
+    ListView2 = new FavoritesDragView(listStack);
     ListView2->setObjectName(QStringLiteral("ListView2"));
     ListView2->setModel(favoritesListModel);
     ListView2->setRootIsDecorated(false);

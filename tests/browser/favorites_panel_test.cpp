@@ -13,12 +13,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDrag>
 #include <QDropEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -473,6 +475,45 @@ TEST_F(FavoritesPanelTest, KeysTypedWhileANameIsEditedAreTheEditorsOwn)
 // stays still while one is armed.  A right click (its popup) and a drag let
 // go away from the tree end no drag on the tree, yet the splitter moves
 // again afterwards.
+// A drag of a folder or of catalogs carries a small picture beside the
+// pointer, not the dragged rows drawn over the folders to drop them on.
+TEST_F(FavoritesPanelTest, ADragCarriesASmallPictureBesideThePointer)
+{
+    const int folder = NewFolder(0, QStringLiteral("Discs"));
+    AddCatalogToFolder(list(), folder, rig.WriteCatalog(QStringLiteral("a-catalog-with-a-long-name.tmc")));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.SelectTab(1);
+    panel().SelectFolder(folder);
+    w.ListView2->selectAll();
+
+    for (const bool folders : {true, false}) {
+        SCOPED_TRACE(folders ? "a folder" : "catalogs");
+        QTreeView *view = folders ? w.TreeView2 : w.ListView2;
+        const QModelIndex pressed =
+            folders ? w.favoritesTreeModel->IndexOfFolder(folder) : w.favoritesListModel->index(0, 0);
+        const QPoint at = view->visualRect(pressed).center();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        const QPoint to = at + QPoint(4 * QApplication::startDragDistance(), 0);
+        QMouseEvent move(QEvent::MouseMove, to, view->viewport()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &move); // a drag is on its way
+        QApplication::sendEvent(view->viewport(), &move); // it starts
+        // The drag has ended (the test platform drops nothing); its object
+        // waits for deletion.
+        auto *drag = view->findChild<QDrag *>();
+        ASSERT_NE(drag, nullptr) << "no drag started";
+        EXPECT_LE(drag->pixmap().width(), 48);
+        EXPECT_LE(drag->pixmap().height(), 48);
+        EXPECT_EQ(drag->hotSpot(), FavoritesDragView::DragHotSpot());
+        EXPECT_LT(drag->hotSpot().x(), 0) << "beside the pointer, not under it";
+        EXPECT_EQ(drag->mimeData()->hasFormat(QLatin1String(kFavoritesFolderMime)), folders);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+    w.SelectTab(0);
+}
+
 TEST_F(FavoritesPanelTest, TheSplitterMovesAgainAfterARightClickOrADragLetGoElsewhere)
 {
     const int folder = NewFolder(0, QStringLiteral("Discs"));
