@@ -205,6 +205,22 @@ TEST_F(FavoritesPanelTest, LongNamesAndPathsAreShownWhole)
     EXPECT_GE(w.ListView2->columnWidth(CatalogListModel::kCatalogColumn), metrics.horizontalAdvance(name));
 }
 
+// A row shows one line: a description typed on several lines is shown on
+// one, every line of it, whichever row it is in.
+TEST_F(FavoritesPanelTest, ADescriptionOnSeveralLinesIsShownOnOne)
+{
+    const int folder = NewFolder(0, QStringLiteral("Shelf"));
+    AddCatalogToFolder(list(), folder, rig.WriteCatalog(QStringLiteral("a.tmc"), DiscWithUsedSpace("1 GB", "one")));
+    AddCatalogToFolder(list(), folder,
+                       rig.WriteCatalog(QStringLiteral("b.tmc"), DiscWithUsedSpace("1 GB", "first\r\nsecond\nthird\rfourth")));
+    panel().SelectFolder(folder);
+    ASSERT_EQ(ShownNames(), (QStringList{"a", "b"}));
+    const QModelIndex cell = w.favoritesListModel->index(1, CatalogListModel::kDescriptionColumn);
+    EXPECT_EQ(cell.data().toString(), QStringLiteral("first second third fourth"));
+    EXPECT_EQ(w.favoritesListModel->index(0, CatalogListModel::kDescriptionColumn).data().toString(),
+              QStringLiteral("one"));
+}
+
 TEST_F(FavoritesPanelTest, DraggedFolderMovesWithItsBranchAndCatalogsMoveToTheirFolder)
 {
     const int a = NewFolder(0, QStringLiteral("A"));
