@@ -18,12 +18,12 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDrag>
-#include <QMimeData>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyledItemDelegate>
