@@ -791,7 +791,14 @@ bool FavoritesPanel::eventFilter(QObject *watched, QEvent *event)
                 ShowTreePopup(mouse->globalPosition().toPoint());
                 return true;
             }
-            const int folder = m_main.favoritesTreeModel->FolderOf(tree->indexAt(at));
+            const QModelIndex pressed = tree->indexAt(at);
+            // Below the last folder nothing is pressed: the selected folder,
+            // on which the commands act, stays selected in sight.
+            if (!pressed.isValid()) {
+                tree->setFocus(Qt::MouseFocusReason);
+                return true;
+            }
+            const int folder = m_main.favoritesTreeModel->FolderOf(pressed);
             if (mouse->button() == Qt::LeftButton && folder > 0)
                 m_main.SetFavoritesDragArmed(true);
         } else if (watched == list->viewport()) {

@@ -530,6 +530,26 @@ TEST_F(FavoritesPanelTest, ADragCarriesASmallPictureBesideThePointer)
     w.SelectTab(0);
 }
 
+// A click below the last folder leaves the selected folder selected (and
+// in sight): the commands act on it.
+TEST_F(FavoritesPanelTest, AClickBelowTheFoldersKeepsTheSelectedOne)
+{
+    const int folder = NewFolder(0, QStringLiteral("Discs"));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.SelectTab(1);
+    panel().SelectFolder(folder);
+    const QModelIndex index = w.favoritesTreeModel->IndexOfFolder(folder);
+    ASSERT_TRUE(w.TreeView2->selectionModel()->isSelected(index));
+    QWidget *viewport = w.TreeView2->viewport();
+    const QPoint below(viewport->width() / 2, viewport->height() - 4);
+    ASSERT_FALSE(w.TreeView2->indexAt(below).isValid());
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, below);
+    EXPECT_TRUE(w.TreeView2->selectionModel()->isSelected(index));
+    EXPECT_EQ(panel().SelectedFolder(), folder);
+    w.SelectTab(0);
+}
+
 TEST_F(FavoritesPanelTest, TheSplitterMovesAgainAfterARightClickOrADragLetGoElsewhere)
 {
     const int folder = NewFolder(0, QStringLiteral("Discs"));
