@@ -17,11 +17,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateTime>
+#include <QDrag>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QStyledItemDelegate>
@@ -76,6 +78,39 @@ protected:
 };
 
 } // namespace
+
+QPixmap FavoritesDragView::DragPicture(bool folders)
+{
+    constexpr int kSide = 32;
+    if (folders)
+        return QApplication::style()->standardIcon(QStyle::SP_DirIcon).pixmap(kSide, kSide);
+    return ProgramPicture(kSide);
+}
+
+QPoint FavoritesDragView::DragHotSpot()
+{
+    // Below and to the right of the pointer's tip.
+    return QPoint(-12, -12);
+}
+
+void FavoritesDragView::startDrag(Qt::DropActions supportedActions)
+{
+    QModelIndexList dragged;
+    for (const QModelIndex &index : selectedIndexes())
+        if (model()->flags(index) & Qt::ItemIsDragEnabled)
+            dragged << index;
+    if (dragged.isEmpty())
+        return;
+    QMimeData *data = model()->mimeData(dragged);
+    if (!data)
+        return;
+    // The dropped rows are taken care of by the drop: nothing is removed here.
+    auto *drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->setPixmap(DragPicture(data->hasFormat(QLatin1String(kFavoritesFolderMime))));
+    drag->setHotSpot(DragHotSpot());
+    drag->exec(supportedActions, defaultDropAction());
+}
 
 bool IsDefaultFavoritesFileName(const QString &path)
 {
@@ -193,7 +228,7 @@ void FavoritesPanel::ConnectViews()
                 SelectFolder(folder);
                 return;
             }
-        m_main.FavoritesCmds().ShowFavoritesFolder(SelectedFolder());
+        ShowSelectedFolder(true);
     });
     connect(tree->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
         if (current.isValid())
@@ -247,7 +282,8 @@ void FavoritesPanel::SelectFolder(int folder)
 void FavoritesPanel::ShowSelectedFolder(bool status)
 {
     m_main.FavoritesCmds().ShowFavoritesFolder(SelectedFolder());
-    if (status)
+    // Behind the Folders tab the status bar speaks of the file list.
+    if (status && m_main.CurrentTab() == 1)
         SayCount();
 }
 
@@ -323,7 +359,11 @@ void FavoritesPanel::mnuFaveUpdate_Click()
     UpdateFavorites(
         m_main.Favorites(), prompts, m_main,
         [&dialogs] { return BrowseForFolder(dialogs, QStringLiteral("Select Folder"), QString()); }, finder, &busy);
+    // The update's last word stays in the status bar, not the count of the
+    // file list that listing the folder again would write there.
+    const QString said = m_main.StatusText(1);
     m_main.FavoritesCmds().ShowFavoritesFolder(SelectedFolder());
+    m_main.SetStatusText(1, said);
 }
 
 void FavoritesPanel::mnuFaveExport_Click()
@@ -474,7 +514,7 @@ void FavoritesPanel::CollapseTree()
         tree->selectionModel()->setCurrentIndex(shown, QItemSelectionModel::ClearAndSelect);
         m_current = {m_main.favoritesTreeModel->FolderOf(shown), shown.data(FavoritesTreeModel::KeyRole).toString()};
     }
-    ShowSelectedFolder(false);
+    ShowSelectedFolder(true);
     QGuiApplication::restoreOverrideCursor();
 }
 
@@ -726,6 +766,18 @@ bool FavoritesPanel::KeyPressed(QObject *view, int key, Qt::KeyboardModifiers mo
     return false;
 }
 
+bool FavoritesPanel::KeysOfNameEdit(const QObject *widget) const
+{
+    // A key goes to the box with the focus and, when the box leaves it, on
+    // up to the window: either way it is the edit's.
+    auto nameBox = [this](const QObject *w) {
+        const auto *editor = qobject_cast<const QLineEdit *>(w);
+        return editor && editor->isVisible()
+            && (editor->parent() == m_main.TreeView2->viewport() || editor->parent() == m_main.ListView2->viewport());
+    };
+    return nameBox(widget) || nameBox(QApplication::focusWidget());
+}
+
 bool FavoritesPanel::eventFilter(QObject *watched, QEvent *event)
 {
     QTreeView *tree = m_main.TreeView2;
@@ -739,7 +791,14 @@ bool FavoritesPanel::eventFilter(QObject *watched, QEvent *event)
                 ShowTreePopup(mouse->globalPosition().toPoint());
                 return true;
             }
-            const int folder = m_main.favoritesTreeModel->FolderOf(tree->indexAt(at));
+            const QModelIndex pressed = tree->indexAt(at);
+            // Below the last folder nothing is pressed: the selected folder,
+            // on which the commands act, stays selected in sight.
+            if (!pressed.isValid()) {
+                tree->setFocus(Qt::MouseFocusReason);
+                return true;
+            }
+            const int folder = m_main.favoritesTreeModel->FolderOf(pressed);
             if (mouse->button() == Qt::LeftButton && folder > 0)
                 m_main.SetFavoritesDragArmed(true);
         } else if (watched == list->viewport()) {
@@ -757,6 +816,8 @@ bool FavoritesPanel::eventFilter(QObject *watched, QEvent *event)
             } else {
                 const bool onRow = list->indexAt(mouse->position().toPoint()).isValid();
                 ShowListPopup(mouse->globalPosition().toPoint(), onRow);
+                // No drag follows a right click: the splitter moves again.
+                m_main.SetFavoritesDragArmed(false);
                 return true;
             }
         }

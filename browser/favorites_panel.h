@@ -15,8 +15,10 @@
 #include "catalog/search_list.h"
 
 #include <QObject>
+#include <QPixmap>
 #include <QPoint>
 #include <QString>
+#include <QTreeView>
 
 #include <functional>
 #include <vector>
@@ -32,6 +34,22 @@ class frmMain;
 // The favorites' own file: never loaded or written by Open and Save As,
 // whatever folder it lies in and however its name is written.
 bool IsDefaultFavoritesFileName(const QString &path);
+
+// The favorites tree and list.  A drag carries a small picture of what is
+// dragged (a folder, or catalogs) beside the pointer, so that the folder
+// under the pointer and its drop mark stay in sight; the pointer's shape
+// says whether the folder takes it.
+class FavoritesDragView : public QTreeView {
+public:
+    using QTreeView::QTreeView;
+    // The picture a drag of folders (or else catalogs) carries, and where
+    // it sits from the pointer.
+    static QPixmap DragPicture(bool folders);
+    static QPoint DragHotSpot();
+
+protected:
+    void startDrag(Qt::DropActions supportedActions) override;
+};
 
 class FavoritesPanel : public QObject {
     Q_OBJECT
@@ -101,6 +119,10 @@ public:
     // The panel's keys when view (the tree or the list) has the focus;
     // true when the key was taken.
     bool KeyPressed(QObject *view, int key, Qt::KeyboardModifiers modifiers);
+    // Whether a key reaching widget belongs to the edit of a folder's or a
+    // catalog's name (widget, or the widget with the focus, is the box the
+    // name is typed in): such keys are no commands.
+    bool KeysOfNameEdit(const QObject *widget) const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

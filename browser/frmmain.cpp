@@ -218,7 +218,7 @@ void frmMain::BuildControls()
     TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TreeView1->setExpandsOnDoubleClick(true);
     favoritesTreeModel = new FavoritesTreeModel(&m_favorites, this);
-    TreeView2 = new QTreeView(treeStack);
+    TreeView2 = new FavoritesDragView(treeStack);
     TreeView2->setObjectName(QStringLiteral("TreeView2"));
     TreeView2->setModel(favoritesTreeModel);
     TreeView2->setHeaderHidden(true);
@@ -248,7 +248,7 @@ void frmMain::BuildControls()
     }
     ListView1->detailView->setItemDelegate(new GridLineDelegate(ListView1->detailView));
     favoritesListModel = new CatalogListModel(this);
-    ListView2 = new QTreeView(listStack);
+    ListView2 = new FavoritesDragView(listStack);
     ListView2->setObjectName(QStringLiteral("ListView2"));
     ListView2->setModel(favoritesListModel);
     ListView2->setRootIsDecorated(false);
@@ -1130,10 +1130,19 @@ bool frmMain::HandleKey(int key, Qt::KeyboardModifiers modifiers)
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
 {
+    // A drag of the favorites owns the mouse until it ends, wherever it is
+    // let go: a press on the splitter comes after it, and the splitter moves
+    // again (a drag let go outside the favorites tree leaves it armed).
+    if (event->type() == QEvent::MouseButtonPress && watched == splitter->handle(1))
+        SetFavoritesDragArmed(false);
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto *widget = static_cast<QWidget *>(watched);
         if (widget->window() == this && !m_busy->IsBusy()) {
             auto *key = static_cast<QKeyEvent *>(event);
+            // A name being edited in the favorites takes every key typed
+            // (Ctrl+A selects its text, F5 does not end the edit).
+            if (favoritesPanel && favoritesPanel->KeysOfNameEdit(watched))
+                return QMainWindow::eventFilter(watched, event);
             // The favorites tree and list have keys of their own (F2 there
             // renames).
             if (favoritesPanel && favoritesPanel->KeyPressed(watched, key->key(), key->modifiers()))

@@ -93,9 +93,9 @@ void MainDialogs::AddToFavorites()
     const int folder = dialog.AddedFolder();
     if (folder < 0)
         return;
-    // The main favorites tree shows the folder and its catalogs.
-    m_main.TreeView2->setCurrentIndex(m_main.favoritesTreeModel->IndexOfFolder(folder));
-    m_main.FavoritesCmds().ShowFavoritesFolder(folder);
+    // The main favorites tree shows the folder and its catalogs (and, on
+    // the Favorites tab, says how many there are).
+    m_main.favoritesPanel->SelectFolder(folder);
 }
 
 void MainDialogs::ShowNewCatalog(const QString &root)

@@ -226,7 +226,18 @@ QVariant CatalogListModel::data(const QModelIndex &index, int role) const
     const CatalogListRow &row = m_rows[static_cast<std::size_t>(index.row())];
     switch (role) {
     case Qt::UserRole: return row.path;
-    case Qt::DisplayRole: return CellText(row, index.column());
+    case Qt::DisplayRole:
+        // A description typed on several lines reads on one line in its
+        // row (a row shows one line: the others would be cut off).
+        if (index.column() == kDescriptionColumn
+            && (row.description.contains(u'\n') || row.description.contains(u'\r'))) {
+            QString line = row.description;
+            line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+            line.replace(u'\n', u' ');
+            line.replace(u'\r', u' ');
+            return line;
+        }
+        return CellText(row, index.column());
     case Qt::EditRole: return index.column() == kCatalogColumn ? QVariant(row.name) : QVariant();
     case Qt::DecorationRole:
         return index.column() == kCatalogColumn && !m_icon.isNull() ? QVariant(m_icon) : QVariant();

@@ -3,6 +3,7 @@
 // catalogs the add dialog accepts and refuses.
 #include "tests/browser/browser_rig.h"
 
+#include "browser/favorites_panel.h"
 #include "browser/frmfavorites.h"
 #include "browser/main_dialogs.h"
 #include "catalog/favorites_model.h"
@@ -157,16 +158,25 @@ struct AddCase {
     bool added;           // the dialog closed with the catalog added
     QStringList expected; // the catalogs of that folder afterwards
     QString message;
+    int tab = 1;          // the main window's tab meanwhile
+    int shownBefore = 0;  // the folder the favorites panel showed before
+    QString status;       // status panel 1 afterwards ("" when not checked)
 };
 
 TEST_F(FavoritesDialogs, AddToFavoritesAcceptsAndRefuses)
 {
+    const QString ready = QStringLiteral("Ready");
     const AddCase cases[] = {
         {"first entry of an empty folder", QStringLiteral("/c/two.tmc"), 2, true, {QStringLiteral("/c/two.tmc")},
-         QStringLiteral("The catalog is added in: 'Favorites\\Empty\\'")},
+         QStringLiteral("The catalog is added in: 'Favorites\\Empty\\'"), 1, 0, QStringLiteral("1 catalogs in Empty")},
         {"appended after the last", QStringLiteral("/c/three.tmc"), 1, true,
          {QStringLiteral("/c/one.tmc"), QStringLiteral("/c/three.tmc")},
-         QStringLiteral("The catalog is added in: 'Favorites\\Music\\'")},
+         QStringLiteral("The catalog is added in: 'Favorites\\Music\\'"), 1, 0, QStringLiteral("2 catalogs in Music")},
+        {"into the folder the panel shows", QStringLiteral("/c/four.tmc"), 1, true,
+         {QStringLiteral("/c/one.tmc"), QStringLiteral("/c/four.tmc")},
+         QStringLiteral("The catalog is added in: 'Favorites\\Music\\'"), 1, 1, QStringLiteral("2 catalogs in Music")},
+        {"from the Folders tab", QStringLiteral("/c/five.tmc"), 2, true, {QStringLiteral("/c/five.tmc")},
+         QStringLiteral("The catalog is added in: 'Favorites\\Empty\\'"), 0, 2, ready},
         {"already in a folder", QStringLiteral("/c/one.tmc"), 2, false, {},
          QStringLiteral("The specified catalog already exists in the Favorites.")},
         {"untitled", QString(), 2, false, {},
@@ -176,6 +186,9 @@ TEST_F(FavoritesDialogs, AddToFavoritesAcceptsAndRefuses)
         SCOPED_TRACE(c.name);
         SetUp();
         rig.prompts.messages.clear();
+        rig.window->SelectTab(c.tab);
+        rig.window->favoritesPanel->SelectFolder(c.shownBefore);
+        rig.window->SetStatusText(1, ready);
         rig.window->Catalog().currentCatalogPath = c.path;
         bool stayedOpen = false;
         dialogs->run = [&](QDialog &d) {
@@ -196,10 +209,16 @@ TEST_F(FavoritesDialogs, AddToFavoritesAcceptsAndRefuses)
             EXPECT_EQ(FolderCatalogs(rig.window->Favorites(), c.folder), c.expected);
             EXPECT_EQ(rig.window->FavoritesCmds().ShownFolder(), c.folder);
             EXPECT_EQ(rig.window->favoritesTreeModel->FolderOf(rig.window->TreeView2->currentIndex()), c.folder);
+            EXPECT_EQ(rig.window->favoritesListModel->rowCount(), c.expected.size());
         } else {
             EXPECT_EQ(FolderCatalogs(rig.window->Favorites(), 2), QStringList());
         }
+        // The Favorites tab says how many catalogs the folder now has; the
+        // Folders tab's status is the file list's, whatever the favorites do.
+        if (!c.status.isEmpty())
+            EXPECT_EQ(rig.window->StatusText(1), c.status);
     }
+    rig.window->SelectTab(0);
 }
 
 TEST_F(FavoritesDialogs, NewFolderInTheAddDialogThenAdd)

@@ -13,14 +13,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDrag>
 #include <QDropEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeView>
@@ -200,6 +203,22 @@ TEST_F(FavoritesPanelTest, LongNamesAndPathsAreShownWhole)
     const QFontMetrics metrics(w.ListView2->font());
     EXPECT_GE(w.ListView2->columnWidth(CatalogListModel::kPathColumn), metrics.horizontalAdvance(path));
     EXPECT_GE(w.ListView2->columnWidth(CatalogListModel::kCatalogColumn), metrics.horizontalAdvance(name));
+}
+
+// A row shows one line: a description typed on several lines is shown on
+// one, every line of it, whichever row it is in.
+TEST_F(FavoritesPanelTest, ADescriptionOnSeveralLinesIsShownOnOne)
+{
+    const int folder = NewFolder(0, QStringLiteral("Shelf"));
+    AddCatalogToFolder(list(), folder, rig.WriteCatalog(QStringLiteral("a.tmc"), DiscWithUsedSpace("1 GB", "one")));
+    AddCatalogToFolder(list(), folder,
+                       rig.WriteCatalog(QStringLiteral("b.tmc"), DiscWithUsedSpace("1 GB", "first\r\nsecond\nthird\rfourth")));
+    panel().SelectFolder(folder);
+    ASSERT_EQ(ShownNames(), (QStringList{"a", "b"}));
+    const QModelIndex cell = w.favoritesListModel->index(1, CatalogListModel::kDescriptionColumn);
+    EXPECT_EQ(cell.data().toString(), QStringLiteral("first second third fourth"));
+    EXPECT_EQ(w.favoritesListModel->index(0, CatalogListModel::kDescriptionColumn).data().toString(),
+              QStringLiteral("one"));
 }
 
 TEST_F(FavoritesPanelTest, DraggedFolderMovesWithItsBranchAndCatalogsMoveToTheirFolder)
@@ -403,6 +422,167 @@ TEST_F(FavoritesPanelTest, CatalogRenameRenamesTheFileNeverOverAnotherAndFollows
     EXPECT_EQ(w.Catalog().currentCatalogPath, rig.dir.filePath(QStringLiteral("x.tmc.tmc")));
 }
 
+// The main window's keys (Ctrl+A selects every row, F5 lists again) are
+// not taken from the box in which a folder or a catalog is being renamed:
+// Ctrl+A selects the typed name and the edit goes on until Enter.
+TEST_F(FavoritesPanelTest, KeysTypedWhileANameIsEditedAreTheEditorsOwn)
+{
+    const QString disc = rig.WriteCatalog(QStringLiteral("disc.tmc"));
+    const QString other = rig.WriteCatalog(QStringLiteral("other.tmc"));
+    const int folder = NewFolder(0, QStringLiteral("Discs"));
+    AddCatalogToFolder(list(), folder, disc);
+    AddCatalogToFolder(list(), folder, other);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.SelectTab(1);
+
+    struct KeyCase {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const KeyCase keys[] = {{Qt::Key_A, Qt::ControlModifier}, {Qt::Key_F5, Qt::NoModifier}};
+    int renames = 0;
+    for (const bool inTree : {true, false}) {
+        for (const KeyCase &k : keys) {
+            SCOPED_TRACE(::testing::Message() << (inTree ? "folder" : "catalog") << " name, key " << k.key);
+            QTreeView *view = inTree ? w.TreeView2 : w.ListView2;
+            panel().SelectFolder(folder);
+            view->setFocus();
+            if (!inTree) {
+                w.ListView2->setCurrentIndex(w.favoritesListModel->index(0, 0));
+                w.ListView2->selectionModel()->select(w.favoritesListModel->index(0, 0),
+                                                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            }
+            // The editors of the edits before are gone once their deletion
+            // has run.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QTest::keyClick(view, Qt::Key_F2);
+            auto *editor = view->viewport()->findChild<QLineEdit *>();
+            ASSERT_NE(editor, nullptr);
+            ASSERT_TRUE(editor->isVisible());
+            editor->deselect();
+            QTest::keyClick(editor, k.key, k.modifiers);
+            QApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            EXPECT_EQ(w.CurrentTab(), 1);
+            ASSERT_EQ(view->viewport()->findChild<QLineEdit *>(), editor) << "the edit ended";
+            EXPECT_TRUE(editor->isVisible());
+            if (k.key == Qt::Key_A) {
+                EXPECT_EQ(editor->selectedText(), editor->text());
+                if (!inTree)
+                    EXPECT_EQ(w.ListView2->selectionModel()->selectedRows().size(), 1);
+            }
+            editor->selectAll();
+            const QString name = QStringLiteral("n%1").arg(++renames);
+            QTest::keyClicks(editor, name);
+            QTest::keyClick(editor, Qt::Key_Return);
+            QApplication::processEvents();
+            if (inTree) {
+                EXPECT_EQ(KeyOf(folder), QStringLiteral("Favorites\\") + name + u'\\');
+            } else {
+                EXPECT_TRUE(QFile::exists(rig.dir.filePath(name + QStringLiteral(".tmc"))));
+                EXPECT_TRUE(ShownNames().contains(name));
+            }
+        }
+    }
+}
+
+// A press in the favorites list arms a drag, and the splitter beside it
+// stays still while one is armed.  A right click (its popup) and a drag let
+// go away from the tree end no drag on the tree, yet the splitter moves
+// again afterwards.
+// A drag of a folder or of catalogs carries a small picture beside the
+// pointer, not the dragged rows drawn over the folders to drop them on.
+TEST_F(FavoritesPanelTest, ADragCarriesASmallPictureBesideThePointer)
+{
+    const int folder = NewFolder(0, QStringLiteral("Discs"));
+    AddCatalogToFolder(list(), folder, rig.WriteCatalog(QStringLiteral("a-catalog-with-a-long-name.tmc")));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.SelectTab(1);
+    panel().SelectFolder(folder);
+    w.ListView2->selectAll();
+
+    for (const bool folders : {true, false}) {
+        SCOPED_TRACE(folders ? "a folder" : "catalogs");
+        QTreeView *view = folders ? w.TreeView2 : w.ListView2;
+        const QModelIndex pressed =
+            folders ? w.favoritesTreeModel->IndexOfFolder(folder) : w.favoritesListModel->index(0, 0);
+        const QPoint at = view->visualRect(pressed).center();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        const QPoint to = at + QPoint(4 * QApplication::startDragDistance(), 0);
+        QMouseEvent move(QEvent::MouseMove, to, view->viewport()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(view->viewport(), &move); // a drag is on its way
+        QApplication::sendEvent(view->viewport(), &move); // it starts
+        // The drag has ended (the test platform drops nothing); its object
+        // waits for deletion.
+        auto *drag = view->findChild<QDrag *>();
+        ASSERT_NE(drag, nullptr) << "no drag started";
+        EXPECT_LE(drag->pixmap().width(), 48);
+        EXPECT_LE(drag->pixmap().height(), 48);
+        EXPECT_EQ(drag->hotSpot(), FavoritesDragView::DragHotSpot());
+        EXPECT_LT(drag->hotSpot().x(), 0) << "beside the pointer, not under it";
+        EXPECT_EQ(drag->mimeData()->hasFormat(QLatin1String(kFavoritesFolderMime)), folders);
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+    w.SelectTab(0);
+}
+
+// A click below the last folder leaves the selected folder selected (and
+// in sight): the commands act on it.
+TEST_F(FavoritesPanelTest, AClickBelowTheFoldersKeepsTheSelectedOne)
+{
+    const int folder = NewFolder(0, QStringLiteral("Discs"));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.SelectTab(1);
+    panel().SelectFolder(folder);
+    const QModelIndex index = w.favoritesTreeModel->IndexOfFolder(folder);
+    ASSERT_TRUE(w.TreeView2->selectionModel()->isSelected(index));
+    QWidget *viewport = w.TreeView2->viewport();
+    const QPoint below(viewport->width() / 2, viewport->height() - 4);
+    ASSERT_FALSE(w.TreeView2->indexAt(below).isValid());
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, below);
+    EXPECT_TRUE(w.TreeView2->selectionModel()->isSelected(index));
+    EXPECT_EQ(panel().SelectedFolder(), folder);
+    w.SelectTab(0);
+}
+
+TEST_F(FavoritesPanelTest, TheSplitterMovesAgainAfterARightClickOrADragLetGoElsewhere)
+{
+    const int folder = NewFolder(0, QStringLiteral("Discs"));
+    AddCatalogToFolder(list(), folder, rig.WriteCatalog(QStringLiteral("disc.tmc")));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.SelectTab(1);
+    panel().SelectFolder(folder);
+    QWidget *viewport = w.ListView2->viewport();
+    QWidget *handle = w.splitter->handle(1);
+    const QPoint onRow = w.ListView2->visualRect(w.favoritesListModel->index(0, 0)).center();
+
+    // Right click: the popup, and nothing is left armed.
+    QTest::mousePress(viewport, Qt::RightButton, Qt::NoModifier, onRow);
+    EXPECT_FALSE(handle->isEnabled()) << "armed while the button is down";
+    QTest::mouseRelease(viewport, Qt::RightButton, Qt::NoModifier, onRow);
+    EXPECT_EQ(popups, QStringList{"mnuPopFaveList"});
+    EXPECT_TRUE(handle->isEnabled());
+
+    // A drag whose button came up elsewhere (the list never hears of it):
+    // the next press on the splitter takes it.
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, onRow);
+    ASSERT_FALSE(handle->isEnabled());
+    const int treeWidth = w.splitter->sizes().value(0);
+    const QPoint middle(handle->width() / 2, handle->height() / 2);
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, middle);
+    EXPECT_TRUE(handle->isEnabled());
+    QTest::mouseMove(handle, middle + QPoint(60, 0));
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, middle + QPoint(60, 0));
+    EXPECT_GT(w.splitter->sizes().value(0), treeWidth) << "the splitter moved";
+    w.SelectTab(0);
+}
+
 TEST_F(FavoritesPanelTest, OpenAndSaveFavoritesRefuseTheDefaultFileInAnyCase)
 {
     const QString elsewhere = rig.dir.filePath(QStringLiteral("elsewhere"));
@@ -449,11 +629,24 @@ TEST_F(FavoritesPanelTest, ResortKeepsTheTreesSelectionAndOpenBranches)
     EXPECT_EQ(KeyOf(panel().SelectedFolder()), QStringLiteral("Favorites\\Mike\\Child\\"));
     EXPECT_EQ(w.favoritesListModel->rowCount(), 0);
 
-    // Collapse Tree keeps the root open and selects the branch in view.
+    // Collapse Tree keeps the root open and selects the branch in view; the
+    // status bar speaks of that folder, not of the open catalog's files.
+    rig.Open(QStringLiteral("disc.tmc"));
+    w.SelectTab(1);
     panel().CollapseTree();
     EXPECT_TRUE(w.TreeView2->isExpanded(w.favoritesTreeModel->IndexOfFolder(0)));
     EXPECT_FALSE(w.TreeView2->isExpanded(w.favoritesTreeModel->IndexOfFolder(mikeNow)));
     EXPECT_EQ(panel().SelectedFolder(), mikeNow);
+    EXPECT_EQ(w.StatusText(1), QStringLiteral("0 catalogs in Mike"));
+
+    // So does collapsing a folder by its button.
+    const QString disc = rig.WriteCatalog(QStringLiteral("in-mike.tmc"));
+    AddCatalogToFolder(list(), mikeNow, disc);
+    w.TreeView2->expand(w.favoritesTreeModel->IndexOfFolder(mikeNow));
+    w.SetStatusText(1, QStringLiteral("Ready"));
+    w.TreeView2->collapse(w.favoritesTreeModel->IndexOfFolder(mikeNow));
+    EXPECT_EQ(w.StatusText(1), QStringLiteral("1 catalogs in Mike"));
+    w.SelectTab(0);
 }
 
 TEST_F(FavoritesPanelTest, UpdateAndExportGoThroughTheirQuestions)
@@ -465,9 +658,12 @@ TEST_F(FavoritesPanelTest, UpdateAndExportGoThroughTheirQuestions)
     QDir().mkpath(found);
     rig.WriteCatalog(QStringLiteral("new/deep/moved.tmc"));
     AddCatalogToFolder(list(), 0, gone);
+    rig.Open(QStringLiteral("disc.tmc")); // its file list has an idle text of its own
+    w.SelectTab(1);
     rig.prompts.answers = {Answer::Yes /* OK */, Answer::Yes /* search */};
     rig.dialogs.answers = {rig.dir.filePath(QStringLiteral("new"))};
     w.Menus().Item(QStringLiteral("mnuFaveUpdate"))->trigger();
+    EXPECT_EQ(w.StatusText(1), QStringLiteral("Ready"));
     EXPECT_EQ(rig.prompts.log.first(),
               QStringLiteral("okcancel question: This will verify and update all items in the Favorites."));
     EXPECT_EQ(FolderCatalogs(list(), 0), QStringList{found + QStringLiteral("/moved.tmc")});
