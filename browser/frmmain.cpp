@@ -1236,6 +1236,11 @@ void frmMain::Shutdown()
                                                                   + m_services.paths.settingsPath + QStringLiteral("'."));
     CloseCatalog(*m_catalog, this, m_services.paths.appTitle, &m_busy->TotalSize);
     m_shutDown = true;
+    // The search window goes with the main window; closing it keeps its
+    // layout and its search list.
+    if (hooks.searchWindowHandle)
+        if (QWidget *search = hooks.searchWindowHandle(); search && search->isVisible())
+            search->close();
 }
 
 } // namespace tamso

@@ -709,6 +709,24 @@ TEST(SearchWindow, CommandLineSearchOnlyAndSearchListFile)
     }
 }
 
+TEST(SearchWindow, ClosingTheMainWindowClosesTheSearchWindowToo)
+{
+    SearchRig rig;
+    rig.Open();
+    QPointer<frmSearch> s = &rig.Search();
+    ASSERT_TRUE(s->AddCatalogToSearchList(rig.WriteCatalog(QStringLiteral("x.tmc"))));
+    ASSERT_TRUE(s->AddCatalogToSearchList(rig.WriteCatalog(QStringLiteral("y.tmc"))));
+    ASSERT_TRUE(s->isVisible());
+    rig.window->close();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(rig.window->isVisible());
+    // Nothing is left on the screen, and the search list is kept as the last list.
+    EXPECT_TRUE(!s || !s->isVisible());
+    EXPECT_TRUE(QFileInfo::exists(rig.LastList()));
+}
+
 TEST(SearchWindow, HelpLinksAndSetInstallationDefaults)
 {
     SearchRig rig;
