@@ -417,6 +417,44 @@ TEST(MainWindow, ViewModesKeepTheSelectionAndThumbnailsRelist)
     }
 }
 
+TEST(MainWindow, ModeChangesKeepTheSelectedEntryAndDetailsShowTheSortOrder)
+{
+    MainRig rig;
+    rig.Open();
+    frmMain &w = *rig.window;
+    w.SortListview(w.listModel->ColumnOfKey(QStringLiteral("name")), true); // descending
+    const QStringList descending{"my disc.nfo", "bundle.zip", "b.txt", "a&b;c.txt", "Photos", "Music"};
+    ASSERT_EQ(rig.ListNames(), descending);
+    auto selectedNames = [&] {
+        QStringList names;
+        for (const QModelIndex &index : w.ListView1->SelectionModel()->selectedRows())
+            names << w.listModel->CellText(index.row(), 0);
+        names.sort();
+        return names;
+    };
+    auto select = [&](const QString &name) {
+        const int row = static_cast<int>(rig.ListNames().indexOf(name));
+        ASSERT_GE(row, 0);
+        w.ListView1->SelectionModel()->setCurrentIndex(
+            w.listModel->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    };
+    select(QStringLiteral("b.txt"));
+    // Thumbnails lists the folder again, in the catalog's order: the same
+    // file stays selected, not the row that had its place.
+    w.SetListViewMode(ListViewMode::Thumbnails);
+    EXPECT_NE(rig.ListNames(), descending);
+    EXPECT_EQ(selectedNames(), QStringList{QStringLiteral("b.txt")});
+    select(QStringLiteral("Photos"));
+    w.SetListViewMode(ListViewMode::Icons);
+    EXPECT_EQ(selectedNames(), QStringList{QStringLiteral("Photos")});
+    // Back in Details the rows are in the order the header shows.
+    w.SetListViewMode(ListViewMode::Details);
+    EXPECT_EQ(rig.ListNames(), descending);
+    EXPECT_EQ(w.ListView1->detailView->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(selectedNames(), QStringList{QStringLiteral("Photos")});
+    EXPECT_EQ(w.listModel->CellText(w.ListView1->SelectionModel()->currentIndex().row(), 0), QStringLiteral("Photos"));
+}
+
 TEST(MainWindow, NamesInTheIconAndListViewsAreNotCutForAShorterLastName)
 {
     MainRig rig;
