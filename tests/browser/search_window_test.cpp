@@ -709,6 +709,28 @@ TEST(SearchWindow, CommandLineSearchOnlyAndSearchListFile)
     }
 }
 
+TEST(SearchWindow, SizeHeadersAreAlignedWithTheirSizes)
+{
+    SearchRig rig;
+    rig.Open();
+    rig.commands->mnuSearchCatalog_Click();
+    frmSearch &s = rig.Search();
+    rig.Find(QStringLiteral("txt"));
+    ASSERT_GT(s.resultModel->rowCount(), 0);
+    int resultSize = -1;
+    for (std::size_t c = 0; c < s.resultModel->Columns().size(); ++c)
+        if (s.resultModel->Columns()[c].key == QLatin1String("size"))
+            resultSize = static_cast<int>(c);
+    const std::pair<QAbstractItemModel *, int> lists[] = {{s.listModel, 1}, {s.resultModel, resultSize}};
+    for (const auto &[model, size] : lists) {
+        ASSERT_GE(size, 0);
+        const int right = int(Qt::AlignRight | Qt::AlignVCenter);
+        EXPECT_EQ(model->data(model->index(0, size), Qt::TextAlignmentRole).toInt(), right);
+        EXPECT_EQ(model->headerData(size, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), right);
+        EXPECT_FALSE(model->headerData(0, Qt::Horizontal, Qt::TextAlignmentRole).isValid());
+    }
+}
+
 TEST(SearchWindow, ClosingTheMainWindowClosesTheSearchWindowToo)
 {
     SearchRig rig;
