@@ -703,9 +703,20 @@ void frmMain::ExpandOrCollapseTree(bool expand)
         m_collapsingAll = false;
     }
     TreeView1->setUpdatesEnabled(true);
+    m_busy->SetBusy(false);
+    FitTreeColumn();
     if (TreeView1->currentIndex().isValid())
         TreeView1->scrollTo(TreeView1->currentIndex());
-    m_busy->SetBusy(false);
+}
+
+void frmMain::FitTreeColumn()
+{
+    if (m_busy->IsBusy()) {
+        m_treeFit->start();
+        return;
+    }
+    m_treeFit->stop();
+    TreeView1->resizeColumnToContents(0);
 }
 
 // --- refresh, drives, timer -----------------------------------------------------------

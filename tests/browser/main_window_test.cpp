@@ -18,7 +18,9 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QDeadlineTimer>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -453,6 +455,47 @@ TEST(MainWindow, ModeChangesKeepTheSelectedEntryAndDetailsShowTheSortOrder)
     EXPECT_EQ(w.ListView1->detailView->header()->sortIndicatorOrder(), Qt::DescendingOrder);
     EXPECT_EQ(selectedNames(), QStringList{QStringLiteral("Photos")});
     EXPECT_EQ(w.listModel->CellText(w.ListView1->SelectionModel()->currentIndex().row(), 0), QStringLiteral("Photos"));
+}
+
+TEST(MainWindow, DeepAndLongFolderNamesInTheTreeAreNotCut)
+{
+    MainRig rig;
+    CatalogRecord record = TestCatalog();
+    const QString root = record.folders[0].path;
+    const QString longName = QStringLiteral("A folder name far wider than the folder pane is at its default width");
+    FolderEntry deep = Folder(root + QStringLiteral("Music/DISC/") + longName + QStringLiteral("/"));
+    const FolderEntry photos = record.folders[3];
+    record.folders.resize(3);
+    record.folders.push_back(deep);
+    record.folders.push_back(photos);
+    UpdateHeaderCounts(record);
+    rig.CommandLine(QStringLiteral("/o ") + rig.WriteCatalog(QStringLiteral("deep.tmc"), record));
+    frmMain &w = *rig.window;
+    w.show();
+    w.resize(800, 600);
+    w.ExpandOrCollapseTree(true);
+    QApplication::processEvents();
+    QTreeView *tree = w.TreeView1;
+    const QModelIndex index = w.treeModel->IndexOfFolder(3);
+    ASSERT_EQ(index.data().toString(), longName);
+    // The column is as wide as its widest name: the pane scrolls instead of
+    // cutting names short.
+    EXPECT_GT(tree->header()->sectionSize(0), tree->viewport()->width());
+    EXPECT_GE(tree->visualRect(index).width(),
+              tree->fontMetrics().horizontalAdvance(longName) + tree->iconSize().width());
+    EXPECT_GT(tree->horizontalScrollBar()->maximum(), 0);
+
+    // Collapsed, the column fits the pane again; folders opened one by one,
+    // as clicks open them, widen it once the tree settles.
+    w.ExpandOrCollapseTree(false);
+    EXPECT_EQ(tree->header()->sectionSize(0), tree->viewport()->width());
+    for (int folder : {1, 2})
+        tree->expand(w.treeModel->IndexOfFolder(folder));
+    QDeadlineTimer deadline(10000);
+    while (tree->header()->sectionSize(0) <= tree->viewport()->width() && !deadline.hasExpired())
+        QTest::qWait(20);
+    EXPECT_GE(tree->visualRect(index).width(),
+              tree->fontMetrics().horizontalAdvance(longName) + tree->iconSize().width());
 }
 
 TEST(MainWindow, NamesInTheIconAndListViewsAreNotCutForAShorterLastName)
