@@ -19,6 +19,8 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QDeadlineTimer>
+#include <QRegularExpression>
+#include <QFile>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QKeyEvent>
@@ -455,6 +457,38 @@ TEST(MainWindow, ModeChangesKeepTheSelectedEntryAndDetailsShowTheSortOrder)
     EXPECT_EQ(w.ListView1->detailView->header()->sortIndicatorOrder(), Qt::DescendingOrder);
     EXPECT_EQ(selectedNames(), QStringList{QStringLiteral("Photos")});
     EXPECT_EQ(w.listModel->CellText(w.ListView1->SelectionModel()->currentIndex().row(), 0), QStringLiteral("Photos"));
+}
+
+TEST(MainWindow, EveryMenuCommandTheHelpPagesNameIsInItsMenu)
+{
+    MainRig rig;
+    MainMenus &menus = rig.window->Menus();
+    QHash<QString, QStringList> captions; // menu title -> its items' captions
+    for (QMenu *menu : menus.BarMenus())
+        for (QAction *item : menu->actions())
+            if (!item->isSeparator())
+                captions[MainMenus::CleanCaption(menu->title())] << MainMenus::CleanCaption(item->text());
+    QDirIterator pages(QStringLiteral(TAMSO_SOURCE_DIR "/resources/help"), {QStringLiteral("*.htm")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    int named = 0;
+    while (pages.hasNext()) {
+        QFile page(pages.next());
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(page.readAll()).simplified();
+        // "Menu &gt; Item": the words after the arrow begin with an item of that menu.
+        static const QRegularExpression path(QStringLiteral("(\\w+) &gt; "));
+        for (auto match = path.globalMatch(text); match.hasNext();) {
+            const QRegularExpressionMatch m = match.next();
+            ++named;
+            const QString rest = text.mid(m.capturedEnd());
+            bool found = false;
+            for (const QString &caption : captions.value(m.captured(1)))
+                found = found || (!caption.isEmpty() && rest.startsWith(caption));
+            EXPECT_TRUE(found) << page.fileName().toStdString() << ": " << m.captured(1).toStdString() << " > "
+                               << rest.left(30).toStdString();
+        }
+    }
+    EXPECT_GT(named, 0);
 }
 
 TEST(MainWindow, DeepAndLongFolderNamesInTheTreeAreNotCut)
