@@ -181,25 +181,27 @@ TEST(PasswordPrompts, EveryCloseBoxIsCancel)
         EXPECT_FALSE(d.Answer().has_value());
     }
     {
-        // A short prompt keeps the box at its width, so that a caption such
-        // as this one is not cut in the title bar.
-        frmInputDialog d;
-        d.Setup(QStringLiteral("Please enter the new volume label."), QStringLiteral("Rename Volume Label"), QString(),
-                false, QStringLiteral("Tamsorin"));
-        d.show();
-        QApplication::processEvents();
-        EXPECT_GE(d.lblPrompt->width(), TwipsToPixels(4320));
-        EXPECT_GE(d.width(), QFontMetrics(QApplication::font()).horizontalAdvance(d.windowTitle()) * 3 / 2 + 96);
-        EXPECT_TRUE(tamso::test::CutTexts(&d).isEmpty());
-        d.close();
-    }
-    {
         frmConfirmDialog d;
         d.Setup(QStringLiteral("Replace?"));
         d.show();
         d.close();
         EXPECT_EQ(d.Answer(), 3);
     }
+}
+
+TEST(PasswordPrompts, TheInputBoxKeepsItsWidthForAShortPrompt)
+{
+    // A short prompt keeps the box at its width, so that a caption such as
+    // this one is not cut in the title bar.
+    frmInputDialog d;
+    d.Setup(QStringLiteral("Please enter the new volume label."), QStringLiteral("Rename Volume Label"), QString(),
+            false, QStringLiteral("Tamsorin"));
+    d.show();
+    QApplication::processEvents();
+    EXPECT_GE(d.lblPrompt->width(), TwipsToPixels(4320));
+    EXPECT_GE(d.width(), QFontMetrics(QApplication::font()).horizontalAdvance(d.windowTitle()) * 3 / 2 + 96);
+    EXPECT_TRUE(tamso::test::CutTexts(&d).isEmpty());
+    d.close();
 }
 
 TEST(PasswordPrompts, ArchiveQuestionsReachTheDialogs)
