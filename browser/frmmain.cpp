@@ -217,6 +217,16 @@ void frmMain::BuildControls()
     TreeView1->setContextMenuPolicy(Qt::CustomContextMenu);
     TreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     TreeView1->setExpandsOnDoubleClick(true);
+    // The one column is made as wide as the widest shown name once the
+    // tree settles after folders open or close (not at every node of a
+    // long walk): deep or long names scroll the pane instead of being cut
+    // short.
+    m_treeFit = new QTimer(this);
+    m_treeFit->setSingleShot(true);
+    m_treeFit->setInterval(50);
+    connect(m_treeFit, &QTimer::timeout, this, &frmMain::FitTreeColumn);
+    connect(TreeView1, &QTreeView::expanded, m_treeFit, qOverload<>(&QTimer::start));
+    connect(TreeView1, &QTreeView::collapsed, m_treeFit, qOverload<>(&QTimer::start));
     favoritesTreeModel = new FavoritesTreeModel(&m_favorites, this);
     TreeView2 = new FavoritesDragView(treeStack);
     TreeView2->setObjectName(QStringLiteral("TreeView2"));
@@ -1246,6 +1256,11 @@ void frmMain::Shutdown()
                                                                   + m_services.paths.settingsPath + QStringLiteral("'."));
     CloseCatalog(*m_catalog, this, m_services.paths.appTitle, &m_busy->TotalSize);
     m_shutDown = true;
+    // The search window goes with the main window; closing it keeps its
+    // layout and its search list.
+    if (hooks.searchWindowHandle)
+        if (QWidget *search = hooks.searchWindowHandle(); search && search->isVisible())
+            search->close();
 }
 
 } // namespace tamso

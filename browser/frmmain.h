@@ -253,6 +253,9 @@ public:
     // The address bar's Enter.
     void AddressEnter();
     void ExpandOrCollapseTree(bool expand);
+    // Widens the folder tree's column to its widest shown name (at least
+    // the pane's width); waits while a long operation runs.
+    void FitTreeColumn();
     void SelectAllInActiveList();
     void mnuViewRefresh_Click();
     // A folder of the tree chosen by the user (mouse or keys).
@@ -427,6 +430,7 @@ private:
     int m_treeChangeFolder = -1; // the node made current by the last click or key
     int m_archiveViewKind = 0;
     bool m_collapsingAll = false;
+    QTimer *m_treeFit = nullptr;
     bool m_selectingTree = false;
     bool m_loaded = false;
     bool m_fileExists = false;

@@ -30,7 +30,6 @@ QString SystemText(int error)
 
 MainCommands::MainCommands(frmMain &main, Desktop *desktop) : m_main(main), m_desktop(desktop)
 {
-    m_main.installEventFilter(this);
     MainHooks &h = m_main.hooks;
     h.searchWindow = [this] { mnuSearchDialog_Click(); };
     h.searchWindowHandle = [this]() -> QWidget * { return m_search.data(); };
@@ -54,7 +53,6 @@ MainCommands::MainCommands(frmMain &main, Desktop *desktop) : m_main(main), m_de
 
 MainCommands::~MainCommands()
 {
-    m_main.removeEventFilter(this);
     if (m_search)
         m_search->Unload();
     delete m_search.data();
@@ -65,21 +63,6 @@ MainCommands::~MainCommands()
     h.findInOpenedCatalog = nullptr;
     h.findInDefaultList = nullptr;
     h.columnChooser = nullptr;
-}
-
-bool MainCommands::eventFilter(QObject *watched, QEvent *event)
-{
-    // The main window going away takes the search window with it.
-    if (watched == &m_main && event->type() == QEvent::Close) {
-        QTimer::singleShot(0, this, [this] {
-            if (!m_main.isVisible() && m_search) {
-                m_search->Unload();
-                m_search->hide();
-                m_search->deleteLater();
-            }
-        });
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 Desktop &MainCommands::TheDesktop() const

@@ -64,9 +64,6 @@ public:
     // The address of the feedback mail.
     QString FeedbackUrl() const;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     Desktop &TheDesktop() const;
     Prompts &ThePrompts() const;

@@ -15,8 +15,11 @@
 #include "scan/views/tree_view_folder_tree.h"
 #include "scan/volumes/tree_report.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include <QAction>
 #include <QFileInfo>
@@ -700,9 +703,20 @@ void frmMain::ExpandOrCollapseTree(bool expand)
         m_collapsingAll = false;
     }
     TreeView1->setUpdatesEnabled(true);
+    m_busy->SetBusy(false);
+    FitTreeColumn();
     if (TreeView1->currentIndex().isValid())
         TreeView1->scrollTo(TreeView1->currentIndex());
-    m_busy->SetBusy(false);
+}
+
+void frmMain::FitTreeColumn()
+{
+    if (m_busy->IsBusy()) {
+        m_treeFit->start();
+        return;
+    }
+    m_treeFit->stop();
+    TreeView1->resizeColumnToContents(0);
 }
 
 // --- refresh, drives, timer -----------------------------------------------------------
@@ -780,8 +794,23 @@ void frmMain::SetListViewMode(ListViewMode mode)
     for (const auto &[m, name] : items)
         m_menus->Item(QLatin1String(name))->setChecked(m == mode);
 
-    const QList<int> selected = SelectedListRows();
+    QList<int> selected = SelectedListRows();
     const QModelIndex current = ListView1->SelectionModel()->currentIndex();
+    int currentRow = current.isValid() ? current.row() : -1;
+    // A catalog folder's rows are told apart by the entry they stand for: a
+    // new listing or a sort puts them in another order.
+    const bool catalogRows = m_archiveViewKind == 0;
+    using RowId = std::pair<int, int>;
+    std::vector<RowId> selectedIds;
+    RowId currentId{-2, -2};
+    if (catalogRows) {
+        selectedIds.reserve(static_cast<size_t>(selected.size()));
+        for (int row : selected)
+            selectedIds.emplace_back(listModel->RowFolder(row), listModel->RowFile(row));
+        std::sort(selectedIds.begin(), selectedIds.end());
+        if (currentRow >= 0)
+            currentId = {listModel->RowFolder(currentRow), listModel->RowFile(currentRow)};
+    }
     const bool relist = (mode == ListViewMode::Thumbnails || bThumbnail) && TreeNodeCount() > 0 && m_archiveViewKind == 0;
     ListView1->SetViewMode(mode);
     if (mode == ListViewMode::Thumbnails)
@@ -792,6 +821,23 @@ void frmMain::SetListViewMode(ListViewMode mode)
         m_busy->SetBusy(false);
         if (mode != ListViewMode::Thumbnails)
             bThumbnail = false;
+    } else if (mode == ListViewMode::Details && catalogRows) {
+        // The other modes show a folder as it was listed; the report view
+        // shows it in the order of its sort column, as its header says.
+        const int column = listModel->ColumnOfKey(m_sortKey);
+        if (column >= 0)
+            listModel->sort(column, m_sortOrder);
+    }
+    if (catalogRows && (!selectedIds.empty() || currentRow >= 0)) {
+        selected.clear();
+        currentRow = -1;
+        for (int row = 0; row < listModel->rowCount(); ++row) {
+            const RowId id{listModel->RowFolder(row), listModel->RowFile(row)};
+            if (std::binary_search(selectedIds.begin(), selectedIds.end(), id))
+                selected.append(row);
+            if (id == currentId)
+                currentRow = row;
+        }
     }
     // The same folder lists the same rows in every mode: the selection stays.
     QItemSelection selection;
@@ -799,8 +845,8 @@ void frmMain::SetListViewMode(ListViewMode mode)
         if (row < listModel->rowCount())
             selection.select(listModel->index(row, 0), listModel->index(row, listModel->columnCount() - 1));
     QItemSelectionModel *model = ListView1->SelectionModel();
-    if (current.isValid() && current.row() < listModel->rowCount())
-        model->setCurrentIndex(listModel->index(current.row(), 0), QItemSelectionModel::NoUpdate);
+    if (currentRow >= 0 && currentRow < listModel->rowCount())
+        model->setCurrentIndex(listModel->index(currentRow, 0), QItemSelectionModel::NoUpdate);
     model->select(selection, QItemSelectionModel::ClearAndSelect);
     if (!selected.isEmpty())
         ListView1->CurrentView()->scrollTo(listModel->index(selected.front(), 0));

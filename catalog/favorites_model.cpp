@@ -321,7 +321,12 @@ QMimeData *CatalogListModel::mimeData(const QModelIndexList &indexes) const
 QVariant CatalogListModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     static const char *const captions[] = {"Catalog", "Size on Disk", "Volume", "Description", "Path"};
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section > 4)
+    if (orientation != Qt::Horizontal || section < 0 || section > 4)
+        return QVariant();
+    // The size column's header stands over its right-aligned sizes.
+    if (role == Qt::TextAlignmentRole && section == 1)
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole)
         return QVariant();
     return QString::fromLatin1(captions[section]);
 }

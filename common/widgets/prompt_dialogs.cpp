@@ -1,4 +1,5 @@
 #include "common/widgets/prompt_dialogs.h"
+#include "platform/twips.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -32,6 +33,9 @@ frmInputDialog::frmInputDialog(QWidget *owner) : QDialog(owner, DialogFlags())
     setWindowTitle(QStringLiteral("Input"));
     lblPrompt = new QLabel(this);
     lblPrompt->setWordWrap(true);
+    // The box's own width: a short prompt must not shrink the dialog until
+    // its caption is cut in the title bar.
+    lblPrompt->setMinimumWidth(TwipsToPixels(4320));
     txtInput0 = new QPlainTextEdit(this);
     txtInput0->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Tab moves on to the buttons, as in every other box; a comment never

@@ -110,7 +110,12 @@ QVariant SearchResultModel::data(const QModelIndex &index, int role) const
 
 QVariant SearchResultModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= columnCount())
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount())
+        return {};
+    // The size column's header stands over its right-aligned sizes.
+    if (role == Qt::TextAlignmentRole && IsKey(section, "size"))
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole)
         return {};
     return m_columns[static_cast<std::size_t>(section)].caption;
 }

@@ -18,7 +18,11 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QDeadlineTimer>
+#include <QRegularExpression>
+#include <QFile>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -415,6 +419,117 @@ TEST(MainWindow, ViewModesKeepTheSelectionAndThumbnailsRelist)
         EXPECT_EQ(rows, (QList<int>{2, 3}));
         EXPECT_EQ(w.bThumbnail, mode == ListViewMode::Thumbnails);
     }
+}
+
+TEST(MainWindow, ModeChangesKeepTheSelectedEntryAndDetailsShowTheSortOrder)
+{
+    MainRig rig;
+    rig.Open();
+    frmMain &w = *rig.window;
+    w.SortListview(w.listModel->ColumnOfKey(QStringLiteral("name")), true); // descending
+    const QStringList descending{"my disc.nfo", "bundle.zip", "b.txt", "a&b;c.txt", "Photos", "Music"};
+    ASSERT_EQ(rig.ListNames(), descending);
+    auto selectedNames = [&] {
+        QStringList names;
+        for (const QModelIndex &index : w.ListView1->SelectionModel()->selectedRows())
+            names << w.listModel->CellText(index.row(), 0);
+        names.sort();
+        return names;
+    };
+    auto select = [&](const QString &name) {
+        const int row = static_cast<int>(rig.ListNames().indexOf(name));
+        ASSERT_GE(row, 0);
+        w.ListView1->SelectionModel()->setCurrentIndex(
+            w.listModel->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    };
+    select(QStringLiteral("b.txt"));
+    // Thumbnails lists the folder again, in the catalog's order: the same
+    // file stays selected, not the row that had its place.
+    w.SetListViewMode(ListViewMode::Thumbnails);
+    EXPECT_NE(rig.ListNames(), descending);
+    EXPECT_EQ(selectedNames(), QStringList{QStringLiteral("b.txt")});
+    select(QStringLiteral("Photos"));
+    w.SetListViewMode(ListViewMode::Icons);
+    EXPECT_EQ(selectedNames(), QStringList{QStringLiteral("Photos")});
+    // Back in Details the rows are in the order the header shows.
+    w.SetListViewMode(ListViewMode::Details);
+    EXPECT_EQ(rig.ListNames(), descending);
+    EXPECT_EQ(w.ListView1->detailView->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(selectedNames(), QStringList{QStringLiteral("Photos")});
+    EXPECT_EQ(w.listModel->CellText(w.ListView1->SelectionModel()->currentIndex().row(), 0), QStringLiteral("Photos"));
+}
+
+TEST(MainWindow, EveryMenuCommandTheHelpPagesNameIsInItsMenu)
+{
+    MainRig rig;
+    MainMenus &menus = rig.window->Menus();
+    QHash<QString, QStringList> captions; // menu title -> its items' captions
+    for (QMenu *menu : menus.BarMenus())
+        for (QAction *item : menu->actions())
+            if (!item->isSeparator())
+                captions[MainMenus::CleanCaption(menu->title())] << MainMenus::CleanCaption(item->text());
+    QDirIterator pages(QStringLiteral(TAMSO_SOURCE_DIR "/resources/help"), {QStringLiteral("*.htm")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    int named = 0;
+    while (pages.hasNext()) {
+        QFile page(pages.next());
+        ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(page.readAll()).simplified();
+        // "Menu &gt; Item": the words after the arrow begin with an item of that menu.
+        static const QRegularExpression path(QStringLiteral("(\\w+) &gt; "));
+        for (auto match = path.globalMatch(text); match.hasNext();) {
+            const QRegularExpressionMatch m = match.next();
+            ++named;
+            const QString rest = text.mid(m.capturedEnd());
+            bool found = false;
+            for (const QString &caption : captions.value(m.captured(1)))
+                found = found || (!caption.isEmpty() && rest.startsWith(caption));
+            EXPECT_TRUE(found) << page.fileName().toStdString() << ": " << m.captured(1).toStdString() << " > "
+                               << rest.left(30).toStdString();
+        }
+    }
+    EXPECT_GT(named, 0);
+}
+
+TEST(MainWindow, DeepAndLongFolderNamesInTheTreeAreNotCut)
+{
+    MainRig rig;
+    CatalogRecord record = TestCatalog();
+    const QString root = record.folders[0].path;
+    const QString longName = QStringLiteral("A folder name far wider than the folder pane is at its default width");
+    FolderEntry deep = Folder(root + QStringLiteral("Music/DISC/") + longName + QStringLiteral("/"));
+    const FolderEntry photos = record.folders[3];
+    record.folders.resize(3);
+    record.folders.push_back(deep);
+    record.folders.push_back(photos);
+    UpdateHeaderCounts(record);
+    rig.CommandLine(QStringLiteral("/o ") + rig.WriteCatalog(QStringLiteral("deep.tmc"), record));
+    frmMain &w = *rig.window;
+    w.show();
+    w.resize(800, 600);
+    w.ExpandOrCollapseTree(true);
+    QApplication::processEvents();
+    QTreeView *tree = w.TreeView1;
+    const QModelIndex index = w.treeModel->IndexOfFolder(3);
+    ASSERT_EQ(index.data().toString(), longName);
+    // The column is as wide as its widest name: the pane scrolls instead of
+    // cutting names short.
+    EXPECT_GT(tree->header()->sectionSize(0), tree->viewport()->width());
+    EXPECT_GE(tree->visualRect(index).width(),
+              tree->fontMetrics().horizontalAdvance(longName) + tree->iconSize().width());
+    EXPECT_GT(tree->horizontalScrollBar()->maximum(), 0);
+
+    // Collapsed, the column fits the pane again; folders opened one by one,
+    // as clicks open them, widen it once the tree settles.
+    w.ExpandOrCollapseTree(false);
+    EXPECT_EQ(tree->header()->sectionSize(0), tree->viewport()->width());
+    for (int folder : {1, 2})
+        tree->expand(w.treeModel->IndexOfFolder(folder));
+    QDeadlineTimer deadline(10000);
+    while (tree->header()->sectionSize(0) <= tree->viewport()->width() && !deadline.hasExpired())
+        QTest::qWait(20);
+    EXPECT_GE(tree->visualRect(index).width(),
+              tree->fontMetrics().horizontalAdvance(longName) + tree->iconSize().width());
 }
 
 TEST(MainWindow, NamesInTheIconAndListViewsAreNotCutForAShorterLastName)

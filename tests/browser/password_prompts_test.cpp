@@ -9,9 +9,12 @@
 #include "browser/main_dialogs.h"
 #include "catalog/password_cipher.h"
 #include "common/widgets/prompt_dialogs.h"
+#include "platform/twips.h"
+#include "tests/uncut_texts.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QProgressBar>
 #include <QLineEdit>
@@ -184,6 +187,21 @@ TEST(PasswordPrompts, EveryCloseBoxIsCancel)
         d.close();
         EXPECT_EQ(d.Answer(), 3);
     }
+}
+
+TEST(PasswordPrompts, TheInputBoxKeepsItsWidthForAShortPrompt)
+{
+    // A short prompt keeps the box at its width, so that a caption such as
+    // this one is not cut in the title bar.
+    frmInputDialog d;
+    d.Setup(QStringLiteral("Please enter the new volume label."), QStringLiteral("Rename Volume Label"), QString(),
+            false, QStringLiteral("Tamsorin"));
+    d.show();
+    QApplication::processEvents();
+    EXPECT_GE(d.lblPrompt->width(), TwipsToPixels(4320));
+    EXPECT_GE(d.width(), QFontMetrics(QApplication::font()).horizontalAdvance(d.windowTitle()) * 3 / 2 + 96);
+    EXPECT_TRUE(tamso::test::CutTexts(&d).isEmpty());
+    d.close();
 }
 
 TEST(PasswordPrompts, ArchiveQuestionsReachTheDialogs)

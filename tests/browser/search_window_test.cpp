@@ -709,6 +709,46 @@ TEST(SearchWindow, CommandLineSearchOnlyAndSearchListFile)
     }
 }
 
+TEST(SearchWindow, SizeHeadersAreAlignedWithTheirSizes)
+{
+    SearchRig rig;
+    rig.Open();
+    rig.commands->mnuSearchCatalog_Click();
+    frmSearch &s = rig.Search();
+    rig.Find(QStringLiteral("txt"));
+    ASSERT_GT(s.resultModel->rowCount(), 0);
+    int resultSize = -1;
+    for (std::size_t c = 0; c < s.resultModel->Columns().size(); ++c)
+        if (s.resultModel->Columns()[c].key == QLatin1String("size"))
+            resultSize = static_cast<int>(c);
+    const std::pair<QAbstractItemModel *, int> lists[] = {{s.listModel, 1}, {s.resultModel, resultSize}};
+    for (const auto &[model, size] : lists) {
+        ASSERT_GE(size, 0);
+        const int right = int(Qt::AlignRight | Qt::AlignVCenter);
+        EXPECT_EQ(model->data(model->index(0, size), Qt::TextAlignmentRole).toInt(), right);
+        EXPECT_EQ(model->headerData(size, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), right);
+        EXPECT_FALSE(model->headerData(0, Qt::Horizontal, Qt::TextAlignmentRole).isValid());
+    }
+}
+
+TEST(SearchWindow, ClosingTheMainWindowClosesTheSearchWindowToo)
+{
+    SearchRig rig;
+    rig.Open();
+    QPointer<frmSearch> s = &rig.Search();
+    ASSERT_TRUE(s->AddCatalogToSearchList(rig.WriteCatalog(QStringLiteral("x.tmc"))));
+    ASSERT_TRUE(s->AddCatalogToSearchList(rig.WriteCatalog(QStringLiteral("y.tmc"))));
+    ASSERT_TRUE(s->isVisible());
+    rig.window->close();
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(rig.window->isVisible());
+    // Nothing is left on the screen, and the search list is kept as the last list.
+    EXPECT_TRUE(!s || !s->isVisible());
+    EXPECT_TRUE(QFileInfo::exists(rig.LastList()));
+}
+
 TEST(SearchWindow, HelpLinksAndSetInstallationDefaults)
 {
     SearchRig rig;
