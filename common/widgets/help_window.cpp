@@ -2,13 +2,18 @@
 
 #include "common/message_sink.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace tamso {
 
@@ -69,10 +74,36 @@ HelpCalls::~HelpCalls()
 
 HelpWindow *HelpCalls::OpenWindow()
 {
-    if (!m_window)
+    // Help is asked for from the window the user works in, often a modal
+    // dialog's Help button: the help window belongs to that window, so that
+    // it stands above it and takes input while the dialog stays open.
+    QWidget *owner = QApplication::activeModalWidget();
+    if (!owner)
+        owner = QApplication::activeWindow();
+    if (owner)
+        owner = owner->window();
+    const bool made = !m_window;
+    if (made)
         m_window = new HelpWindow(m_pages);
+    if (owner && owner != m_window) {
+        m_window->winId(); // the window handle the owner is set on
+        if (QWindow *handle = m_window->windowHandle())
+            handle->setTransientParent(owner->windowHandle());
+        if (made) {
+            // First shown over its owner, inside the screen.
+            QRect frame(QPoint(), m_window->size());
+            frame.moveCenter(owner->frameGeometry().center());
+            if (const QScreen *screen = owner->screen()) {
+                const QRect room = screen->availableGeometry();
+                frame.moveLeft(std::max(room.left(), std::min(frame.left(), room.right() - frame.width())));
+                frame.moveTop(std::max(room.top(), std::min(frame.top(), room.bottom() - frame.height())));
+            }
+            m_window->move(frame.topLeft());
+        }
+    }
     m_window->show();
     m_window->raise();
+    m_window->activateWindow();
     return m_window;
 }
 

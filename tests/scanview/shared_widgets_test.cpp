@@ -18,6 +18,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QComboBox>
+#include <QDialog>
+#include <QWindow>
 #include <QHeaderView>
 #include <QListView>
 #include <QTreeView>
@@ -222,6 +224,30 @@ TEST(HelpCalls, TopicsContentsAndSearchInOneWindow)
     help.CloseHelp();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(help.Window(), nullptr);
+}
+
+TEST(HelpCalls, HelpAskedForFromAModalDialogTakesInputAboveIt)
+{
+    RecordingSink sink;
+    HelpCalls help(HelpPages(QStringLiteral(TAMSO_SOURCE_DIR) + "/resources/help"), &sink);
+    // A dialog's Help button: the dialog is modal and stays open.
+    QDialog dialog;
+    dialog.setModal(true);
+    dialog.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+    help.ShowHelpContents();
+    HelpWindow *window = help.Window();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    // A click that comes through the window system, as the user's does:
+    // a window the modal dialog blocks would never see it.
+    window->txtFind->clearFocus();
+    QWindow *handle = window->windowHandle();
+    const QPoint inBox = window->txtFind->mapTo(window, window->txtFind->rect().center());
+    QTest::mouseClick(handle, Qt::LeftButton, Qt::NoModifier, inBox);
+    EXPECT_TRUE(window->txtFind->hasFocus());
+    EXPECT_EQ(handle->transientParent(), dialog.windowHandle()); // kept above the dialog
+    help.CloseHelp();
 }
 
 TEST(HelpCalls, MissingHelpOpensNothing)
