@@ -1,4 +1,6 @@
 #include "browser/frmmain.h"
+
+#include "common/size_text.h"
 #include "browser/favorites_panel.h"
 
 #include "browser/grid_delegate.h"
@@ -572,11 +574,15 @@ void frmMain::ApplyLayout(const MainLayout &layout)
     // never shows cut.
     const QFontMetrics metrics(ListView1->detailView->font());
     const QString sampleDate = FormatListDate(45000.75, false, QLocale());
+    // Sizes are shown in KB: a film of several gigabytes reads whole.
+    const QString sampleSize = FormatSizeKB(u"10000000000", QLocale());
     QHeaderView *header = ListView1->detailView->header();
     for (int i = 0; i < static_cast<int>(widths.size()); ++i) {
         int width = std::max(widths[static_cast<std::size_t>(i)], header->sectionSizeHint(i));
         if (shown[i].key == QLatin1String("date") || shown[i].key == QLatin1String("datepic"))
             width = std::max(width, metrics.horizontalAdvance(sampleDate) + 16);
+        if (shown[i].key == QLatin1String("size"))
+            width = std::max(width, metrics.horizontalAdvance(sampleSize) + 16);
         header->resizeSection(i, width);
     }
     if (layout.view)

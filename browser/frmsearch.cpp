@@ -1,5 +1,7 @@
 #include "browser/frmsearch.h"
 
+#include "common/size_text.h"
+
 #include "browser/frmmain.h"
 #include "browser/grid_delegate.h"
 #include "catalog/busy_state.h"
@@ -715,12 +717,16 @@ void frmSearch::ApplyResultColumns()
     const QFontMetrics metrics(ListView2->font());
     const int dateWidth =
         metrics.horizontalAdvance(DateTimeText(QDate(2028, 12, 28), QTime(23, 58, 58), QLocale())) + 16;
+    // Sizes are shown in KB: a film of several gigabytes reads whole.
+    const int sizeWidth = metrics.horizontalAdvance(FormatSizeKB(u"10000000000", QLocale())) + 16;
     QHeaderView *header = ListView2->header();
     for (int i = 0; i < static_cast<int>(widths.size()); ++i) {
         int width = std::max(widths[static_cast<std::size_t>(i)], header->sectionSizeHint(i));
         const QString &key = columns[static_cast<std::size_t>(i)].key;
         if (key == QLatin1String("date") || key == QLatin1String("datepic"))
             width = std::max(width, dateWidth);
+        if (key == QLatin1String("size"))
+            width = std::max(width, sizeWidth);
         header->resizeSection(i, width);
     }
     m_resultSortColumn = -1;

@@ -1004,6 +1004,19 @@ TEST(MainWindow, LayoutRestoreAppliesBandsStatusBarTreeWidthColumnsAndView)
     EXPECT_FALSE(w.ProgressShown());
 }
 
+TEST(MainWindow, SizesOfSeveralGigabytesReadWholeAtTheStoredWidths)
+{
+    MainRig rig;
+    frmMain &w = *rig.window;
+    MainLayout layout;
+    layout.columns = {{0, 2200}, {1, 1000}, {2, 2000}}; // the stored defaults
+    w.ApplyLayout(layout);
+    ASSERT_EQ(w.listModel->Columns()[1].key, QStringLiteral("size"));
+    const QString dvd = FormatSizeKB(u"4700000000", QLocale()); // "4,589,844 KB"
+    EXPECT_LT(w.ListView1->detailView->fontMetrics().horizontalAdvance(dvd),
+              w.ListView1->detailView->header()->sectionSize(1));
+}
+
 } // namespace
 } // namespace tamso::testing
 

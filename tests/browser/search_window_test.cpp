@@ -13,6 +13,7 @@
 #include "controls/sb_panel.h"
 #include "scan/views/search_result_model.h"
 #include "tests/uncut_texts.h"
+#include "common/size_text.h"
 
 #include <QAction>
 #include <QApplication>
@@ -864,6 +865,10 @@ TEST(SearchWindow, NothingIsCutAndEveryControlHasItsName)
     const QFontMetrics metrics(s.ListView2->font());
     for (int row = 0; row < s.resultModel->rowCount(); ++row)
         EXPECT_LT(metrics.horizontalAdvance(s.resultModel->CellText(row, date)), s.ListView2->header()->sectionSize(date));
+    // So do the sizes of files of several gigabytes.
+    const int size = 1;
+    ASSERT_EQ(s.resultModel->Columns()[size].key, QStringLiteral("size"));
+    EXPECT_LT(metrics.horizontalAdvance(FormatSizeKB(u"4700000000", QLocale())), s.ListView2->header()->sectionSize(size));
 }
 
 } // namespace
