@@ -163,6 +163,11 @@ frmMain::~frmMain()
     m_busy->Attach(nullptr, nullptr);
     treeModel->Clear();
     listModel->Clear();
+    // The pictures go before the widgets that show them: the archive view
+    // may still lay out rows while the window is taken down.
+    archiveModel->Clear();
+    listModel->SetImageSource(nullptr);
+    archiveModel->SetImageSource(nullptr);
     // An edit still open in the favorites ends as the window goes: it must
     // no longer reach the favorites.
     delete favoritesPanel;

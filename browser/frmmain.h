@@ -279,7 +279,13 @@ public:
     // archive's entries (zip, rar, cab, 7z, ace); the archive view sets it
     // together with ListView1->ShowArchive(true).
     int ArchiveViewKind() const { return m_archiveViewKind; }
-    void SetArchiveViewKind(int kind) { m_archiveViewKind = kind; }
+    // A newly listed archive comes unsorted, in its own order.
+    void SetArchiveViewKind(int kind)
+    {
+        m_archiveViewKind = kind;
+        m_archiveSortColumn = -1;
+        m_archiveSortOrder = Qt::AscendingOrder;
+    }
     // Stepping into an archive: the address bar's text goes onto the back
     // history unless it is the last address there already.
     void PushAddressToBackHistory();
@@ -429,6 +435,9 @@ private:
     int m_listedFolder = -1;
     int m_treeChangeFolder = -1; // the node made current by the last click or key
     int m_archiveViewKind = 0;
+    // How the archive view's entries were last sorted (-1: as listed).
+    int m_archiveSortColumn = -1;
+    Qt::SortOrder m_archiveSortOrder = Qt::AscendingOrder;
     bool m_collapsingAll = false;
     QTimer *m_treeFit = nullptr;
     bool m_selectingTree = false;

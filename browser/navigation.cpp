@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -854,30 +855,45 @@ void frmMain::SetListViewMode(ListViewMode mode)
 
 void frmMain::SortListview(int column, bool changeOrder)
 {
-    if (column < 0 || column >= listModel->columnCount())
+    // The archive view has columns of its own, whatever the file list shows.
+    static const char *const archiveKeys[] = {"name", "size", "type", "date"};
+    const bool archive = ListView1->ShowsArchive();
+    const QAbstractItemModel &shownModel = archive ? static_cast<const QAbstractItemModel &>(*archiveModel) : *listModel;
+    if (column < 0 || column >= shownModel.columnCount()
+        || (archive && column >= static_cast<int>(std::size(archiveKeys))))
         return;
     m_busy->SetBusy(true);
     SetStatusText(1, QStringLiteral("Sorting..."));
-    const QString key = listModel->Columns()[column].key;
-    if ((key == QLatin1String("size") || key == QLatin1String("date")) && listModel->rowCount() > 2000)
+    const QString key = archive ? QString::fromLatin1(archiveKeys[column]) : listModel->Columns()[column].key;
+    if ((key == QLatin1String("size") || key == QLatin1String("date")) && shownModel.rowCount() > 2000)
         SetStatusText(1, QStringLiteral("Sorting...  Please wait"));
     Refresh();
     // The list remembers its sort column by position; the window keeps it
     // by key, so that a column added or removed in between does not make
     // another column the sorted one.
+    // An archive's entries keep their own order (none until a click); the
+    // folder's sort stays as it was for when the folders come back.
     QAbstractItemView *view = ListView1->detailView;
-    const int sorted = listModel->ColumnOfKey(m_sortKey);
+    QHeaderView *header = ListView1->detailView->header();
+    const int sorted = archive ? m_archiveSortColumn : listModel->ColumnOfKey(m_sortKey);
+    const Qt::SortOrder sortedOrder = archive ? m_archiveSortOrder : m_sortOrder;
     view->setProperty("SortKey", sorted >= 0 ? sorted : -2);
-    view->setProperty("SortOrder", m_sortOrder == Qt::AscendingOrder ? 0 : 1);
+    view->setProperty("SortOrder", sortedOrder == Qt::AscendingOrder ? 0 : 1);
     if (key == QLatin1String("size"))
         SortListViewBySize(view, column + 1, changeOrder);
     else if (key == QLatin1String("date"))
         SortListViewByDate(view, column + 1, changeOrder);
     else
         SortListViewByText(view, column + 1, changeOrder);
-    m_sortOrder = ListViewSortOrder(view) == 0 ? Qt::AscendingOrder : Qt::DescendingOrder;
-    m_sortKey = key;
-    ListView1->detailView->header()->setSortIndicator(column, m_sortOrder);
+    const Qt::SortOrder order = ListViewSortOrder(view) == 0 ? Qt::AscendingOrder : Qt::DescendingOrder;
+    if (archive) {
+        m_archiveSortColumn = column;
+        m_archiveSortOrder = order;
+    } else {
+        m_sortOrder = order;
+        m_sortKey = key;
+    }
+    header->setSortIndicator(column, order);
     m_busy->SetBusy(false);
 }
 

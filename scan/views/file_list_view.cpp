@@ -139,13 +139,20 @@ void FileListView::ShowArchive(bool archive)
         m_folderWidths.clear();
         for (int column = 0; column < header->count(); ++column)
             m_folderWidths.append(header->sectionSize(column));
+        m_folderSortColumn = header->sortIndicatorSection();
+        m_folderSortOrder = header->sortIndicatorOrder();
     }
     Attach(archive ? static_cast<QAbstractItemModel *>(m_archive) : m_model);
     if (archive) {
         FitArchiveColumns();
-    } else if (m_folderWidths.size() == header->count()) {
-        for (int column = 0; column < header->count(); ++column)
-            header->resizeSection(column, m_folderWidths[column]);
+        // The entries come in the archive's own order until a column is
+        // clicked: no column header claims to sort them.
+        header->setSortIndicator(-1, Qt::AscendingOrder);
+    } else {
+        if (m_folderWidths.size() == header->count())
+            for (int column = 0; column < header->count(); ++column)
+                header->resizeSection(column, m_folderWidths[column]);
+        header->setSortIndicator(m_folderSortColumn, m_folderSortOrder);
     }
     FitItemSize();
 }

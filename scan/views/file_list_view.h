@@ -67,6 +67,8 @@ private:
     class UniformItemDelegate *m_itemDelegate = nullptr;
     // The folder columns' widths while an archive's entries are shown.
     QVector<int> m_folderWidths;
+    int m_folderSortColumn = -1;
+    Qt::SortOrder m_folderSortOrder = Qt::AscendingOrder;
     QItemSelectionModel *m_selection = nullptr;
     std::function<void(int)> m_columnClicked;
 };

@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QTest>
 #include <QTimer>
@@ -461,6 +462,40 @@ TEST_F(ArchiveViewTest, AStoredListingIsShownWithoutTheDisc)
     w.hooks.openArchiveEntry(ArchiveRow(QStringLiteral("top.txt")));
     EXPECT_TRUE(rig.prompts.messages.contains(QLatin1String(kSourceNotFoundMessage)));
     EXPECT_TRUE(rig.desktop.calls.isEmpty());
+}
+
+TEST_F(ArchiveViewTest, ItsColumnsSortByTheirOwnKindWhateverColumnsTheFileListShows)
+{
+    frmMain &w = *rig.window;
+    // The file list without its Size column: the archive view still has one.
+    MainLayout layout;
+    layout.columns = {{0, 2200}, {2, 2000}, {3, 1750}};
+    w.ApplyLayout(layout);
+    Bundle().archiveEntries = {{QStringLiteral("a.txt"), 300, 0}, {QStringLiteral("b.txt"), 7, 0},
+                               {QStringLiteral("c.txt"), 45, 0}};
+    QHeaderView *header = w.ListView1->detailView->header();
+    const int folderSort = header->sortIndicatorSection();
+    const Qt::SortOrder folderOrder = header->sortIndicatorOrder();
+    w.hooks.showArchiveListing(0, 3);
+    ASSERT_TRUE(w.ListView1->ShowsArchive());
+    // The entries come in the archive's order: no column claims to sort them.
+    EXPECT_FALSE(header->isSortIndicatorShown() && header->sortIndicatorSection() >= 0);
+
+    w.show();
+    const QPoint onSize(header->sectionViewportPosition(ArchiveEntryModel::kSizeColumn) + 4, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, onSize);
+    QStringList order;
+    for (int row = 0; row < w.archiveModel->rowCount(); ++row)
+        order << w.archiveModel->EntryPath(row);
+    EXPECT_EQ(order, (QStringList{"b.txt", "c.txt", "a.txt"})); // 7, 45, 300 bytes
+    EXPECT_EQ(header->sortIndicatorSection(), int(ArchiveEntryModel::kSizeColumn));
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+
+    // The folders come back sorted as they were, under their own header.
+    w.TreeNodeClick(0);
+    EXPECT_FALSE(w.ListView1->ShowsArchive());
+    EXPECT_EQ(header->sortIndicatorSection(), folderSort);
+    EXPECT_EQ(header->sortIndicatorOrder(), folderOrder);
 }
 
 TEST_F(ArchiveViewTest, ALongStoredListingOfACatalogFileIsShownWhole)
