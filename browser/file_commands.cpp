@@ -398,12 +398,13 @@ void frmMain::UpdateCatalogInit()
         return;
     if (hooks.updateDialog)
         hooks.updateDialog();
-    if (TreeNodeCount() == 0) {
+    // The changed flag stays as the dialog left it: a saved update cleared
+    // it, while changes the user chose not to save before a cancelled
+    // update, or a scan whose save failed, are still to be saved.
+    if (TreeNodeCount() == 0)
         CloseCatalog(*m_catalog, this, m_services.paths.appTitle, &m_busy->TotalSize);
-    } else {
+    else
         CatalogLoaded(true);
-        CatalogChanged(false);
-    }
     SetStatusText(1, QStringLiteral("Ready"));
 }
 

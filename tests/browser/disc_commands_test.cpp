@@ -1153,6 +1153,24 @@ TEST_F(UpdateFromDiscTest, AFailedWriteKeepsTheBackup)
     EXPECT_EQ(ReadFile(catalogPath), before);
     EXPECT_FALSE(rig.prompts.messages.contains("The " + catalogPath + " catalog is successfully updated."));
     EXPECT_FALSE(AppBusy().IsBusy());
+    // What the scan found is open and not in its file: it is still to be saved.
+    EXPECT_TRUE(w.Catalog().catalogModified);
+}
+
+TEST_F(UpdateFromDiscTest, UnsavedChangesKeptWhenTheUpdateIsCancelled)
+{
+    frmMain &w = *rig.window;
+    // A comment typed, then Update: No to saving first, then Cancel.
+    CatalogRecord &record = w.Catalog().record;
+    record.SetFolderComment(0, QStringLiteral("typed, not saved"));
+    w.CatalogChanged(true);
+    bool shown = false;
+    answerUpdate = [&](frmUpdate &) { shown = true; }; // closed without OK
+    rig.prompts.answers = {Answer::No};
+    w.UpdateCatalogInit();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(record.FolderComment(0), QStringLiteral("typed, not saved"));
+    EXPECT_TRUE(w.Catalog().catalogModified); // so closing still asks
 }
 
 TEST_F(UpdateFromDiscTest, VerifyListsWhatIsGoneAndManualNeedsTheCataloguedDisc)
