@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QRadialGradient>
 #include <QScreen>
 #include <QStyle>
@@ -19,6 +21,24 @@ Qt::WindowFlags FixedDialogFlags(bool closeBox)
     if (closeBox)
         flags |= Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint;
     return flags;
+}
+
+bool EnterPressesFocusedButton::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    auto *button = qobject_cast<QPushButton *>(watched);
+    // The default button and buttons that take the default over press
+    // themselves.
+    if (!button || button->autoDefault() || button->isDefault() || !button->isEnabled()
+        || !qobject_cast<QDialog *>(button->window()))
+        return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
+        || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    button->click();
+    return true;
 }
 
 QVariant FolderPictureModel::data(const QModelIndex &index, int role) const

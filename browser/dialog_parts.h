@@ -5,6 +5,7 @@
 
 #include <QIcon>
 #include <QIdentityProxyModel>
+#include <QObject>
 #include <QPixmap>
 
 class QDialog;
@@ -27,5 +28,18 @@ QPixmap ProgramPicture(int size);
 
 // Centres a dialog on its owner (on the screen without one).
 void CentreOnOwner(QWidget *dialog, QWidget *owner);
+
+// Enter on a focused button of a dialog presses that button, as Space does.
+// The dialogs keep their OK as the one default button (their other buttons
+// do not take the default over when they get the focus), so without this
+// Enter on a focused Cancel or Browse would run OK. Installed once on the
+// application.
+class EnterPressesFocusedButton : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
 
 } // namespace tamso

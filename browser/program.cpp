@@ -1,5 +1,6 @@
 #include "browser/program.h"
 
+#include "browser/dialog_parts.h"
 #include "browser/disc_commands.h"
 #include "browser/export_commands.h"
 #include "browser/frmabout.h"
@@ -43,6 +44,8 @@ void ShowStartWindow(frmMain &window, const ProgramPaths &paths, const std::func
 int RunTamso(const QStringList &arguments)
 {
     std::optional<frmMain::KeptFolders> kept;
+    EnterPressesFocusedButton enterOnButtons;
+    qApp->installEventFilter(&enterOnButtons);
     for (;;) {
         const ProgramPaths paths = InitPathsForThisProcess();
         QtPrompts prompts(paths.appTitle);

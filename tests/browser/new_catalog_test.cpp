@@ -9,6 +9,7 @@
 #include "archive_builders.h"
 
 #include "browser/frmfavorites.h"
+#include "browser/dialog_parts.h"
 #include "browser/frmnew.h"
 #include "browser/frmpass.h"
 #include "browser/frmprogress.h"
@@ -349,6 +350,46 @@ TEST_F(NewCatalog, OkChecksInOrderAndKeepsTheDialogOpen)
     d.txtSave->setText(QString());
     d.txtVolume->setText(QString());
     EXPECT_EQ(PressOK(d), QDialog::Accepted);
+}
+
+// Enter presses the button that has the focus; from a text box it presses
+// OK, the default. Enter on Cancel or Browse must never start the scan.
+TEST_F(NewCatalog, EnterPressesTheFocusedButtonAndOkFromATextBox)
+{
+    EnterPressesFocusedButton enterOnButtons;
+    qApp->installEventFilter(&enterOnButtons);
+    struct EnterCase {
+        const char *focus;
+        Qt::Key key;
+        bool stillOpen;
+        QStringList messages;
+        QString path; // the path box afterwards
+    };
+    const QString browsed = source + QStringLiteral("/Music");
+    const EnterCase cases[] = {
+        {"cmdCancel", Qt::Key_Return, false, {}, QString()},
+        {"cmdCancel", Qt::Key_Enter, false, {}, QString()},
+        {"cmdBrowsePath", Qt::Key_Return, true, {}, browsed},
+        {"cmdOK", Qt::Key_Return, true, {QString::fromLatin1(kNoSourceMessage)}, QString()},
+        {"txtVolume", Qt::Key_Return, true, {QString::fromLatin1(kNoSourceMessage)}, QString()},
+    };
+    for (const EnterCase &c : cases) {
+        SCOPED_TRACE(std::string(c.focus) + (c.key == Qt::Key_Enter ? " keypad Enter" : " Return"));
+        rig.prompts.messages.clear();
+        rig.dialogs.answers = {browsed};
+        frmNew d(*rig.window, *dialogs, {});
+        d.show();
+        d.txtPath->clear();
+        auto *target = d.findChild<QWidget *>(QLatin1String(c.focus));
+        ASSERT_NE(target, nullptr);
+        target->setFocus();
+        QTest::keyClick(target, c.key, c.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+        EXPECT_EQ(d.isVisible(), c.stillOpen);
+        EXPECT_EQ(rig.prompts.messages, c.messages);
+        EXPECT_EQ(d.txtPath->text(), c.path);
+        d.Unload();
+    }
+    EXPECT_TRUE(!QDir(saveTo).exists() || QDir(saveTo).entryList(QDir::Files).isEmpty());
 }
 
 TEST_F(NewCatalog, SaveBoxGovernsTheFavoritesBoxAndAnUnsavedScanStaysUntitled)
