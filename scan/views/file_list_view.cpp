@@ -25,26 +25,15 @@ public:
     }
 };
 
-// The item delegate of the report view.  Its rows are all as high as the
-// first one, and the tree view measures that row over the columns that are
-// scrolled into sight: a listing made while the name column was scrolled
-// out measured text only, and the pictures of the names then overlapped.
-// Every cell is therefore at least as high as the row's name with its
-// picture.
-class ReportItemDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        if (index.column() != 0) {
-            const QSize name = QStyledItemDelegate::sizeHint(option, index.siblingAtColumn(0));
-            size.setHeight(std::max(size.height(), name.height()));
-        }
-        return size;
+QSize ReportItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    if (index.column() != 0) {
+        const QSize name = QStyledItemDelegate::sizeHint(option, index.siblingAtColumn(0));
+        size.setHeight(std::max(size.height(), name.height()));
     }
-};
+    return size;
+}
 
 namespace {
 
