@@ -9,7 +9,7 @@ namespace tamso {
 
 void GridLineDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    QStyledItemDelegate::paint(painter, option, index);
+    ReportItemDelegate::paint(painter, option, index);
     const auto *view = qobject_cast<const QAbstractItemView *>(parent());
     if (!view || !ListViewHasGridLines(view))
         return;

@@ -3,13 +3,14 @@
 // option).
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "scan/views/file_list_view.h"
 
 namespace tamso {
 
-class GridLineDelegate : public QStyledItemDelegate {
+// Rows keep the height of a name with its picture (ReportItemDelegate).
+class GridLineDelegate : public ReportItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using ReportItemDelegate::ReportItemDelegate;
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 };
 

@@ -25,6 +25,16 @@ public:
     }
 };
 
+QSize ReportItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    if (index.column() != 0) {
+        const QSize name = QStyledItemDelegate::sizeHint(option, index.siblingAtColumn(0));
+        size.setHeight(std::max(size.height(), name.height()));
+    }
+    return size;
+}
+
 namespace {
 
 // The row of a list with the widest name.  The names are measured only
@@ -68,6 +78,7 @@ FileListView::FileListView(FileListModel *model, QWidget *parent) : QStackedWidg
     detailView = new QTreeView(this);
     detailView->setRootIsDecorated(false);
     detailView->setUniformRowHeights(true);
+    detailView->setItemDelegate(new ReportItemDelegate(detailView));
     detailView->setItemsExpandable(false);
     detailView->setAllColumnsShowFocus(true);
     detailView->setSelectionMode(QAbstractItemView::ExtendedSelection);

@@ -13,6 +13,7 @@
 #include "scan/views/file_list_model.h"
 
 #include <QStackedWidget>
+#include <QStyledItemDelegate>
 
 #include <QVector>
 
@@ -25,6 +26,18 @@ class QListView;
 class QTreeView;
 
 namespace tamso {
+
+// The item delegate of report views.  Their rows are all as high as the
+// first one, and the tree view measures that row over the columns that are
+// scrolled into sight: a listing made while the name column was scrolled
+// out measured text only, and the pictures of the names then overlapped.
+// Every cell is therefore at least as high as the row's name with its
+// picture.
+class ReportItemDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+};
 
 class FileListView : public QStackedWidget {
 public:

@@ -977,6 +977,29 @@ TEST(MainWindow, GridLinesFollowTheOptionAndAreDrawn)
     EXPECT_NE(w.ListView1->detailView->viewport()->grab().toImage(), plain);
 }
 
+// A folder listed again while the details are scrolled to the right keeps
+// rows as high as a name with its picture.
+TEST(MainWindow, ListRowsKeepTheirHeightWhenRefreshedScrolledAside)
+{
+    MainRig rig;
+    rig.Open();
+    frmMain &w = *rig.window;
+    w.resize(700, 400);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTreeView *details = w.ListView1->detailView;
+    const int height = details->visualRect(w.listModel->index(0, 0)).height();
+    ASSERT_GE(height, 16);
+    details->horizontalScrollBar()->setValue(details->horizontalScrollBar()->maximum());
+    QApplication::processEvents();
+    ASSERT_GT(details->header()->visualIndexAt(0), 0) << "the name column is still in sight";
+    w.Refresh();
+    QApplication::processEvents();
+    ASSERT_GT(w.listModel->rowCount(), 1);
+    for (int row = 0; row < w.listModel->rowCount(); ++row)
+        EXPECT_EQ(details->visualRect(w.listModel->index(row, 0)).height(), height) << row;
+}
+
 TEST(MainWindow, LayoutRestoreAppliesBandsStatusBarTreeWidthColumnsAndView)
 {
     MainRig rig;

@@ -28,6 +28,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QPixmap>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -349,6 +351,56 @@ TEST(FileListView, FiveViewsOverOneModel)
     QTest::mouseClick(view.detailView->header()->viewport(), Qt::LeftButton, {},
                       QPoint(view.detailView->header()->sectionViewportPosition(1) + 5, 5));
     EXPECT_EQ(clicked, QList<int>{1});
+}
+
+// A listing made while the report view is scrolled to the right, the
+// name column out of sight, keeps rows as high as the names with their
+// pictures: the pictures of one row do not overlap the next.
+TEST(FileListView, ReportRowsKeepTheirHeightWhenListedScrolledAside)
+{
+    class Pictures : public ListImageSource {
+    public:
+        int IconIndex(const QString &) override { return 3; }
+        int ThumbIndex(const QString &, double, double) override { return 3; }
+        QIcon Image(int, ListViewMode) override
+        {
+            QPixmap picture(16, 16);
+            picture.fill(Qt::red);
+            return QIcon(picture);
+        }
+        void ClearThumbs() override {}
+    } pictures;
+    CatalogRecord record;
+    FolderEntry root;
+    root.path = "/music/";
+    for (const char *name : {"01.mp3", "02.mp3", "03.mp3"}) {
+        FileEntry file;
+        file.name = QString::fromLatin1(name);
+        file.title = QStringLiteral("A title long enough to need some room");
+        root.files.push_back(file);
+    }
+    record.folders.push_back(root);
+    CatalogTreeModel tree;
+    tree.SetCatalog(&record);
+    FileListModel model;
+    model.SetImageSource(&pictures);
+    model.SetFolder(tree, 0);
+    FileListView view(&model);
+    view.SetViewMode(ListViewMode::Details);
+    view.resize(260, 200);
+    view.show();
+    QApplication::processEvents();
+    const int height = view.detailView->visualRect(model.index(0, 0)).height();
+    ASSERT_GE(height, 16);
+
+    QScrollBar *across = view.detailView->horizontalScrollBar();
+    across->setValue(across->maximum());
+    QApplication::processEvents();
+    ASSERT_GT(view.detailView->header()->visualIndexAt(0), 0) << "the name column is still in sight";
+    model.SetFolder(tree, 0);
+    QApplication::processEvents();
+    for (int row = 0; row < model.rowCount(); ++row)
+        EXPECT_EQ(view.detailView->visualRect(model.index(row, 0)).height(), height) << row;
 }
 
 TEST(FileDialogs, StartInTheNearestFolderThatExists)
