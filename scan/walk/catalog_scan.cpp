@@ -378,6 +378,7 @@ QStringList DataCollection::Messages() const
 void DataCollection::Note(const QString &what, int error, const QString &path)
 {
     m_messages.append(what + QStringLiteral(" (") + ErrorText(error) + QStringLiteral("): ") + path);
+    m_lacking = true;
 }
 
 void DataCollection::ShowMessages()
@@ -386,7 +387,9 @@ void DataCollection::ShowMessages()
     if (messages.isEmpty() || !m_env.prompts)
         return;
     QString text = QStringLiteral("The scan could not read everything; the catalog lacks what is listed here.");
-    if (m_messages.isEmpty())
+    // Names read in another character set are in the catalog: only what
+    // could not be read at all is missing from it.
+    if (!m_lacking)
         text = QStringLiteral("The scan finished with these messages.");
     text += QStringLiteral("\r\n");
     for (qsizetype i = 0; i < messages.size() && i < kMessagesShown; ++i)
@@ -485,6 +488,7 @@ void DataCollection::GetData(const QString &root)
     ProgressWindow *progress = m_env.progress;
     m_collecting->messages.clear();
     m_messages.clear();
+    m_lacking = false;
     if (main) {
         main->SetStatusText(1, QStringLiteral("Working..."));
         main->Refresh();

@@ -181,6 +181,7 @@ private:
     // go depth first in the same order), so every folder is read once.
     std::deque<Listing> m_listings;
     QStringList m_messages;
+    bool m_lacking = false; // a message names something the catalog lacks
     QElapsedTimer m_sinceUpdate;
     int64_t m_counter = 0;
     QString m_progressItem;

@@ -406,6 +406,9 @@ TEST_F(ScanTest, NamesThatAreNotUtf8KeepTheirWindowsReadingAndAreListed)
     EXPECT_EQ(collection.Messages(), expected);
     ASSERT_EQ(rig.prompts.messages.size(), 1);
     EXPECT_TRUE(rig.prompts.messages[0].contains(expected[1]));
+    // Both are in the catalog: the message does not say it lacks them.
+    EXPECT_TRUE(rig.prompts.messages[0].startsWith("The scan finished with these messages."))
+        << rig.prompts.messages[0].toStdString();
 }
 
 // What a user without rights to parts of a disc gets: every folder and file
@@ -435,6 +438,7 @@ void ExpectUnreadablePartsReported(const QString &root)
     };
     EXPECT_EQ(collection.Messages(), expected);
     ASSERT_EQ(rig.prompts.messages.size(), 1);
+    EXPECT_TRUE(rig.prompts.messages[0].startsWith("The scan could not read everything; the catalog lacks what is listed here."));
     for (const QString &line : expected)
         EXPECT_TRUE(rig.prompts.messages[0].contains(line)) << line.toStdString();
 
