@@ -1232,7 +1232,7 @@ struct QuietDiskStatus : DiskStatusView {
 
 TEST(DiscDialogs, NoTextIsCut)
 {
-    tamso::test::AtTwoFontSizes([&](const char *size) {
+    tamso::test::AtLargerFontSizes([&](const char *size) {
         FakePrompts prompts;
         FakeFileDialogs dialogs;
         NoArchivePrompts archivePrompts;

@@ -12,6 +12,7 @@
 #include "common/cregini.h"
 #include "common/size_text.h"
 #include "scan/views/list_texts.h"
+#include "browser/frmdetails.h"
 #include "tests/uncut_texts.h"
 
 #include <QAction>
@@ -838,18 +839,27 @@ TEST(MainWindow, RefreshKeepsTheRowAndTheTimerKeepsPanelOne)
 
 TEST(MainWindow, NothingIsCutAtTheDefaultSize)
 {
-    MainRig rig;
-    rig.Open();
-    frmMain &w = *rig.window;
-    w.ApplyLayout(MainLayout{});
-    w.resize(800, 600);
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    EXPECT_EQ(test::CutTexts(&w), QStringList());
-    // Every column header reads whole.
-    QHeaderView *header = w.ListView1->detailView->header();
-    for (int i = 0; i < w.listModel->columnCount(); ++i)
-        EXPECT_GE(header->sectionSize(i), header->sectionSizeHint(i)) << i;
+    test::AtLargerFontSizes([&](const char *size) {
+        SCOPED_TRACE(size);
+        MainRig rig;
+        rig.Open();
+        frmMain &w = *rig.window;
+        w.ApplyLayout(MainLayout{});
+        w.resize(800, 600);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        EXPECT_EQ(test::CutTexts(&w), QStringList());
+        // Every column header reads whole.
+        QHeaderView *header = w.ListView1->detailView->header();
+        for (int i = 0; i < w.listModel->columnCount(); ++i)
+            EXPECT_GE(header->sectionSize(i), header->sectionSizeHint(i)) << i;
+        // So do the tab captions of the left pane.
+        for (int i = 0; i < w.Tab1->count(); ++i)
+            EXPECT_GT(w.Tab1->tabRect(i).width(), w.Tab1->fontMetrics().horizontalAdvance(w.Tab1->tabText(i))) << i;
+        frmDetails columns(w, nullptr, kMainColumns, &w);
+        columns.show();
+        EXPECT_EQ(test::CutTexts(&columns), QStringList());
+    });
 }
 
 TEST(MainWindow, SetDefaultsKeepsTheThreeFoldersAndResetsTheRest)
