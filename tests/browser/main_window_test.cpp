@@ -33,6 +33,8 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -860,6 +862,29 @@ TEST(MainWindow, NothingIsCutAtTheDefaultSize)
         columns.show();
         EXPECT_EQ(test::CutTexts(&columns), QStringList());
     });
+}
+
+// A layout kept from a larger screen, or the smallest restored size on a
+// screen with a large scale, reaches past the screen: the window comes up
+// inside it the first time, and later stays where the user put it.
+TEST(MainWindow, FirstShowingKeepsTheWholeWindowOnTheScreen)
+{
+    MainRig rig;
+    frmMain &w = *rig.window;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    MainLayout layout;
+    layout.left = (area.left() - 200) * 15.0;
+    layout.top = (area.bottom() - 100) * 15.0;
+    layout.width = (area.width() + 300) * 15.0;
+    layout.height = (area.height() + 200) * 15.0;
+    w.ApplyLayout(layout);
+    w.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_TRUE(area.contains(w.frameGeometry())) << w.frameGeometry().x() << "," << w.frameGeometry().y() << " "
+                                                  << w.frameGeometry().width() << "x" << w.frameGeometry().height();
+    w.move(area.left() + 50, area.top() + 80);
+    w.Show();
+    EXPECT_EQ(w.pos(), QPoint(area.left() + 50, area.top() + 80));
 }
 
 TEST(MainWindow, SetDefaultsKeepsTheThreeFoldersAndResetsTheRest)
