@@ -11,6 +11,9 @@
 #include <QRadialGradient>
 #include <QScreen>
 #include <QStyle>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace tamso {
 
@@ -81,6 +84,62 @@ void CentreOnOwner(QWidget *dialog, QWidget *owner)
         area = screen->availableGeometry();
     if (area.isValid())
         dialog->move(area.center() - QPoint(dialog->width() / 2, dialog->height() / 2));
+}
+
+namespace {
+
+void FitInsideScreen(QWidget *window)
+{
+    const QScreen *screen = window->screen();
+    if (!screen || (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+        return;
+    const QRect area = screen->availableGeometry();
+    const QRect inner = window->geometry();
+    const QRect outer = window->frameGeometry();
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    const QSize size = inner.size().boundedTo(area.size().shrunkBy(frame)).expandedTo(window->minimumSize());
+    if (size != inner.size())
+        window->resize(size);
+    const QSize whole = size.grownBy(frame);
+    const QPoint at(std::clamp(outer.left(), area.left(), std::max(area.left(), area.right() + 1 - whole.width())),
+                    std::clamp(outer.top(), area.top(), std::max(area.top(), area.bottom() + 1 - whole.height())));
+    if (at != outer.topLeft())
+        window->move(at);
+}
+
+// The frame of a window is known only once the window manager has taken
+// the window in: the fit is made again when the window first shows.
+class FitWhenExposed : public QObject {
+public:
+    explicit FitWhenExposed(QWidget *window) : QObject(window), m_window(window) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed() && !m_done) {
+            m_done = true;
+            FitInsideScreen(m_window);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+    bool m_done = false;
+};
+
+} // namespace
+
+void KeepInsideScreenAtFirstShow(QWidget *window)
+{
+    static const char *const kPlaced = "tamsoPlacedOnScreen";
+    if (window->property(kPlaced).toBool())
+        return;
+    window->setProperty(kPlaced, true);
+    FitInsideScreen(window);
+    if (QWindow *handle = window->windowHandle(); handle && !handle->isExposed())
+        handle->installEventFilter(new FitWhenExposed(window));
 }
 
 } // namespace tamso

@@ -1,6 +1,7 @@
 // Pieces the main program's dialogs share: the dialog window flags, the
 // folder pictures of the favorites trees, the program picture of the
-// banners, and a check that a dialog's close box counts as its Cancel.
+// banners, the placing of windows, and a check that a dialog's close box
+// counts as its Cancel.
 #pragma once
 
 #include <QIcon>
@@ -41,5 +42,13 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
+
+// The first time a main window is shown, shrinks and moves it so that the
+// whole of it, its frame included, lies inside the screen's free area: a
+// size kept from a larger screen, or the smallest size the window is
+// restored at on a screen with a large scale, would reach past its edges.
+// The window's own smallest size is kept.  Later showings leave it where
+// the user put it.
+void KeepInsideScreenAtFirstShow(QWidget *window);
 
 } // namespace tamso

@@ -10,9 +10,12 @@
 #include <QPainter>
 #include <QRadialGradient>
 #include <QTimer>
+#include <QTransform>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace tamso {
 
@@ -165,8 +168,7 @@ frmAbout::frmAbout(const QString &versionText, const QString &webSite, Desktop &
 {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About"));
-    setFixedSize(TwipsToPixels(5760), TwipsToPixels(3765));
-    Shape(this, kAboutRegion);
+    const QSize design(TwipsToPixels(5760), TwipsToPixels(3765));
     const QFont bold = Bold(font());
     const QColor warm(255, 192, 128);
     const QColor link(192, 192, 255);
@@ -223,6 +225,17 @@ frmAbout::frmAbout(const QString &versionText, const QString &webSite, Desktop &
     layout->addWidget(lblClose, 0, Qt::AlignHCenter);
     layout->addStretch(1);
     layout->addWidget(lblWeb, 0, Qt::AlignLeft);
+
+    // The box keeps its drawn size unless a large desktop font needs more
+    // room for its texts; its outline then grows with it.
+    QSize size = design.expandedTo(layout->totalMinimumSize());
+    if (layout->hasHeightForWidth())
+        size.setHeight(std::max(size.height(), layout->totalHeightForWidth(size.width())));
+    setFixedSize(size);
+    Shape(this, kAboutRegion);
+    if (size != design && !mask().isEmpty())
+        setMask(QTransform::fromScale(double(size.width()) / design.width(), double(size.height()) / design.height())
+                    .map(mask()));
     CentreOnOwner(this, owner);
 }
 

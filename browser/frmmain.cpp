@@ -1,6 +1,7 @@
 #include "browser/frmmain.h"
 
 #include "common/size_text.h"
+#include "browser/dialog_parts.h"
 #include "browser/favorites_panel.h"
 
 #include "browser/grid_delegate.h"
@@ -672,6 +673,7 @@ void frmMain::SetCaption(const QString &caption)
 void frmMain::Show()
 {
     show();
+    KeepInsideScreenAtFirstShow(this);
 }
 
 bool frmMain::IsVisible() const

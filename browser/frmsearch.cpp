@@ -2,6 +2,7 @@
 
 #include "common/size_text.h"
 
+#include "browser/dialog_parts.h"
 #include "browser/frmmain.h"
 #include "browser/grid_delegate.h"
 #include "catalog/busy_state.h"
@@ -781,6 +782,7 @@ void frmSearch::Show()
         return;
     }
     show();
+    KeepInsideScreenAtFirstShow(this);
     raise();
     activateWindow();
 }

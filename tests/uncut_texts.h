@@ -55,21 +55,38 @@ inline QStringList CutTexts(QWidget *window)
 #include <QFont>
 
 #include <functional>
+#include <initializer_list>
+#include <utility>
 
 namespace tamso::test {
 
-// Runs body at the application's font and again at 1.25 times its size,
-// with the name of the size; the font is restored afterwards.
-inline void AtTwoFontSizes(const std::function<void(const char *size)> &body)
+namespace detail {
+inline void AtFontScales(std::initializer_list<std::pair<double, const char *>> scales,
+                         const std::function<void(const char *size)> &body)
 {
     const QFont base = QApplication::font();
-    for (const auto &[scale, name] : {std::pair{1.0, "default font"}, std::pair{1.25, "font at 1.25 times"}}) {
+    for (const auto &[scale, name] : scales) {
         QFont font = base;
         font.setPointSizeF(base.pointSizeF() * scale);
         QApplication::setFont(font);
         body(name);
     }
     QApplication::setFont(base);
+}
+} // namespace detail
+
+// Runs body at the application's font and again at 1.25 times its size,
+// with the name of the size; the font is restored afterwards.
+inline void AtTwoFontSizes(const std::function<void(const char *size)> &body)
+{
+    detail::AtFontScales({{1.0, "default font"}, {1.25, "font at 1.25 times"}}, body);
+}
+
+// As AtTwoFontSizes, and again at 1.5 times the size: the font of a desktop
+// set up for a high-density screen or for poor sight.
+inline void AtLargerFontSizes(const std::function<void(const char *size)> &body)
+{
+    detail::AtFontScales({{1.0, "default font"}, {1.25, "font at 1.25 times"}, {1.5, "font at 1.5 times"}}, body);
 }
 
 } // namespace tamso::test

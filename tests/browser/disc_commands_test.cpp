@@ -1250,7 +1250,7 @@ struct QuietDiskStatus : DiskStatusView {
 
 TEST(DiscDialogs, NoTextIsCut)
 {
-    tamso::test::AtTwoFontSizes([&](const char *size) {
+    tamso::test::AtLargerFontSizes([&](const char *size) {
         FakePrompts prompts;
         FakeFileDialogs dialogs;
         NoArchivePrompts archivePrompts;

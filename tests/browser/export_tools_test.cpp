@@ -653,7 +653,7 @@ TEST_F(ExportTools, WizardCommandsAskFirstAndOfferToReopenAChangedCatalog)
 
 TEST_F(ExportTools, NoTextIsCut)
 {
-    tamso::test::AtTwoFontSizes([&](const char *size) {
+    tamso::test::AtLargerFontSizes([&](const char *size) {
         ExportDialogServices services;
         services.prompts = &rig.prompts;
         services.dialogs = &rig.dialogs;

@@ -7,6 +7,7 @@
 #include "browser/frmfavorites.h"
 #include "browser/main_dialogs.h"
 #include "catalog/favorites_model.h"
+#include "tests/uncut_texts.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -237,6 +238,21 @@ TEST_F(FavoritesDialogs, NewFolderInTheAddDialogThenAdd)
     const int rock = FindFavoritesFolder(rig.window->Favorites(), QStringLiteral("Favorites\\Music\\Rock\\"));
     ASSERT_GE(rock, 0);
     EXPECT_EQ(FolderCatalogs(rig.window->Favorites(), rock), QStringList{QStringLiteral("/c/new.tmc")});
+}
+
+TEST_F(FavoritesDialogs, NoTextOfThePickerOrTheAddDialogIsCut)
+{
+    rig.window->Catalog().currentCatalogPath = QStringLiteral("/media/anna/Catalogs/a catalog with a rather long name.tmc");
+    tamso::test::AtLargerFontSizes([&](const char *size) {
+        frmFaveBrowse picker(rig.window->Favorites(), &rig.window->FavoritesCmds(), rig.window.get());
+        frmFaveAdd add(rig.window->Favorites(), rig.window->FavoritesCmds(), rig.prompts,
+                       rig.window->Catalog().currentCatalogPath, rig.window.get());
+        for (QDialog *dialog : std::initializer_list<QDialog *>{&picker, &add}) {
+            dialog->show();
+            EXPECT_EQ(tamso::test::CutTexts(dialog), QStringList()) << dialog->objectName().toStdString() << ", " << size;
+            dialog->hide();
+        }
+    });
 }
 
 } // namespace

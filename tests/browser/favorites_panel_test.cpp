@@ -804,7 +804,7 @@ TEST(CatalogProperties, NothingIsCutForTheOpenCatalogOrAFavoritesOne)
     MainRig rig;
     // No catalog is open while a favorites catalog is shown.
     const QString stored = rig.WriteCatalog(QStringLiteral("stored.tmc"));
-    test::AtTwoFontSizes([&](const char *size) {
+    test::AtLargerFontSizes([&](const char *size) {
         for (const bool favorites : {true, false}) {
             if (!favorites)
                 rig.Open(QStringLiteral("a catalog with a rather long file name.tmc"));

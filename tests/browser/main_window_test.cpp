@@ -12,6 +12,7 @@
 #include "common/cregini.h"
 #include "common/size_text.h"
 #include "scan/views/list_texts.h"
+#include "browser/frmdetails.h"
 #include "tests/uncut_texts.h"
 
 #include <QAction>
@@ -32,6 +33,8 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -838,18 +841,50 @@ TEST(MainWindow, RefreshKeepsTheRowAndTheTimerKeepsPanelOne)
 
 TEST(MainWindow, NothingIsCutAtTheDefaultSize)
 {
+    test::AtLargerFontSizes([&](const char *size) {
+        SCOPED_TRACE(size);
+        MainRig rig;
+        rig.Open();
+        frmMain &w = *rig.window;
+        w.ApplyLayout(MainLayout{});
+        w.resize(800, 600);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        EXPECT_EQ(test::CutTexts(&w), QStringList());
+        // Every column header reads whole.
+        QHeaderView *header = w.ListView1->detailView->header();
+        for (int i = 0; i < w.listModel->columnCount(); ++i)
+            EXPECT_GE(header->sectionSize(i), header->sectionSizeHint(i)) << i;
+        // So do the tab captions of the left pane.
+        for (int i = 0; i < w.Tab1->count(); ++i)
+            EXPECT_GT(w.Tab1->tabRect(i).width(), w.Tab1->fontMetrics().horizontalAdvance(w.Tab1->tabText(i))) << i;
+        frmDetails columns(w, nullptr, kMainColumns, &w);
+        columns.show();
+        EXPECT_EQ(test::CutTexts(&columns), QStringList());
+    });
+}
+
+// A layout kept from a larger screen, or the smallest restored size on a
+// screen with a large scale, reaches past the screen: the window comes up
+// inside it the first time, and later stays where the user put it.
+TEST(MainWindow, FirstShowingKeepsTheWholeWindowOnTheScreen)
+{
     MainRig rig;
-    rig.Open();
     frmMain &w = *rig.window;
-    w.ApplyLayout(MainLayout{});
-    w.resize(800, 600);
-    w.show();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    MainLayout layout;
+    layout.left = (area.left() - 200) * 15.0;
+    layout.top = (area.bottom() - 100) * 15.0;
+    layout.width = (area.width() + 300) * 15.0;
+    layout.height = (area.height() + 200) * 15.0;
+    w.ApplyLayout(layout);
+    w.Show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    EXPECT_EQ(test::CutTexts(&w), QStringList());
-    // Every column header reads whole.
-    QHeaderView *header = w.ListView1->detailView->header();
-    for (int i = 0; i < w.listModel->columnCount(); ++i)
-        EXPECT_GE(header->sectionSize(i), header->sectionSizeHint(i)) << i;
+    EXPECT_TRUE(area.contains(w.frameGeometry())) << w.frameGeometry().x() << "," << w.frameGeometry().y() << " "
+                                                  << w.frameGeometry().width() << "x" << w.frameGeometry().height();
+    w.move(area.left() + 50, area.top() + 80);
+    w.Show();
+    EXPECT_EQ(w.pos(), QPoint(area.left() + 50, area.top() + 80));
 }
 
 TEST(MainWindow, SetDefaultsKeepsTheThreeFoldersAndResetsTheRest)

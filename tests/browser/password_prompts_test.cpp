@@ -277,6 +277,34 @@ TEST_F(ProgressWindowTest, CancelAsksAndOnlyYesStops)
     AppBusy().SetBusy(false);
 }
 
+TEST(PasswordPrompts, NoTextOfAnyPromptOrTheProgressWindowIsCut)
+{
+    tamso::test::AtLargerFontSizes([&](const char *size) {
+        FakePrompts prompts;
+        CatalogHeader header;
+        frmPassNew fresh(prompts, QString(), nullptr);
+        frmPassChange change(prompts, header, kKey, {}, nullptr);
+        frmPassArc arc(nullptr);
+        frmVolume volume(QStringLiteral("/media/anna/BACKUP/archive of the holiday pictures.r01"), nullptr, nullptr);
+        frmPassCat cat;
+        cat.Setup(QStringLiteral("Holiday pictures of 2019"));
+        frmInputDialog input;
+        input.Setup(QStringLiteral("Please enter the new volume label."), QStringLiteral("Rename Volume Label"),
+                    QStringLiteral("HOLIDAY 2019"), false, QStringLiteral("Tamsorin"));
+        frmConfirmDialog confirm;
+        confirm.Setup(QStringLiteral("The file already exists. Do you want to replace it?"));
+        frmProgress progress(AppBusy(), nullptr);
+        progress.SetPhase(QStringLiteral("Reading the disc ..."));
+        progress.SetItem(QStringLiteral("Pictures/2019"));
+        for (QDialog *dialog : std::initializer_list<QDialog *>{&fresh, &change, &arc, &volume, &cat, &input, &confirm,
+                                                                &progress}) {
+            dialog->show();
+            EXPECT_EQ(tamso::test::CutTexts(dialog), QStringList()) << dialog->objectName().toStdString() << ", " << size;
+            dialog->hide();
+        }
+    });
+}
+
 } // namespace
 } // namespace tamso::testing
 

@@ -837,19 +837,24 @@ TEST(SearchWindow, RenameVolumeLabelShowsTheDriveTypeForAnEmptyName)
 
 TEST(SearchWindow, NothingIsCutAndEveryControlHasItsName)
 {
+    test::AtLargerFontSizes([&](const char *size) {
+        SearchRig rig;
+        frmSearch &s = rig.Search();
+        s.Show();
+        EXPECT_EQ(test::CutTexts(&s), QStringList()) << size;
+        frmDetails details(*rig.window, &s, kSearchColumns, &s);
+        details.show();
+        EXPECT_EQ(test::CutTexts(&details), QStringList()) << size;
+    });
     SearchRig rig;
     frmSearch &s = rig.Search();
     s.Show();
-    EXPECT_EQ(test::CutTexts(&s), QStringList());
     for (const char *name : {"cReBar1", "cToolbar1", "cToolbar2", "cToolbar3", "cbSearch", "Tab1", "ListView1",
                              "ListView2", "panOptions", "chkWholeword", "Slider1", "lblSimilar", "chkFilename",
                              "chkFoldername", "chkComment", "chkMp3", "chkArchive", "chkSkipPassword",
                              "chkClearResults", "cbSize", "txtSize1", "txtSize2", "cbDate", "txtDate1", "txtDate2",
                              "StatusBar1", "ProgressBar1"})
         EXPECT_NE(s.findChild<QObject *>(QLatin1String(name)), nullptr) << name;
-    frmDetails details(*rig.window, &s, kSearchColumns, &s);
-    details.show();
-    EXPECT_EQ(test::CutTexts(&details), QStringList());
 
     // Headers of both lists and the dates of the results show whole.
     rig.Open();

@@ -319,7 +319,7 @@ TEST_F(Options, NoTextOfTheNewCatalogOptionsTipOrAboutWindowsIsCut)
     const QString tips = dir.filePath(QStringLiteral("tips.txt"));
     QFile::copy(QStringLiteral(TAMSO_SOURCE_DIR "/resources/tips/TIPOFDAY.TXT"), tips);
     RecordingDesktop desktop;
-    test::AtTwoFontSizes([&](const char *size) {
+    test::AtLargerFontSizes([&](const char *size) {
         SCOPED_TRACE(size);
         std::vector<std::unique_ptr<QDialog>> windows;
         windows.push_back(std::make_unique<frmNew>(*rig.window, *dialogs, std::function<void()>{}));
