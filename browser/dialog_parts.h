@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QIdentityProxyModel>
 #include <QPixmap>
+#include <QRect>
 
 class QDialog;
 class QWidget;
@@ -27,5 +28,13 @@ QPixmap ProgramPicture(int size);
 
 // Centres a dialog on its owner (on the screen without one).
 void CentreOnOwner(QWidget *dialog, QWidget *owner);
+
+// A window place read from the settings, kept where the user can reach it:
+// no larger than the desktop, and moved onto it when none of it would show.
+QRect KeptOnDesktop(const QRect &wanted, const QRect &desktop);
+
+// Twips of a stored place or size in pixels; values beyond any screen are
+// held to the largest size a window may have.
+int TwipsToPixels(double twips);
 
 } // namespace tamso
