@@ -11,9 +11,11 @@
 #include <QRadialGradient>
 #include <QScreen>
 #include <QStyle>
+#include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tamso {
 
@@ -140,6 +142,32 @@ void KeepInsideScreenAtFirstShow(QWidget *window)
     FitInsideScreen(window);
     if (QWindow *handle = window->windowHandle(); handle && !handle->isExposed())
         handle->installEventFilter(new FitWhenExposed(window));
+}
+
+} // namespace tamso
+
+namespace tamso {
+
+QRect KeptOnDesktop(const QRect &wanted, const QRect &desktop)
+{
+    if (!desktop.isValid())
+        return wanted;
+    QRect kept = wanted;
+    kept.setWidth(std::min(wanted.width(), desktop.width()));
+    kept.setHeight(std::min(wanted.height(), desktop.height()));
+    // A corner of the window must show for the user to drag it back; a
+    // place wholly off the desktop starts the window centred on it.
+    if (!kept.intersects(desktop))
+        kept.moveCenter(desktop.center());
+    return kept;
+}
+
+int TwipsToPixels(double twips)
+{
+    const double pixels = twips / 15.0;
+    if (!(pixels == pixels)) // not a number
+        return 0;
+    return static_cast<int>(std::lround(std::clamp(pixels, -double(QWIDGETSIZE_MAX), double(QWIDGETSIZE_MAX))));
 }
 
 } // namespace tamso

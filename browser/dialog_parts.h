@@ -8,6 +8,7 @@
 #include <QIdentityProxyModel>
 #include <QObject>
 #include <QPixmap>
+#include <QRect>
 
 class QDialog;
 class QWidget;
@@ -50,5 +51,13 @@ protected:
 // The window's own smallest size is kept.  Later showings leave it where
 // the user put it.
 void KeepInsideScreenAtFirstShow(QWidget *window);
+
+// A window place read from the settings, kept where the user can reach it:
+// no larger than the desktop, and moved onto it when none of it would show.
+QRect KeptOnDesktop(const QRect &wanted, const QRect &desktop);
+
+// Twips of a stored place or size in pixels; values beyond any screen are
+// held to the largest size a window may have.
+int TwipsToPixels(double twips);
 
 } // namespace tamso

@@ -1,5 +1,6 @@
 #include "browser/frmmain.h"
 
+#include "browser/dialog_parts.h"
 #include "common/size_text.h"
 #include "browser/dialog_parts.h"
 #include "browser/favorites_panel.h"
@@ -67,7 +68,7 @@ constexpr int kProgressWidthTwips = 1905;
 
 int Px(double twips)
 {
-    return static_cast<int>(std::lround(twips / 15.0));
+    return TwipsToPixels(twips);
 }
 
 struct ButtonSpec {
@@ -544,6 +545,8 @@ void frmMain::ApplyLayout(const MainLayout &layout)
         geometry.setWidth(Px(*layout.width));
     if (layout.height)
         geometry.setHeight(Px(*layout.height));
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        geometry = KeptOnDesktop(geometry, screen->availableVirtualGeometry());
     setGeometry(geometry);
     if (layout.state) {
         if (*layout.state == 2)
@@ -558,7 +561,10 @@ void frmMain::ApplyLayout(const MainLayout &layout)
     m_menus->Item(QStringLiteral("mnuViewStatusBar"))->setChecked(layout.statusBar);
     m_statusBarVisible = layout.statusBar;
     StatusBar1->setVisible(layout.statusBar);
-    const int treeWidth = Px(std::max(layout.treeWidth.value_or(kTreeDefaultTwips), double(kTreeLayoutMinTwips)));
+    int treeWidth = Px(std::max(layout.treeWidth.value_or(kTreeDefaultTwips), double(kTreeLayoutMinTwips)));
+    // A tree pane wider than the window leaves it a third of the window.
+    if (treeWidth > geometry.width())
+        treeWidth = geometry.width() / 3;
     splitter->setSizes({treeWidth, std::max(geometry.width() - treeWidth, Px(kListMinTwips))});
 
     const std::vector<ListColumn> &all = MainListColumns();

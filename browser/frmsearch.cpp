@@ -1,5 +1,6 @@
 #include "browser/frmsearch.h"
 
+#include "browser/dialog_parts.h"
 #include "common/size_text.h"
 
 #include "browser/dialog_parts.h"
@@ -72,7 +73,7 @@ constexpr char kNotFound[] = "The system cannot find the source file or disk.";
 
 int Px(double twips)
 {
-    return static_cast<int>(std::lround(twips / 15.0));
+    return TwipsToPixels(twips);
 }
 
 struct ListButton {
@@ -681,7 +682,7 @@ void frmSearch::RestoreLayout()
     const int height = Px(std::max(layout.height.value_or(9000), 9000.0));
     resize(std::min(width, screen.width()), std::min(height, screen.height()));
     if (layout.left && layout.top)
-        move(Px(*layout.left), Px(*layout.top));
+        move(KeptOnDesktop(QRect(QPoint(Px(*layout.left), Px(*layout.top)), size()), screen).topLeft());
     if (layout.state && *layout.state == 2)
         setWindowState(Qt::WindowMaximized);
     QCheckBox *boxes[] = {chkFilename, chkFoldername, chkComment, chkArchive, chkMp3, chkSkipPassword, chkClearResults};

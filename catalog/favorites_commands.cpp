@@ -53,6 +53,14 @@ bool FavoritesCommands::LoadFavorites(const QString &path)
 {
     const bool isDefault = path.isEmpty();
     const bool read = ReadFavoritesFile(isDefault ? m_env.defaultPath : path, m_env.list);
+    if (!read && isDefault && QFileInfo::exists(m_env.defaultPath)) {
+        // The list is written back over the default file at exit: a file
+        // that cannot be read is kept beside it, so that the favorites it
+        // holds are not lost with it.
+        const QString aside = m_env.defaultPath + QStringLiteral(".damaged");
+        QFile::remove(aside);
+        QFile::rename(m_env.defaultPath, aside);
+    }
     if (read || isDefault) {
         RebuildTree();
         ShowFavoritesFolder(0);

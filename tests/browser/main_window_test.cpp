@@ -15,6 +15,8 @@
 #include "browser/frmdetails.h"
 #include "tests/uncut_texts.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QAction>
 #include <QApplication>
 #include <QDirIterator>
@@ -1060,6 +1062,47 @@ TEST(MainWindow, LayoutRestoreAppliesBandsStatusBarTreeWidthColumnsAndView)
     // The progress bar is not shown while the status bar is hidden.
     w.ShowProgress(true);
     EXPECT_FALSE(w.ProgressShown());
+}
+
+// A settings file edited by hand or damaged: whatever place and size it
+// holds, the window opens no larger than the desktop with part of it on it.
+TEST(MainWindow, LayoutFromAHandEditedSettingsFileKeepsTheWindowOnTheDesktop)
+{
+    struct Case {
+        const char *what;
+        double left, top, width, height;
+    };
+    const Case cases[] = {
+        {"huge size", 0, 0, 1e20, 1e20},
+        {"far left and above", -99999999999.0, -1e12, 12000, 9000},
+        {"far right and below", 1e9, 1e9, 12000, 9000},
+        {"beyond a whole number", 1e300, -1e300, 1e300, 1e300},
+    };
+    const QRect desktop = QGuiApplication::primaryScreen()->availableVirtualGeometry();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        MainRig rig;
+        frmMain &w = *rig.window;
+        MainLayout layout;
+        layout.left = c.left;
+        layout.top = c.top;
+        layout.width = c.width;
+        layout.height = c.height;
+        w.ApplyLayout(layout);
+        EXPECT_LE(w.geometry().width(), desktop.width());
+        EXPECT_LE(w.geometry().height(), desktop.height());
+        EXPECT_TRUE(w.geometry().intersects(desktop));
+    }
+    // A tree pane stored wider than the window takes a third of it.
+    MainRig rig;
+    frmMain &w = *rig.window;
+    MainLayout layout;
+    layout.width = 15000;
+    layout.treeWidth = 999999999;
+    w.ApplyLayout(layout);
+    w.show();
+    EXPECT_NEAR(w.splitter->sizes().value(0), w.geometry().width() / 3, 8);
+    EXPECT_GT(w.splitter->sizes().value(1), w.geometry().width() / 2);
 }
 
 TEST(MainWindow, SizesOfSeveralGigabytesReadWholeAtTheStoredWidths)

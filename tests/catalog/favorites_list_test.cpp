@@ -369,3 +369,26 @@ TEST(FavoritesCommands, LoadAndSave)
     ASSERT_EQ(p.prompts.messages.size(), 1);
     EXPECT_TRUE(p.prompts.messages[0].endsWith(u'.'));
 }
+
+TEST(FavoritesCommands, ADefaultFileThatCannotBeReadIsKeptBesideTheNewOne)
+{
+    // Cut short, with a wrong tag, or not a list at all: the favorites it
+    // holds must outlive the save at exit.
+    const QByteArray whole = HandMadeFile();
+    const QByteArray damaged[] = {whole.left(whole.size() - 1), whole.left(2) + "TMX" + whole.mid(5),
+                                  QByteArray("just some text\n")};
+    for (const QByteArray &bytes : damaged) {
+        Panel p;
+        const QString file = p.dir.filePath("tamso.tmf");
+        ASSERT_TRUE(WriteBytes(file, bytes));
+        EXPECT_FALSE(p.commands.LoadFavorites(QString()));
+        EXPECT_TRUE(p.commands.SaveFavorites(QString()));
+        EXPECT_EQ(ReadBytes(file + ".damaged"), bytes);
+        FavoritesList back;
+        EXPECT_TRUE(ReadFavoritesFile(file, back));
+    }
+    // A missing default file is no damage: nothing is set aside.
+    Panel p;
+    EXPECT_FALSE(p.commands.LoadFavorites(QString()));
+    EXPECT_FALSE(QFileInfo::exists(p.dir.filePath("tamso.tmf.damaged")));
+}
