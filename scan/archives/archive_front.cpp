@@ -95,6 +95,19 @@ QString ReplaceQuestionText(const QString &entryPath)
            + QStringLiteral("'.\n\nDo you want to replace the existing file?");
 }
 
+WriteDecision AskBeforeReplacing(ArchivePrompts &prompts, const QString &entryPath, bool &replaceAll)
+{
+    if (replaceAll)
+        return WriteDecision::Write;
+    switch (prompts.ConfirmReplace(ReplaceQuestionText(entryPath))) {
+    case ReplaceAnswer::Yes: return WriteDecision::Write;
+    case ReplaceAnswer::YesToAll: replaceAll = true; return WriteDecision::Write;
+    case ReplaceAnswer::No: return WriteDecision::Skip;
+    case ReplaceAnswer::Cancel: break;
+    }
+    return WriteDecision::Cancel;
+}
+
 QString TrimNulls(const QString &text)
 {
     const qsizetype nul = text.indexOf(QChar(u'\0'));

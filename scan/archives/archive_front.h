@@ -8,6 +8,7 @@
 #pragma once
 
 #include "catalog/catalog_record.h"
+#include "scan/archives/archive_extract.h"
 
 #include <QString>
 #include <QStringList>
@@ -128,6 +129,11 @@ public:
     // The user asked to stop (Esc).
     virtual bool StopRequested() { return false; }
 };
+
+// Before an extracted entry replaces a file of its name: the replace
+// question, unless "Yes to all" (replaceAll) was answered before.  Write,
+// Skip (No) or Cancel (the extraction ends).
+WriteDecision AskBeforeReplacing(ArchivePrompts &prompts, const QString &entryPath, bool &replaceAll);
 
 // Result of a listing or an extraction.  ok is the readers' documented
 // true/false; complete is false when entries were left out (damage, a

@@ -155,16 +155,11 @@ bool cUnCab::Extract(const QString &fileToExtract, const QString &outputPath, co
             BeforeExtract(info.path, cancel);
         if (cancel)
             return WriteDecision::Skip;
-        if (!exists || replaceAll)
+        if (!exists)
             return WriteDecision::Write;
-        switch (m_prompts.ConfirmReplace(ReplaceQuestionText(info.path))) {
-        case ReplaceAnswer::Yes: return WriteDecision::Write;
-        case ReplaceAnswer::YesToAll: replaceAll = true; return WriteDecision::Write;
-        case ReplaceAnswer::No: return WriteDecision::Skip;
-        case ReplaceAnswer::Cancel: break;
-        }
-        declined = true;
-        return WriteDecision::Cancel;
+        const WriteDecision decision = AskBeforeReplacing(m_prompts, info.path, replaceAll);
+        declined = decision == WriteDecision::Cancel;
+        return decision;
     };
     if (!outputFile.isEmpty())
         plan.targetName = [&](const LaEntryInfo &) { return outputFile; };

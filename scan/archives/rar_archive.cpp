@@ -386,15 +386,9 @@ ArchiveResult ExtractRar(const QString &archivePath, QString &destination, const
             return true;
         };
         plan.beforeWrite = [&](const LaEntryInfo &info, const QString &, bool exists) {
-            if (!exists || replaceAll || (entry.isEmpty() && info.size == 0))
+            if (!exists || (entry.isEmpty() && info.size == 0))
                 return WriteDecision::Write;
-            switch (prompts.ConfirmReplace(ReplaceQuestionText(info.path))) {
-            case ReplaceAnswer::Yes: return WriteDecision::Write;
-            case ReplaceAnswer::YesToAll: replaceAll = true; return WriteDecision::Write;
-            case ReplaceAnswer::No: return WriteDecision::Skip;
-            case ReplaceAnswer::Cancel: break;
-            }
-            return WriteDecision::Cancel;
+            return AskBeforeReplacing(prompts, info.path, replaceAll);
         };
         plan.entryDone = [&] { ++finished; };
         plan.onEntryProblem = [&](const LaEntryInfo &info, ProblemKind kind, const QString &problem) {

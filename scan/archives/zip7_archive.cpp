@@ -120,15 +120,7 @@ ArchiveResult Extract7Zip(const QString &archivePath, QString &destination, cons
     // A file already in the folder is replaced only when the user says so.
     bool replaceAll = false;
     plan.beforeWrite = [&](const LaEntryInfo &info, const QString &, bool exists) {
-        if (!exists || replaceAll)
-            return WriteDecision::Write;
-        switch (prompts.ConfirmReplace(ReplaceQuestionText(info.path))) {
-        case ReplaceAnswer::Yes: return WriteDecision::Write;
-        case ReplaceAnswer::YesToAll: replaceAll = true; return WriteDecision::Write;
-        case ReplaceAnswer::No: return WriteDecision::Skip;
-        case ReplaceAnswer::Cancel: break;
-        }
-        return WriteDecision::Cancel;
+        return exists ? AskBeforeReplacing(prompts, info.path, replaceAll) : WriteDecision::Write;
     };
     plan.onEntryProblem = [](const LaEntryInfo &, ProblemKind, const QString &) { return true; };
     plan.stop = [&] { return prompts.StopRequested(); };
