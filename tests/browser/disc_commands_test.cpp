@@ -807,6 +807,16 @@ protected:
     }
     void SelectTree(int folder) { rig.window->TreeView1->setCurrentIndex(rig.window->treeModel->IndexOfFolder(folder)); }
     void Popup(const char *item) { rig.window->hooks.popupCommand(QLatin1String(item)); }
+    // A popup item chosen with a tree folder (-1: as it is) and a list row
+    // ("": as it is) selected first.
+    void PopupOn(int treeFolder, const char *row, const char *item)
+    {
+        if (treeFolder >= 0)
+            SelectTree(treeFolder);
+        if (*row)
+            SelectListRow(QLatin1String(row));
+        Popup(item);
+    }
 };
 
 TEST_F(DiscActionsTest, EveryActionReachesTheFileWhereTheDiscIsNow)
@@ -833,11 +843,7 @@ TEST_F(DiscActionsTest, EveryActionReachesTheFileWhereTheDiscIsNow)
     for (const Case &c : cases) {
         rig.desktop.calls.clear();
         rig.desktop.starts.clear();
-        if (c.treeFolder >= 0)
-            SelectTree(c.treeFolder);
-        if (*c.row)
-            SelectListRow(QLatin1String(c.row));
-        Popup(c.item);
+        PopupOn(c.treeFolder, c.row, c.item);
         EXPECT_EQ(rig.desktop.calls, QStringList{c.call}) << c.item;
         // The companions get the file as one argument, blanks and all.
         if (!rig.desktop.starts.isEmpty()) {
@@ -870,11 +876,7 @@ TEST_F(DiscActionsTest, ADesktopThatStartsNothingSaysSo)
     };
     for (const auto &c : cases) {
         rig.prompts.log.clear();
-        if (c.treeFolder >= 0)
-            SelectTree(c.treeFolder);
-        if (*c.row)
-            SelectListRow(QLatin1String(c.row));
-        Popup(c.item);
+        PopupOn(c.treeFolder, c.row, c.item);
         const QStringList expected = c.path.isEmpty() ? QStringList()
                                                       : QStringList{QStringLiteral("message critical: Unable to open ")
                                                                     + c.path
