@@ -115,18 +115,47 @@ const DriveEntry *DriveOfPath(const DriveTable &table, const QString &path)
     return best;
 }
 
+namespace {
+
+bool InTable(const DriveTable &table, const DriveEntry &d)
+{
+    return std::any_of(table.begin(), table.end(), [&](const DriveEntry &o) {
+        return o.mountPoint == d.mountPoint && o.source == d.source && o.major == d.major && o.minor == d.minor;
+    });
+}
+
+} // namespace
+
 DriveTable DrivesAdded(const DriveTable &before, const DriveTable &after)
 {
     DriveTable added;
     for (const DriveEntry &d : after) {
-        const bool known = std::any_of(before.begin(), before.end(), [&](const DriveEntry &o) {
-            return o.mountPoint == d.mountPoint && o.source == d.source && o.major == d.major
-                   && o.minor == d.minor;
-        });
-        if (!known)
+        if (!InTable(before, d))
             added.append(d);
     }
     return added;
+}
+
+DriveTable DrivesArrived(const DriveTable &before, const DriveTable &after)
+{
+    auto sameFileSystem = [](const DriveEntry &a, const DriveEntry &b) {
+        return a.major == b.major && a.minor == b.minor;
+    };
+    // The file systems mounted before that are still mounted where they were.
+    DriveTable stayed;
+    for (const DriveEntry &d : after) {
+        if (InTable(before, d))
+            stayed.append(d);
+    }
+    DriveTable arrived;
+    for (const DriveEntry &d : after) {
+        if (InTable(before, d))
+            continue;
+        auto same = [&](const DriveEntry &o) { return sameFileSystem(o, d); };
+        if (std::none_of(stayed.begin(), stayed.end(), same) && std::none_of(arrived.begin(), arrived.end(), same))
+            arrived.append(d);
+    }
+    return arrived;
 }
 
 } // namespace tamso

@@ -67,4 +67,12 @@ const DriveEntry *DriveOfPath(const DriveTable &table, const QString &path);
 // The drives in "after" whose mount point or device is not in "before".
 DriveTable DrivesAdded(const DriveTable &before, const DriveTable &after);
 
+// The volumes that arrived between two tables: of the drives added, one per
+// file system (device number), and none whose file system stays mounted
+// where it was.  Another mount of a volume that was already there (a bind
+// mount of one of its folders, a copy of the mount propagated to a second
+// place) is no arrival; a new disc in the same drive, whose old mount is
+// gone, is one.
+DriveTable DrivesArrived(const DriveTable &before, const DriveTable &after);
+
 } // namespace tamso

@@ -57,13 +57,14 @@ void MountWatcher::OnTableMarked()
     const DriveTable now = BuildDriveTable(ParseMountInfo(ReadTable()), SysfsBlockFacts);
     const DriveTable added = DrivesAdded(drives_, now);
     const DriveTable removed = DrivesAdded(now, drives_);
+    const DriveTable arrived = DrivesArrived(drives_, now);
     drives_ = now;
     if (added.isEmpty() && removed.isEmpty())
         return;
     cacheStale_ = true;
     for (const DriveEntry &d : removed)
         emit DriveRemoved(d);
-    for (const DriveEntry &d : added)
+    for (const DriveEntry &d : arrived)
         emit DriveArrived(d);
     emit DrivesChanged();
 }

@@ -68,6 +68,8 @@ public:
 
 signals:
     void DrivesChanged();
+    // A volume that was not mounted before (DrivesArrived); another mount
+    // of a volume already there is only a change of the drives.
     void DriveArrived(const tamso::DriveEntry &drive);
     void DriveRemoved(const tamso::DriveEntry &drive);
 

@@ -132,6 +132,49 @@ TEST(MountTable, AddedAndRemovedDrives)
     EXPECT_EQ(removed[0].mountPoint, u"/media/anna/DISC_A/");
 }
 
+TEST(MountTable, OneArrivalPerVolumeThatWasNotMountedBefore)
+{
+    const char kBase[] = "22 1 8:2 / / rw - ext4 /dev/sda2 rw\n";
+    struct Row {
+        const char *what;
+        const char *before;   // lines after the root
+        const char *after;
+        QList<QString> arrived;
+    };
+    const Row rows[] = {
+        {"a stick plugged in", "", "35 22 8:17 / /media/anna/STICK rw - vfat /dev/sdb1 rw\n",
+         {"/media/anna/STICK/"}},
+        {"a folder of a mounted stick bound elsewhere",
+         "35 22 8:17 / /media/anna/STICK rw - vfat /dev/sdb1 rw\n",
+         "35 22 8:17 / /media/anna/STICK rw - vfat /dev/sdb1 rw\n"
+         "36 22 8:17 /Photos /home/anna/Photos rw - vfat /dev/sdb1 rw\n",
+         {}},
+        {"one mount seen at two places through propagation", "",
+         "35 22 8:17 / /media/anna/STICK rw - vfat /dev/sdb1 rw\n"
+         "36 40 8:17 / /srv/mirror/anna/STICK rw - vfat /dev/sdb1 rw\n",
+         {"/media/anna/STICK/"}},
+        {"another disc in the same drive", "33 22 11:0 / /media/anna/DISC_A ro - iso9660 /dev/sr0 ro\n",
+         "34 22 11:0 / /media/anna/DISC_B ro - iso9660 /dev/sr0 ro\n", {"/media/anna/DISC_B/"}},
+        {"the same stick unmounted and mounted elsewhere in one change",
+         "35 22 8:17 / /media/anna/STICK rw - vfat /dev/sdb1 rw\n",
+         "37 22 8:17 / /mnt/stick rw - vfat /dev/sdb1 rw\n", {"/mnt/stick/"}},
+        {"two sticks at once", "",
+         "35 22 8:17 / /media/anna/A rw - vfat /dev/sdb1 rw\n"
+         "36 22 8:33 / /media/anna/B rw - vfat /dev/sdc1 rw\n",
+         {"/media/anna/A/", "/media/anna/B/"}},
+        {"a stick taken out", "35 22 8:17 / /media/anna/STICK rw - vfat /dev/sdb1 rw\n", "", {}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        const DriveTable before = BuildDriveTable(ParseMountInfo(QByteArray(kBase) + row.before), FakeFacts);
+        const DriveTable after = BuildDriveTable(ParseMountInfo(QByteArray(kBase) + row.after), FakeFacts);
+        QList<QString> arrived;
+        for (const DriveEntry &d : DrivesArrived(before, after))
+            arrived.append(d.mountPoint);
+        EXPECT_EQ(arrived, row.arrived);
+    }
+}
+
 TEST(VolumeCache, ReadsOnlyNewDrives)
 {
     QList<QString> reads;
