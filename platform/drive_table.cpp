@@ -92,6 +92,7 @@ DriveTable BuildDriveTable(const QList<MountEntry> &mounts, const BlockFactsLook
         d.source = m.source;
         d.major = m.major;
         d.minor = m.minor;
+        d.mountId = m.mountId;
         table.append(std::move(d));
     }
     std::sort(table.begin(), table.end(),
@@ -120,7 +121,8 @@ namespace {
 bool InTable(const DriveTable &table, const DriveEntry &d)
 {
     return std::any_of(table.begin(), table.end(), [&](const DriveEntry &o) {
-        return o.mountPoint == d.mountPoint && o.source == d.source && o.major == d.major && o.minor == d.minor;
+        return o.mountPoint == d.mountPoint && o.source == d.source && o.major == d.major && o.minor == d.minor
+               && o.mountId == d.mountId;
     });
 }
 

@@ -45,6 +45,9 @@ struct DriveEntry {
     QString source;       // device or network source of the mount
     int major = 0;
     int minor = 0;
+    // The mount's id in the table: a disc unmounted and another mounted
+    // at the same place from the same drive gets a new one.
+    int mountId = 0;
 };
 
 using DriveTable = QList<DriveEntry>;
@@ -64,7 +67,8 @@ DriveTable ReadDriveTable();
 // POSIX path); nullptr when none holds it.
 const DriveEntry *DriveOfPath(const DriveTable &table, const QString &path);
 
-// The drives in "after" whose mount point or device is not in "before".
+// The drives in "after" that are not mounts of "before": another mount
+// point, device or mount id.
 DriveTable DrivesAdded(const DriveTable &before, const DriveTable &after);
 
 // The volumes that arrived between two tables: of the drives added, one per

@@ -12,7 +12,7 @@ namespace {
 bool SameDrive(const DriveEntry &a, const DriveEntry &b)
 {
     return a.mountPoint == b.mountPoint && a.source == b.source && a.major == b.major
-           && a.minor == b.minor && a.fsType == b.fsType;
+           && a.minor == b.minor && a.fsType == b.fsType && a.mountId == b.mountId;
 }
 
 } // namespace

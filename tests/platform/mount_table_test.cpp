@@ -155,6 +155,9 @@ TEST(MountTable, OneArrivalPerVolumeThatWasNotMountedBefore)
          {"/media/anna/STICK/"}},
         {"another disc in the same drive", "33 22 11:0 / /media/anna/DISC_A ro - iso9660 /dev/sr0 ro\n",
          "34 22 11:0 / /media/anna/DISC_B ro - iso9660 /dev/sr0 ro\n", {"/media/anna/DISC_B/"}},
+        {"another disc in the same drive at the same place",
+         "33 22 11:0 / /media/cdrom ro - iso9660 /dev/sr0 ro\n",
+         "34 22 11:0 / /media/cdrom ro - iso9660 /dev/sr0 ro\n", {"/media/cdrom/"}},
         {"the same stick unmounted and mounted elsewhere in one change",
          "35 22 8:17 / /media/anna/STICK rw - vfat /dev/sdb1 rw\n",
          "37 22 8:17 / /mnt/stick rw - vfat /dev/sdb1 rw\n", {"/mnt/stick/"}},
@@ -203,6 +206,17 @@ TEST(VolumeCache, ReadsOnlyNewDrives)
     const MountedVolume *v = cache.VolumeOfPath(QStringLiteral("/media/anna/STICK/photos"));
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->volume.label, u"/media/anna/STICK/");
+
+    // Another stick taken out and put in between two updates, mounted at
+    // the same place from the same device: its volume is read, not the
+    // one before it.
+    const DriveTable third = BuildDriveTable(
+        ParseMountInfo("22 1 8:2 / / rw - ext4 /dev/sda2 rw\n"
+                       "36 22 8:17 / /media/anna/STICK rw - vfat /dev/sdb1 rw\n"),
+        FakeFacts);
+    cache.Update(third);
+    EXPECT_EQ(reads.size(), 4);
+    EXPECT_EQ(reads.last(), u"/media/anna/STICK/");
 }
 
 TEST(MountWatcher, WatchesThisSystemsTable)
