@@ -7,6 +7,15 @@
 
 namespace tamso {
 
+QSize GridLineDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QSize size = ReportItemDelegate::sizeHint(option, index);
+    const auto *view = qobject_cast<const QAbstractItemView *>(parent());
+    if (view && ListViewHasGridLines(view))
+        size.rheight() += 2;
+    return size;
+}
+
 void GridLineDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     ReportItemDelegate::paint(painter, option, index);

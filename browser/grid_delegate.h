@@ -7,10 +7,14 @@
 
 namespace tamso {
 
-// Rows keep the height of a name with its picture (ReportItemDelegate).
+// Rows keep the height of a name with its picture (ReportItemDelegate);
+// with grid lines on, a row is two pixels higher, so that the line drawn
+// along its bottom never covers an underscore or a descender of a row
+// without a picture.
 class GridLineDelegate : public ReportItemDelegate {
 public:
     using ReportItemDelegate::ReportItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 };
 

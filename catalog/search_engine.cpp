@@ -769,8 +769,12 @@ QString SearchResultCell(const SearchResultRow &row, QStringView key, const QLoc
         return QString();
     if (is("datepic")) {
         // The picture date is stored as text; only a text that reads as a
-        // date is shown, in the same form as the file date.
-        for (const QString &format : {QStringLiteral("yyyy:MM:dd HH:mm:ss"), QStringLiteral("yyyy-MM-dd HH:mm:ss")}) {
+        // date is shown, in the same form as the file date.  The scan stores
+        // the EXIF text with its date part written with slashes
+        // ("2005/06/07 12:34:56"); the EXIF form itself and ISO dates are
+        // read too.
+        for (const QString &format : {QStringLiteral("yyyy/MM/dd HH:mm:ss"), QStringLiteral("yyyy:MM:dd HH:mm:ss"),
+                                      QStringLiteral("yyyy-MM-dd HH:mm:ss")}) {
             const QDateTime dt = QDateTime::fromString(row.pictureDate().trimmed(), format);
             if (dt.isValid())
                 return DateTimeText(dt.date(), dt.time(), locale);

@@ -668,12 +668,23 @@ TEST_F(ExportTools, NoTextIsCut)
         frmWizMigration migration(wizardServices, rig.window.get());
         PlaylistServices playlistServices;
         frmPlayList playlist(playlistServices, rig.window.get());
+        CatalogRecord songs = TestCatalog(QStringLiteral("E:\\"));
+        songs.folders[1].files = {Song(QStringLiteral("01_going_quietly.mp3"), QStringLiteral("1,024"),
+                                       QStringLiteral("\u00c9t\u00e9 gypsy"))};
+        playlist.FillPlaylist(songs);
         for (QDialog *dialog : std::initializer_list<QDialog *>{&exportDialog, &batch, &print, &tree, &letter,
                                                                 &migration, &playlist}) {
             dialog->show();
             EXPECT_EQ(tamso::test::CutTexts(dialog), QStringList()) << dialog->objectName().toStdString() << ", " << size;
             dialog->hide();
         }
+        // A row holds its text and, below it, the grid line: underscores
+        // and descenders are not drawn over.
+        playlist.show();
+        QApplication::processEvents();
+        const QRect row = playlist.ListView1->visualRect(playlist.model->index(0, 0));
+        EXPECT_GT(row.height(), playlist.ListView1->fontMetrics().height()) << size;
+        playlist.hide();
     });
 }
 

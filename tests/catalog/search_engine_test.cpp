@@ -3,6 +3,7 @@
 #include "catalog/catalog_file.h"
 #include "catalog/password_cipher.h"
 #include "catalog_fakes.h"
+#include "common/date_time_text.h"
 #include "common/file_dialogs.h"
 #include "platform/desktop.h"
 
@@ -258,6 +259,36 @@ TEST(SearchEngine, CellsAndSavedResults)
     EXPECT_EQ(QFile(other).size(), 0);
 
     EXPECT_FALSE(SaveSearchResults(dir.path() + QStringLiteral("/missing/r.csv"), columns, rows, context));
+}
+
+// The picture date as the scan stores it, as older catalogs may hold it, and
+// texts that are no date.
+TEST(SearchEngine, PictureDateCell)
+{
+    const QLocale en(QLocale::English, QLocale::UnitedStates);
+    const QString taken = DateTimeText(QDate(2019, 7, 14), QTime(16, 45, 30), en);
+    const struct {
+        const char *stored;
+        QString shown;
+    } cases[] = {
+        {"2019/07/14 16:45:30", taken},
+        {"2019:07:14 16:45:30", taken},
+        {"2019-07-14 16:45:30", taken},
+        {"", QString()},
+        {"not a date", QString()},
+        {"2019/13/40 16:45:30", QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        CatalogRecord r = Sample();
+        r.folders[2].files[0].pictureDate = QString::fromUtf8(c.stored);
+        SearchRequest request;
+        request.searchText = QStringLiteral("holiday_2009");
+        std::vector<SearchResultRow> rows;
+        ASSERT_TRUE(SearchRecord(r, QStringLiteral("/cat/disc.tmc"), request, rows, nullptr));
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(SearchResultCell(rows[0], u"datepic", en), c.shown);
+    }
 }
 
 TEST(SearchEngine, CatalogFilesAndDamage)
