@@ -144,10 +144,6 @@ void KeepInsideScreenAtFirstShow(QWidget *window)
         handle->installEventFilter(new FitWhenExposed(window));
 }
 
-} // namespace tamso
-
-namespace tamso {
-
 QRect KeptOnDesktop(const QRect &wanted, const QRect &desktop)
 {
     if (!desktop.isValid())
@@ -162,7 +158,7 @@ QRect KeptOnDesktop(const QRect &wanted, const QRect &desktop)
     return kept;
 }
 
-int TwipsToPixels(double twips)
+int StoredTwipsToPixels(double twips)
 {
     const double pixels = twips / 15.0;
     if (!(pixels == pixels)) // not a number

@@ -58,6 +58,6 @@ QRect KeptOnDesktop(const QRect &wanted, const QRect &desktop);
 
 // Twips of a stored place or size in pixels; values beyond any screen are
 // held to the largest size a window may have.
-int TwipsToPixels(double twips);
+int StoredTwipsToPixels(double twips);
 
 } // namespace tamso

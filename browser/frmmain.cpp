@@ -1,10 +1,7 @@
 #include "browser/frmmain.h"
 
 #include "browser/dialog_parts.h"
-#include "common/size_text.h"
-#include "browser/dialog_parts.h"
 #include "browser/favorites_panel.h"
-
 #include "browser/grid_delegate.h"
 #include "browser/status_images.h"
 #include "controls/list_view_helpers.h"
@@ -16,6 +13,7 @@
 #include "catalog/shell_integration.h"
 #include "common/file_dialogs.h"
 #include "common/path_helpers.h"
+#include "common/size_text.h"
 #include "platform/desktop.h"
 #include "platform/drive_table.h"
 #include "platform/twips.h"
@@ -68,7 +66,7 @@ constexpr int kProgressWidthTwips = 1905;
 
 int Px(double twips)
 {
-    return TwipsToPixels(twips);
+    return StoredTwipsToPixels(twips);
 }
 
 struct ButtonSpec {

@@ -1,9 +1,6 @@
 #include "browser/frmsearch.h"
 
 #include "browser/dialog_parts.h"
-#include "common/size_text.h"
-
-#include "browser/dialog_parts.h"
 #include "browser/frmmain.h"
 #include "browser/grid_delegate.h"
 #include "catalog/busy_state.h"
@@ -14,6 +11,7 @@
 #include "catalog/startup.h"
 #include "common/date_time_text.h"
 #include "common/file_dialogs.h"
+#include "common/size_text.h"
 #include "controls/list_view_helpers.h"
 #include "controls/rebar.h"
 #include "controls/sb_panel.h"
@@ -73,7 +71,7 @@ constexpr char kNotFound[] = "The system cannot find the source file or disk.";
 
 int Px(double twips)
 {
-    return TwipsToPixels(twips);
+    return StoredTwipsToPixels(twips);
 }
 
 struct ListButton {
