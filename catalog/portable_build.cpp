@@ -59,7 +59,9 @@ QList<QPair<QString, QString>> PortableFileList(const PortableSources &sources, 
     add(sources.programFolder, "tamso");
     for (const char *name : {"tamso.tmf", "tamso.tms", "default.tms", "tamso.ini"})
         add(sources.settingsFolder, name);
-    for (const char *name : {"TipOfDay.txt", "Readme.htm", "Whatsnew.txt", "License.txt", "CommandLine.txt"})
+    // The tips file under the name the tip window reads: file names are
+    // case-sensitive here.
+    for (const char *name : {"TIPOFDAY.TXT", "Readme.htm", "Whatsnew.txt", "License.txt", "CommandLine.txt"})
         add(sources.dataFolder, name);
     const QDir help(Slash(sources.dataFolder) + QStringLiteral("help"));
     for (const QString &page : help.entryList(QDir::Files, QDir::Name))

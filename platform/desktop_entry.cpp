@@ -82,6 +82,23 @@ bool EditDefault(const QString &mimeType, const QString &desktopFile, bool set)
     return WriteFile(MimeAppsList(), (lines.join(u'\n') + u'\n').toUtf8());
 }
 
+// The desktop database caches which entries handle which MIME types; an
+// entry written or removed without a refresh leaves the cache naming a
+// handler that no longer is one.
+void RefreshDesktopDatabase(const QString &folder)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("update-desktop-database"));
+    if (tool.isEmpty())
+        return;
+    QProcess refresh;
+    refresh.setProgram(tool);
+    refresh.setArguments({folder});
+    refresh.setStandardOutputFile(QProcess::nullDevice());
+    refresh.setStandardErrorFile(QProcess::nullDevice());
+    refresh.start();
+    refresh.waitForFinished(5000);
+}
+
 } // namespace
 
 QString UserDataHome()
@@ -162,16 +179,7 @@ DesktopEntryWrite WriteDesktopEntry(const QString &fileName, const QString &text
     if (!WriteWholeFile(path, {bytes}))
         return DesktopEntryWrite::Failed;
 
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("update-desktop-database"));
-    if (!tool.isEmpty()) {
-        QProcess refresh;
-        refresh.setProgram(tool);
-        refresh.setArguments({folder});
-        refresh.setStandardOutputFile(QProcess::nullDevice());
-        refresh.setStandardErrorFile(QProcess::nullDevice());
-        refresh.start();
-        refresh.waitForFinished(5000);
-    }
+    RefreshDesktopDatabase(folder);
     return DesktopEntryWrite::Written;
 }
 
@@ -199,7 +207,11 @@ QString ReadDesktopEntryValue(const QString &fileName, const QString &key)
 
 bool RemoveDesktopEntry(const QString &fileName)
 {
-    return QFile::remove(ApplicationsFolder() + fileName) || !QFile::exists(ApplicationsFolder() + fileName);
+    if (QFile::remove(ApplicationsFolder() + fileName)) {
+        RefreshDesktopDatabase(UserDataHome() + QStringLiteral("/applications"));
+        return true;
+    }
+    return !QFile::exists(ApplicationsFolder() + fileName);
 }
 
 QStringList OurDesktopEntries()

@@ -37,6 +37,7 @@ protected:
         Write(root + QStringLiteral("/bin/dupe"), "dupe");
         Write(root + QStringLiteral("/cfg/tamso.tmf"), "fav");
         Write(root + QStringLiteral("/share/help/index.html"), "help");
+        Write(root + QStringLiteral("/share/TIPOFDAY.TXT"), "tips");
         Write(root + QStringLiteral("/one/disc.tmc"), "one");
         Write(root + QStringLiteral("/two/disc.tmc"), "two");
         favorites.folders.push_back({QStringLiteral("Favorites\\"), {{root + QStringLiteral("/one/disc.tmc"), 0}}, 0});
@@ -64,6 +65,7 @@ TEST_F(PortableBuild, CopiesProgramsListsAndEveryCatalogOnce)
     EXPECT_EQ(ReadAll(target + QStringLiteral("/tamso")), "main");
     EXPECT_EQ(ReadAll(target + QStringLiteral("/dupe")), "dupe");
     EXPECT_EQ(ReadAll(target + QStringLiteral("/help/index.html")), "help");
+    EXPECT_EQ(ReadAll(target + QStringLiteral("/TIPOFDAY.TXT")), "tips") << "the tips file the copy's tip window reads";
     EXPECT_TRUE(QFile::exists(target + u'/' + QLatin1String(kPortableMarker)));
     EXPECT_EQ(ReadAll(target + QStringLiteral("/Catalogs/disc.tmc")), "one");
     EXPECT_EQ(ReadAll(target + QStringLiteral("/Catalogs/disc (2).tmc")), "two") << "same name, different catalog";

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -78,6 +79,33 @@ TEST_F(ShellIntegration, VerbsGoToTheOwnerAndComeOffCleanly)
 
     ASSERT_TRUE(AddFolderCatalogVerb(QStringLiteral("/c %1")));
     EXPECT_TRUE(IsShellVerbRegistered(QStringLiteral("folder"), ThisProgramPath(), QStringLiteral("Catalog with Tamsorin")));
+}
+
+// File managers and xdg-mime look handlers up in the desktop database's
+// cache: an entry taken away must leave it too, while another program's
+// entry stays listed.
+TEST_F(ShellIntegration, RemovedEntriesLeaveTheDesktopDatabase)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("update-desktop-database")).isEmpty())
+        GTEST_SKIP() << "no desktop database tool";
+    const QString applications = m_home.path() + QStringLiteral("/data/applications/");
+    QDir().mkpath(applications);
+    {
+        QFile other(applications + QStringLiteral("other-viewer.desktop"));
+        ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+        other.write("[Desktop Entry]\nType=Application\nName=Other\nExec=/bin/true %f\nMimeType=text/x-nfo;\n");
+    }
+    ASSERT_TRUE(RegisterFileType(QStringLiteral("Tamso.Catalog"), QStringLiteral(".tmc"), QStringLiteral("Catalog"), QString(),
+                                 QStringLiteral("/o %1")));
+    ASSERT_TRUE(AddShellVerb(QStringLiteral(".nfo"), QStringLiteral("Open with VAV Ovovar"), QStringLiteral("/x/brivant"),
+                             QStringLiteral("%1")));
+    ASSERT_TRUE(Read(QStringLiteral("/data/applications/mimeinfo.cache")).contains(QStringLiteral("tamso-tamso-catalog.desktop")));
+
+    UnregisterFileType(QStringLiteral("Tamso.Catalog"), QStringLiteral(".tmc"));
+    RemoveShellVerb(QStringLiteral(".nfo"), QStringLiteral("Open with VAV Ovovar"));
+    const QString cache = Read(QStringLiteral("/data/applications/mimeinfo.cache"));
+    EXPECT_FALSE(cache.contains(QStringLiteral("tamso-"))) << qPrintable(cache);
+    EXPECT_TRUE(cache.contains(QStringLiteral("text/x-nfo=other-viewer.desktop;"))) << qPrintable(cache);
 }
 
 TEST_F(ShellIntegration, UnwritableDataFolderRegistersNothing)
