@@ -50,6 +50,20 @@ inline QStringList CutTexts(QWidget *window)
     return cut;
 }
 
+// Shows each window in turn and gathers its cut texts, each named after its
+// window ("frmExport: Label5 ...").
+inline QStringList CutTextsOfEach(std::initializer_list<QWidget *> windows)
+{
+    QStringList cut;
+    for (QWidget *window : windows) {
+        window->show();
+        for (const QString &text : CutTexts(window))
+            cut << window->objectName() + QStringLiteral(": ") + text;
+        window->hide();
+    }
+    return cut;
+}
+
 } // namespace tamso::test
 
 #include <QFont>

@@ -1280,11 +1280,7 @@ TEST(DiscDialogs, NoTextIsCut)
         portableServices.prompts = &prompts;
         portableServices.dialogs = &dialogs;
         frmPortable portable(portableServices, nullptr);
-        for (QDialog *dialog : std::initializer_list<QDialog *>{&extract, &update, &verify, &portable}) {
-            dialog->show();
-            EXPECT_EQ(tamso::test::CutTexts(dialog), QStringList()) << dialog->objectName().toStdString() << ", " << size;
-            dialog->hide();
-        }
+        EXPECT_EQ(tamso::test::CutTextsOfEach({&extract, &update, &verify, &portable}), QStringList()) << size;
     });
 }
 

@@ -672,12 +672,9 @@ TEST_F(ExportTools, NoTextIsCut)
         songs.folders[1].files = {Song(QStringLiteral("01_going_quietly.mp3"), QStringLiteral("1,024"),
                                        QStringLiteral("\u00c9t\u00e9 gypsy"))};
         playlist.FillPlaylist(songs);
-        for (QDialog *dialog : std::initializer_list<QDialog *>{&exportDialog, &batch, &print, &tree, &letter,
-                                                                &migration, &playlist}) {
-            dialog->show();
-            EXPECT_EQ(tamso::test::CutTexts(dialog), QStringList()) << dialog->objectName().toStdString() << ", " << size;
-            dialog->hide();
-        }
+        EXPECT_EQ(tamso::test::CutTextsOfEach({&exportDialog, &batch, &print, &tree, &letter, &migration, &playlist}),
+                  QStringList())
+            << size;
         // A row holds its text and, below it, the grid line: underscores
         // and descenders are not drawn over.
         playlist.show();

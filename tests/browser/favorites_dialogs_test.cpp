@@ -247,11 +247,7 @@ TEST_F(FavoritesDialogs, NoTextOfThePickerOrTheAddDialogIsCut)
         frmFaveBrowse picker(rig.window->Favorites(), &rig.window->FavoritesCmds(), rig.window.get());
         frmFaveAdd add(rig.window->Favorites(), rig.window->FavoritesCmds(), rig.prompts,
                        rig.window->Catalog().currentCatalogPath, rig.window.get());
-        for (QDialog *dialog : std::initializer_list<QDialog *>{&picker, &add}) {
-            dialog->show();
-            EXPECT_EQ(tamso::test::CutTexts(dialog), QStringList()) << dialog->objectName().toStdString() << ", " << size;
-            dialog->hide();
-        }
+        EXPECT_EQ(tamso::test::CutTextsOfEach({&picker, &add}), QStringList()) << size;
     });
 }
 

@@ -296,12 +296,9 @@ TEST(PasswordPrompts, NoTextOfAnyPromptOrTheProgressWindowIsCut)
         frmProgress progress(AppBusy(), nullptr);
         progress.SetPhase(QStringLiteral("Reading the disc ..."));
         progress.SetItem(QStringLiteral("Pictures/2019"));
-        for (QDialog *dialog : std::initializer_list<QDialog *>{&fresh, &change, &arc, &volume, &cat, &input, &confirm,
-                                                                &progress}) {
-            dialog->show();
-            EXPECT_EQ(tamso::test::CutTexts(dialog), QStringList()) << dialog->objectName().toStdString() << ", " << size;
-            dialog->hide();
-        }
+        EXPECT_EQ(tamso::test::CutTextsOfEach({&fresh, &change, &arc, &volume, &cat, &input, &confirm, &progress}),
+                  QStringList())
+            << size;
     });
 }
 
