@@ -495,6 +495,8 @@ void frmMain::SetupListing()
         const int column = listModel->ColumnOfKey(m_sortKey);
         if (column >= 0)
             listModel->sort(column, m_sortOrder);
+        // The header says how the rows are sorted, from the first listing on.
+        ListView1->detailView->header()->setSortIndicator(column, m_sortOrder);
     };
     hooks.setArchiveViewKind = [this](int kind) {
         m_archiveViewKind = kind;

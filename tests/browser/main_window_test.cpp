@@ -599,6 +599,10 @@ TEST(MainWindow, SortingPutsFoldersFirstAscendingLastDescendingAndKeepsTheKey)
     const int name = w.listModel->ColumnOfKey(QStringLiteral("name"));
     const int size = w.listModel->ColumnOfKey(QStringLiteral("size"));
     ASSERT_GE(size, 0);
+    // The header shows the sort the rows are in from the first listing on.
+    QHeaderView *header = w.ListView1->detailView->header();
+    EXPECT_EQ(header->sortIndicatorSection(), name);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
     w.SortListview(name, true); // the sort column already: flips to descending
     EXPECT_EQ(w.SortOrder(), Qt::DescendingOrder);
     EXPECT_EQ(rig.ListNames(), (QStringList{"my disc.nfo", "bundle.zip", "b.txt", "a&b;c.txt", "Photos", "Music"}));
