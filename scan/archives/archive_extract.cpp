@@ -25,6 +25,7 @@
 #include <climits>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <set>
 #include <utility>
@@ -355,14 +356,23 @@ const char *LaArchive::PassphraseCallback(struct archive *, void *self)
 {
     auto *me = static_cast<LaArchive *>(self);
     // A wrong password brings the question again; a cancelled one ends it.
-    if (!me->m_password || me->m_passwordAsks >= 8)
+    if (!me->m_password || me->m_passwordAsks >= 8) {
+        me->m_passwordRefused = true;
         return nullptr;
+    }
     ++me->m_passwordAsks;
     const QString answer = me->m_password(me->m_currentEntry);
-    if (answer.isEmpty())
+    if (answer.isEmpty()) {
+        me->m_passwordRefused = true;
         return nullptr;
+    }
     me->m_passphrase = answer.toUtf8();
     return me->m_passphrase.constData();
+}
+
+QString LaArchive::PasswordTried() const
+{
+    return m_passwordRefused ? QString() : QString::fromUtf8(m_passphrase);
 }
 
 bool LaArchive::Open(const QStringList &volumes, PasswordSource password, LaFormat format)
@@ -425,6 +435,7 @@ LaArchive::Step LaArchive::Next(LaEntryInfo &info)
     info.encrypted = archive_entry_is_encrypted(entry);
     m_currentEntry = info.path;
     m_passwordAsks = 0;
+    m_passwordRefused = false;
     return Step::Entry;
 }
 
@@ -457,7 +468,10 @@ QString LaArchive::CopyDataTo(QFile &out, int64_t expectedSize, bool &readError)
         const int r = archive_read_data_block(m_archive, &buffer, &length, &offset);
         if (r == ARCHIVE_EOF)
             break;
-        if (r < ARCHIVE_WARN) {
+        // A warning here is data that does not match its header (a bad
+        // CRC, a wrong size): the file would pass for the entry without
+        // being it.
+        if (r != ARCHIVE_OK) {
             readError = true;
             return Error();
         }
@@ -485,9 +499,9 @@ QString LaArchive::Error() const
 ExtractReport RunExtraction(const ExtractPlan &plan)
 {
     ExtractReport report;
-    LaArchive reader;
-    if (!reader.Open(plan.volumes, plan.password, plan.format)) {
-        report.damage = reader.Error();
+    auto reader = std::make_unique<LaArchive>();
+    if (!reader->Open(plan.volumes, plan.password, plan.format)) {
+        report.damage = reader->Error();
         return report;
     }
     report.opened = true;
@@ -517,24 +531,41 @@ ExtractReport RunExtraction(const ExtractPlan &plan)
             writtenFiles.insert({identity->device, identity->inode});
     };
 
+    // Opens the archive again at the entry with this index: the only way
+    // back to an entry's data once it has been read.
+    auto reopenAt = [&](int index, LaEntryInfo &entry) {
+        reader.reset(); // gives the thread's locale back before the next one takes it
+        reader = std::make_unique<LaArchive>();
+        if (!reader->Open(plan.volumes, plan.password, plan.format))
+            return false;
+        for (int i = 0; i < index; ++i) {
+            if (reader->Next(entry) != LaArchive::Step::Entry || !reader->SkipData())
+                return false;
+        }
+        return reader->Next(entry) == LaArchive::Step::Entry;
+    };
+
     LaEntryInfo info;
+    int entryIndex = -1;
     for (;;) {
         if (plan.stop && plan.stop()) {
             report.cancelled = true;
             break;
         }
-        const LaArchive::Step step = reader.Next(info);
+        const LaArchive::Step step = reader->Next(info);
         if (step == LaArchive::Step::End)
             break;
+        if (step == LaArchive::Step::Entry)
+            ++entryIndex;
         if (step == LaArchive::Step::Damaged) {
             report.damaged = true;
-            report.damage = reader.Error();
+            report.damage = reader->Error();
             break;
         }
         if (plan.wanted && !plan.wanted(info)) {
-            if (!reader.SkipData()) {
+            if (!reader->SkipData()) {
                 report.damaged = true;
-                report.damage = reader.Error();
+                report.damage = reader->Error();
                 break;
             }
             continue;
@@ -547,7 +578,7 @@ ExtractReport RunExtraction(const ExtractPlan &plan)
                 break;
             continue;
         }
-        if (reader.CannotDecrypt(info)) {
+        if (reader->CannotDecrypt(info)) {
             if (!problem(info, ProblemKind::Encrypted, EncryptedEntryText(info.path)))
                 break;
             continue;
@@ -627,22 +658,41 @@ ExtractReport RunExtraction(const ExtractPlan &plan)
             } else if (why.isEmpty()) {
                 // Unbuffered: a write the system cuts short (a full disc, a
                 // file-size limit) shows at once, with its reason.
-                QFile out(target);
-                if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-                    why = QStringLiteral("The directory or file cannot be created.");
-                } else {
+                //
+                // The traditional ZIP cipher checks a password by one byte:
+                // about one wrong password in 256 passes and gives data that
+                // fails its CRC.  The question comes again, as after any wrong
+                // password, unless the same password fails twice: then the
+                // entry itself is damaged.
+                QStringList failedPasswords;
+                for (;;) {
+                    QFile out(target);
+                    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+                        why = QStringLiteral("The directory or file cannot be created.");
+                        break;
+                    }
                     bool readError = false;
-                    why = reader.CopyDataTo(out, info.sizeKnown ? info.size : 0, readError);
+                    why = reader->CopyDataTo(out, info.sizeKnown ? info.size : 0, readError);
                     if (readError)
                         kind = ProblemKind::Data;
                     if (why.isEmpty() && info.mtime)
                         out.setFileTime(QDateTime::fromSecsSinceEpoch(info.mtime), QFileDevice::FileModificationTime);
                     out.close();
-                    // A half-written file must not pass for the entry.
-                    if (!why.isEmpty())
-                        out.remove();
-                    else
+                    if (why.isEmpty()) {
                         Remember(target);
+                        break;
+                    }
+                    // A half-written file must not pass for the entry.
+                    out.remove();
+                    const QString tried = readError && info.encrypted ? reader->PasswordTried() : QString();
+                    if (tried.isEmpty() || failedPasswords.contains(tried))
+                        break;
+                    failedPasswords << tried;
+                    if (!reopenAt(entryIndex, info)) {
+                        report.damaged = true;
+                        report.damage = reader->Error();
+                        return report;
+                    }
                 }
             }
             if (!why.isEmpty()) {

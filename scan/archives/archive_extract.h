@@ -96,6 +96,10 @@ public:
     QString Error() const;
     bool IsRar() const;
 
+    // The password last answered for the current entry's data; "" when the
+    // question was refused or none was asked.
+    QString PasswordTried() const;
+
 private:
     static const char *PassphraseCallback(struct archive *, void *self);
 
@@ -107,6 +111,7 @@ private:
     QString m_currentEntry;
     QByteArray m_passphrase;
     int m_passwordAsks = 0;
+    bool m_passwordRefused = false;
 };
 
 enum class WriteDecision { Write, Skip, Cancel };

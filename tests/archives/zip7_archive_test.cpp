@@ -187,6 +187,62 @@ TEST(Zip7Archive, NotAnArchiveGivesTheBoxInTheViewAndNothingInAScan)
     EXPECT_TRUE(file.archiveEntries.empty());
 }
 
+// The traditional ZIP cipher: a password is checked by the last byte of
+// the 12-byte header that leads the entry's data.
+class ZipCryptoKeys {
+public:
+    explicit ZipCryptoKeys(const QByteArray &password)
+    {
+        for (const char c : password)
+            Update(static_cast<uint8_t>(c));
+    }
+    uint8_t Decrypt(uint8_t c)
+    {
+        const uint32_t t = (m_key[2] | 2) & 0xffff;
+        const auto plain = static_cast<uint8_t>(c ^ ((t * (t ^ 1)) >> 8));
+        Update(plain);
+        return plain;
+    }
+
+private:
+    static uint32_t Crc(uint32_t crc, uint8_t b)
+    {
+        crc ^= b;
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+        return crc;
+    }
+    void Update(uint8_t c)
+    {
+        m_key[0] = Crc(m_key[0], c);
+        m_key[1] = (m_key[1] + (m_key[0] & 0xff)) * 134775813u + 1;
+        m_key[2] = Crc(m_key[2], static_cast<uint8_t>(m_key[1] >> 24));
+    }
+    uint32_t m_key[3] = {0x12345678u, 0x23456789u, 0x34567890u};
+};
+
+// A password other than the right one that the first entry's header check
+// lets through, as about one in 256 do.
+QString WrongPasswordThatPassesTheCheck(const QByteArray &zip)
+{
+    auto u8 = [&](int at) { return static_cast<uint8_t>(zip[at]); };
+    auto u16 = [&](int at) { return u8(at) | (u8(at + 1) << 8); };
+    const int header = 30 + u16(26) + u16(28);
+    // With the sizes after the data the check byte is the time's high byte,
+    // else the CRC's.
+    const uint8_t check = (u16(6) & 8) ? u8(11) : u8(17);
+    for (int i = 0; i < 100000; ++i) {
+        const QString candidate = QStringLiteral("wrong%1").arg(i);
+        ZipCryptoKeys keys(candidate.toUtf8());
+        uint8_t last = 0;
+        for (int k = 0; k < 12; ++k)
+            last = keys.Decrypt(u8(header + k));
+        if (last == check)
+            return candidate;
+    }
+    return {};
+}
+
 TEST(Zip7Archive, EncryptedZipEntryAsksForThePasswordUntilItFits)
 {
     SKIP_WITHOUT(QStringLiteral("zip"));
@@ -195,14 +251,31 @@ TEST(Zip7Archive, EncryptedZipEntryAsksForThePasswordUntilItFits)
     ASSERT_TRUE(RunTool(dir.path(), QStringLiteral("zip"),
                         {QStringLiteral("-q"), QStringLiteral("-P"), QStringLiteral("opensesame"), QStringLiteral("enc.zip"), QStringLiteral("secret.txt")}));
     const QString archive = dir.filePath(QStringLiteral("enc.zip"));
+    const QString slipsThrough = WrongPasswordThatPassesTheCheck(ReadFile(archive));
+    ASSERT_FALSE(slipsThrough.isEmpty());
 
-    FakePrompts prompts;
-    prompts.passwords = {QStringLiteral("wrong"), QStringLiteral("opensesame")};
-    QString out = dir.filePath(QStringLiteral("out"));
-    EXPECT_TRUE(Extract7Zip(archive, out, QString(), prompts).ok) << prompts.errors.join(u'\n').toStdString();
-    EXPECT_GE(prompts.passwordAsked.size(), 2);
-    EXPECT_EQ(prompts.passwordAsked[0], QStringLiteral("secret.txt"));
-    EXPECT_EQ(ReadFile(out + QStringLiteral("secret.txt")), QByteArray("the plans"));
+    // A password the header check refuses, and one it lets through whose
+    // data then fails its CRC: both bring the question again.
+    for (const QString &wrong : {QStringLiteral("wrong"), slipsThrough}) {
+        SCOPED_TRACE(wrong.toStdString());
+        FakePrompts prompts;
+        prompts.passwords = {wrong, QStringLiteral("opensesame")};
+        QString out = dir.filePath(QStringLiteral("out-") + wrong);
+        EXPECT_TRUE(Extract7Zip(archive, out, QString(), prompts).ok) << prompts.errors.join(u'\n').toStdString();
+        EXPECT_EQ(prompts.passwordAsked, QStringList(2, QStringLiteral("secret.txt")));
+        EXPECT_EQ(ReadFile(out + QStringLiteral("secret.txt")), QByteArray("the plans"));
+    }
+
+    // The same password failing twice is a damaged entry, not a wrong
+    // password: it is named, and no garbage is left for the file.
+    FakePrompts insisting;
+    insisting.passwords = {slipsThrough, slipsThrough, QStringLiteral("opensesame")};
+    QString garbage = dir.filePath(QStringLiteral("garbage"));
+    EXPECT_FALSE(Extract7Zip(archive, garbage, QString(), insisting).ok);
+    EXPECT_EQ(insisting.passwordAsked.size(), 2);
+    ASSERT_EQ(insisting.errors.size(), 1);
+    EXPECT_TRUE(insisting.errors[0].contains(QStringLiteral("'secret.txt'")));
+    EXPECT_TRUE(FilesBelow(garbage).isEmpty());
 
     FakePrompts cancel; // answers "" (Cancel)
     QString none = dir.filePath(QStringLiteral("none"));
@@ -210,6 +283,29 @@ TEST(Zip7Archive, EncryptedZipEntryAsksForThePasswordUntilItFits)
     ASSERT_FALSE(cancel.errors.isEmpty());
     EXPECT_TRUE(cancel.errors[0].contains(QStringLiteral("secret.txt")));
     EXPECT_TRUE(FilesBelow(none).isEmpty()) << "no half-written file is left";
+}
+
+TEST(Zip7Archive, DataThatFailsItsCrcIsNamedAndLeavesNoFile)
+{
+    SKIP_WITHOUT(QStringLiteral("zip"));
+    QTemporaryDir dir;
+    MakeTree(dir.path(), {{QStringLiteral("kept.txt"), "all is well"}, {QStringLiteral("hurt.txt"), "hello world"}});
+    ASSERT_TRUE(RunTool(dir.path(), QStringLiteral("zip"),
+                        {QStringLiteral("-q"), QStringLiteral("-0"), QStringLiteral("plain.zip"), QStringLiteral("kept.txt"),
+                         QStringLiteral("hurt.txt")}));
+    const QString archive = dir.filePath(QStringLiteral("plain.zip"));
+    QByteArray bytes = ReadFile(archive);
+    const qsizetype at = bytes.indexOf("hello world");
+    ASSERT_GT(at, 0);
+    bytes[at] = 'j'; // stored, so one byte of the file changes and its CRC no longer fits
+    ASSERT_TRUE(WriteFile(archive, bytes));
+
+    FakePrompts prompts;
+    QString out = dir.filePath(QStringLiteral("out"));
+    EXPECT_FALSE(Extract7Zip(archive, out, QString(), prompts).ok);
+    ASSERT_EQ(prompts.errors.size(), 1);
+    EXPECT_TRUE(prompts.errors[0].startsWith(QStringLiteral("The entry 'hurt.txt' was not extracted: "))) << prompts.errors[0].toStdString();
+    EXPECT_EQ(FilesBelow(out), QStringList{QStringLiteral("kept.txt")});
 }
 
 TEST(Zip7Archive, Encrypted7ZipEntryEndsWithAMessageNamingIt)
