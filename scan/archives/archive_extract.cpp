@@ -473,7 +473,7 @@ QString LaArchive::CopyDataTo(QFile &out, int64_t expectedSize, bool &readError)
         // being it.
         if (r != ARCHIVE_OK) {
             readError = true;
-            return Error();
+            return r == ARCHIVE_WARN ? QStringLiteral("its data is damaged (") + Error() + u')' : Error();
         }
         // Holes of sparse entries are left unwritten.
         if (offset != end && !out.seek(offset))

@@ -304,7 +304,8 @@ TEST(Zip7Archive, DataThatFailsItsCrcIsNamedAndLeavesNoFile)
     QString out = dir.filePath(QStringLiteral("out"));
     EXPECT_FALSE(Extract7Zip(archive, out, QString(), prompts).ok);
     ASSERT_EQ(prompts.errors.size(), 1);
-    EXPECT_TRUE(prompts.errors[0].startsWith(QStringLiteral("The entry 'hurt.txt' was not extracted: "))) << prompts.errors[0].toStdString();
+    EXPECT_TRUE(prompts.errors[0].startsWith(QStringLiteral("The entry 'hurt.txt' was not extracted: its data is damaged (")))
+        << prompts.errors[0].toStdString();
     EXPECT_EQ(FilesBelow(out), QStringList{QStringLiteral("kept.txt")});
 }
 
