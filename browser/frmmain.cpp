@@ -614,7 +614,7 @@ MainSnapshot frmMain::LayoutSnapshot() const
     snapshot.height = PixelsToTwips(normal.height());
     for (int i = 0; i < listModel->columnCount(); ++i)
         snapshot.shownColumns.emplace_back(listModel->Columns()[i].key,
-                                           PixelsToTwips(ListView1->detailView->header()->sectionSize(i)));
+                                           PixelsToTwips(ListView1->FolderColumnWidth(i)));
     snapshot.bands = {cReBar1->BandVisible(1), cReBar1->BandVisible(2), cReBar1->BandVisible(3)};
     snapshot.statusBarChecked = m_menus->Item(QStringLiteral("mnuViewStatusBar"))->isChecked();
     snapshot.treeWidth = PixelsToTwips(splitter->sizes().value(0, picTree->width()));

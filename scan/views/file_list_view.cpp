@@ -168,6 +168,13 @@ void FileListView::ShowArchive(bool archive)
     FitItemSize();
 }
 
+int FileListView::FolderColumnWidth(int column) const
+{
+    if (m_showsArchive && column >= 0 && column < m_folderWidths.size())
+        return m_folderWidths[column];
+    return detailView->header()->sectionSize(column);
+}
+
 void FileListView::FitItemSize()
 {
     const QFontMetrics metrics(iconView->font());

@@ -55,6 +55,9 @@ public:
     void SetArchiveModel(ArchiveEntryModel *model);
     void ShowArchive(bool archive);
     bool ShowsArchive() const { return m_showsArchive; }
+    // A column's width in the folder's details view, also while the
+    // archive's own columns are shown.
+    int FolderColumnWidth(int column) const;
     QAbstractItemModel *CurrentModel() const;
     // The one selection model of every view mode.
     QItemSelectionModel *SelectionModel() const { return m_selection; }

@@ -312,6 +312,26 @@ TEST(MainWindow, TypingInTheAddressBarDuringAnArchiveViewKeepsItUntilAFolderIsLi
     EXPECT_EQ(rig.ListNames(), (QStringList{"a.jpg", "z.jpg"}));
 }
 
+TEST(MainWindow, ClosingDuringAnArchiveViewKeepsTheFolderColumnWidths)
+{
+    MainRig rig;
+    rig.Open();
+    frmMain &w = *rig.window;
+    QHeaderView *header = w.ListView1->detailView->header();
+    header->resizeSection(0, 333);
+    const MainSnapshot before = w.LayoutSnapshot();
+    // The archive's own columns are fitted to its entries: a short name
+    // makes the first one narrow.
+    w.archiveModel->BeginArchiveView();
+    w.archiveModel->AddArchiveEntry(QStringLiteral("a"), 10, 45000);
+    w.archiveModel->EndArchiveView(QStringLiteral("/media/test/DISC/bundle.zip"));
+    w.ListView1->ShowArchive(true);
+    w.SetArchiveViewKind(1);
+    ASSERT_NE(header->sectionSize(0), 333);
+    EXPECT_EQ(w.LayoutSnapshot().shownColumns, before.shownColumns)
+        << "what is saved on exit is the folder's widths, not the archive's";
+}
+
 TEST(MainWindow, DoubleClickOpensFilesArchivesAndNfoWithOneArgument)
 {
     MainRig rig;
