@@ -726,8 +726,8 @@ void DiscCommands::ShowUpdateDialog()
     frmUpdate::Services services;
     services.prompts = m_main.Services().prompts;
     services.dialogs = m_main.Services().dialogs;
-    services.update = [this](const QString &catalogPath, const QString &source) {
-        return m_main.Operations().UpdateCatalog(catalogPath, source);
+    services.update = [this](const QString &catalogPath, const QString &source, bool *complete) {
+        return m_main.Operations().UpdateCatalog(catalogPath, source, complete);
     };
     if (m_main.hooks.options)
         services.options = [this] { m_main.hooks.options(2); };

@@ -249,10 +249,20 @@ bool frmUpdate::cmdOK_Click()
             return false;
         }
     }
-    const bool ok = m_services.update && m_services.update(m_catalogPath, source);
-    // The backup goes only once the updated catalog is in its file.
-    if (ok && withBackup && chkDeleteBackup->isChecked())
-        QFile::remove(backup);
+    bool complete = true;
+    const bool ok = m_services.update && m_services.update(m_catalogPath, source, &complete);
+    // The backup goes only once the updated catalog is in its file, and
+    // only when it holds nothing that the catalog now lacks: the folders a
+    // scan could not read, and their comments, are still in the backup.
+    if (ok && withBackup && chkDeleteBackup->isChecked()) {
+        if (complete)
+            QFile::remove(backup);
+        else
+            prompts.ShowMessage(MessageKind::Warning,
+                                QStringLiteral("The backup ") + backup
+                                    + QStringLiteral(" is kept: the scan could not read everything, and the backup "
+                                                     "still holds what the updated catalog lacks."));
+    }
     done(ok ? QDialog::Accepted : QDialog::Rejected);
     return ok;
 }

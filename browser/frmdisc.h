@@ -93,8 +93,10 @@ public:
         Prompts *prompts = nullptr; // required
         FileDialogProvider *dialogs = nullptr;
         // Rescans source into the open catalog and saves it as catalogPath;
-        // true when the catalog was written.
-        std::function<bool(const QString &catalogPath, const QString &source)> update;
+        // true when the catalog was written.  complete: false when the scan
+        // could not read everything, so the catalog now lacks part of what
+        // the backup holds.
+        std::function<bool(const QString &catalogPath, const QString &source, bool *complete)> update;
         // The options on their Catalog tab; none: the button is disabled.
         std::function<void()> options;
     };

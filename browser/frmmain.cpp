@@ -465,8 +465,8 @@ void frmMain::SetupOperations()
                                         const QString &name) {
         return dialogs->SaveFile(title, folder, name, BuildFilter(filter), GetDefaultExtension(filter));
     };
-    m_opsEnv.getSource = [this](QString &source) {
-        GetSource(source);
+    m_opsEnv.getSource = [this](QString &source, bool *lacking) {
+        ScanSource(source, lacking);
         return TreeNodeCount() > 0;
     };
     m_opsEnv.findSourceDrive = [this](SourceDrive *drive) {
@@ -906,7 +906,7 @@ void frmMain::GetSource(const QString &folder)
     ScanSource(source);
 }
 
-bool frmMain::ScanSource(QString &path)
+bool frmMain::ScanSource(QString &path, bool *lacking)
 {
     m_scanEnv.options = ScanOptions::FromSettings(m_settings);
     m_scanEnv.sources.volumes = CurrentVolumes();
@@ -928,6 +928,8 @@ bool frmMain::ScanSource(QString &path)
     };
     DataCollection collection(m_scanEnv);
     const bool scanned = collection.GetSource(path);
+    if (lacking)
+        *lacking = collection.Lacking();
     m_scanEnv.makeThumbnail = nullptr;
     return scanned;
 }

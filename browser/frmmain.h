@@ -209,7 +209,7 @@ public:
     void GetSource(const QString &folder) override;
     // Scans a drive or folder into the open catalog ("" asks for one); path
     // comes back as scanned.  False when the source failed its checks.
-    bool ScanSource(QString &path);
+    bool ScanSource(QString &path, bool *lacking = nullptr);
     // The progress window of the scan and the catalog operations.
     void SetProgressWindow(ProgressWindow *progress);
     // Where a scan asks for an archive's password or next volume.

@@ -248,8 +248,10 @@ bool CatalogOperations::SaveCatalog(QString &path)
     return result;
 }
 
-bool CatalogOperations::UpdateCatalog(const QString &catalogPath, const QString &sourcePath)
+bool CatalogOperations::UpdateCatalog(const QString &catalogPath, const QString &sourcePath, bool *complete)
 {
+    if (complete)
+        *complete = true;
     OpenCatalogState &catalog = *m_env.catalog;
     MainWindow *main = m_env.mainWindow;
     m_env.busy->SetBusy(true);
@@ -304,7 +306,11 @@ bool CatalogOperations::UpdateCatalog(const QString &catalogPath, const QString 
     } else if (!source.endsWith(separator)) {
         source += separator;
     }
-    if (!m_env.getSource || !m_env.getSource(source) || (main && main->TreeNodeCount() == 0))
+    bool lacking = false;
+    const bool scanned = m_env.getSource && m_env.getSource(source, &lacking);
+    if (complete)
+        *complete = !lacking;
+    if (!scanned || (main && main->TreeNodeCount() == 0))
         return false;
 
     CatalogHeader &header = catalog.record.header;

@@ -49,8 +49,9 @@ struct CatalogOperationsEnvironment {
     std::function<QString(const QString &title, const QString &filter, const QString &folder,
                           const QString &fileName)>
         showOpenDialog, showSaveDialog;
-    // Scans a source into the open catalog (DataCollection::GetSource).
-    std::function<bool(QString &source)> getSource;
+    // Scans a source into the open catalog (DataCollection::GetSource);
+    // lacking tells whether the scan left out something it could not read.
+    std::function<bool(QString &source, bool *lacking)> getSource;
     // Looks for the open catalog's disc, with its messages.
     std::function<bool(SourceDrive *drive)> findSourceDrive;
 };
@@ -72,8 +73,10 @@ public:
 
     // Scans sourcePath again into the open catalog, keeping description,
     // volume name, password and, when the user wants, the comments, then
-    // saves it as catalogPath.
-    bool UpdateCatalog(const QString &catalogPath, const QString &sourcePath);
+    // saves it as catalogPath.  complete, when given, tells whether the scan
+    // read everything: what it could not read (an unreadable folder) is
+    // missing from the updated catalog, comments included.
+    bool UpdateCatalog(const QString &catalogPath, const QString &sourcePath, bool *complete = nullptr);
 
     // Checks that every catalogued file exists where the disc is now
     // (drive: the found mount point and the catalog's volume root) and

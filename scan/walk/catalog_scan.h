@@ -158,6 +158,9 @@ public:
     // encrypted archives); collected instead of one box per item and shown
     // in one box when the scan ends.
     QStringList Messages() const;
+    // The last scan left out something it could not read (not only names
+    // read in another character set).
+    bool Lacking() const { return m_lacking; }
 
 private:
     struct Readers;

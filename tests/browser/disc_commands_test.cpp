@@ -992,13 +992,17 @@ TEST(Update, BackupKeptOrDeletedByTheChecksAndTheOutcome)
     const QString backup = dir.filePath(QStringLiteral("Backup of disc.tmc"));
     EXPECT_EQ(frmUpdate::BackupPath(catalog), backup);
     const struct {
-        bool backup, deleteBackup, updated;
+        bool backup, deleteBackup, updated, complete;
         bool backupAfter;
     } cases[] = {
-        {true, true, true, false},  // made, and gone after the update
-        {true, false, true, true},  // made and kept
-        {true, true, false, true},  // a failed update keeps it
-        {false, true, true, false}, // none made, none deleted
+        {true, true, true, true, false},  // made, and gone after the update
+        {true, false, true, true, true},  // made and kept
+        {true, true, false, true, true},  // a failed update keeps it
+        {false, true, true, true, false}, // none made, none deleted
+        // A scan that could not read a folder: the backup still holds its
+        // files and their comments, so it stays, and the user is told.
+        {true, true, true, false, true},
+        {true, false, true, false, true},
     };
     for (const auto &c : cases) {
         ASSERT_TRUE(WriteFile(catalog, "catalog"));
@@ -1007,10 +1011,11 @@ TEST(Update, BackupKeptOrDeletedByTheChecksAndTheOutcome)
         QStringList updates;
         frmUpdate::Services services;
         services.prompts = &prompts;
-        services.update = [&](const QString &path, const QString &source) {
+        services.update = [&](const QString &path, const QString &source, bool *complete) {
             // The backup is there while the update runs.
             EXPECT_EQ(QFileInfo::exists(backup), c.backup);
             updates << path + QLatin1Char('|') + source;
+            *complete = c.complete;
             return c.updated;
         };
         frmUpdate dialog(std::move(services), catalog, QStringLiteral("/media/x/DISC/"), dir.path() + QLatin1Char('/'),
@@ -1020,8 +1025,17 @@ TEST(Update, BackupKeptOrDeletedByTheChecksAndTheOutcome)
         dialog.chkDeleteBackup->setChecked(c.deleteBackup);
         EXPECT_EQ(dialog.cmdOK_Click(), c.updated);
         EXPECT_EQ(updates, QStringList{catalog + QLatin1Char('|') + dir.path() + QLatin1Char('/')});
-        EXPECT_EQ(QFileInfo::exists(backup), c.backupAfter) << c.backup << c.deleteBackup << c.updated;
-        EXPECT_TRUE(prompts.log.isEmpty());
+        EXPECT_EQ(QFileInfo::exists(backup), c.backupAfter)
+            << c.backup << c.deleteBackup << c.updated << c.complete;
+        // Kept against the user's choice only with a word why.
+        if (c.backup && c.deleteBackup && c.updated && !c.complete) {
+            ASSERT_EQ(prompts.log.size(), 1);
+            EXPECT_EQ(prompts.log.front(), "message warning: The backup " + backup
+                                               + " is kept: the scan could not read everything, and the backup still "
+                                                 "holds what the updated catalog lacks.");
+        } else {
+            EXPECT_TRUE(prompts.log.isEmpty());
+        }
     }
 
     // A backup that cannot be made (a folder stands at its name) stops the
@@ -1032,7 +1046,7 @@ TEST(Update, BackupKeptOrDeletedByTheChecksAndTheOutcome)
     bool updated = false;
     frmUpdate::Services services;
     services.prompts = &prompts;
-    services.update = [&](const QString &, const QString &) { return updated = true; };
+    services.update = [&](const QString &, const QString &, bool *) { return updated = true; };
     frmUpdate dialog(std::move(services), catalog, QStringLiteral("/media/x/DISC/"), dir.path() + QLatin1Char('/'),
                      nullptr);
     EXPECT_FALSE(dialog.cmdOK_Click());
@@ -1048,7 +1062,7 @@ TEST(Update, WithoutTheDiscManualIsChosenAndAFolderMustExist)
     QStringList sources;
     frmUpdate::Services services;
     services.prompts = &prompts;
-    services.update = [&](const QString &, const QString &source) {
+    services.update = [&](const QString &, const QString &source, bool *) {
         sources << source;
         return true;
     };

@@ -72,7 +72,9 @@ TEST_F(OperationsTest, UpdateBringsTheCatalogUpToDateAndKeepsComments)
     WriteFile(root + "/sub/new.txt", "new");
 
     rig.prompts.answers = {Answer::Yes};
-    ASSERT_TRUE(ops.UpdateCatalog(catalogPath, root + "/"));
+    bool complete = false;
+    ASSERT_TRUE(ops.UpdateCatalog(catalogPath, root + "/", &complete));
+    EXPECT_TRUE(complete);
     EXPECT_TRUE(rig.prompts.log.first().startsWith("yesnocancel question: This catalog contains file/folder comments."));
     EXPECT_EQ(rig.prompts.messages.last(), "The " + catalogPath + " catalog is successfully updated.");
 
@@ -142,6 +144,26 @@ TEST_F(OperationsTest, UpdateAnsweredNoOrCancelAtTheCommentQuestion)
     rig.prompts.answers = {Answer::No};
     ASSERT_TRUE(ops.UpdateCatalog(catalogPath, root + "/"));
     EXPECT_EQ(File("/disc/", "keep.txt").comment, "");
+}
+
+// A scan that could not read part of the disc (an unreadable folder) is
+// still saved as the update, but the caller learns that the catalog now
+// lacks what the scan left out, so it can keep the backup.
+TEST_F(OperationsTest, UpdateTellsWhenItsScanCouldNotReadEverything)
+{
+    ScanAndSave();
+    const auto scan = rig.ops.getSource;
+    for (const bool lacking : {true, false}) {
+        rig.ops.getSource = [&](QString &source, bool *scanLacking) {
+            const bool scanned = scan(source, scanLacking);
+            *scanLacking = lacking;
+            return scanned;
+        };
+        bool complete = lacking;
+        ASSERT_TRUE(ops.UpdateCatalog(catalogPath, root + "/", &complete));
+        EXPECT_EQ(complete, !lacking);
+        EXPECT_EQ(rig.prompts.messages.last(), "The " + catalogPath + " catalog is successfully updated.");
+    }
 }
 
 TEST_F(OperationsTest, VerifyListsExactlyTheMissingFiles)

@@ -404,6 +404,7 @@ TEST_F(ScanTest, NamesThatAreNotUtf8KeepTheirWindowsReadingAndAreListed)
         QString::fromUtf8("Name not valid UTF-8, read as Windows-1252: ") + root + QString::fromUtf8("/Müller/"),
     };
     EXPECT_EQ(collection.Messages(), expected);
+    EXPECT_FALSE(collection.Lacking());
     ASSERT_EQ(rig.prompts.messages.size(), 1);
     EXPECT_TRUE(rig.prompts.messages[0].contains(expected[1]));
     // Both are in the catalog: the message does not say it lacks them.
@@ -437,6 +438,7 @@ void ExpectUnreadablePartsReported(const QString &root)
         "Folder not read (Permission denied): " + root + "/locked/",
     };
     EXPECT_EQ(collection.Messages(), expected);
+    EXPECT_TRUE(collection.Lacking());
     ASSERT_EQ(rig.prompts.messages.size(), 1);
     EXPECT_TRUE(rig.prompts.messages[0].startsWith("The scan could not read everything; the catalog lacks what is listed here."));
     for (const QString &line : expected)

@@ -80,9 +80,12 @@ ScanRig::ScanRig()
     ops.versionText = QStringLiteral("1.0");
     ops.logPath = LogPath();
     ops.locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    ops.getSource = [this](QString &source) {
+    ops.getSource = [this](QString &source, bool *lacking) {
         DataCollection collection(scan);
-        return collection.GetSource(source);
+        const bool scanned = collection.GetSource(source);
+        if (lacking)
+            *lacking = collection.Lacking();
+        return scanned;
     };
 }
 
