@@ -21,6 +21,10 @@
 #include <QHash>
 #include <QStringList>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
 namespace tamso {
 
 namespace {
@@ -35,14 +39,21 @@ void Line(QFile &file, const QString &text)
 
 // A "Path:" line with the path broken at its separators, the further lines
 // under the value column.
-void PathLines(QFile &file, const QString &path, QChar separator)
+QStringList PathLineTexts(const QString &path, QChar separator)
 {
     QStringList lines;
-    if (!WrapText(path, separator, 45, lines))
+    if (!WrapText(path, separator, 45, lines) || lines.isEmpty())
         lines = QStringList{path};
-    Line(file, LogLabelLine(QStringLiteral("Path:"), lines.value(0)));
+    lines[0] = LogLabelLine(QStringLiteral("Path:"), lines[0]);
     for (qsizetype i = 1; i < lines.size(); ++i)
-        Line(file, QString(kValueColumn - 1, QLatin1Char(' ')) + lines[i]);
+        lines[i] = QString(kValueColumn - 1, QLatin1Char(' ')) + lines[i];
+    return lines;
+}
+
+void PathLines(QFile &file, const QString &path, QChar separator)
+{
+    for (const QString &line : PathLineTexts(path, separator))
+        Line(file, line);
 }
 
 // The key of a comment: its path below the catalog's root, so that a disc
@@ -61,6 +72,21 @@ QString CommentKey(const QString &path, const QString &root, PathStyle style)
 bool ExistsOnDisk(const QString &path)
 {
     return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+// Why a catalogued file is not found where its disc is now: 0 when it is
+// there, ENOENT when it is gone (also when a folder on its path is no
+// folder any more), else the reason it could not be looked at, such as a
+// folder on its path that may not be entered: such a file is not known to
+// be gone.
+int LookupError(const QString &path)
+{
+    if (path.isEmpty())
+        return ENOENT;
+    struct stat info;
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0)
+        return 0;
+    return errno == ENOTDIR ? ENOENT : errno;
 }
 
 // Opens a file as the desktop does: its default program, or the chooser
@@ -406,6 +432,9 @@ bool CatalogOperations::VerifyCatalog(const SourceDrive &drive)
 
     QElapsedTimer sinceUpdate;
     int64_t missing = 0;
+    // Files that could not be looked at; listed after the missing ones.
+    int64_t unchecked = 0;
+    QStringList uncheckedLines;
     for (int n = 0; n < folders; ++n) {
         const QString folderPath = record.FolderPath(n);
         const QString shownFolder = RebasePath(folderPath, drive.volumeRoot, drive.mountPoint, style);
@@ -432,8 +461,17 @@ bool CatalogOperations::VerifyCatalog(const SourceDrive &drive)
             }
             const QString name = record.FileName(n, i);
             const QString onDisk = RebasePath(folderPath + name, drive.volumeRoot, drive.mountPoint, style);
-            if (ExistsOnDisk(onDisk))
+            const int error = LookupError(onDisk);
+            if (error == 0)
                 continue;
+            if (error != ENOENT) {
+                ++unchecked;
+                uncheckedLines << QStringLiteral("  < ") + name + QStringLiteral(" >")
+                               << PathLineTexts(shownFolder.isEmpty() ? folderPath : shownFolder, QLatin1Char('/'))
+                               << LogLabelLine(QStringLiteral("Reason:"), QString::fromLocal8Bit(std::strerror(error)))
+                               << QString();
+                continue;
+            }
             ++missing;
             Line(log, QStringLiteral("  < ") + name + QStringLiteral(" >"));
             PathLines(log, shownFolder.isEmpty() ? folderPath : shownFolder, QLatin1Char('/'));
@@ -441,19 +479,31 @@ bool CatalogOperations::VerifyCatalog(const SourceDrive &drive)
             Line(log, QString());
         }
     }
-    if (missing == 0) {
+    if (missing == 0 && unchecked == 0) {
         Line(log, QStringLiteral("    All files are verified."));
         Line(log, QString());
+    }
+    if (unchecked > 0) {
+        Line(log, QStringLiteral("    [ Not checked on ") + rootText + QStringLiteral(" ]"));
+        Line(log, QString());
+        for (const QString &line : std::as_const(uncheckedLines))
+            Line(log, line);
     }
     end();
     if (main)
         main->SetStatusText(1, QStringLiteral("Done"));
 
-    if (missing > 0) {
-        if (m_env.prompts->AskYesNo(MessageKind::Warning,
-                                    QStringLiteral("There ") + QString::number(missing)
-                                        + QStringLiteral(" files are no longer exist on ") + rootText
-                                        + QStringLiteral("\r\n\r\nDo you want to see the log file?"))
+    // A file that could not be looked at is neither verified nor gone.
+    const QString uncheckedText = unchecked == 0 ? QString()
+                                                 : QString::number(unchecked) + QStringLiteral(" files on ") + rootText
+                                                       + QStringLiteral(" could not be checked.");
+    if (missing > 0 || unchecked > 0) {
+        QString text = missing == 0 ? uncheckedText
+                                    : QStringLiteral("There ") + QString::number(missing)
+                                          + QStringLiteral(" files are no longer exist on ") + rootText;
+        if (missing > 0 && unchecked > 0)
+            text += QStringLiteral("\r\n") + uncheckedText;
+        if (m_env.prompts->AskYesNo(MessageKind::Warning, text + QStringLiteral("\r\n\r\nDo you want to see the log file?"))
                 == Answer::Yes
             && m_env.desktop)
             m_env.desktop->Open(m_env.logPath);

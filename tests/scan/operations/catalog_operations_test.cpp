@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 
 namespace tamso::testing {
@@ -189,6 +191,45 @@ TEST_F(OperationsTest, VerifyListsExactlyTheMissingFiles)
     EXPECT_EQ(rig.desktop.calls, QStringList({"Open " + rig.LogPath()}));
     EXPECT_EQ(rig.main.status[1], "Done");
     EXPECT_FALSE(rig.busy.IsBusy());
+}
+
+// A file whose folder cannot be entered now (for a user, a folder without
+// rights; here a folder replaced by a link to itself, which no one can
+// enter) may well be there: it is listed as not checked, with the reason,
+// and not counted as gone.
+TEST_F(OperationsTest, VerifyDoesNotCallAFileGoneWhenItCouldNotBeLookedAt)
+{
+    ScanAndSave();
+    ASSERT_TRUE(QDir(root + "/sub").removeRecursively());
+    ASSERT_TRUE(QFile::link(QStringLiteral("sub"), root + "/sub"));
+    const QString where = "TESTVOL (" + root + "/)";
+    const QString notChecked = "2 files on " + where + " could not be checked.";
+    const struct {
+        bool readmeGone;
+        QString question;
+    } cases[] = {
+        {false, notChecked},
+        {true, "There 1 files are no longer exist on " + where + "\r\n" + notChecked},
+    };
+    for (const auto &c : cases) {
+        if (c.readmeGone)
+            QFile::remove(root + "/Readme");
+        rig.prompts.answers = {Answer::No};
+        ASSERT_TRUE(ops.VerifyCatalog(SourceDrive{root + "/", root + "/"}));
+        EXPECT_EQ(rig.prompts.log.last(), "yesno warning: " + c.question + "\r\n\r\nDo you want to see the log file?");
+
+        const QString log = rig.ReadLog();
+        const QString missing = log.section("    [ Not checked on ", 0, 0);
+        const QString unchecked = log.section("    [ Not checked on ", 1);
+        EXPECT_EQ(missing.contains("  < Readme >"), c.readmeGone);
+        EXPECT_FALSE(missing.contains("gone.txt"));
+        EXPECT_FALSE(missing.contains("All files are verified."));
+        EXPECT_TRUE(unchecked.startsWith(where + " ]\r\n\r\n  < gone.txt >\r\n"
+                                         "    Path:                         " + root + "/sub/\r\n"
+                                         "    Reason:                       " + QString::fromLocal8Bit(std::strerror(ELOOP))
+                                         + "\r\n\r\n  < grow.txt >\r\n"))
+            << unchecked.toStdString();
+    }
 }
 
 TEST_F(OperationsTest, VerifyFindsEverythingOnTheDiscMountedElsewhere)
