@@ -80,7 +80,9 @@ public:
 
     // Checks that every catalogued file exists where the disc is now
     // (drive: the found mount point and the catalog's volume root) and
-    // writes the missing ones to the log.  False when the user stopped it.
+    // writes the missing ones to the log, and apart from them those that
+    // could not be looked at (a folder that may not be entered).  False
+    // when the user stopped it.
     bool VerifyCatalog(const SourceDrive &drive);
 
     // Writes every comment of the catalog to the log.
