@@ -11,6 +11,7 @@
 #include "catalog/startup.h"
 #include "common/date_time_text.h"
 #include "common/file_dialogs.h"
+#include "common/shell_ops.h"
 #include "common/size_text.h"
 #include "controls/list_view_helpers.h"
 #include "controls/rebar.h"
@@ -294,6 +295,9 @@ void frmSearch::BuildBars()
     cbSearch->setObjectName(QStringLiteral("cbSearch"));
     cbSearch->setEditable(true);
     cbSearch->setInsertPolicy(QComboBox::NoInsert);
+    // The drop-down offers the texts used before; typing never completes
+    // one of them, or Enter would search a longer text than the one typed.
+    cbSearch->setCompleter(nullptr);
     cbSearch->setMinimumContentsLength(24);
     cbSearch->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     cbSearch->setMinimumWidth(Px(3000));
@@ -1346,10 +1350,13 @@ void frmSearch::OpenResult()
         return;
     Desktop &desktop = TheDesktop();
     const tamso::OpenResult result = desktop.Open(path);
-    if (result == tamso::OpenResult::NoAssociation)
-        desktop.OpenWith(path);
-    else if (result == tamso::OpenResult::Failed)
+    if (result == tamso::OpenResult::NoAssociation) {
+        // A desktop without a chooser says so, as the main window does.
+        if (!desktop.OpenWith(path))
+            ThePrompts().ShowMessage(MessageKind::Critical, NothingStartedText(path));
+    } else if (result == tamso::OpenResult::Failed) {
         ThePrompts().ShowMessage(MessageKind::Critical, QStringLiteral("Unable to open ") + path);
+    }
 }
 
 void frmSearch::LocateResultInMain()
@@ -1401,15 +1408,16 @@ void frmSearch::LocateResultInExplorer()
     QString path;
     if (!ResolveResultPath(SelectedResultRow(), path))
         return;
-    QString folder = QFileInfo(path).absolutePath();
-    TheDesktop().ShowFolder(folder);
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!TheDesktop().ShowFolder(folder))
+        ThePrompts().ShowMessage(MessageKind::Critical, NothingStartedText(folder));
 }
 
 void frmSearch::ChooseProgramForResult()
 {
     QString path;
-    if (ResolveResultPath(SelectedResultRow(), path))
-        TheDesktop().OpenWith(path);
+    if (ResolveResultPath(SelectedResultRow(), path) && !TheDesktop().OpenWith(path))
+        ThePrompts().ShowMessage(MessageKind::Critical, NothingStartedText(path));
 }
 
 void frmSearch::CopyResultToFolder()

@@ -14,6 +14,7 @@
 #include "scan/views/search_result_model.h"
 #include "tests/uncut_texts.h"
 #include "common/size_text.h"
+#include "common/shell_ops.h"
 
 #include <QAction>
 #include <QApplication>
@@ -407,6 +408,84 @@ TEST(SearchWindow, ResultsOnlyReachTheirOwnDiscAndCopyPathNeedsNone)
     EXPECT_FALSE(s.MenuItem(QStringLiteral("mnuPopOpen"))->isEnabled());
     EXPECT_TRUE(s.MenuItem(QStringLiteral("mnuPopColumns"))->isEnabled());
     s.ResultsPopup()->close();
+}
+
+TEST(SearchWindow, TypingAShorterTextThanOneUsedBeforeSearchesWhatWasTyped)
+{
+    SearchRig rig;
+    rig.Open();
+    rig.commands->mnuSearchCatalog_Click();
+    frmSearch &s = rig.Search();
+    rig.Find(QStringLiteral("txt files"));
+    EXPECT_EQ(s.resultModel->rowCount(), 0);
+    // Typed key by key over the old text: the history must not complete
+    // "txt" into "txt files".
+    QLineEdit *box = s.cbSearch->lineEdit();
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("txt"));
+    EXPECT_EQ(s.cbSearch->currentText(), QStringLiteral("txt"));
+    QTest::keyClick(box, Qt::Key_Return);
+    EXPECT_EQ(s.SearchHistory(), (QStringList{QStringLiteral("txt files"), QStringLiteral("txt")}));
+    EXPECT_EQ(rig.ResultNames(), (QStringList{QStringLiteral("b.txt"), QStringLiteral("a&b;c.txt"),
+                                              QStringLiteral("deep.txt")}));
+}
+
+TEST(SearchWindow, AResultThatTheDesktopCannotOpenOrShowSaysSo)
+{
+    SearchRig rig;
+    rig.Open();
+    rig.commands->mnuSearchCatalog_Click();
+    frmSearch &s = rig.Search();
+    // The disc of the catalog is mounted, so the result is found on it.
+    const QString mount = rig.dir.filePath(QStringLiteral("mnt")) + QLatin1Char('/');
+    QDir().mkpath(mount);
+    QFile file(mount + QStringLiteral("b.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    MountedVolume volume;
+    volume.drive.mountPoint = mount;
+    volume.drive.driveType = 3;
+    volume.volume.label = QStringLiteral("DISC");
+    volume.volume.serial = 1234;
+    volume.volume.hasSerial = true;
+    rig.volumes = {volume};
+    rig.Find(QStringLiteral("b.txt"));
+    ASSERT_EQ(s.resultModel->rowCount(), 1);
+
+    const QString real = mount + QStringLiteral("b.txt");
+    const QString folder = rig.dir.filePath(QStringLiteral("mnt"));
+    struct Case {
+        const char *action;
+        OpenResult open;
+        std::function<void()> act;
+        QStringList calls;
+        QString message;
+    };
+    const Case cases[] = {
+        {"Open, no program for the type, no chooser", OpenResult::NoAssociation, [&] { s.OpenResult(); },
+         {QStringLiteral("Open ") + real, QStringLiteral("OpenWith ") + real}, NothingStartedText(real)},
+        {"Choose Program, no chooser", OpenResult::Opened, [&] { s.ChooseProgramForResult(); },
+         {QStringLiteral("OpenWith ") + real}, NothingStartedText(real)},
+        {"Locate in the file manager, none", OpenResult::Opened, [&] { s.LocateResultInExplorer(); },
+         {QStringLiteral("ShowFolder ") + folder}, NothingStartedText(folder)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.action);
+        rig.desktop.calls.clear();
+        rig.prompts.messages.clear();
+        rig.desktop.openResult = c.open;
+        rig.desktop.result = false;
+        c.act();
+        EXPECT_EQ(rig.desktop.calls, c.calls);
+        EXPECT_EQ(rig.prompts.messages, QStringList{c.message});
+        // A desktop that did start something says nothing.
+        rig.desktop.calls.clear();
+        rig.prompts.messages.clear();
+        rig.desktop.result = true;
+        c.act();
+        EXPECT_EQ(rig.desktop.calls, c.calls);
+        EXPECT_TRUE(rig.prompts.messages.isEmpty()) << rig.prompts.messages.join(u'|').toStdString();
+    }
 }
 
 TEST(SearchWindow, SavedResultsAreQuotedCsvAndWebSearchIsEncodedHttps)
