@@ -803,6 +803,11 @@ void frmSearch::SetProgressValue(double value)
 void frmSearch::SetStatusText(const QString &text)
 {
     m_panel1->setText(text);
+    // A sort or a save holds the window while it works: what it says
+    // beforehand ("Sorting...  Please wait", "Saving...") is shown now,
+    // not only once the work is done.
+    if (m_panel1->isVisible())
+        m_panel1->repaint();
 }
 
 QString frmSearch::StatusText() const

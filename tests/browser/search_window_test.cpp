@@ -488,6 +488,77 @@ TEST(SearchWindow, AResultThatTheDesktopCannotOpenOrShowSaysSo)
     }
 }
 
+// The texts a label shows each time it is painted.
+class PaintedTexts : public QObject {
+public:
+    explicit PaintedTexts(QLabel *label) : m_label(label) { label->installEventFilter(this); }
+    QStringList texts;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_label && event->type() == QEvent::Paint)
+            texts << m_label->text();
+        return false;
+    }
+
+private:
+    QLabel *m_label;
+};
+
+TEST(SearchWindow, TheStatusSaysSortingOrSavingBeforeTheWorkHoldsTheWindow)
+{
+    SearchRig rig;
+    rig.Open();
+    // More than 2000 rows: a size or date sort asks the user to wait.
+    CatalogRecord many = TestCatalog();
+    for (int i = 0; i < 2001; ++i)
+        many.folders[3].files.push_back(File(QStringLiteral("pic%1.jpg").arg(i), QString::number(i * 100)));
+    UpdateHeaderCounts(many);
+    const QString catalog = rig.WriteCatalog(QStringLiteral("many.tmc"), many);
+    frmSearch &s = rig.Search();
+    s.ListClear();
+    s.AddCatalogToSearchList(catalog);
+    rig.Find(QStringLiteral("pic"));
+    ASSERT_EQ(s.resultModel->rowCount(), 2001);
+    QApplication::processEvents();
+    QLabel *panel = s.findChild<QLabel *>(QStringLiteral("StatusPanel1"));
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(panel->isVisible());
+    int sizeColumn = -1;
+    for (std::size_t c = 0; c < s.resultModel->Columns().size(); ++c)
+        if (s.resultModel->Columns()[c].key == QLatin1String("size"))
+            sizeColumn = static_cast<int>(c);
+    ASSERT_GT(sizeColumn, 0);
+
+    const QString csv = rig.dir.filePath(QStringLiteral("many.csv"));
+    struct Case {
+        const char *action;
+        std::function<void()> act;
+        QString said;
+        QString after;
+    };
+    const Case cases[] = {
+        {"sort by size", [&] { emit s.ListView2->header()->sectionClicked(sizeColumn); },
+         QStringLiteral("Sorting...  Please wait"), QStringLiteral("2001 objects found")},
+        {"sort by name", [&] { emit s.ListView2->header()->sectionClicked(0); }, QStringLiteral("Sorting..."),
+         QStringLiteral("2001 objects found")},
+        {"save", [&] {
+             rig.dialogs.answers = {csv};
+             rig.prompts.answers = {Answer::No};
+             s.SaveResults();
+         },
+         QStringLiteral("Saving..."), QStringLiteral("2001 Files")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.action);
+        PaintedTexts painted(panel);
+        c.act();
+        EXPECT_TRUE(painted.texts.contains(c.said)) << painted.texts.join(u'|').toStdString();
+        EXPECT_EQ(s.StatusText(), c.after);
+    }
+}
+
 TEST(SearchWindow, SavedResultsAreQuotedCsvAndWebSearchIsEncodedHttps)
 {
     SearchRig rig;
