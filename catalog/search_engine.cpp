@@ -773,13 +773,17 @@ QString SearchResultCell(const SearchResultRow &row, QStringView key, const QLoc
         // the EXIF text with its date part written with slashes
         // ("2005/06/07 12:34:56"); the EXIF form itself and ISO dates are
         // read too.
+        // Most files have none: nothing to read.
+        const QString text = row.pictureDate().trimmed();
+        if (text.isEmpty())
+            return QString();
         for (const QString &format : {QStringLiteral("yyyy/MM/dd HH:mm:ss"), QStringLiteral("yyyy:MM:dd HH:mm:ss"),
                                       QStringLiteral("yyyy-MM-dd HH:mm:ss")}) {
-            const QDateTime dt = QDateTime::fromString(row.pictureDate().trimmed(), format);
+            const QDateTime dt = QDateTime::fromString(text, format);
             if (dt.isValid())
                 return DateTimeText(dt.date(), dt.time(), locale);
         }
-        const QDateTime dt = locale.toDateTime(row.pictureDate().trimmed(), QLocale::ShortFormat);
+        const QDateTime dt = locale.toDateTime(text, QLocale::ShortFormat);
         return dt.isValid() ? DateTimeText(dt.date(), dt.time(), locale) : QString();
     }
     if (is("dimensions"))
