@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <climits>
 #include <cstring>
 #include <ctime>
@@ -32,6 +33,7 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <zlib.h>
 
 namespace tamso {
 
@@ -253,6 +255,21 @@ QString CopyWrittenFile(const QString &source, const QString &target)
     return why;
 }
 
+// A new empty file of this extraction's own in the folder of target, with
+// the permissions of the file it is to replace: its descriptor (path in
+// path), or -1.
+int NewFileBeside(const QString &target, QByteArray &path)
+{
+    path = QFile::encodeName(QFileInfo(target).path() + QStringLiteral("/.tamso-extract-XXXXXX"));
+    const int fd = ::mkostemp(path.data(), O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::stat(QFile::encodeName(target).constData(), &st) == 0)
+        ::fchmod(fd, st.st_mode & 0777);
+    return fd;
+}
+
 // Creates the folders of parts[0..count) below root; refuses to pass
 // through a link.  "" or the reason.
 QString MakeFolders(const QString &root, const QStringList &parts, qsizetype count)
@@ -457,9 +474,10 @@ bool LaArchive::CannotDecrypt(const LaEntryInfo &info) const
     return (archive_format(m_archive) & ARCHIVE_FORMAT_BASE_MASK) != ARCHIVE_FORMAT_ZIP;
 }
 
-QString LaArchive::CopyDataTo(QFile &out, int64_t expectedSize, bool &readError)
+QString LaArchive::CopyDataTo(QFile &out, int64_t expectedSize, bool &readError, uint32_t *crc)
 {
     readError = false;
+    uLong sum = crc32_z(0, nullptr, 0);
     const void *buffer = nullptr;
     size_t length = 0;
     la_int64_t offset = 0;
@@ -479,6 +497,8 @@ QString LaArchive::CopyDataTo(QFile &out, int64_t expectedSize, bool &readError)
         if (offset != end && !out.seek(offset))
             return out.errorString();
         if (length) {
+            if (crc)
+                sum = crc32_z(sum, static_cast<const Bytef *>(buffer), length);
             const QString why = WriteAll(out, QByteArrayView(static_cast<const char *>(buffer), static_cast<qsizetype>(length)));
             if (!why.isEmpty())
                 return why;
@@ -487,6 +507,8 @@ QString LaArchive::CopyDataTo(QFile &out, int64_t expectedSize, bool &readError)
     }
     if (expectedSize > end && !out.resize(expectedSize))
         return out.errorString();
+    if (crc)
+        *crc = static_cast<uint32_t>(sum);
     return FlushAll(out);
 }
 
@@ -664,26 +686,58 @@ ExtractReport RunExtraction(const ExtractPlan &plan)
                 // fails its CRC.  The question comes again, as after any wrong
                 // password, unless the same password fails twice: then the
                 // entry itself is damaged.
+                //
+                // A file already there (the user said to replace it) gives
+                // way only to the whole entry: the data goes to a new file
+                // beside it, which takes its name once it is complete, so
+                // that damaged data or a full disc leaves the old file as
+                // it was.
+                const bool replacing = existing.exists();
+                if (replacing && ::access(QFile::encodeName(target).constData(), W_OK) != 0)
+                    why = QStringLiteral("The directory or file cannot be created.");
                 QStringList failedPasswords;
-                for (;;) {
-                    QFile out(target);
-                    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+                while (why.isEmpty()) {
+                    QFile out;
+                    QByteArray written = QFile::encodeName(target);
+                    bool opened = false;
+                    if (replacing) {
+                        const int fd = NewFileBeside(target, written);
+                        opened = fd >= 0 && out.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
+                        if (fd >= 0 && !opened) {
+                            ::close(fd);
+                            ::unlink(written.constData());
+                        }
+                    } else {
+                        out.setFileName(target);
+                        opened = out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
+                    }
+                    if (!opened) {
                         why = QStringLiteral("The directory or file cannot be created.");
                         break;
                     }
                     bool readError = false;
-                    why = reader->CopyDataTo(out, info.sizeKnown ? info.size : 0, readError);
+                    const EntryDataCheck *check = entryIndex < qsizetype(plan.dataChecks.size()) ? &plan.dataChecks[size_t(entryIndex)] : nullptr;
+                    if (check && (!check->hasCrc || !info.sizeKnown || check->size != info.size))
+                        check = nullptr;
+                    uint32_t crc = 0;
+                    why = reader->CopyDataTo(out, info.sizeKnown ? info.size : 0, readError, check ? &crc : nullptr);
                     if (readError)
                         kind = ProblemKind::Data;
+                    if (why.isEmpty() && check && crc != check->crc) {
+                        why = QStringLiteral("its data is damaged (CRC error)");
+                        kind = ProblemKind::Check;
+                    }
                     if (why.isEmpty() && info.mtime)
                         out.setFileTime(QDateTime::fromSecsSinceEpoch(info.mtime), QFileDevice::FileModificationTime);
                     out.close();
+                    if (why.isEmpty() && replacing && ::rename(written.constData(), QFile::encodeName(target).constData()) != 0)
+                        why = ErrorNumberText(errno);
                     if (why.isEmpty()) {
                         Remember(target);
                         break;
                     }
                     // A half-written file must not pass for the entry.
-                    out.remove();
+                    ::unlink(written.constData());
                     const QString tried = readError && info.encrypted ? reader->PasswordTried() : QString();
                     if (tried.isEmpty() || failedPasswords.contains(tried))
                         break;
@@ -693,6 +747,7 @@ ExtractReport RunExtraction(const ExtractPlan &plan)
                         report.damage = reader->Error();
                         return report;
                     }
+                    why.clear();
                 }
             }
             if (!why.isEmpty()) {

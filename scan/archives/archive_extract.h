@@ -91,7 +91,8 @@ public:
 
     // Writes the current entry's data to an open file; "" or the reason,
     // with readError telling a bad archive from a failed write.
-    QString CopyDataTo(QFile &out, int64_t expectedSize, bool &readError);
+    // The CRC-32 of the data written goes to crc when it is given.
+    QString CopyDataTo(QFile &out, int64_t expectedSize, bool &readError, uint32_t *crc = nullptr);
 
     QString Error() const;
     bool IsRar() const;
@@ -118,11 +119,20 @@ enum class WriteDecision { Write, Skip, Cancel };
 
 // Why a wanted entry was not written: its name or link leads outside the
 // destination (or through a link), it is encrypted beyond what the format
-// can decrypt, the file could not be made here, or the archive's data is bad.
-enum class ProblemKind { Refused, Encrypted, Create, Data };
+// can decrypt, the file could not be made here, the archive's data is bad,
+// or the data was read whole but fails the check its headers give.
+enum class ProblemKind { Refused, Encrypted, Create, Data, Check };
 
 // How one extraction run treats entries; unset hooks take the defaults
 // (every entry wanted, existing files replaced, errors end the run).
+// What an archive's own headers say an entry's data must be, for formats
+// whose data the library does not check itself (stored RAR entries).
+struct EntryDataCheck {
+    int64_t size = 0;
+    uint32_t crc = 0;
+    bool hasCrc = false;
+};
+
 struct ExtractPlan {
     QStringList volumes;
     LaFormat format = LaFormat::Any;
@@ -143,6 +153,9 @@ struct ExtractPlan {
     // skipped, or refused and passed over).
     std::function<void()> entryDone;
     std::function<bool()> stop;
+    // By entry index, from the first entry on: a file whose size matches
+    // and whose written data has another CRC is damaged.
+    std::vector<EntryDataCheck> dataChecks;
 };
 
 struct ExtractReport {

@@ -136,7 +136,129 @@ RarTail CheckRar5Tail(QFile &file)
     return RarTail::CutShort;
 }
 
+// The data checks of the RAR 4 file headers of one volume, appended to
+// checks; false when the block chain cannot be followed.  A file split
+// over volumes is one entry whose last part holds the whole file's CRC.
+bool AddRar4Checks(QFile &file, std::vector<EntryDataCheck> &checks)
+{
+    const qint64 size = file.size();
+    qint64 pos = 7;
+    while (pos < size) {
+        if (!file.seek(pos))
+            return false;
+        const QByteArray head = file.read(40);
+        ByteCursor in(head);
+        in.Skip(2);
+        const uint8_t type = in.U8();
+        const uint16_t flags = in.U16();
+        const uint16_t headSize = in.U16();
+        if (!in.ok() || headSize < 7)
+            return false;
+        uint64_t addSize = (flags & 0x8000) ? in.U32() : 0;
+        if (type == 0x74) {
+            const uint32_t unpackedLow = in.U32();
+            in.Skip(1);
+            const uint32_t crc = in.U32();
+            uint64_t unpacked = unpackedLow;
+            if (flags & 0x0100) {
+                ByteCursor high(head);
+                high.Skip(32);
+                addSize |= static_cast<uint64_t>(high.U32()) << 32;
+                unpacked |= static_cast<uint64_t>(high.U32()) << 32;
+            }
+            if (!in.ok())
+                return false;
+            if (!(flags & 0x0001) || checks.empty())
+                checks.push_back({});
+            EntryDataCheck &check = checks.back();
+            check.size = static_cast<int64_t>(unpacked);
+            check.crc = crc;
+            check.hasCrc = !(flags & 0x0002) && !(flags & 0x0004);
+        }
+        if (type == 0x7B)
+            return true;
+        const uint64_t next = static_cast<uint64_t>(pos) + headSize + addSize;
+        if (next > static_cast<uint64_t>(size))
+            return true;
+        pos = static_cast<qint64>(next);
+    }
+    return true;
+}
+
+// The same for RAR 5 file headers.
+bool AddRar5Checks(QFile &file, std::vector<EntryDataCheck> &checks)
+{
+    const qint64 size = file.size();
+    qint64 pos = 8;
+    while (pos < size) {
+        if (!file.seek(pos))
+            return false;
+        const QByteArray head = file.read(4 + 3);
+        ByteCursor in(head);
+        in.Skip(4);
+        const uint64_t headSize = ReadVint(in);
+        if (!in.ok() || headSize == 0 || headSize > 2 * 1024 * 1024)
+            return false;
+        const qint64 bodyStart = pos + 4 + static_cast<qint64>(in.position() - 4);
+        if (static_cast<uint64_t>(size - bodyStart) < headSize || !file.seek(bodyStart))
+            return true;
+        const QByteArray body = file.read(static_cast<qint64>(headSize));
+        ByteCursor h(body);
+        const uint64_t type = ReadVint(h);
+        const uint64_t flags = ReadVint(h);
+        if (flags & 0x0001)
+            ReadVint(h); // extra area size
+        const uint64_t dataSize = (flags & 0x0002) ? ReadVint(h) : 0;
+        if (!h.ok() || type == 4) // header encryption: nothing to read here
+            return false;
+        if (type == 2) {
+            const uint64_t fileFlags = ReadVint(h);
+            const uint64_t unpacked = ReadVint(h);
+            ReadVint(h); // attributes
+            if (fileFlags & 0x0002)
+                h.Skip(4); // modification time
+            const uint32_t crc = (fileFlags & 0x0004) ? h.U32() : 0;
+            if (!h.ok())
+                return false;
+            if (!(flags & 0x0008) || checks.empty())
+                checks.push_back({});
+            EntryDataCheck &check = checks.back();
+            check.size = static_cast<int64_t>(unpacked);
+            check.crc = crc;
+            check.hasCrc = (fileFlags & 0x0004) && !(fileFlags & 0x0008) && !(flags & 0x0010);
+        }
+        if (type == 5)
+            return true;
+        const uint64_t next = static_cast<uint64_t>(bodyStart) + headSize + dataSize;
+        if (next > static_cast<uint64_t>(size))
+            return true;
+        pos = static_cast<qint64>(next);
+    }
+    return true;
+}
+
 } // namespace
+
+std::vector<EntryDataCheck> RarDataChecks(const QStringList &volumes)
+{
+    std::vector<EntryDataCheck> checks;
+    for (const QString &volume : volumes) {
+        QFile file(volume);
+        if (!file.open(QIODevice::ReadOnly))
+            break;
+        const QByteArray marker = file.read(8);
+        bool whole = false;
+        if (marker.startsWith(QByteArray("Rar!\x1A\x07\x00", 7)))
+            whole = AddRar4Checks(file, checks);
+        else if (marker == QByteArray("Rar!\x1A\x07\x01\x00", 8))
+            whole = AddRar5Checks(file, checks);
+        // Past a chain that cannot be followed the indexes may no longer
+        // be the library's: only the entries before it are checked.
+        if (!whole)
+            break;
+    }
+    return checks;
+}
 
 RarTail CheckRarTail(const QString &path)
 {
@@ -376,6 +498,8 @@ ArchiveResult ExtractRar(const QString &archivePath, QString &destination, const
         plan.destination = destination;
         plan.stopAfterFirstWanted = !entry.isEmpty();
         plan.stop = [&] { return prompts.StopRequested(); };
+        // The library leaves the data of stored entries unchecked.
+        plan.dataChecks = RarDataChecks(volumes);
         plan.wanted = [&](const LaEntryInfo &info) {
             if (!entry.isEmpty() && info.path != wantedPath)
                 return false;
@@ -406,6 +530,9 @@ ArchiveResult ExtractRar(const QString &archivePath, QString &destination, const
                     return true;
                 }
                 endMessage = GetRarErrorText(kRarECreate, info.path) + u'\n' + problem;
+                return false;
+            case ProblemKind::Check:
+                endMessage = GetRarErrorText(kRarBadData, entry.isEmpty() ? archivePath : info.path) + u'\n' + problem;
                 return false;
             case ProblemKind::Data:
                 break;

@@ -49,6 +49,11 @@ QString NextRarVolumeName(const QString &volume);
 // True when the archive's main header marks it as one volume of a set.
 bool IsRarVolume(const QString &path);
 
+// The size and CRC each entry's data must have, by entry index over the
+// volumes given, as the file headers say (a file split over volumes counts
+// once, with the CRC of its last part, the whole file's).
+std::vector<EntryDataCheck> RarDataChecks(const QStringList &volumes);
+
 // How a RAR file ends, read from its own block chain: libarchive takes a
 // file that stops between two blocks for a whole one, so the end-of-archive
 // block is looked for here.  RAR 1.5-2.x wrote no end block; for those

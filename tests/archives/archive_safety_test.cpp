@@ -356,3 +356,58 @@ TEST(ArchiveSafety, DamagedArchivesNeverPassForWholeListings)
         }
     }
 }
+
+TEST(ArchiveSafety, AFileToBeReplacedStaysUntilTheWholeEntryIsWritten)
+{
+    // Yes to all, then one entry whose data fails its check: the file it
+    // was to replace is still the user's, the good entry replaces its file
+    // with that file's permissions, and nothing else is left in the folder.
+    QTemporaryDir dir;
+    for (const Kind &k : kKinds) {
+        if (std::string_view(k.name) == "cab" || std::string_view(k.name) == "ace")
+            continue; // stored cabinet data carries no checksum here; ACE goes through its own program
+        SCOPED_TRACE(k.name);
+        QByteArray bytes = k.build({Entry("kept.txt", "fresh text"), Entry("hurt.txt", "hello world")});
+        const qsizetype at = bytes.indexOf("hello world");
+        ASSERT_GT(at, 0);
+        bytes[at] = 'j';
+        const QString archive = dir.filePath(QStringLiteral("d.") + QString::fromLatin1(k.extension));
+        ASSERT_TRUE(WriteFile(archive, bytes));
+        const QString dest = dir.filePath(QStringLiteral("dest-") + QString::fromLatin1(k.name));
+        MakeTree(dest, {{QStringLiteral("kept.txt"), "old kept"}, {QStringLiteral("hurt.txt"), "old hurt"}});
+        ASSERT_TRUE(QFile::setPermissions(dest + QStringLiteral("/kept.txt"),
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+
+        FakePrompts prompts;
+        prompts.replaceAnswers = {ReplaceAnswer::YesToAll};
+        QString to = dest;
+        EXPECT_FALSE(ExtractArchive(k.kind, archive, to, QString(), prompts).ok);
+        ASSERT_FALSE(prompts.errors.isEmpty());
+        EXPECT_TRUE(prompts.errors[0].contains(QStringLiteral("'hurt.txt'"))) << prompts.errors[0].toStdString();
+        EXPECT_EQ(ReadFile(dest + QStringLiteral("/hurt.txt")), QByteArray("old hurt"));
+        EXPECT_EQ(ReadFile(dest + QStringLiteral("/kept.txt")), QByteArray("fresh text"));
+        EXPECT_EQ(QFile::permissions(dest + QStringLiteral("/kept.txt")),
+                  QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadUser | QFile::WriteUser);
+        EXPECT_EQ(Tree(dest), (QStringList{QStringLiteral("hurt.txt"), QStringLiteral("kept.txt")}));
+    }
+
+    // A write the system cuts short (a file-size limit for a full disc)
+    // leaves the file it was to replace as it was.
+    const QString archive = dir.filePath(QStringLiteral("big.zip"));
+    ASSERT_TRUE(WriteFile(archive, BuildZip({Entry("big.bin", QByteArray(40000, 'b'))})));
+    const QString dest = dir.filePath(QStringLiteral("full"));
+    MakeTree(dest, {{QStringLiteral("big.bin"), "old big"}});
+    const auto report = test::RunInChild([&] {
+        IgnoreFileSizeSignal();
+        test::LimitFileSize(16384);
+        QString to = dest;
+        FakePrompts prompts;
+        prompts.replaceAnswers = {ReplaceAnswer::Yes};
+        const bool ok = ExtractArchive(kArchiveZip, archive, to, QString(), prompts).ok;
+        return (ok ? "extracted: " : "failed: ") + prompts.errors.join(u'\n').toStdString();
+    });
+    ASSERT_TRUE(report.ran) << report.words;
+    EXPECT_EQ(report.words, "failed: The entry 'big.bin' was not extracted: File too large");
+    EXPECT_EQ(ReadFile(dest + QStringLiteral("/big.bin")), QByteArray("old big"));
+    EXPECT_EQ(Tree(dest), QStringList{QStringLiteral("big.bin")});
+}

@@ -298,3 +298,57 @@ TEST(RarArchive, AFileThatCannotBeMadeAsksWhetherToGoOn)
         EXPECT_TRUE(prompts.errors.value(0).contains(QStringLiteral("'two.txt'")));
     }
 }
+
+TEST(RarArchive, StoredDataThatFailsItsCrcIsNamedAndLeavesNoFile)
+{
+    // The library passes stored data unchecked; one changed byte must not
+    // come out as the file.  The split file's CRC is its last part's.
+    const QByteArray big = QByteArray("0123456789abcdef").repeated(64);
+    Rar4Volume first;
+    first.volume = 0;
+    first.entries = {Entry("kept.txt", "all is well"), Entry("hurt.txt", big.left(400))};
+    first.lastContinues = true;
+    first.fullSizeOfSplit = static_cast<uint64_t>(big.size());
+    Rar4Volume second;
+    second.volume = 1;
+    second.entries = {Entry("hurt.txt", big.mid(400))};
+    second.firstContinued = true;
+    second.fullCrcOfSplit = Crc32(big);
+    second.fullSizeOfSplit = static_cast<uint64_t>(big.size());
+
+    struct Case {
+        const char *name;
+        std::vector<QByteArray> volumes;
+        QByteArray damaged; // these bytes get one changed byte
+        int inVolume;
+    };
+    const std::vector<Case> cases = {
+        {"rar4", {BuildRar4({Entry("kept.txt", "all is well"), Entry("hurt.txt", "hello world")})}, "hello world", 0},
+        {"rar5", {BuildRar5({Entry("kept.txt", "all is well"), Entry("hurt.txt", "hello world")})}, "hello world", 0},
+        {"rar4 split, second part", {BuildRar4(first), BuildRar4(second)}, big.mid(400, 32), 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        std::vector<QByteArray> volumes = c.volumes;
+        const qsizetype at = volumes[size_t(c.inVolume)].indexOf(c.damaged);
+        ASSERT_GT(at, 0);
+        volumes[size_t(c.inVolume)][at] = static_cast<char>(volumes[size_t(c.inVolume)][at] ^ 0x20);
+        const QString path = dir.filePath(volumes.size() > 1 ? QStringLiteral("set.part1.rar") : QStringLiteral("a.rar"));
+        ASSERT_TRUE(WriteFile(path, volumes[0]));
+        for (size_t i = 1; i < volumes.size(); ++i)
+            ASSERT_TRUE(WriteFile(dir.filePath(QStringLiteral("set.part%1.rar").arg(i + 1)), volumes[i]));
+
+        for (const QString &entry : {QString(), QStringLiteral("hurt.txt")}) {
+            FakePrompts prompts;
+            QString out = dir.filePath(QStringLiteral("out") + entry);
+            EXPECT_FALSE(ExtractRar(path, out, entry, prompts).ok);
+            EXPECT_TRUE(prompts.volumesAsked.isEmpty());
+            ASSERT_EQ(prompts.errors.size(), 1);
+            EXPECT_TRUE(prompts.errors[0].contains(QStringLiteral("File CRC error.")));
+            EXPECT_TRUE(prompts.errors[0].contains(QStringLiteral("The entry 'hurt.txt' was not extracted: its data is damaged")))
+                << prompts.errors[0].toStdString();
+            EXPECT_EQ(FilesBelow(out), entry.isEmpty() ? QStringList{QStringLiteral("kept.txt")} : QStringList{});
+        }
+    }
+}
