@@ -474,15 +474,23 @@ bool LaArchive::CannotDecrypt(const LaEntryInfo &info) const
     return (archive_format(m_archive) & ARCHIVE_FORMAT_BASE_MASK) != ARCHIVE_FORMAT_ZIP;
 }
 
-QString LaArchive::CopyDataTo(QFile &out, int64_t expectedSize, bool &readError, uint32_t *crc)
+QString LaArchive::CopyDataTo(QFile &out, int64_t expectedSize, bool &readError, uint32_t *crc,
+                              const std::function<bool()> &stop, bool *stopped)
 {
     readError = false;
+    if (stopped)
+        *stopped = false;
     uLong sum = crc32_z(0, nullptr, 0);
     const void *buffer = nullptr;
     size_t length = 0;
     la_int64_t offset = 0;
     int64_t end = 0;
     for (;;) {
+        if (stop && stop()) {
+            if (stopped)
+                *stopped = true;
+            return QStringLiteral("stopped");
+        }
         const int r = archive_read_data_block(m_archive, &buffer, &length, &offset);
         if (r == ARCHIVE_EOF)
             break;
@@ -653,6 +661,7 @@ ExtractReport RunExtraction(const ExtractPlan &plan)
             }
             QString why = MakeFolders(root, parts, parts.size() - 1);
             ProblemKind kind = why == kThroughLink ? ProblemKind::Refused : ProblemKind::Create;
+            bool stoppedInEntry = false;
             if (why.isEmpty() && info.isSymlink) {
                 if (!LinkStaysInside(root, parts, info.linkTarget)) {
                     why = kLinkOutside;
@@ -720,7 +729,8 @@ ExtractReport RunExtraction(const ExtractPlan &plan)
                     if (check && (!check->hasCrc || !info.sizeKnown || check->size != info.size))
                         check = nullptr;
                     uint32_t crc = 0;
-                    why = reader->CopyDataTo(out, info.sizeKnown ? info.size : 0, readError, check ? &crc : nullptr);
+                    why = reader->CopyDataTo(out, info.sizeKnown ? info.size : 0, readError, check ? &crc : nullptr,
+                                             plan.stop, &stoppedInEntry);
                     if (readError)
                         kind = ProblemKind::Data;
                     if (why.isEmpty() && check && crc != check->crc) {
@@ -738,6 +748,8 @@ ExtractReport RunExtraction(const ExtractPlan &plan)
                     }
                     // A half-written file must not pass for the entry.
                     ::unlink(written.constData());
+                    if (stoppedInEntry)
+                        break;
                     const QString tried = readError && info.encrypted ? reader->PasswordTried() : QString();
                     if (tried.isEmpty() || failedPasswords.contains(tried))
                         break;
@@ -749,6 +761,11 @@ ExtractReport RunExtraction(const ExtractPlan &plan)
                     }
                     why.clear();
                 }
+            }
+            if (stoppedInEntry) {
+                report.cancelled = true;
+                report.lastOk = false;
+                break;
             }
             if (!why.isEmpty()) {
                 if (!problem(info, kind, QStringLiteral("The entry '") + info.path + QStringLiteral("' was not extracted: ") + why))

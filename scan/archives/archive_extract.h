@@ -91,8 +91,11 @@ public:
 
     // Writes the current entry's data to an open file; "" or the reason,
     // with readError telling a bad archive from a failed write.
-    // The CRC-32 of the data written goes to crc when it is given.
-    QString CopyDataTo(QFile &out, int64_t expectedSize, bool &readError, uint32_t *crc = nullptr);
+    // The CRC-32 of the data written goes to crc when it is given.  stop
+    // is asked between blocks, so that one large entry can be stopped part
+    // way; stopped then tells it (with "stopped" returned).
+    QString CopyDataTo(QFile &out, int64_t expectedSize, bool &readError, uint32_t *crc = nullptr,
+                       const std::function<bool()> &stop = {}, bool *stopped = nullptr);
 
     QString Error() const;
     bool IsRar() const;

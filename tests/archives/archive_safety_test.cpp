@@ -411,3 +411,32 @@ TEST(ArchiveSafety, AFileToBeReplacedStaysUntilTheWholeEntryIsWritten)
     EXPECT_EQ(ReadFile(dest + QStringLiteral("/big.bin")), QByteArray("old big"));
     EXPECT_EQ(Tree(dest), QStringList{QStringLiteral("big.bin")});
 }
+
+TEST(ArchiveSafety, AStopDuringOneLargeEntryEndsItThereAndLeavesNoHalfFile)
+{
+    // The stop is granted on the third question: after the one before the
+    // entry, part way through its data.
+    class StopOnThird : public FakePrompts {
+    public:
+        bool StopRequested() override { return ++asked >= 3; }
+        int asked = 0;
+    };
+    QTemporaryDir dir;
+    const QByteArray big = QByteArray("0123456789abcdef").repeated(256 * 1024); // 4 MiB, read in many blocks
+    for (const Kind &k : kKinds) {
+        if (std::string_view(k.name) == "ace")
+            continue; // extracted by its own program, stopped between entries
+        SCOPED_TRACE(k.name);
+        const QString archive = dir.filePath(QStringLiteral("big.") + QString::fromLatin1(k.extension));
+        ASSERT_TRUE(WriteFile(archive, k.build({Entry("big.bin", big), Entry("after.txt", "after")})));
+        const QString dest = dir.filePath(QStringLiteral("dest-") + QString::fromLatin1(k.name));
+        MakeTree(dest, {{QStringLiteral("big.bin"), "old big"}});
+        StopOnThird prompts;
+        prompts.replaceAnswers = {ReplaceAnswer::Yes};
+        QString to = dest;
+        EXPECT_FALSE(ExtractArchive(k.kind, archive, to, QString(), prompts).ok);
+        EXPECT_GE(prompts.asked, 3);
+        EXPECT_EQ(ReadFile(dest + QStringLiteral("/big.bin")), QByteArray("old big"));
+        EXPECT_EQ(Tree(dest), QStringList{QStringLiteral("big.bin")});
+    }
+}
