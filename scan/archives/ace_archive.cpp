@@ -113,6 +113,7 @@ ArchiveResult ExtractAce(const QString &archivePath, const QString &entries, con
     const bool all = entries == u"*.*" || entries.isEmpty();
     const QString wanted = StoredEntryPath(entries);
     QStringList problems;
+    bool stopped = false; // Cancel in the question, or the stop request
     std::vector<const AceEntry *> chosen;
     for (const AceEntry &e : listing.entries) {
         if (e.ContinuedFromPrevious())
@@ -154,16 +155,20 @@ ArchiveResult ExtractAce(const QString &archivePath, const QString &entries, con
 
         bool replaceAll = false;
         for (const AceEntry *e : chosen) {
-            if (prompts.StopRequested())
+            if (prompts.StopRequested()) {
+                stopped = true;
                 break;
+            }
             const QString name = StoredEntryPath(e->name);
             const QStringList parts = SafeRelativeComponents(name);
             const QString target = root + u'/' + parts.join(u'/');
             prompts.SetStatus(QStringLiteral("Extracting ") + GetEntryName(name));
             if (!e->IsDirectory() && QFileInfo::exists(target) && !replaceAll) {
                 const ReplaceAnswer answer = prompts.ConfirmReplace(QStringLiteral("Overwrite existing file ") + name + u'?');
-                if (answer == ReplaceAnswer::Cancel)
+                if (answer == ReplaceAnswer::Cancel) {
+                    stopped = true;
                     break;
+                }
                 if (answer == ReplaceAnswer::No)
                     continue;
                 if (answer == ReplaceAnswer::YesToAll)
@@ -178,6 +183,9 @@ ArchiveResult ExtractAce(const QString &archivePath, const QString &entries, con
     }
     if (!problems.isEmpty())
         return fail(problems.join(u'\n'));
+    // Stopped part way: said by nobody, but no success either.
+    if (stopped)
+        return result;
     result.ok = true;
     result.complete = true;
     return result;

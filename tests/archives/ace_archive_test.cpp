@@ -153,6 +153,26 @@ TEST(AceArchive, ExtractionRunsUnaceAndMovesTheWantedFilesIntoPlace)
     EXPECT_TRUE(ExtractAce(path, QStringLiteral("top.txt"), one, prompts, options).ok);
     EXPECT_EQ(prompts.replaceAsked.value(0), QStringLiteral("Overwrite existing file top.txt?"));
     EXPECT_EQ(ReadFile(one + QStringLiteral("/top.txt")), QByteArray("keep me"));
+
+    // Cancel in the question, or the stop request, ends the extraction
+    // part way: no success, and nothing more is moved into place.
+    struct Row {
+        const char *name;
+        ReplaceAnswer answer;
+        bool stop;
+    };
+    for (const Row &r : {Row{"cancel", ReplaceAnswer::Cancel, false}, Row{"stop", ReplaceAnswer::Yes, true}}) {
+        SCOPED_TRACE(r.name);
+        const QString part = dir.filePath(QStringLiteral("part-") + QString::fromLatin1(r.name));
+        MakeTree(part, {{QStringLiteral("docs/notes.txt"), "keep me"}});
+        FakePrompts stopping;
+        stopping.replaceAnswers = {r.answer};
+        stopping.stop = r.stop;
+        EXPECT_FALSE(ExtractAce(path, QStringLiteral("*.*"), part, stopping, options).ok);
+        EXPECT_TRUE(stopping.errors.isEmpty());
+        EXPECT_EQ(ReadFile(part + QStringLiteral("/docs/notes.txt")), QByteArray("keep me"));
+        EXPECT_EQ(FilesBelow(part), QStringList{QStringLiteral("docs/notes.txt")});
+    }
 }
 
 TEST(AceArchive, WhatUnaceCannotExtractIsSaidPlainly)
