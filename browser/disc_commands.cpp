@@ -398,7 +398,7 @@ void DiscCommands::ShowArchiveListing(int folder, int file)
         busy.SetBusy(true);
         m_main.SetStatusText(1, ReadingArchiveStatus(kind));
         m_main.repaint();
-        const int shown = ListStoredArchive(entries, archive, model, [&busy] {
+        ListStoredArchive(entries, archive, model, [&busy] {
             busy.PumpMessages();
             return busy.IdleFlag();
         });
@@ -407,7 +407,8 @@ void DiscCommands::ShowArchiveListing(int folder, int file)
         m_main.ListView1->ShowArchive(true);
         m_main.txtAddress->setText(archive);
         busy.SetBusy(false);
-        m_main.SetStatusText(1, ArchiveObjectsStatus(shown));
+        // The rows shown: entries without a name make none.
+        m_main.SetStatusText(1, ArchiveObjectsStatus(model.rowCount()));
         return;
     }
 

@@ -440,7 +440,9 @@ protected:
 TEST_F(ArchiveViewTest, AStoredListingIsShownWithoutTheDisc)
 {
     frmMain &w = *rig.window;
-    Bundle().archiveEntries = {{QStringLiteral("docs\\readme.txt"), 7, 45000.5}, {QStringLiteral("top.txt"), 3, 0}};
+    // An entry without a name (a hostile archive's) is neither a row nor
+    // counted.
+    Bundle().archiveEntries = {{QStringLiteral("docs\\readme.txt"), 7, 45000.5}, {QString(), 5, 0}, {QStringLiteral("top.txt"), 3, 0}};
     const QString before = rig.Address();
     w.hooks.showArchiveListing(0, 3);
     EXPECT_TRUE(rig.prompts.log.isEmpty()); // no disc was looked for
