@@ -709,14 +709,21 @@ ExtractReport RunExtraction(const ExtractPlan &plan)
                     QFile out;
                     QByteArray written = QFile::encodeName(target);
                     bool opened = false;
+                    // A folder that takes no new file (the file itself may
+                    // still be written) is written in place, as before.
+                    bool beside = false;
                     if (replacing) {
                         const int fd = NewFileBeside(target, written);
-                        opened = fd >= 0 && out.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
-                        if (fd >= 0 && !opened) {
+                        beside = fd >= 0;
+                        opened = beside && out.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
+                        if (beside && !opened) {
                             ::close(fd);
                             ::unlink(written.constData());
                         }
-                    } else {
+                        if (!beside)
+                            written = QFile::encodeName(target);
+                    }
+                    if (!beside) {
                         out.setFileName(target);
                         opened = out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
                     }
@@ -740,7 +747,7 @@ ExtractReport RunExtraction(const ExtractPlan &plan)
                     if (why.isEmpty() && info.mtime)
                         out.setFileTime(QDateTime::fromSecsSinceEpoch(info.mtime), QFileDevice::FileModificationTime);
                     out.close();
-                    if (why.isEmpty() && replacing && ::rename(written.constData(), QFile::encodeName(target).constData()) != 0)
+                    if (why.isEmpty() && beside && ::rename(written.constData(), QFile::encodeName(target).constData()) != 0)
                         why = ErrorNumberText(errno);
                     if (why.isEmpty()) {
                         Remember(target);
