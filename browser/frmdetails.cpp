@@ -179,6 +179,13 @@ void frmDetails::ApplyMainColumns()
 {
     const QString settingsPath = m_main.Services().paths.settingsPath;
     SaveMainLayout(settingsPath, m_main.LayoutSnapshot());
+    // The columns chosen are the folder's: an archive's entries shown in the
+    // list give way to the folder first, so that the folder's header takes
+    // the widths below and the archive's fitted ones are not kept as its own.
+    if (m_main.ListView1->ShowsArchive()) {
+        m_main.SetArchiveViewKind(0);
+        m_main.ListView1->ShowArchive(false);
+    }
     WriteSettingsKey(settingsPath, Section(settingsPath, kMainColumns).AppName(), QStringLiteral("Column"),
                      ColumnValue(Checks()));
     const MainLayout layout = RestoreMainLayout(settingsPath, 0, 0);

@@ -40,6 +40,8 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <map>
 #include <QTreeView>
 
 namespace tamso::testing {
@@ -330,6 +332,40 @@ TEST(MainWindow, ClosingDuringAnArchiveViewKeepsTheFolderColumnWidths)
     ASSERT_NE(header->sectionSize(0), 333);
     EXPECT_EQ(w.LayoutSnapshot().shownColumns, before.shownColumns)
         << "what is saved on exit is the folder's widths, not the archive's";
+}
+
+// The column chooser used while an archive's entries are listed: the folder
+// comes back with the columns chosen, each at the width the user gave it,
+// and that is what the next exit saves.
+TEST(MainWindow, ColumnChooserDuringAnArchiveViewKeepsTheFolderColumnWidths)
+{
+    MainRig rig;
+    rig.Open();
+    frmMain &w = *rig.window;
+    QHeaderView *header = w.ListView1->detailView->header();
+    std::map<QString, int> widths;
+    for (int i = 0; i < w.listModel->columnCount(); ++i) {
+        header->resizeSection(i, std::max(header->sectionSize(i), 200) + 7 * i);
+        widths[w.listModel->Columns()[i].key] = header->sectionSize(i);
+    }
+    w.archiveModel->BeginArchiveView();
+    w.archiveModel->AddArchiveEntry(QStringLiteral("a"), 10, 45000);
+    w.archiveModel->EndArchiveView(QStringLiteral("/media/test/DISC/bundle.zip"));
+    w.ListView1->ShowArchive(true);
+    w.SetArchiveViewKind(1);
+
+    frmDetails columns(w, nullptr, kMainColumns, &w);
+    columns.SetCheck(2, false); // Type
+    columns.cmdOK_Click();
+
+    EXPECT_FALSE(w.ListView1->ShowsArchive());
+    ASSERT_EQ(w.listModel->columnCount(), 10);
+    for (int i = 0; i < w.listModel->columnCount(); ++i) {
+        const QString key = w.listModel->Columns()[i].key;
+        EXPECT_EQ(header->sectionSize(i), widths[key]) << key.toStdString();
+    }
+    for (const auto &[key, twips] : w.LayoutSnapshot().shownColumns)
+        EXPECT_EQ(twips, widths[key] * 15.0) << key.toStdString();
 }
 
 TEST(MainWindow, DoubleClickOpensFilesArchivesAndNfoWithOneArgument)
