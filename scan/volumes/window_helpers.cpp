@@ -36,7 +36,7 @@ void SetResizable(QWidget *window, bool resizable)
         return;
     const bool fixedByUs = window->property(kSavedMinimum).isValid();
     if (!resizable) {
-        if (fixedByUs)
+        if (fixedByUs || (window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
             return;
         window->setProperty(kSavedMinimum, window->minimumSize());
         window->setProperty(kSavedMaximum, window->maximumSize());

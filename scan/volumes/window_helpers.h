@@ -13,7 +13,10 @@ namespace tamso {
 
 // Switches a top-level window between resizable and fixed at its current
 // size.  The limits it had before are kept and given back; making a fixed
-// window fixed again changes nothing.
+// window fixed again changes nothing.  A maximised or full-screen window is
+// left as it is: a window manager drops that state from a window whose size
+// is fixed, and the window would come back at the size of the screen, no
+// longer maximised.
 void SetResizable(QWidget *window, bool resizable);
 
 // Brings a top-level window back to its normal state when it is minimised

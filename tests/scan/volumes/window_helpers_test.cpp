@@ -46,6 +46,29 @@ TEST(WindowHelpers, SetResizableKeepsAndRestoresLimits)
     EXPECT_EQ(window.minimumSize(), QSize(200, 100));
 }
 
+// A maximised or full-screen window keeps its limits while it is "fixed": a
+// window manager takes a fixed size as a reason to drop the state, and the
+// window would stay screen-sized but no longer maximised after a search (and
+// its layout would be saved that way).
+TEST(WindowHelpers, SetResizableLeavesAMaximisedWindowMaximisable)
+{
+    App();
+    for (Qt::WindowState state : {Qt::WindowMaximized, Qt::WindowFullScreen}) {
+        QWidget window;
+        window.setMinimumSize(200, 100);
+        window.resize(400, 300);
+        window.setWindowState(state);
+        window.show();
+        SetResizable(&window, false);
+        EXPECT_EQ(window.minimumSize(), QSize(200, 100)) << state;
+        EXPECT_EQ(window.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)) << state;
+        EXPECT_TRUE(window.windowState() & state);
+        SetResizable(&window, true);
+        EXPECT_EQ(window.minimumSize(), QSize(200, 100)) << state;
+        EXPECT_EQ(window.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX)) << state;
+    }
+}
+
 TEST(WindowHelpers, RestoreAndActivateBringsMinimisedAndMaximisedWindowsBack)
 {
     App();
