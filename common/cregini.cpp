@@ -177,7 +177,16 @@ std::optional<QByteArray> WriteIniValue(QByteArrayView text, QStringView section
     const qsizetype firstNl = text.indexOf('\n');
     const QByteArray eol = (firstNl < 0 || (firstNl > 0 && text[firstNl - 1] == '\r')) ? QByteArray("\r\n")
                                                                                        : QByteArray("\n");
-    const QByteArray entry = key.toUtf8() + '=' + value.toUtf8();
+    // A value that reading would change, one with blanks at an end or one
+    // between a pair of quotes, goes between double quotes, which reading
+    // takes off again: a folder whose name ends in a blank comes back whole.
+    QByteArray stored = value.toUtf8();
+    const bool blankEnd = !stored.isEmpty() && (IsBlank(stored.front()) || IsBlank(stored.back()));
+    const bool quoted =
+        stored.size() >= 2 && (stored.front() == '"' || stored.front() == '\'') && stored.back() == stored.front();
+    if (blankEnd || quoted)
+        stored = '"' + stored + '"';
+    const QByteArray entry = key.toUtf8() + '=' + stored;
 
     // Find the first matching section, the key inside it, and the end of its
     // last non-blank line (where a new key goes).

@@ -7,7 +7,9 @@
 //  - section and key names compare without regard to case; the first
 //    matching section, and the first matching key inside it, win;
 //  - blanks around names and values are dropped, and one pair of matching
-//    quotes around a value is removed on reading;
+//    quotes around a value is removed on reading; a value that this would
+//    change (blanks at an end, quotes around it) is written between double
+//    quotes, so that every value reads back as it was written;
 //  - lines starting with ";" are comments; lines before the first section
 //    belong to no section;
 //  - a key whose value is empty reads as "", not as the default;

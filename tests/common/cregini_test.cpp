@@ -107,6 +107,8 @@ TEST(cRegINI, WritesByteExact)
         {"names trimmed", "", u" A ", u" k ", u"v", "[A]\r\nk=v\r\n"},
         {"value cut at NUL", "", u"A", u"k", QStringView(u"ab\0cd", 5), "[A]\r\nk=ab\r\n"},
         {"byte-order mark kept", "\xEF\xBB\xBF[A]\nk=1\n", u"A", u"k", u"2", "\xEF\xBB\xBF[A]\nk=2\n"},
+        {"blank at an end: quoted", "", u"A", u"k", u"/data/Backup ", "[A]\r\nk=\"/data/Backup \"\r\n"},
+        {"quoted value: quoted again", "", u"A", u"k", u"'x'", "[A]\r\nk=\"'x'\"\r\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -114,6 +116,24 @@ TEST(cRegINI, WritesByteExact)
             WriteIniValue(c.before, QString::fromUtf16(c.section), QString::fromUtf16(c.key), c.value);
         ASSERT_TRUE(after.has_value());
         EXPECT_EQ(*after, c.after);
+    }
+}
+
+// Whatever is written reads back as it was, also where reading drops blanks
+// and quotes.
+TEST(cRegINI, ValuesReadBackAsWritten)
+{
+    const QString values[] = {
+        QStringLiteral("/data/Backup "), QStringLiteral(" lead"), QStringLiteral("\ttab\t"), QStringLiteral("  "),
+        QStringLiteral("'80s'"), QStringLiteral("\"both\""), QStringLiteral("\"\""), QStringLiteral("\""),
+        QStringLiteral("\"open"), QStringLiteral("a \"b\" c"), QStringLiteral(" \"x\" "), QStringLiteral("plain"),
+        QString(),
+    };
+    for (const QString &value : values) {
+        SCOPED_TRACE(value.toStdString());
+        const std::optional<QByteArray> text = WriteIniValue("[A]\r\nk=1\r\n", u"A", u"k", value);
+        ASSERT_TRUE(text.has_value());
+        EXPECT_EQ(ReadIniValue(*text, u"A", u"k"), std::optional<QString>(value));
     }
 }
 
