@@ -188,34 +188,7 @@ void frmDetails::ApplyMainColumns()
     }
     WriteSettingsKey(settingsPath, Section(settingsPath, kMainColumns).AppName(), QStringLiteral("Column"),
                      ColumnValue(Checks()));
-    const MainLayout layout = RestoreMainLayout(settingsPath, 0, 0);
-    const std::vector<ListColumn> &all = MainListColumns();
-    // Name first, at its stored width (never 0: a 0 would hide it).
-    QVector<ListColumn> shown{all.front()};
-    std::vector<double> widths{all.front().defaultWidth};
-    for (const ShownColumn &c : layout.columns) {
-        if (c.index == 0) {
-            if (c.width > 0)
-                widths.front() = c.width;
-            continue;
-        }
-        if (c.index < 0 || c.index >= static_cast<int>(all.size()))
-            continue;
-        shown.append(all[static_cast<std::size_t>(c.index)]);
-        widths.push_back(c.width > 0 ? c.width : all[static_cast<std::size_t>(c.index)].defaultWidth);
-    }
-    m_main.listModel->SetColumns(shown);
-    QHeaderView *header = m_main.ListView1->detailView->header();
-    const int sampleDateWidth = QFontMetrics(m_main.ListView1->detailView->font())
-                                    .horizontalAdvance(FormatListDate(45000.75, false, QLocale())) + 16;
-    for (int i = 0; i < static_cast<int>(widths.size()); ++i)
-    {
-        // As the window's layout does: a header or a date never shows cut.
-        int width = std::max(Px(widths[static_cast<std::size_t>(i)]), header->sectionSizeHint(i));
-        if (shown[i].key == QLatin1String("date") || shown[i].key == QLatin1String("datepic"))
-            width = std::max(width, sampleDateWidth);
-        header->resizeSection(i, width);
-    }
+    m_main.ApplyListColumns(RestoreMainLayout(settingsPath, 0, 0).columns);
     if (m_main.TreeNodeCount() > 0)
         m_main.mnuViewRefresh_Click();
     m_main.GetAddress();

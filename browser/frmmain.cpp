@@ -567,19 +567,31 @@ void frmMain::ApplyLayout(const MainLayout &layout)
         treeWidth = geometry.width() / 3;
     splitter->setSizes({treeWidth, std::max(geometry.width() - treeWidth, Px(kListMinTwips))});
 
+    ApplyListColumns(layout.columns);
+    if (layout.view)
+        SetListViewMode(static_cast<ListViewMode>(*layout.view));
+    else
+        SetListViewMode(ListViewMode::Details);
+}
+
+void frmMain::ApplyListColumns(const std::vector<ShownColumn> &columns)
+{
     const std::vector<ListColumn> &all = MainListColumns();
-    QVector<ListColumn> shown;
-    std::vector<int> widths;
-    for (const ShownColumn &column : layout.columns) {
+    const auto widthOf = [&all](const ShownColumn &column) {
+        return Px(column.width > 0 ? column.width : all[static_cast<std::size_t>(column.index)].defaultWidth);
+    };
+    // The name column is always there, first.
+    QVector<ListColumn> shown{all.front()};
+    std::vector<int> widths{Px(all.front().defaultWidth)};
+    for (const ShownColumn &column : columns) {
         if (column.index < 0 || column.index >= static_cast<int>(all.size()))
             continue;
+        if (column.index == 0) {
+            widths.front() = widthOf(column);
+            continue;
+        }
         shown.append(all[static_cast<std::size_t>(column.index)]);
-        widths.push_back(Px(column.width));
-    }
-    if (shown.isEmpty() || shown.front().key != QLatin1String("name")) {
-        // The name column is always there, first.
-        shown.prepend(all.front());
-        widths.insert(widths.begin(), Px(all.front().defaultWidth));
+        widths.push_back(widthOf(column));
     }
     listModel->SetColumns(shown);
     // The stored widths were made for a narrower font: a header or a date
@@ -597,10 +609,6 @@ void frmMain::ApplyLayout(const MainLayout &layout)
             width = std::max(width, metrics.horizontalAdvance(sampleSize) + 16);
         header->resizeSection(i, width);
     }
-    if (layout.view)
-        SetListViewMode(static_cast<ListViewMode>(*layout.view));
-    else
-        SetListViewMode(ListViewMode::Details);
 }
 
 MainSnapshot frmMain::LayoutSnapshot() const

@@ -161,6 +161,11 @@ public:
     void Load();
     void ApplyLayout(const MainLayout &layout);
     MainSnapshot LayoutSnapshot() const;
+    // Shows the file list's columns of a stored layout, the name column
+    // first, each at its stored width (the default width for none or 0) or
+    // wider where its header, a date or a size would show cut.  The start
+    // and the column chooser both size the columns this way.
+    void ApplyListColumns(const std::vector<ShownColumn> &columns);
 
     // --- MainWindow -----------------------------------------------------
     void SetStatusText(int panel, const QString &text) override;

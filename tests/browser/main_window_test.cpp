@@ -334,6 +334,41 @@ TEST(MainWindow, ClosingDuringAnArchiveViewKeepsTheFolderColumnWidths)
         << "what is saved on exit is the folder's widths, not the archive's";
 }
 
+// A column taken back in with the chooser comes at the width the next start
+// gives it: a size of several gigabytes or a date reads whole at once, not
+// only after a restart.
+TEST(MainWindow, ColumnChooserSizesColumnsAsTheStartDoes)
+{
+    MainRig rig;
+    rig.Open();
+    frmMain &w = *rig.window;
+    const QString ini = rig.paths.settingsPath;
+    // Size and the picture date were hidden; their stored widths are narrow.
+    ASSERT_TRUE(WriteSettingsKey(ini, QStringLiteral("Main_ListView"), QStringLiteral("Column"),
+                                 QStringLiteral("1;0;1;1;1;0;1;1;1;1;1")));
+    ASSERT_TRUE(WriteSettingsKey(ini, QStringLiteral("Main_ListView"), QStringLiteral("Width"),
+                                 QStringLiteral("2200;300;2000;1750;3000;300;1500;1000;2000;2000;2000")));
+    w.ApplyLayout(RestoreMainLayout(ini, 0, 0));
+
+    frmDetails columns(w, nullptr, kMainColumns, &w);
+    columns.SetCheck(1, true);
+    columns.SetCheck(5, true);
+    columns.cmdOK_Click();
+    QHeaderView *header = w.ListView1->detailView->header();
+    std::map<QString, int> chosen;
+    for (int i = 0; i < w.listModel->columnCount(); ++i)
+        chosen[w.listModel->Columns()[i].key] = header->sectionSize(i);
+    ASSERT_EQ(chosen.size(), 11u);
+
+    w.ApplyLayout(RestoreMainLayout(ini, 0, 0));
+    for (int i = 0; i < w.listModel->columnCount(); ++i) {
+        const QString key = w.listModel->Columns()[i].key;
+        EXPECT_EQ(chosen[key], header->sectionSize(i)) << key.toStdString();
+    }
+    const QFontMetrics metrics(w.ListView1->detailView->font());
+    EXPECT_GT(chosen[QStringLiteral("size")], metrics.horizontalAdvance(FormatSizeKB(u"10000000000", QLocale())));
+}
+
 // The column chooser used while an archive's entries are listed: the folder
 // comes back with the columns chosen, each at the width the user gave it,
 // and that is what the next exit saves.
