@@ -22,10 +22,16 @@ void RestoreAndActivate(QWidget *window)
 {
     if (!window)
         return;
-    if (window->isMinimized() || window->isMaximized())
-        window->showNormal();
-    else if (window->isHidden())
+    if (window->isMinimized()) {
+        // Back to the state it had before it was minimised: a maximised
+        // window comes back maximised, as the taskbar brings it back.
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
         window->show();
+    } else if (window->isMaximized()) {
+        window->showNormal();
+    } else if (window->isHidden()) {
+        window->show();
+    }
     window->raise();
     window->activateWindow();
 }

@@ -21,7 +21,8 @@ void SetResizable(QWidget *window, bool resizable);
 
 // Brings a top-level window back to its normal state when it is minimised
 // or maximised, raises it and makes it the active window (the main and
-// search windows switch to each other this way).
+// search windows switch to each other this way).  A window minimised from
+// maximised comes back maximised.
 void RestoreAndActivate(QWidget *window);
 
 // Selects the whole text of an edit box (line edit, editable combo box,

@@ -85,6 +85,25 @@ TEST(WindowHelpers, RestoreAndActivateBringsMinimisedAndMaximisedWindowsBack)
     RestoreAndActivate(nullptr); // nothing to do
 }
 
+// A maximised window that was minimised (the main window while the search
+// window is used) comes back maximised, and its normal place is kept for the
+// layout saved at exit.
+TEST(WindowHelpers, RestoreAndActivateBringsAMinimisedMaximisedWindowBackMaximised)
+{
+    App();
+    QWidget window;
+    window.setGeometry(60, 70, 300, 200);
+    window.show();
+    window.showMaximized();
+    window.showMinimized();
+    ASSERT_TRUE(window.isMinimized());
+    RestoreAndActivate(&window);
+    EXPECT_FALSE(window.isMinimized());
+    EXPECT_TRUE(window.isMaximized());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.normalGeometry().size(), QSize(300, 200));
+}
+
 TEST(WindowHelpers, SelectAllText)
 {
     App();
