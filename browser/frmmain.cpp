@@ -562,10 +562,15 @@ void frmMain::ApplyLayout(const MainLayout &layout)
     m_statusBarVisible = layout.statusBar;
     StatusBar1->setVisible(layout.statusBar);
     int treeWidth = Px(std::max(layout.treeWidth.value_or(kTreeDefaultTwips), double(kTreeLayoutMinTwips)));
-    // A tree pane wider than the window leaves it a third of the window.
-    if (treeWidth > geometry.width())
-        treeWidth = geometry.width() / 3;
-    splitter->setSizes({treeWidth, std::max(geometry.width() - treeWidth, Px(kListMinTwips))});
+    // A tree pane wider than the window leaves it a third of the window.  A
+    // window that opens maximised has the screen's width, not its normal one.
+    int windowWidth = geometry.width();
+    if (layout.state && *layout.state == 2)
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            windowWidth = std::max(windowWidth, screen->availableGeometry().width());
+    if (treeWidth > windowWidth)
+        treeWidth = windowWidth / 3;
+    splitter->setSizes({treeWidth, std::max(windowWidth - treeWidth, Px(kListMinTwips))});
 
     ApplyListColumns(layout.columns);
     if (layout.view)

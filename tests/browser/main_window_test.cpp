@@ -1159,6 +1159,30 @@ TEST(MainWindow, LayoutRestoreAppliesBandsStatusBarTreeWidthColumnsAndView)
     EXPECT_FALSE(w.ProgressShown());
 }
 
+// The tree pane was widened in the maximised window, past the window's
+// normal width: the window opens maximised again with the pane as wide, not
+// cut to a third of the normal width.
+TEST(MainWindow, AMaximisedWindowKeepsATreePaneWiderThanItsNormalWidth)
+{
+    MainRig rig;
+    frmMain &w = *rig.window;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const int normalWidth = area.width() / 2;
+    const int treeWidth = area.width() * 2 / 3;
+    ASSERT_GT(treeWidth, normalWidth);
+    MainLayout layout;
+    layout.width = normalWidth * 15.0;
+    layout.height = area.height() / 2 * 15.0;
+    layout.state = 2;
+    layout.treeWidth = treeWidth * 15.0;
+    w.ApplyLayout(layout);
+    w.Show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(w.isMaximized());
+    EXPECT_EQ(w.splitter->sizes().value(0), treeWidth);
+    EXPECT_EQ(w.LayoutSnapshot().treeWidth, treeWidth * 15.0);
+}
+
 // A settings file edited by hand or damaged: whatever place and size it
 // holds, the window opens no larger than the desktop with part of it on it.
 TEST(MainWindow, LayoutFromAHandEditedSettingsFileKeepsTheWindowOnTheDesktop)
