@@ -1,6 +1,7 @@
 #include "rename/glimvane/photo_rename.h"
 
 #include "common/path_helpers.h"
+#include "platform/dir_listing.h"
 #include "rename/batch_rename.h"
 
 #include <QDir>
@@ -32,15 +33,6 @@ bool MatchesPattern(const QString &name, const QString &pattern)
     if (pattern.startsWith(u'*'))
         return name.endsWith(QStringView(pattern).mid(1), Qt::CaseInsensitive);
     return name.compare(pattern, Qt::CaseInsensitive) == 0;
-}
-
-// Repeatable order whatever the file system lists first.
-void SortNames(QStringList &names)
-{
-    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
-        const int folded = a.compare(b, Qt::CaseInsensitive);
-        return folded != 0 ? folded < 0 : a < b;
-    });
 }
 
 } // namespace
@@ -131,18 +123,28 @@ bool IsFolder(const QString &path)
 }
 
 void FindFiles(const QString &folder, const QString &pattern, bool includeSubFolders, QStringList &found,
-               const std::function<void()> &pump)
+               const std::function<void()> &pump, QList<UnreachableEntry> *unreachable)
 {
     QString base = folder;
     if (!base.endsWith(u'/'))
         base.append(u'/');
-    const QDir dir(base);
-    QStringList names = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                      QDir::NoSort);
-    SortNames(names);
+    // Our own listing (sorted by name) also tells of names whose bytes are
+    // not UTF-8, which no QString path reaches.
+    QList<tamso::DirEntry> entries;
+    tamso::ListDirectory(base, &entries);
 
     QStringList subfolders;
-    for (const QString &name : names) {
+    for (const tamso::DirEntry &entry : std::as_const(entries)) {
+        const QString &name = entry.name;
+        if (!entry.nativeName.isEmpty()) {
+            if (!unreachable)
+                continue;
+            if (entry.kind == tamso::DirEntry::Kind::Folder && includeSubFolders)
+                unreachable->append({base + name, true});
+            else if (entry.kind == tamso::DirEntry::Kind::File && !entry.hidden && MatchesPattern(name, pattern))
+                unreachable->append({base + name, false});
+            continue;
+        }
         const QFileInfo info(base + name);
         // lstat-like view: a symlink is neither entered nor renamed.
         if (info.isSymLink())
@@ -159,7 +161,7 @@ void FindFiles(const QString &folder, const QString &pattern, bool includeSubFol
     }
     if (includeSubFolders) {
         for (const QString &sub : subfolders)
-            FindFiles(base + sub + u'/', pattern, true, found, pump);
+            FindFiles(base + sub + u'/', pattern, true, found, pump, unreachable);
     }
 }
 
@@ -202,8 +204,25 @@ RunResult RunPhotoRename(const QString &folder, const RunOptions &options, const
     const QString pattern = options.type == FileType::AllFiles ? QStringLiteral("*.*") : QStringLiteral("*.jpg");
 
     QStringList found;
-    FindFiles(folder, pattern, options.includeSubFolder, found, pump);
+    QList<UnreachableEntry> unreachable;
+    FindFiles(folder, pattern, options.includeSubFolder, found, pump, &unreachable);
     result.found = static_cast<int>(found.size());
+
+    // What cannot be reached by name is said, not passed over: a photo the
+    // run would have renamed, a folder it would have searched.
+    for (const UnreachableEntry &entry : std::as_const(unreachable)) {
+        if (entry.folder) {
+            result.failures.append(NameOf(entry.path)
+                                   + QStringLiteral(": the folder name is not valid UTF-8; its files were not looked at."));
+            continue;
+        }
+        const bool jpeg = options.type == FileType::Jpeg || ExtensionOf(NameOf(entry.path)).toLower() == u"jpg";
+        if (!jpeg && !options.forceRename)
+            continue;
+        ++result.found;
+        result.failures.append(NameOf(entry.path)
+                               + QStringLiteral(": the name is not valid UTF-8; the file was left as it is."));
+    }
 
     for (const QString &path : std::as_const(found)) {
         std::optional<renamers::ItemResult> item;

@@ -11,6 +11,7 @@
 #include "rename/batch_rename.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -59,8 +60,15 @@ bool IsFolder(const QString &path);
 // sorted by name; then, with includeSubFolders, those of every subfolder
 // (hidden ones too) in name order.  Symlinked folders are not entered and
 // symlinks, FIFOs and devices are not taken.  pump runs before each file.
+// Names whose bytes are not UTF-8 cannot be reached through a path text:
+// matching files, and subfolders that would be searched, go to unreachable
+// (when given) under their Windows-1252 reading.
+struct UnreachableEntry {
+    QString path;
+    bool folder = false;
+};
 void FindFiles(const QString &folder, const QString &pattern, bool includeSubFolders, QStringList &found,
-               const std::function<void()> &pump = {});
+               const std::function<void()> &pump = {}, QList<UnreachableEntry> *unreachable = nullptr);
 
 struct RunOptions {
     int templateIndex = 0;

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <cstdio>
 
 using namespace glimvane;
 
@@ -219,6 +221,65 @@ TEST(PhotoRename, SecondRunChangesNothing)
     EXPECT_EQ(again.renamed, 0);
     EXPECT_EQ(again.unchanged, 2);
     EXPECT_EQ(tree.listing(), after);
+}
+
+// A name whose bytes are not UTF-8 cannot be handled through our paths:
+// such a photo must be named in the closing message, never passed over in
+// silence while the run says it is complete.
+TEST(PhotoRename, NamesThatAreNotUtf8AreReportedNotSkipped)
+{
+    FakeExif exif;
+    exif.tags["good.jpg"] = {"2008:02:23 16:55:04", "", ""};
+    exif.tags["caf.jpg"] = {"2010:07:01 08:00:00", "", ""};
+    struct Row {
+        const char *name;
+        RunOptions options;
+        int failures;
+    };
+    const Row rows[] = {
+        {"JPEG type", {0, FileType::Jpeg, false, false}, 1},
+        {"JPEG type forced", {0, FileType::Jpeg, false, true}, 1},
+        {"all files, the .jpg is tried", {0, FileType::AllFiles, false, false}, 1},
+        {"all files forced: the .txt too", {0, FileType::AllFiles, false, true}, 2},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        Tree tree;
+        tree.add("good.jpg");
+        const QByteArray raw = QFile::encodeName(tree.root()) + QByteArray("caf\xe9.jpg");
+        FILE *f = fopen(raw.constData(), "w");
+        ASSERT_NE(f, nullptr);
+        fputs("caf.jpg", f);
+        fclose(f);
+        // A non-JPEG with such a name is left alone without force, as any
+        // other non-JPEG is.
+        const QByteArray other = QFile::encodeName(tree.root()) + QByteArray("notes\xff.txt");
+        f = fopen(other.constData(), "w");
+        ASSERT_NE(f, nullptr);
+        fclose(f);
+
+        const RunResult result = RunPhotoRename(tree.root(), row.options, exif.reader());
+        EXPECT_EQ(result.renamed, 1);
+        ASSERT_EQ(result.failures.size(), row.failures) << result.failures.join(u'|').toStdString();
+        EXPECT_TRUE(result.failures[0].contains(QStringLiteral("not valid UTF-8")))
+            << result.failures[0].toStdString();
+        EXPECT_EQ(access(raw.constData(), F_OK), 0); // left where it was
+        EXPECT_TRUE(MessageFor(result).warning);
+        // Our temporary folder cannot remove what it cannot name either.
+        unlink(raw.constData());
+        unlink(other.constData());
+    }
+
+    // A subfolder of such a name cannot be searched: said when it would be.
+    Tree tree;
+    const QByteArray folder = QFile::encodeName(tree.root()) + QByteArray("Fotos\xe9");
+    ASSERT_EQ(mkdir(folder.constData(), 0700), 0);
+    EXPECT_TRUE(RunPhotoRename(tree.root(), {0, FileType::Jpeg, false, false}, exif.reader()).failures.isEmpty());
+    const RunResult withSub = RunPhotoRename(tree.root(), {0, FileType::Jpeg, true, false}, exif.reader());
+    ASSERT_EQ(withSub.failures.size(), 1);
+    EXPECT_TRUE(withSub.failures[0].startsWith(QStringLiteral("Fotos\u00e9: the folder name is not valid UTF-8")))
+        << withSub.failures[0].toStdString();
+    rmdir(folder.constData());
 }
 
 TEST(PhotoRename, ClosingMessage)
