@@ -1,6 +1,9 @@
 #include "rename/rename_prompts.h"
 
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QSpacerItem>
+#include <QStyle>
 
 namespace renamers {
 
@@ -39,19 +42,35 @@ QStringList QtNameFilters(const QString &filter)
 
 } // namespace
 
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget *owner, QMessageBox::Icon icon, const QString &text,
+                                            QMessageBox::StandardButtons buttons)
+{
+    auto box = std::make_unique<QMessageBox>(icon, ProgramTitle(), text, buttons, owner);
+    // A short text must not make the box narrower than its caption needs
+    // in the title bar, beside the window manager's buttons: a spacer
+    // across the box's grid holds that width.
+    QFont titleFont = box->font();
+    titleFont.setBold(true);
+    const int captionWidth = QFontMetrics(titleFont).horizontalAdvance(box->windowTitle())
+        + 6 * box->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    if (auto *grid = qobject_cast<QGridLayout *>(box->layout()))
+        grid->addItem(new QSpacerItem(captionWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0,
+                      1, grid->columnCount());
+    return box;
+}
+
 QMessageBox::StandardButton QtRenamePrompts::Ask(QWidget *owner, QMessageBox::Icon icon, const QString &text,
                                                  QMessageBox::StandardButtons buttons,
                                                  QMessageBox::StandardButton defaultButton)
 {
-    QMessageBox box(icon, ProgramTitle(), text, buttons, owner);
-    box.setDefaultButton(defaultButton);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    const std::unique_ptr<QMessageBox> box = MakeMessageBox(owner, icon, text, buttons);
+    box->setDefaultButton(defaultButton);
+    return static_cast<QMessageBox::StandardButton>(box->exec());
 }
 
 void QtRenamePrompts::Show(QWidget *owner, QMessageBox::Icon icon, const QString &text)
 {
-    QMessageBox box(icon, ProgramTitle(), text, QMessageBox::Ok, owner);
-    box.exec();
+    MakeMessageBox(owner, icon, text, QMessageBox::Ok)->exec();
 }
 
 QStringList QtRenamePrompts::ChooseFiles(QWidget *owner, const QString &title, const QString &filter,

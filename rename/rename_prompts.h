@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <memory>
 
 class QWidget;
 
@@ -59,6 +60,11 @@ public:
     QStringList messages;                            // the text of every message
     std::vector<QMessageBox::Icon> messageIcons;
 };
+
+// The message box the Qt prompts show, captioned with the program title and
+// never narrower than that caption needs in the title bar.
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget *owner, QMessageBox::Icon icon, const QString &text,
+                                            QMessageBox::StandardButtons buttons);
 
 // The prompts in use; Qt's unless a test replaced them.
 RenamePrompts &Prompts();

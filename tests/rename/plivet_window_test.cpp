@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -345,6 +346,29 @@ TEST_F(PlivetWindow, TextsAreWholeInEveryForm)
         help.show();
         EXPECT_EQ(tamso::test::CutTexts(&help), QStringList());
         EXPECT_TRUE(help.Label2[1]->text().endsWith("Use * to insert original filename in pattern."));
+    });
+}
+
+// A message box with a short text stays wide enough for the program title
+// in its title bar: "2 of 4 files could not be renamed" once cut the
+// caption to "Zandrel Adv...ced Rename".
+TEST_F(PlivetWindow, MessageBoxesAreWideEnoughForTheirCaption)
+{
+    renamers::SetProgramTitle(QStringLiteral("Zandrel Advanced Rename"));
+    tamso::test::AtTwoFontSizes([&](const char *size) {
+        SCOPED_TRACE(size);
+        frmMain w(ini());
+        for (const QString &text : {QStringLiteral("OK"), QStringLiteral("2 of 4 files could not be renamed:\nr.txt")}) {
+            const auto box = renamers::MakeMessageBox(&w, QMessageBox::Warning, text, QMessageBox::Ok);
+            box->show();
+            QFont bold = box->font();
+            bold.setBold(true);
+            const int caption = QFontMetrics(bold).horizontalAdvance(box->windowTitle());
+            EXPECT_EQ(box->windowTitle(), QStringLiteral("Zandrel Advanced Rename"));
+            EXPECT_GE(box->width(), caption + 4 * box->style()->pixelMetric(QStyle::PM_TitleBarHeight))
+                << text.toStdString();
+            box->hide();
+        }
     });
 }
 
