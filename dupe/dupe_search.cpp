@@ -198,13 +198,16 @@ void DuplicateSearch::Walk(const QString &folder, const std::string &native,
         // Links are never candidates: a link to a file would take the real
         // file's place in its group (and a move would move only the link),
         // and a link to a folder is not followed.
-        if (S_ISDIR(entry.st.st_mode)) {
-            entry.name = QFile::decodeName(name);
-            subfolders.push_back(std::move(entry));
-        } else if (S_ISREG(entry.st.st_mode)) {
-            entry.name = QFile::decodeName(name);
-            files.push_back(std::move(entry));
-        }
+        if (!S_ISDIR(entry.st.st_mode) && !S_ISREG(entry.st.st_mode))
+            continue;
+        entry.name = QFile::decodeName(name);
+        // A name that is not UTF-8 comes back with replacement characters,
+        // and that text names another entry (or none): every later open,
+        // delete or move of the record would reach that other file.  Such
+        // entries are left out.
+        if (entry.name.contains(QChar::ReplacementCharacter) && QFile::encodeName(entry.name) != name)
+            continue;
+        (S_ISDIR(entry.st.st_mode) ? subfolders : files).push_back(std::move(entry));
     }
     closedir(dir); // also closes dirfd
     if (stopped_)
@@ -707,7 +710,8 @@ bool KeepsACopy(const QStringList &kept, const QStringList &doomed, qint64 size,
     std::vector<char> bufferA, bufferB;
     for (const QString &path : kept) {
         struct stat st;
-        if (!RegularFile(path, st))
+        // A row that names a file to delete keeps nothing of it.
+        if (doomed.contains(path) || !RegularFile(path, st))
             continue;
         if (mode == SearchMode::ByName)
             return true;

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -277,6 +278,46 @@ TEST(DuplicateSearch, LinkToAFileNeverTakesTheRealFilesPlace)
     }
 }
 
+// A name that is not UTF-8 reads back as replacement characters, which name
+// another file: d/<FF>z.dat was listed as d/\uFFFDz.dat, the real file of
+// that name, so the real file was grouped with itself and a delete of "the
+// copy" deleted it.
+TEST(DuplicateSearch, NamesThatAreNotUtf8AreLeftOut)
+{
+    QTemporaryDir dir;
+    const QString r = dir.path();
+    const QByteArray root = QFile::encodeName(r);
+    auto writeRaw = [&](const QByteArray &relative, const QByteArray &data) {
+        const int fd = ::open((root + '/' + relative).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(fd, 0) << relative.toStdString();
+        ASSERT_EQ(::write(fd, data.constData(), size_t(data.size())), data.size());
+        ::close(fd);
+    };
+    ASSERT_EQ(::mkdir((root + "/d").constData(), 0755), 0);
+    ASSERT_EQ(::mkdir((root + "/e").constData(), 0755), 0);
+    ASSERT_EQ(::mkdir((root + "/\xff").constData(), 0755), 0);
+    writeRaw("d/\xffz.dat", "zzz");
+    writeRaw("d/\xef\xbf\xbdz.dat", "zzq"); // a real U+FFFD: a proper name
+    writeRaw("d/\xff\xfe.dat", "abc");
+    writeRaw("e/\xef\xbf\xbd\xef\xbf\xbd.dat", "abc");
+    writeRaw("\xff/inner", "zzq");
+    Write(r + "/x/ok.txt", "ok");
+    Write(r + "/y/ok.txt", "ok");
+    for (SearchMode mode : {SearchMode::ByContent, SearchMode::ByName, SearchMode::ByNameAndSize}) {
+        SCOPED_TRACE(int(mode));
+        DuplicateSearch search({mode, false});
+        ASSERT_TRUE(search.Run({r}));
+        EXPECT_EQ(GroupsOf(search, r), QStringList{"x/ok.txt|y/ok.txt"});
+        // Every record's path reaches the very file that was listed.
+        for (const FoundFile &f : search.FoundFiles()) {
+            struct stat st;
+            ASSERT_EQ(::stat(QFile::encodeName(f.FullPath()).constData(), &st), 0) << f.FullPath().toStdString();
+            EXPECT_EQ(st.st_ino, f.Inode) << f.FullPath().toStdString();
+        }
+        EXPECT_EQ(search.FoundFileCount(), 4); // the two proper names and the two ok.txt
+    }
+}
+
 TEST(DuplicateSearch, StopKeepsWhatWasFound)
 {
     QTemporaryDir dir;
@@ -421,6 +462,8 @@ TEST(KeepsACopy, OnlyAnExistingDuplicateCounts)
         {"nothing kept", {}, SearchMode::ByContent, false},
         {"the first kept fails, the second holds", {"missing", "rewritten", "copy"}, SearchMode::ByContent, true},
         {"a hard link to it", {"hard"}, SearchMode::ByContent, true},
+        {"the doomed file itself", {"doomed"}, SearchMode::ByContent, false},
+        {"by name: the doomed file itself", {"doomed"}, SearchMode::ByName, false},
         {"by name and size: the size", {"rewritten"}, SearchMode::ByNameAndSize, true},
         {"by name and size: other size", {"grown"}, SearchMode::ByNameAndSize, false},
         {"by name: it exists", {"other"}, SearchMode::ByName, true},
