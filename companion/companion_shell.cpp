@@ -209,7 +209,8 @@ QString BrowseForFolder(QWidget *owner, const QString &title, const QString &ini
     return Prompts().ChooseFolder(owner, title, initial);
 }
 
-FileOpsResult DeleteFiles(QWidget *owner, const QStringList &paths, DeleteMode mode)
+FileOpsResult DeleteFiles(QWidget *owner, const QStringList &paths, DeleteMode mode,
+                          const std::function<bool(qsizetype)> &stillWanted)
 {
     FileOpsResult result;
     if (paths.isEmpty())
@@ -221,7 +222,25 @@ FileOpsResult DeleteFiles(QWidget *owner, const QStringList &paths, DeleteMode m
         return result;
     }
     FileOps ops(&Prompts());
-    result = ops.Delete(paths, mode);
+    // Each item is asked about right before it goes, so that what changed
+    // while the question was up (or while earlier items went) is seen.
+    auto deleteSome = [&](const QStringList &some, const std::vector<size_t> &indices, DeleteMode how) {
+        if (!stillWanted)
+            return ops.Delete(some, how);
+        FileOpsResult out;
+        for (qsizetype k = 0; k < some.size(); ++k) {
+            if (!stillWanted(qsizetype(indices[size_t(k)]))) {
+                out.items.push_back({some[k], {}, ItemOutcome::Skipped, {}});
+                continue;
+            }
+            out.items.push_back(ops.Delete({some[k]}, how).items.front());
+        }
+        return out;
+    };
+    std::vector<size_t> all(size_t(paths.size()));
+    for (size_t i = 0; i < all.size(); ++i)
+        all[i] = i;
+    result = deleteSome(paths, all, mode);
     if (mode == DeleteMode::ToTrash) {
         // Some mounts have no trash; the user decides, item by item it stays
         // a failure unless they agree to a permanent delete.
@@ -234,7 +253,7 @@ FileOpsResult DeleteFiles(QWidget *owner, const QStringList &paths, DeleteMode m
             }
         }
         if (!refused.isEmpty() && Prompts().ConfirmPermanentDelete(owner, refused)) {
-            const FileOpsResult again = ops.Delete(refused, DeleteMode::Permanently);
+            const FileOpsResult again = deleteSome(refused, where, DeleteMode::Permanently);
             for (size_t k = 0; k < where.size(); ++k)
                 result.items[where[k]] = again.items[k];
         }

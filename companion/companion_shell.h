@@ -15,6 +15,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 
 class QAbstractItemView;
 class QToolBar;
@@ -94,8 +95,11 @@ QString BrowseForFolder(QWidget *owner, const QString &title, const QString &ini
 
 // Asks once, then deletes (to the trash or for good) with a result per item.
 // Items the trash refuses are offered for a permanent delete; what still
-// failed is shown in one message.
-FileOpsResult DeleteFiles(QWidget *owner, const QStringList &paths, DeleteMode mode = DeleteMode::ToTrash);
+// failed is shown in one message.  stillWanted, when given, is asked with
+// the item's index right before each item goes (also before a permanent
+// delete); an item it refuses is left alone and reported Skipped.
+FileOpsResult DeleteFiles(QWidget *owner, const QStringList &paths, DeleteMode mode = DeleteMode::ToTrash,
+                          const std::function<bool(qsizetype)> &stillWanted = {});
 // One target per source; a clash is asked, never replaced silently.
 FileOpsResult MoveFiles(QWidget *owner, const QStringList &sources, const QStringList &targets);
 FileOpsResult CopyFiles(QWidget *owner, const QStringList &sources, const QStringList &targets);

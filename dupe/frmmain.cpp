@@ -640,13 +640,20 @@ void frmMain::DeleteCommand()
     if (results->rowCount() == 0)
         return;
     SetBusy(true);
-    // A group is deleted from only while one of its files stays that is
-    // still a copy of the others: the file meant to be kept may have been
-    // removed or rewritten since the search.
+    // A file is deleted only while one of its group's files that stay is
+    // still a copy of it: the file meant to be kept may have been removed or
+    // rewritten since the search, or while the question was up.  So each
+    // file is checked before it is offered and again right before it goes.
     const QList<int> selected = SelectedRows();
     std::vector<bool> doomed(size_t(results->rowCount()), false);
     for (int row : selected)
         doomed[size_t(row)] = true;
+    struct Group {
+        QStringList kept;
+        qint64 size;
+    };
+    std::vector<Group> groups;
+    std::vector<size_t> groupOf; // per path to delete
     QStringList paths, refused;
     for (int start = 0; start < results->rowCount();) {
         const int end = GroupEnd(start);
@@ -654,28 +661,45 @@ void frmMain::DeleteCommand()
         for (int row = start; row <= end; ++row)
             (doomed[size_t(row)] ? gone : kept) << results->Row(row).Key();
         if (!gone.isEmpty()) {
-            if (KeepsACopy(kept, gone, results->Row(start).Size, resultMode_)) {
-                for (const QString &path : gone)
-                    if (PathExists(path))
+            const qint64 size = results->Row(start).Size;
+            if (KeepsACopy(kept, gone, size, resultMode_)) {
+                for (const QString &path : gone) {
+                    if (PathExists(path)) {
                         paths << path;
+                        groupOf.push_back(groups.size());
+                    }
+                }
+                groups.push_back({kept, size});
             } else {
                 refused << gone;
             }
         }
         start = end + 1;
     }
-    if (!refused.isEmpty())
+    auto showRefused = [&] {
+        if (refused.isEmpty())
+            return;
         Prompts().ShowMessage(
             this, QMessageBox::Warning,
             QStringLiteral("These files were not deleted: no other file of their group still exists as their "
                            "duplicate.\n") +
                 refused.mid(0, 10).join(u'\n') +
                 (refused.size() > 10 ? QStringLiteral("\n... (%1 more)").arg(refused.size() - 10) : QString()));
+        refused.clear();
+    };
+    showRefused();
     if (!paths.isEmpty()) {
-        DeleteFiles(this, paths, DeleteMode::ToTrash);
+        DeleteFiles(this, paths, DeleteMode::ToTrash, [&](qsizetype i) {
+            const Group &group = groups[groupOf[size_t(i)]];
+            if (KeepsACopy(group.kept, {paths[i]}, group.size, resultMode_))
+                return true;
+            refused << paths[i];
+            return false;
+        });
         // Each item that is gone now is marked, also after a partial failure.
         MarkMissing();
     }
+    showRefused();
     SetBusy(false);
     activateWindow();
 }

@@ -288,6 +288,53 @@ TEST_F(DupeWindow, DeleteRefusesGroupsThatWouldKeepNoCopy)
 
 namespace {
 
+// Runs an action while the delete question is up, as a user would in another
+// window, then answers Yes.
+class PromptsActingDuringQuestion : public companion::ScriptedCompanionPrompts {
+public:
+    bool ConfirmDelete(QWidget *owner, const QStringList &paths, DeleteMode mode) override
+    {
+        if (duringQuestion)
+            duringQuestion();
+        return ScriptedCompanionPrompts::ConfirmDelete(owner, paths, mode);
+    }
+    std::function<void()> duringQuestion;
+};
+
+} // namespace
+
+// The kept file of a group was removed, or rewritten, while the delete
+// question was up: the copies the user agreed to delete were the last ones
+// left, and went anyway.
+TEST_F(DupeWindow, DeleteLooksAgainAfterTheQuestion)
+{
+    PromptsActingDuringQuestion acting;
+    companion::SetPrompts(&acting);
+    frmMain w;
+    ASSERT_TRUE(w.AddFolder(root));
+    w.mnuSearchNow->trigger();
+    ASSERT_EQ(Rows(w), (QStringList{"2 a/x.txt", "3 b/x.txt", "4 c/x.txt", "2 a/y.doc", "4 b/y.doc"}));
+    w.mnuSelectDuplicated->trigger();
+    ASSERT_EQ(Selected(w), (QList<int>{1, 2, 4}));
+    acting.duringQuestion = [&] {
+        ASSERT_TRUE(QFile::remove(root + "/a/x.txt"));
+        Write(root + "/a/y.doc", "TWO");
+    };
+    acting.deleteAnswers = {true};
+    w.mnuDelete->trigger();
+    EXPECT_EQ(acting.asked, QStringList{"ConfirmDelete trash 3"});
+    for (const char *name : {"b/x.txt", "c/x.txt", "b/y.doc"})
+        EXPECT_TRUE(QFileInfo::exists(root + '/' + name)) << name;
+    ASSERT_EQ(acting.messages.size(), 1);
+    EXPECT_EQ(acting.messages[0], "These files were not deleted: no other file of their group still exists as "
+                                  "their duplicate.\n" +
+                                      root + "/b/x.txt\n" + root + "/c/x.txt\n" + root + "/b/y.doc");
+    EXPECT_EQ(Rows(w), (QStringList{"2 a/x.txt", "3 b/x.txt", "4 c/x.txt", "2 a/y.doc", "4 b/y.doc"}));
+    companion::SetPrompts(&prompts);
+}
+
+namespace {
+
 bool WaitFor(const std::function<bool()> &condition)
 {
     QElapsedTimer timer;
