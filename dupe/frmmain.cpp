@@ -52,6 +52,14 @@ bool FileExists(const QString &path)
     return lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
+// Every row is a regular file when found; a folder or link now in its place
+// is something else, never to be deleted in its stead.
+bool IsRegularFile(const QString &path)
+{
+    struct stat st;
+    return lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 // Column widths from what the columns show at the running font: names of
 // some length, the largest sizes, a date and time in the locale's form.
 void SetColumnWidths(QTreeView *view, const ResultModel &model)
@@ -654,7 +662,7 @@ void frmMain::DeleteCommand()
     };
     std::vector<Group> groups;
     std::vector<size_t> groupOf; // per path to delete
-    QStringList paths, refused;
+    QStringList paths, refused, replaced;
     for (int start = 0; start < results->rowCount();) {
         const int end = GroupEnd(start);
         QStringList kept, gone;
@@ -664,9 +672,11 @@ void frmMain::DeleteCommand()
             const qint64 size = results->Row(start).Size;
             if (KeepsACopy(kept, gone, size, resultMode_)) {
                 for (const QString &path : gone) {
-                    if (PathExists(path)) {
+                    if (IsRegularFile(path)) {
                         paths << path;
                         groupOf.push_back(groups.size());
+                    } else if (FileExists(path)) {
+                        replaced << path;
                     }
                 }
                 groups.push_back({kept, size});
@@ -676,21 +686,32 @@ void frmMain::DeleteCommand()
         }
         start = end + 1;
     }
-    auto showRefused = [&] {
-        if (refused.isEmpty())
+    auto showList = [this](const QString &why, QStringList &list) {
+        if (list.isEmpty())
             return;
         Prompts().ShowMessage(
             this, QMessageBox::Warning,
-            QStringLiteral("These files were not deleted: no other file of their group still exists as their "
-                           "duplicate.\n") +
-                refused.mid(0, 10).join(u'\n') +
-                (refused.size() > 10 ? QStringLiteral("\n... (%1 more)").arg(refused.size() - 10) : QString()));
-        refused.clear();
+            why + list.mid(0, 10).join(u'\n') +
+                (list.size() > 10 ? QStringLiteral("\n... (%1 more)").arg(list.size() - 10) : QString()));
+        list.clear();
+    };
+    auto showRefused = [&] {
+        showList(QStringLiteral("These files were not deleted: no other file of their group still exists as their "
+                                "duplicate.\n"),
+                 refused);
+        showList(QStringLiteral("These were not deleted: something other than the file found is now in its "
+                                "place.\n"),
+                 replaced);
     };
     showRefused();
     if (!paths.isEmpty()) {
         DeleteFiles(this, paths, DeleteMode::ToTrash, [&](qsizetype i) {
             const Group &group = groups[groupOf[size_t(i)]];
+            if (!IsRegularFile(paths[i])) {
+                if (FileExists(paths[i]))
+                    replaced << paths[i];
+                return false;
+            }
             if (KeepsACopy(group.kept, {paths[i]}, group.size, resultMode_))
                 return true;
             refused << paths[i];

@@ -308,28 +308,36 @@ public:
 // left, and went anyway.
 TEST_F(DupeWindow, DeleteLooksAgainAfterTheQuestion)
 {
+    Write(root + "/d/z.bin", "zzzz");
+    Write(root + "/e/z.bin", "zzzz");
     PromptsActingDuringQuestion acting;
     companion::SetPrompts(&acting);
     frmMain w;
     ASSERT_TRUE(w.AddFolder(root));
     w.mnuSearchNow->trigger();
-    ASSERT_EQ(Rows(w), (QStringList{"2 a/x.txt", "3 b/x.txt", "4 c/x.txt", "2 a/y.doc", "4 b/y.doc"}));
+    const QStringList rows{"2 a/x.txt", "3 b/x.txt", "4 c/x.txt", "2 a/y.doc", "4 b/y.doc", "2 d/z.bin", "4 e/z.bin"};
+    ASSERT_EQ(Rows(w), rows);
     w.mnuSelectDuplicated->trigger();
-    ASSERT_EQ(Selected(w), (QList<int>{1, 2, 4}));
+    ASSERT_EQ(Selected(w), (QList<int>{1, 2, 4, 6}));
     acting.duringQuestion = [&] {
         ASSERT_TRUE(QFile::remove(root + "/a/x.txt"));
         Write(root + "/a/y.doc", "TWO");
+        // A folder now stands where a selected file was.
+        ASSERT_TRUE(QFile::remove(root + "/e/z.bin"));
+        Write(root + "/e/z.bin/inside", "keep me");
     };
     acting.deleteAnswers = {true};
     w.mnuDelete->trigger();
-    EXPECT_EQ(acting.asked, QStringList{"ConfirmDelete trash 3"});
-    for (const char *name : {"b/x.txt", "c/x.txt", "b/y.doc"})
+    EXPECT_EQ(acting.asked, QStringList{"ConfirmDelete trash 4"});
+    for (const char *name : {"b/x.txt", "c/x.txt", "b/y.doc", "e/z.bin/inside"})
         EXPECT_TRUE(QFileInfo::exists(root + '/' + name)) << name;
-    ASSERT_EQ(acting.messages.size(), 1);
-    EXPECT_EQ(acting.messages[0], "These files were not deleted: no other file of their group still exists as "
-                                  "their duplicate.\n" +
-                                      root + "/b/x.txt\n" + root + "/c/x.txt\n" + root + "/b/y.doc");
-    EXPECT_EQ(Rows(w), (QStringList{"2 a/x.txt", "3 b/x.txt", "4 c/x.txt", "2 a/y.doc", "4 b/y.doc"}));
+    EXPECT_EQ(acting.messages,
+              (QStringList{"These files were not deleted: no other file of their group still exists as their "
+                           "duplicate.\n" +
+                               root + "/b/x.txt\n" + root + "/c/x.txt\n" + root + "/b/y.doc",
+                           "These were not deleted: something other than the file found is now in its place.\n" +
+                               root + "/e/z.bin"}));
+    EXPECT_EQ(Rows(w), rows);
     companion::SetPrompts(&prompts);
 }
 
