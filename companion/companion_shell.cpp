@@ -5,7 +5,10 @@
 
 #include <QAbstractItemView>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -67,24 +70,25 @@ void ShowOpenFailure(const QString &path, const QString &reason)
 
 ClashAnswer QtCompanionPrompts::AskClash(const QString &source, const QString &target)
 {
-    QMessageBox box(QMessageBox::Question, ProgramTitle(),
-                    QStringLiteral("The folder already contains a file named \"%1\".\n\n"
-                                   "Would you like to replace the existing file\n%2\n\nwith this one?\n%3")
-                        .arg(QFileInfo(target).fileName(), target, source));
-    auto *yes = box.addButton(QMessageBox::Yes);
-    auto *yesAll = box.addButton(QMessageBox::YesToAll);
-    auto *no = box.addButton(QMessageBox::No);
-    auto *noAll = box.addButton(QMessageBox::NoToAll);
-    box.addButton(QMessageBox::Cancel);
-    box.setDefaultButton(no);
-    box.exec();
-    if (box.clickedButton() == yes)
+    const auto box = MakeMessageBox(nullptr, QMessageBox::Question,
+                                    QStringLiteral("The folder already contains a file named \"%1\".\n\n"
+                                                   "Would you like to replace the existing file\n%2\n\nwith this one?\n%3")
+                                        .arg(QFileInfo(target).fileName(), target, source),
+                                    QMessageBox::NoButton);
+    auto *yes = box->addButton(QMessageBox::Yes);
+    auto *yesAll = box->addButton(QMessageBox::YesToAll);
+    auto *no = box->addButton(QMessageBox::No);
+    auto *noAll = box->addButton(QMessageBox::NoToAll);
+    box->addButton(QMessageBox::Cancel);
+    box->setDefaultButton(no);
+    box->exec();
+    if (box->clickedButton() == yes)
         return ClashAnswer::Replace;
-    if (box.clickedButton() == yesAll)
+    if (box->clickedButton() == yesAll)
         return ClashAnswer::ReplaceAll;
-    if (box.clickedButton() == no)
+    if (box->clickedButton() == no)
         return ClashAnswer::Skip;
-    if (box.clickedButton() == noAll)
+    if (box->clickedButton() == noAll)
         return ClashAnswer::SkipAll;
     return ClashAnswer::Cancel;
 }
@@ -115,21 +119,24 @@ bool QtCompanionPrompts::ConfirmDelete(QWidget *owner, const QStringList &paths,
     const QString text = mode == DeleteMode::ToTrash
                              ? QStringLiteral("Are you sure you want to move %1 to the trash?").arg(what)
                              : QStringLiteral("Are you sure you want to delete %1 permanently?").arg(what);
-    return QMessageBox::question(owner, ProgramTitle(), text + u'\n' + Listing(paths)) == QMessageBox::Yes;
+    return MakeMessageBox(owner, QMessageBox::Question, text + u'\n' + Listing(paths), QMessageBox::Yes | QMessageBox::No)
+               ->exec()
+        == QMessageBox::Yes;
 }
 
 bool QtCompanionPrompts::ConfirmPermanentDelete(QWidget *owner, const QStringList &paths)
 {
-    return QMessageBox::question(owner, ProgramTitle(),
-                                 QStringLiteral("These files cannot be moved to the trash. Delete them permanently?\n") +
-                                     Listing(paths),
-                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+    const auto box = MakeMessageBox(
+        owner, QMessageBox::Question,
+        QStringLiteral("These files cannot be moved to the trash. Delete them permanently?\n") + Listing(paths),
+        QMessageBox::Yes | QMessageBox::No);
+    box->setDefaultButton(QMessageBox::No);
+    return box->exec() == QMessageBox::Yes;
 }
 
 void QtCompanionPrompts::ShowMessage(QWidget *owner, QMessageBox::Icon icon, const QString &text)
 {
-    QMessageBox box(icon, ProgramTitle(), text, QMessageBox::Ok, owner);
-    box.exec();
+    MakeMessageBox(owner, icon, text)->exec();
 }
 
 // --- Scripted prompts ------------------------------------------------------
@@ -183,6 +190,21 @@ CompanionPrompts &Prompts()
 void SetPrompts(CompanionPrompts *prompts) { g_prompts = prompts; }
 void SetProgramTitle(const QString &title) { g_title = title; }
 QString ProgramTitle() { return g_title; }
+
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget *owner, QMessageBox::Icon icon, const QString &text,
+                                            QMessageBox::StandardButtons buttons, const QString &title)
+{
+    auto box = std::make_unique<QMessageBox>(icon, title, text, buttons, owner);
+    // A spacer across the box's grid holds the width the caption needs.
+    QFont titleFont = box->font();
+    titleFont.setBold(true);
+    const int captionWidth = QFontMetrics(titleFont).horizontalAdvance(box->windowTitle())
+        + 6 * box->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    if (auto *grid = qobject_cast<QGridLayout *>(box->layout()))
+        grid->addItem(new QSpacerItem(captionWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0,
+                      1, grid->columnCount());
+    return box;
+}
 
 void ToggleToolbarFlat(QToolBar *toolbar)
 {

@@ -16,6 +16,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 
 class QAbstractItemView;
 class QToolBar;
@@ -79,6 +80,13 @@ void SetPrompts(CompanionPrompts *prompts); // not owned; nullptr restores Qt's
 // The program's title, used as the caption of every message box.
 void SetProgramTitle(const QString &title);
 QString ProgramTitle();
+
+// A message box captioned title (the program's by default), never narrower
+// than that caption needs in the title bar beside the window manager's
+// buttons: a short text would otherwise cut a long program title.
+std::unique_ptr<QMessageBox> MakeMessageBox(QWidget *owner, QMessageBox::Icon icon, const QString &text,
+                                            QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                            const QString &title = ProgramTitle());
 
 // Flips the toolbar between flat and raised buttons; a new toolbar counts as
 // raised, so the first call makes it flat and a second one restores it.

@@ -267,7 +267,7 @@ void frmMain::SetupToolbar()
         {"Save", "save", "Save Results", QStyle::SP_DialogSaveButton, &frmMain::SaveResults},
         {"Delete", "delete", "Delete", QStyle::SP_TrashIcon, &frmMain::DeleteCommand},
         {"Move To", "moveto", "Move To", QStyle::SP_ArrowForward, &frmMain::MoveToFolder},
-        {"Copy To", "copyto", "Copy To", QStyle::SP_FileDialogStart, &frmMain::CopyToFolder},
+        {"Copy To", "copyto", "Copy To", QStyle::SP_FileLinkIcon, &frmMain::CopyToFolder},
         {"Properties", "properties", "Properties", QStyle::SP_FileDialogInfoView, &frmMain::PropertiesCommand},
     };
     for (const Button &b : buttons) {

@@ -1,9 +1,8 @@
 #include "rename/rename_prompts.h"
 
+#include "companion/companion_shell.h"
+
 #include <QFileDialog>
-#include <QGridLayout>
-#include <QSpacerItem>
-#include <QStyle>
 
 namespace renamers {
 
@@ -45,18 +44,7 @@ QStringList QtNameFilters(const QString &filter)
 std::unique_ptr<QMessageBox> MakeMessageBox(QWidget *owner, QMessageBox::Icon icon, const QString &text,
                                             QMessageBox::StandardButtons buttons)
 {
-    auto box = std::make_unique<QMessageBox>(icon, ProgramTitle(), text, buttons, owner);
-    // A short text must not make the box narrower than its caption needs
-    // in the title bar, beside the window manager's buttons: a spacer
-    // across the box's grid holds that width.
-    QFont titleFont = box->font();
-    titleFont.setBold(true);
-    const int captionWidth = QFontMetrics(titleFont).horizontalAdvance(box->windowTitle())
-        + 6 * box->style()->pixelMetric(QStyle::PM_TitleBarHeight);
-    if (auto *grid = qobject_cast<QGridLayout *>(box->layout()))
-        grid->addItem(new QSpacerItem(captionWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0,
-                      1, grid->columnCount());
-    return box;
+    return tamso::companion::MakeMessageBox(owner, icon, text, buttons, ProgramTitle());
 }
 
 QMessageBox::StandardButton QtRenamePrompts::Ask(QWidget *owner, QMessageBox::Icon icon, const QString &text,

@@ -39,8 +39,7 @@ QStringList NameFiltersFromBars(const QString &filter)
 
 void QtSplitterPrompts::ShowMessage(QWidget *owner, QMessageBox::Icon icon, const QString &text)
 {
-    QMessageBox box(icon, companion::ProgramTitle(), text, QMessageBox::Ok, owner);
-    box.exec();
+    companion::MakeMessageBox(owner, icon, text)->exec();
 }
 
 QString TabLinesAsTable(const QString &text)
@@ -63,15 +62,15 @@ QString TabLinesAsTable(const QString &text)
 
 bool QtSplitterPrompts::AskYesNo(QWidget *owner, QMessageBox::Icon icon, const QString &text)
 {
-    QMessageBox box(icon, companion::ProgramTitle(), QString(), QMessageBox::Yes | QMessageBox::No, owner);
+    const auto box = companion::MakeMessageBox(owner, icon, QString(), QMessageBox::Yes | QMessageBox::No);
     if (text.contains(u'\t')) {
-        box.setTextFormat(Qt::RichText);
-        box.setText(TabLinesAsTable(text));
+        box->setTextFormat(Qt::RichText);
+        box->setText(TabLinesAsTable(text));
     } else {
-        box.setText(text);
+        box->setText(text);
     }
-    box.setDefaultButton(QMessageBox::Yes);
-    return box.exec() == QMessageBox::Yes;
+    box->setDefaultButton(QMessageBox::Yes);
+    return box->exec() == QMessageBox::Yes;
 }
 
 QString QtSplitterPrompts::ChooseOpenFile(QWidget *owner, const QString &filter, const QString &folder,

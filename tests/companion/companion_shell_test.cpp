@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
@@ -151,6 +152,29 @@ TEST_F(CompanionShell, AboutBoxShowsItsTextsWhole)
         frmAbout about(nullptr, "Zandrel Duplicated Files Finder", "1.2.3");
         about.show();
         EXPECT_EQ(tamso::test::CutTexts(&about), QStringList());
+    });
+}
+
+// A short message must not make the box so narrow that the window manager
+// cuts the program's title ("Zandrel Dupl…Finder") in its title bar.
+TEST_F(CompanionShell, MessageBoxesAreWideEnoughForTheirCaption)
+{
+    tamso::test::AtTwoFontSizes([&](const char *size) {
+        SCOPED_TRACE(size);
+        for (const char *title : {"Zandrel Duplicated Files Finder", "Zandrel File Splitter"}) {
+            SetProgramTitle(QString::fromLatin1(title));
+            for (const QString &text : {QStringLiteral("Done."), QStringLiteral("Delete these files?\na\nb")}) {
+                const auto box = MakeMessageBox(nullptr, QMessageBox::Information, text, QMessageBox::Yes | QMessageBox::No);
+                box->show();
+                QFont bold = box->font();
+                bold.setBold(true);
+                EXPECT_EQ(box->windowTitle(), QString::fromLatin1(title));
+                EXPECT_GE(box->width(), QFontMetrics(bold).horizontalAdvance(box->windowTitle())
+                                            + 4 * box->style()->pixelMetric(QStyle::PM_TitleBarHeight))
+                    << title << " / " << text.toStdString();
+                box->hide();
+            }
+        }
     });
 }
 

@@ -21,6 +21,7 @@
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QToolBar>
 #include <QTreeView>
 #include <QTreeWidget>
 
@@ -419,6 +420,15 @@ TEST_F(DupeWindow, TextsAndColumnsAreWholeAtTwoFontSizes)
         EXPECT_EQ(tamso::test::CutTexts(&progress), QStringList());
         progress.Finish();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        // Every button's picture fills the bar's picture size: a small one
+        // sits lower than the others and lifts its caption out of line.
+        for (QAction *action : w.Toolbar1->actions()) {
+            if (action->isSeparator())
+                continue;
+            EXPECT_EQ(action->icon().actualSize(w.Toolbar1->iconSize()), w.Toolbar1->iconSize())
+                << action->text().toStdString();
+        }
     });
 }
 
