@@ -19,6 +19,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -525,7 +526,12 @@ frmWizLetter::frmWizLetter(const WizardServices &services, QWidget *owner)
 
 StepResult frmWizLetter::Step(int row, int number, int count)
 {
-    Frame1->setTitle(QStringLiteral("Changing %1/%2  ~  ").arg(number).arg(count) + model->item(row, 0)->text());
+    // A frame's caption cannot wrap: a catalog name too long for the frame
+    // gives way in its middle, so that its start and its end stay readable.
+    const QString head = QStringLiteral("Changing %1/%2  ~  ").arg(number).arg(count);
+    const QFontMetrics metrics = Frame1->fontMetrics();
+    const int room = Frame1->contentsRect().width() - 2 * metrics.averageCharWidth() - metrics.horizontalAdvance(head);
+    Frame1->setTitle(head + metrics.elidedText(model->item(row, 0)->text(), Qt::ElideMiddle, std::max(room, 0)));
     Frame1->repaint();
     StepHooks hooks;
     hooks.prompts = m_services.prompts;

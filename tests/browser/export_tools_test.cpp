@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
@@ -572,6 +573,39 @@ TEST_F(Wizards, AStopLeavesTheCatalogUnchangedAndTheRunNotCompleted)
                                         QStringLiteral("yesno question: Are you sure you want to stop the current process?")}));
     EXPECT_FALSE(wizard.IsRunning());
     EXPECT_EQ(unpacked(), unpackedBefore) << "the catalog's unpacked thumbnails are gone";
+}
+
+TEST_F(Wizards, TheLetterWizardsCaptionKeepsALongCatalogNameReadable)
+{
+    struct Case {
+        QString name;
+        bool whole;
+    } cases[] = {
+        {QStringLiteral("disc.tmc"), true},
+        {QStringLiteral("A catalog with a rather long name of the sort people give their music discs, "
+                        "Volume 1 (Remastered Deluxe Edition).tmc"),
+         false},
+    };
+    frmWizLetter wizard(Services(), nullptr);
+    wizard.show();
+    QApplication::processEvents();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        wizard.cmdReset_Click();
+        wizard.cmdClear_Click();
+        dialogs.multi = {Catalog(c.name, TestCatalog())};
+        wizard.cmdAdd_Click();
+        wizard.cmdOK_Click();
+        const QString title = wizard.Frame1->title();
+        const QString head = QStringLiteral("Changing 1/1  ~  ");
+        if (c.whole) {
+            EXPECT_EQ(title, head + c.name);
+        }
+        EXPECT_TRUE(title.startsWith(head + c.name.left(8))) << title.toStdString();
+        EXPECT_TRUE(title.endsWith(c.name.right(12))) << title.toStdString();
+        EXPECT_LE(wizard.Frame1->fontMetrics().horizontalAdvance(title), wizard.Frame1->width())
+            << "the caption is drawn whole: " << title.toStdString();
+    }
 }
 
 TEST_F(Wizards, MigrationConvertsEachOlderFormatWithBackupAndDates)
