@@ -109,6 +109,10 @@ StepResult ChangeCatalogRoot(const QString &path, const RootChange &change, cons
     } else {
         if (change.posixRoot.isEmpty())
             return fail(QStringLiteral("No root folder was given for a catalog of this system."));
+        // A relative folder ("mnt/disc", "~/disc") or one of Windows
+        // ("E:\Music") would leave folder paths that no disc can be found at.
+        if (!change.posixRoot.startsWith(u'/'))
+            return fail(QStringLiteral("The new root folder is not a full path of this system."));
         oldPrefix = CatalogVolumeRoot(root, PathStyle::Posix, QString(), record.header.volumeLabel);
         newPrefix = change.posixRoot;
         if (!newPrefix.endsWith(u'/'))

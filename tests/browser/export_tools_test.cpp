@@ -575,6 +575,23 @@ TEST_F(Wizards, AStopLeavesTheCatalogUnchangedAndTheRunNotCompleted)
     EXPECT_EQ(unpacked(), unpackedBefore) << "the catalog's unpacked thumbnails are gone";
 }
 
+TEST_F(Wizards, ANewRootThatIsNoFullPathLeavesTheCatalogAlone)
+{
+    const QString path = Catalog(QStringLiteral("posix.tmc"), TestCatalog(QStringLiteral("/media/anna/DISC/")));
+    const QByteArray before = ReadAll(path);
+    for (const char *root : {"mnt/disc", "~/disc", "E:\\Music", "disc/"}) {
+        SCOPED_TRACE(root);
+        QString reason;
+        EXPECT_EQ(ChangeCatalogRoot(path, RootChange{QChar(u'E'), QString::fromUtf8(root)}, StepHooks(), &reason),
+                  StepResult::Failed);
+        EXPECT_FALSE(reason.isEmpty());
+        EXPECT_EQ(ReadAll(path), before);
+    }
+    EXPECT_EQ(ChangeCatalogRoot(path, RootChange{QChar(u'E'), QStringLiteral("/mnt/disc")}, StepHooks(), nullptr),
+              StepResult::Done);
+    EXPECT_EQ(Paths(Read(path)).value(1), QStringLiteral("/mnt/disc/Music/"));
+}
+
 TEST_F(Wizards, TheLetterWizardsCaptionKeepsALongCatalogNameReadable)
 {
     struct Case {
