@@ -389,7 +389,9 @@ void WizardWindow::cmdClear_Click()
 
 void WizardWindow::ListView1_ColumnClick(int column)
 {
-    if (model->rowCount() == 0)
+    // A run takes the catalogs by their rows: sorting under it would give
+    // one catalog twice and skip another.
+    if (model->rowCount() == 0 || m_running)
         return;
     m_sortOrder = column == m_sortColumn && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder
                                                                             : Qt::AscendingOrder;

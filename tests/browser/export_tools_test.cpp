@@ -575,6 +575,40 @@ TEST_F(Wizards, AStopLeavesTheCatalogUnchangedAndTheRunNotCompleted)
     EXPECT_EQ(unpacked(), unpackedBefore) << "the catalog's unpacked thumbnails are gone";
 }
 
+TEST_F(Wizards, SortingDuringARunNeitherRepeatsNorSkipsACatalog)
+{
+    const QStringList names = {QStringLiteral("a.tmc"), QStringLiteral("b.tmc"), QStringLiteral("c.tmc")};
+    QStringList paths;
+    for (const QString &name : names)
+        paths << Catalog(name, WindowsCatalog(QStringLiteral("D:\\")));
+    frmWizLetter wizard(Services(), nullptr);
+    dialogs.multi = paths;
+    wizard.cmdAdd_Click();
+    wizard.Combo1->setCurrentText(QStringLiteral("E"));
+    bool sorted = false;
+    wizard.pump = [&] {
+        // Once the first catalog is done, the user clicks the name column
+        // twice: the list would turn to c, b, a.
+        if (!sorted && wizard.IconAt(0) == kIconDone) {
+            sorted = true;
+            wizard.ListView1_ColumnClick(0);
+            wizard.ListView1_ColumnClick(0);
+        }
+    };
+    wizard.cmdOK_Click();
+    ASSERT_TRUE(sorted);
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(wizard.PathAt(row).toStdString());
+        EXPECT_EQ(wizard.IconAt(row), kIconDone);
+    }
+    for (const QString &path : paths)
+        EXPECT_EQ(Paths(Read(path)).value(0), QStringLiteral("E:\\")) << path.toStdString();
+    // Once the run is over the list sorts again.
+    wizard.ListView1_ColumnClick(0);
+    wizard.ListView1_ColumnClick(0);
+    EXPECT_EQ(wizard.PathAt(0), paths[2]);
+}
+
 TEST_F(Wizards, ANewRootThatIsNoFullPathLeavesTheCatalogAlone)
 {
     const QString path = Catalog(QStringLiteral("posix.tmc"), TestCatalog(QStringLiteral("/media/anna/DISC/")));
