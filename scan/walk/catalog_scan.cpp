@@ -19,6 +19,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -185,6 +186,35 @@ private:
     QString m_path;
     int m_fd = -1;
 };
+
+// Whether the entry of dir still names a regular file with something in it
+// that a reader may open.  The listing the walk works from was made by the
+// count, which may be minutes old on a large disc: a file swapped since for a
+// FIFO (a reader would wait on it for ever) or a device is not opened, and
+// neither is an empty file, which holds nothing to read (a link to a file of
+// /proc shows size 0 and may block a reader too).  error is set (and false
+// returned) only when the file is there but cannot be opened.
+bool StillReadable(const OpenFolder &dir, const DirEntry &entry, int *error)
+{
+    const QByteArray name = entry.NativeName();
+    struct stat st {};
+    if (::fstatat(dir.fd(), name.constData(), &st, 0) != 0) {
+        *error = errno;
+        return false;
+    }
+    if (!S_ISREG(st.st_mode) || st.st_size == 0)
+        return false;
+    // Non-blocking: should the name have turned into a FIFO since the look
+    // above, the open still comes back at once, and the second look says so.
+    const int fd = ::openat(dir.fd(), name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        *error = errno;
+        return false;
+    }
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
+    ::close(fd);
+    return regular;
+}
 
 } // namespace
 
@@ -676,9 +706,10 @@ void DataCollection::ScanIn(const QString &base, const OpenFolder &folder, int64
         if (readersOn && e.kind == DirEntry::Kind::File) {
             const QString extension = GetExtension(file.name, PathStyle::Posix).toLower();
             if (!extension.isEmpty() && WantsReading(extension)) {
-                if (folder.IsOpen()
-                    && ::faccessat(folder.fd(), e.NativeName().constData(), R_OK, AT_EACCESS) != 0) {
-                    Note(QStringLiteral("File not read"), errno, base + file.name);
+                int error = 0;
+                if (folder.IsOpen() && !StillReadable(folder, e, &error)) {
+                    if (error != 0)
+                        Note(QStringLiteral("File not read"), error, base + file.name);
                 } else {
                     const ReaderPath path(base + file.name, folder, e);
                     if (!path.path().isEmpty())

@@ -22,8 +22,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <ctime>
+#include <functional>
+#include <mutex>
 #include <new>
+#include <thread>
 
 namespace tamso::testing {
 namespace {
@@ -370,6 +376,94 @@ TEST_F(ScanTest, FoldersPastThePathLimitAreWalked)
 
     // A tree the usual tools cannot remove either.
     ASSERT_TRUE(RunTool(QStringLiteral("rm"), {"-rf", root}));
+}
+
+// A progress window that runs a step when the walk begins, after the count
+// has listed the tree: what changes on the disc then is what a long scan of
+// a busy folder meets.
+class PhaseHookProgressWindow : public FakeProgressWindow {
+public:
+    std::function<void()> atIndexing;
+    void SetPhase(const QString &text) override
+    {
+        FakeProgressWindow::SetPhase(text);
+        if (text == QLatin1String("Indexing...") && atIndexing)
+            atIndexing();
+    }
+};
+
+TEST_F(ScanTest, FilesTurnedIntoFifosOrEmptiedAfterTheCountAreNotRead)
+{
+    // Each file is a regular file with content when the count lists it and
+    // something no reader may open when the walk reaches it.
+    struct Case {
+        const char *name;
+        bool fifo; // else emptied
+    };
+    const Case cases[] = {{"song.mp3", true}, {"photo.jpg", true}, {"pack.zip", true},
+                          {"clip.mp4", true}, {"tune.mp3", false}, {"shot.png", false}};
+    for (const Case &c : cases)
+        Touch(QString::fromLatin1(c.name), QByteArray(4096, '\xff'));
+    Touch(QStringLiteral("z.txt"), "after");
+
+    PhaseHookProgressWindow progress;
+    progress.atIndexing = [&] {
+        for (const Case &c : cases) {
+            const QByteArray native = QFile::encodeName(Path(QString::fromLatin1(c.name)));
+            if (c.fifo) {
+                ASSERT_EQ(::unlink(native.constData()), 0);
+                ASSERT_EQ(::mkfifo(native.constData(), 0644), 0);
+            } else {
+                ASSERT_EQ(::truncate(native.constData(), 0), 0);
+            }
+        }
+    };
+    rig.scan.progress = &progress;
+    ScanOptions &o = rig.scan.options;
+    o.indexMp3 = o.indexPicture = o.indexZip = o.indexVideo = true;
+
+    // A reader that opened a FIFO would wait for a writer for ever: after a
+    // wide margin a watcher plays the writer, so that the test fails rather
+    // than hangs.
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    std::atomic<bool> rescued{false};
+    std::thread watcher([&] {
+        std::unique_lock lock(mutex);
+        if (done.wait_for(lock, std::chrono::seconds(30), [&] { return finished; }))
+            return;
+        while (!finished) {
+            lock.unlock();
+            for (const Case &c : cases) {
+                const int fd = ::open(QFile::encodeName(Path(QString::fromLatin1(c.name))).constData(),
+                                      O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0) {
+                    rescued = true;
+                    ::close(fd);
+                }
+            }
+            lock.lock();
+            done.wait_for(lock, std::chrono::milliseconds(100), [&] { return finished; });
+        }
+    });
+    QString source = root;
+    DataCollection collection(rig.scan);
+    const bool scanned = collection.GetSource(source);
+    {
+        std::lock_guard lock(mutex);
+        finished = true;
+    }
+    done.notify_all();
+    watcher.join();
+
+    ASSERT_TRUE(scanned);
+    EXPECT_FALSE(rescued) << "a reader opened a FIFO and waited on it";
+    const FolderEntry &folder = rig.catalog.record.folders[0];
+    EXPECT_EQ(folder.files.size(), std::size(cases) + 1);
+    EXPECT_NE(FindFile(folder, "z.txt"), nullptr);
+    // Neither is something the scan failed to read.
+    EXPECT_TRUE(collection.Messages().isEmpty()) << collection.Messages().join('\n').toStdString();
 }
 
 TEST_F(ScanTest, NamesThatAreNotUtf8KeepTheirWindowsReadingAndAreListed)
