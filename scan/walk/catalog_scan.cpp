@@ -216,6 +216,27 @@ bool StillReadable(const OpenFolder &dir, const DirEntry &entry, int *error)
     return regular;
 }
 
+// A file whose reads give the walk its turn: the MP3 frame search reads a
+// file without a frame to its end, which for a large file (a disc image
+// named .mp3, or a sparse file) takes minutes, and the progress window and
+// Esc must not wait that long.  A read once the user confirmed a stop gives
+// nothing, so the reader ends as at the end of the file.
+class YieldingFile final : public QFile {
+public:
+    YieldingFile(const QString &path, const std::function<bool()> &keepGoing) : QFile(path), m_keepGoing(keepGoing) {}
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (!m_keepGoing())
+            return -1;
+        return QFile::readData(data, maxSize);
+    }
+
+private:
+    const std::function<bool()> &m_keepGoing;
+};
+
 } // namespace
 
 // One folder's listing, made by the count and taken over by the walk.
@@ -396,6 +417,10 @@ struct DataCollection::Readers {
 DataCollection::DataCollection(ScanEnvironment &environment)
     : m_env(environment), m_collecting(std::make_unique<CollectingArchivePrompts>(*environment.busy, environment.archivePrompts))
 {
+    m_keepReading = [this] {
+        ProgressTick(false);
+        return !Stopped();
+    };
 }
 
 DataCollection::~DataCollection() = default;
@@ -877,7 +902,11 @@ void DataCollection::ReadDetails(const QString &path, const QString &lowerExtens
         break;
     case FileKind::Mp3:
         run(o.indexMp3, [&] {
-            const Mp3Details details = ReadMp3Details(path);
+            YieldingFile mp3(path, m_keepReading);
+            // Unbuffered: the reader asks for small chunks at scattered places.
+            if (!mp3.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+                return;
+            const Mp3Details details = ReadMp3Details(mp3);
             if (!details.valid)
                 return;
             file.duration = details.duration;

@@ -188,6 +188,9 @@ private:
     QElapsedTimer m_sinceUpdate;
     int64_t m_counter = 0;
     QString m_progressItem;
+    // Asked by a long reader between its reads: lets events run (at most
+    // every 30 ms) and says whether to go on.
+    std::function<bool()> m_keepReading;
 };
 
 } // namespace tamso

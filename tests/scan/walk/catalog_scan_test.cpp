@@ -6,6 +6,7 @@
 #include "tests/archives/hostile_archives.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QBuffer>
@@ -261,6 +262,30 @@ TEST_F(ScanTest, StopRequestClosesTheCatalog)
         EXPECT_TRUE(rig.prompts.messages.isEmpty());
         rig.progress.stopAfterUpdates = -1;
     }
+}
+
+// The MP3 frame search reads a file without a frame to its end: a stop asked
+// for meanwhile is taken between its reads, not after the whole file.
+TEST_F(ScanTest, StopIsTakenWhileAReaderWorksThroughAHugeFile)
+{
+    {
+        // 256 GB of zeros in a sparse file: minutes to read through.
+        QFile huge(Path(QStringLiteral("image.mp3")));
+        ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+        if (!huge.resize(256LL << 30))
+            GTEST_SKIP() << "the temporary folder takes no sparse file of 256 GB";
+    }
+    rig.scan.options.indexMp3 = true;
+    // The first update of the walk comes before the file is opened; the next
+    // one, 30 ms on, pulls the stop.
+    rig.progress.stopInPhase = QStringLiteral("Indexing...");
+    rig.progress.stopAfterUpdates = 1;
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_TRUE(rig.Scan(root));
+    EXPECT_LT(timer.elapsed(), 10000) << "the stop waited for the reader";
+    EXPECT_EQ(rig.main.treeNodes, 0); // stopped: the catalog is closed
+    EXPECT_FALSE(rig.busy.IsBusy());
 }
 
 // A hostile 7-Zip file of a few bytes costs the scan a message, not its
