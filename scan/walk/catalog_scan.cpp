@@ -193,7 +193,7 @@ private:
 // FIFO (a reader would wait on it for ever) or a device is not opened, and
 // neither is an empty file, which holds nothing to read (a link to a file of
 // /proc shows size 0 and may block a reader too).  error is set (and false
-// returned) only when the file is there but cannot be opened.
+// returned) only when the file is there but cannot be read.
 bool StillReadable(const OpenFolder &dir, const DirEntry &entry, int *error)
 {
     const QByteArray name = entry.NativeName();
@@ -204,16 +204,11 @@ bool StillReadable(const OpenFolder &dir, const DirEntry &entry, int *error)
     }
     if (!S_ISREG(st.st_mode) || st.st_size == 0)
         return false;
-    // Non-blocking: should the name have turned into a FIFO since the look
-    // above, the open still comes back at once, and the second look says so.
-    const int fd = ::openat(dir.fd(), name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
+    if (::faccessat(dir.fd(), name.constData(), R_OK, AT_EACCESS) != 0) {
         *error = errno;
         return false;
     }
-    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
-    ::close(fd);
-    return regular;
+    return true;
 }
 
 // A file whose reads give the walk its turn: the MP3 frame search reads a
