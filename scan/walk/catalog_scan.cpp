@@ -459,7 +459,10 @@ void DataCollection::ProgressTick(bool force)
     if (!force && m_sinceUpdate.isValid() && m_sinceUpdate.elapsed() < kProgressIntervalMs)
         return;
     if (m_env.progress) {
-        m_env.progress->SetProgressValue(double(m_counter));
+        // While counting, the bar shows the top-level folder being counted
+        // (CountIn sets it); the walk's counter means nothing yet.
+        if (!m_counting)
+            m_env.progress->SetProgressValue(double(m_counter));
         m_env.progress->SetItem(m_progressItem);
     }
     m_env.busy->PumpMessagesNow();
@@ -539,6 +542,7 @@ void DataCollection::GetData(const QString &root)
     m_collecting->messages.clear();
     m_messages.clear();
     m_lacking = false;
+    m_counting = false;
     if (main) {
         main->SetStatusText(1, QStringLiteral("Working..."));
         main->Refresh();
@@ -561,7 +565,9 @@ void DataCollection::GetData(const QString &root)
         int64_t count = 0;
         m_listings.clear();
         m_sinceUpdate.invalidate();
+        m_counting = true;
         CountFiles(root, count, true);
+        m_counting = false;
 
         if (progress) {
             progress->SetProgressMax(double(count));

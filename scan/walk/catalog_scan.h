@@ -187,6 +187,7 @@ private:
     bool m_lacking = false; // a message names something the catalog lacks
     QElapsedTimer m_sinceUpdate;
     int64_t m_counter = 0;
+    bool m_counting = false; // the count runs (the bar shows its own position)
     QString m_progressItem;
     // Asked by a long reader between its reads: lets events run (at most
     // every 30 ms) and says whether to go on.

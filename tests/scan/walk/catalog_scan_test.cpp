@@ -23,6 +23,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -216,6 +217,43 @@ TEST_F(ScanTest, HiddenEntriesFollowTheOption)
         EXPECT_EQ(rig.progress.log.filter("progress value").last(), "progress value " + total);
         rig.progress.log.clear();
     }
+}
+
+// A progress window on which every move of the bar takes longer than the
+// scan waits between its updates, so the scan updates it between any two.
+class SlowBarProgressWindow : public FakeProgressWindow {
+public:
+    void SetProgressValue(double value) override
+    {
+        FakeProgressWindow::SetProgressValue(value);
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    }
+};
+
+TEST_F(ScanTest, WhileCountingTheBarShowsTheTopLevelFolderBeingCounted)
+{
+    for (int i = 0; i < 3; ++i) {
+        Mkdir(QStringLiteral("d%1/inner").arg(i));
+        Touch(QStringLiteral("d%1/f.txt").arg(i));
+        Touch(QStringLiteral("d%1/inner/g.txt").arg(i));
+    }
+    SlowBarProgressWindow progress;
+    rig.scan.progress = &progress;
+    ASSERT_TRUE(rig.Scan(root));
+    // Three subfolders and the root: the bar runs 0 of 4, then 1, 2, 3, and
+    // never goes back while the folders below are counted, until the count
+    // is done and the bar is set up for the walk.
+    const QStringList &log = progress.log;
+    const qsizetype counting = log.indexOf("progress max 4");
+    ASSERT_GE(counting, 0) << log.join(", ").toStdString();
+    QList<int> values;
+    for (qsizetype i = counting + 1; i < log.size() && !log[i].startsWith("progress max "); ++i)
+        if (log[i].startsWith("progress value "))
+            values << log[i].mid(15).toInt();
+    ASSERT_FALSE(values.isEmpty());
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end())) << log.join(", ").toStdString();
+    EXPECT_EQ(values.front(), 0);
+    EXPECT_EQ(values.back(), 3);
 }
 
 TEST_F(ScanTest, ReaderFailureCostsOnlyThatFilesDetails)
