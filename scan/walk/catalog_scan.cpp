@@ -5,6 +5,7 @@
 #include "catalog/settings.h"
 #include "common/path_helpers.h"
 #include "platform/dir_listing.h"
+#include "platform/text_codec.h"
 #include "scan/readers/exif_reader.h"
 #include "scan/readers/media_info.h"
 #include "scan/readers/mp3_reader.h"
@@ -186,6 +187,28 @@ private:
     QString m_path;
     int m_fd = -1;
 };
+
+// A catalog keeps a folder's path in at most 65,535 bytes.  A folder nested
+// so deep that its path is longer cannot be recorded (its path would be cut
+// and clash with its parent's, and the catalog could not be saved), nor can
+// anything below it: the count and the walk both leave it out.
+bool PathFitsCatalog(const QString &path)
+{
+    // A UTF-16 unit takes at most three bytes in UTF-8.
+    if (static_cast<std::size_t>(path.size()) * 3 <= kMaxRecordTextBytes)
+        return true;
+    return static_cast<std::size_t>(path.toUtf8().size()) <= kMaxRecordTextBytes;
+}
+
+// A path of tens of thousands of characters as one line of the closing box:
+// its start and its end.
+QString PathForMessage(const QString &path)
+{
+    constexpr qsizetype kKept = 120;
+    if (path.size() <= 3 * kKept)
+        return path;
+    return path.left(kKept) + QStringLiteral("...") + path.right(kKept);
+}
 
 // Whether the entry of dir still names a regular file with something in it
 // that a reader may open.  The listing the walk works from was made by the
@@ -660,6 +683,8 @@ void DataCollection::CountIn(const QString &base, const OpenFolder &folder, int6
             m_env.progress->SetProgressValue(double(i + 1));
         const DirEntry &sub = subfolders[i];
         m_progressItem = base + sub.name;
+        if (!PathFitsCatalog(m_progressItem + u'/'))
+            continue; // the walk leaves it out too (and says so)
         OpenFolder child;
         child.OpenChild(folder, sub);
         CountIn(m_progressItem + u'/', child, count, false);
@@ -755,10 +780,14 @@ void DataCollection::ScanIn(const QString &base, const OpenFolder &folder, int64
         ProgressTick(false);
         if (Stopped())
             return;
-        catalog.folderCount += 1;
         QString name = sub.name;
         CutAtNul(&name);
         const QString path = base + name + u'/';
+        if (!PathFitsCatalog(path)) {
+            Note(QStringLiteral("Folder not recorded"), ENAMETOOLONG, PathForMessage(path));
+            continue;
+        }
+        catalog.folderCount += 1;
         catalog.record.AppendFolder(path, m_dates.OleDate(sub.modifiedSeconds));
         catalog.currentFileIndex = 0;
         m_progressItem = base + name;

@@ -529,6 +529,64 @@ TEST_F(ScanTest, FilesTurnedIntoFifosOrEmptiedAfterTheCountAreNotRead)
     EXPECT_TRUE(collection.Messages().isEmpty()) << collection.Messages().join('\n').toStdString();
 }
 
+// A catalog keeps a folder's path in at most 65,535 bytes: folders nested
+// deeper are left out, said so, and the rest of the scan can still be saved
+// and read back.
+TEST_F(ScanTest, FoldersTooDeepForACatalogAreLeftOutAndTheCatalogStillSaves)
+{
+    Mkdir(QStringLiteral("a"));
+    int fd = ::open(QFile::encodeName(Path("a")).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    QString path = Path("a") + u'/';
+    qsizetype fitting = 0; // levels whose path fits
+    for (int level = 0; level < 300; ++level) {
+        const QByteArray name = QByteArray::number(level).rightJustified(3, '0') + QByteArray(247, 'd');
+        ASSERT_EQ(::mkdirat(fd, name.constData(), 0755), 0);
+        WriteAt(fd, "here.txt", "x");
+        const int child = ::openat(fd, name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::close(fd);
+        ASSERT_GE(child, 0);
+        fd = child;
+        path += QString::fromLatin1(name) + u'/';
+        if (path.toUtf8().size() <= 65535)
+            ++fitting;
+    }
+    WriteAt(fd, "bottom.txt", "x");
+    ::close(fd);
+    ASSERT_LT(fitting, 300);
+    // After the deep branch: the walk must still be in step with the count.
+    Mkdir(QStringLiteral("b"));
+    Touch(QStringLiteral("b/after.txt"), "after");
+
+    ASSERT_TRUE(rig.Scan(root));
+    const CatalogRecord &record = rig.catalog.record;
+    // The root, a, the levels that fit, and b.
+    ASSERT_EQ(record.folders.size(), std::size_t(fitting + 3));
+    for (const FolderEntry &folder : record.folders)
+        EXPECT_LE(folder.path.toUtf8().size(), 65535);
+    const FolderEntry &last = record.folders[std::size_t(fitting + 1)];
+    ASSERT_EQ(last.files.size(), 1u);
+    EXPECT_EQ(last.files[0].name, "here.txt");
+    const FolderEntry &b = record.folders.back();
+    EXPECT_EQ(b.path, Path("b/"));
+    ASSERT_EQ(b.files.size(), 1u);
+    EXPECT_EQ(b.files[0].name, "after.txt");
+    EXPECT_EQ(record.header.fileCount, double(fitting + 2)); // here.txt in a and each level kept, after.txt
+    ASSERT_EQ(rig.prompts.messages.size(), 1);
+    EXPECT_TRUE(rig.prompts.messages[0].contains("Folder not recorded (File name too long): " + root + "/a/000"))
+        << rig.prompts.messages[0].toStdString();
+
+    const QString file = rig.work.filePath(QStringLiteral("deep.tmc"));
+    CatalogFileStatus status;
+    ASSERT_TRUE(WriteCatalogFile(file, record, QString(), false, &status)) << status.message.toStdString();
+    CatalogRecord read;
+    QString thumbnails;
+    ASSERT_TRUE(ReadCatalogFile(file, read, thumbnails, true, &status)) << status.message.toStdString();
+    EXPECT_EQ(read.folders.size(), record.folders.size());
+
+    ASSERT_TRUE(RunTool(QStringLiteral("rm"), {"-rf", root}));
+}
+
 TEST_F(ScanTest, NamesThatAreNotUtf8KeepTheirWindowsReadingAndAreListed)
 {
     const QByteArray file = "caf\xe9.bmp";   // Windows-1252 bytes, not UTF-8
