@@ -20,6 +20,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -450,7 +451,7 @@ QStringList DataCollection::Messages() const
 
 void DataCollection::Note(const QString &what, int error, const QString &path)
 {
-    m_messages.append(what + QStringLiteral(" (") + ErrorText(error) + QStringLiteral("): ") + path);
+    m_messages.append(what + QStringLiteral(" (") + ErrorText(error) + QStringLiteral("): ") + PathForMessage(path));
     m_lacking = true;
 }
 
@@ -557,8 +558,23 @@ bool DataCollection::GetSource(QString &path)
     return result;
 }
 
+// The walk keeps a descriptor open for every level of the folder it is in,
+// so that it reaches folders past the path length limit; a tree nested a
+// thousand levels deep would run out of the 1,024 descriptors a process gets
+// by default and lose its deepest folders.  The soft limit is raised to the
+// hard one (the program waits on descriptors with poll, never select).
+static void RaiseDescriptorLimit()
+{
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
 void DataCollection::GetData(const QString &root)
 {
+    RaiseDescriptorLimit();
     OpenCatalogState &catalog = *m_env.catalog;
     MainWindow *main = m_env.mainWindow;
     ProgressWindow *progress = m_env.progress;
@@ -751,7 +767,8 @@ void DataCollection::ScanIn(const QString &base, const OpenFolder &folder, int64
         file.size = StoredSizeText(e.size);
         file.date = m_dates.OleDate(e.modifiedSeconds);
         if (!e.nativeName.isEmpty())
-            m_messages.append(QStringLiteral("Name not valid UTF-8, read as Windows-1252: ") + base + file.name);
+            m_messages.append(QStringLiteral("Name not valid UTF-8, read as Windows-1252: ")
+                              + PathForMessage(base + file.name));
 
         // Only regular files are ever opened: a FIFO would block the scan.
         if (readersOn && e.kind == DirEntry::Kind::File) {
@@ -784,7 +801,7 @@ void DataCollection::ScanIn(const QString &base, const OpenFolder &folder, int64
         CutAtNul(&name);
         const QString path = base + name + u'/';
         if (!PathFitsCatalog(path)) {
-            Note(QStringLiteral("Folder not recorded"), ENAMETOOLONG, PathForMessage(path));
+            Note(QStringLiteral("Folder not recorded"), ENAMETOOLONG, path);
             continue;
         }
         catalog.folderCount += 1;
@@ -792,7 +809,7 @@ void DataCollection::ScanIn(const QString &base, const OpenFolder &folder, int64
         catalog.currentFileIndex = 0;
         m_progressItem = base + name;
         if (!sub.nativeName.isEmpty())
-            m_messages.append(QStringLiteral("Name not valid UTF-8, read as Windows-1252: ") + path);
+            m_messages.append(QStringLiteral("Name not valid UTF-8, read as Windows-1252: ") + PathForMessage(path));
         if (sub.kind == DirEntry::Kind::Folder) {
             OpenFolder child;
             child.OpenChild(folder, sub);

@@ -587,6 +587,56 @@ TEST_F(ScanTest, FoldersTooDeepForACatalogAreLeftOutAndTheCatalogStillSaves)
     ASSERT_TRUE(RunTool(QStringLiteral("rm"), {"-rf", root}));
 }
 
+// The walk holds a descriptor for every level it is in: a tree nested
+// deeper than the process's soft descriptor limit is still walked whole.
+TEST_F(ScanTest, NestingDeeperThanTheDescriptorLimitIsWalkedWhole)
+{
+    rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    if (saved.rlim_max != RLIM_INFINITY && saved.rlim_max < 512)
+        GTEST_SKIP() << "the hard descriptor limit leaves no room above the soft one";
+    rlimit low = saved;
+    low.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    const auto restore = qScopeGuard([&] { ::setrlimit(RLIMIT_NOFILE, &saved); });
+
+    QString relative = QStringLiteral("n");
+    for (int level = 1; level < 150; ++level)
+        relative += QStringLiteral("/n");
+    Mkdir(relative);
+    Touch(relative + QStringLiteral("/bottom.txt"));
+    ASSERT_TRUE(rig.Scan(root));
+    const CatalogRecord &record = rig.catalog.record;
+    ASSERT_EQ(record.folders.size(), 151u);
+    EXPECT_EQ(record.folders.back().path, Path(relative + u'/'));
+    ASSERT_EQ(record.folders.back().files.size(), 1u);
+    EXPECT_TRUE(rig.prompts.messages.isEmpty()) << rig.prompts.messages.join('\n').toStdString();
+}
+
+// A path of thousands of characters in the closing box keeps its start and
+// its end, and the box stays a box.
+TEST_F(ScanTest, LongPathsAreShortenedInTheClosingBox)
+{
+    QString relative = QStringLiteral("x");
+    for (int level = 0; level < 12; ++level)
+        relative += u'/' + QString(240, QChar(u'a' + level));
+    Mkdir(relative);
+    const QString song = relative + QStringLiteral("/song.mp3");
+    Touch(song, QByteArray(1024, '\xff'));
+    PhaseHookProgressWindow progress;
+    progress.atIndexing = [&] { ASSERT_TRUE(QFile::remove(Path(song))); }; // gone before it is read
+    rig.scan.progress = &progress;
+    rig.scan.options.indexMp3 = true;
+    ASSERT_TRUE(rig.Scan(root));
+    ASSERT_EQ(rig.prompts.messages.size(), 1);
+    const QStringList lines = rig.prompts.messages[0].split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[2].startsWith("File not read (No such file or directory): " + root + "/x/aaa"));
+    EXPECT_TRUE(lines[2].endsWith(QString(40, u'l') + "/song.mp3"));
+    EXPECT_TRUE(lines[2].contains("..."));
+    EXPECT_LT(lines[2].size(), 400);
+}
+
 TEST_F(ScanTest, NamesThatAreNotUtf8KeepTheirWindowsReadingAndAreListed)
 {
     const QByteArray file = "caf\xe9.bmp";   // Windows-1252 bytes, not UTF-8
