@@ -699,11 +699,12 @@ void DataCollection::CountIn(const QString &base, const OpenFolder &folder, int6
             m_env.progress->SetProgressValue(double(i + 1));
         const DirEntry &sub = subfolders[i];
         m_progressItem = base + sub.name;
-        if (!PathFitsCatalog(m_progressItem + u'/'))
+        const QString childBase = m_progressItem + u'/';
+        if (!PathFitsCatalog(childBase))
             continue; // the walk leaves it out too (and says so)
         OpenFolder child;
         child.OpenChild(folder, sub);
-        CountIn(m_progressItem + u'/', child, count, false);
+        CountIn(childBase, child, count, false);
     }
 }
 
