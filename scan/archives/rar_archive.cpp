@@ -136,6 +136,18 @@ RarTail CheckRar5Tail(QFile &file)
     return RarTail::CutShort;
 }
 
+// One file header's check.  A part continued from the previous volume is
+// the same entry: its last part gives the whole file's size and CRC.
+void PutCheck(std::vector<EntryDataCheck> &checks, bool continued, uint64_t size, uint32_t crc, bool hasCrc)
+{
+    if (!continued || checks.empty())
+        checks.push_back({});
+    EntryDataCheck &check = checks.back();
+    check.size = static_cast<int64_t>(size);
+    check.crc = crc;
+    check.hasCrc = hasCrc;
+}
+
 // The data checks of the RAR 4 file headers of one volume, appended to
 // checks; false when the block chain cannot be followed.  A file split
 // over volumes is one entry whose last part holds the whole file's CRC.
@@ -168,12 +180,7 @@ bool AddRar4Checks(QFile &file, std::vector<EntryDataCheck> &checks)
             }
             if (!in.ok())
                 return false;
-            if (!(flags & 0x0001) || checks.empty())
-                checks.push_back({});
-            EntryDataCheck &check = checks.back();
-            check.size = static_cast<int64_t>(unpacked);
-            check.crc = crc;
-            check.hasCrc = !(flags & 0x0002) && !(flags & 0x0004);
+            PutCheck(checks, flags & 0x0001, unpacked, crc, !(flags & 0x0002) && !(flags & 0x0004));
         }
         if (type == 0x7B)
             return true;
@@ -220,12 +227,8 @@ bool AddRar5Checks(QFile &file, std::vector<EntryDataCheck> &checks)
             const uint32_t crc = (fileFlags & 0x0004) ? h.U32() : 0;
             if (!h.ok())
                 return false;
-            if (!(flags & 0x0008) || checks.empty())
-                checks.push_back({});
-            EntryDataCheck &check = checks.back();
-            check.size = static_cast<int64_t>(unpacked);
-            check.crc = crc;
-            check.hasCrc = (fileFlags & 0x0004) && !(fileFlags & 0x0008) && !(flags & 0x0010);
+            PutCheck(checks, flags & 0x0008, unpacked, crc,
+                     (fileFlags & 0x0004) && !(fileFlags & 0x0008) && !(flags & 0x0010));
         }
         if (type == 5)
             return true;

@@ -71,6 +71,18 @@ inline CatalogRecord TestCatalog(const QString &root = QStringLiteral("/media/te
     return r;
 }
 
+// The test disc (label and serial of TestCatalog) mounted at mount.
+inline MountedVolume TestDiscMountedAt(const QString &mount)
+{
+    MountedVolume volume;
+    volume.drive.mountPoint = mount;
+    volume.drive.driveType = 3;
+    volume.volume.label = QStringLiteral("DISC");
+    volume.volume.serial = 1234;
+    volume.volume.hasSerial = true;
+    return volume;
+}
+
 class MainRig {
 public:
     explicit MainRig(bool portable = false)

@@ -399,13 +399,7 @@ protected:
     }
     void Mount()
     {
-        MountedVolume volume;
-        volume.drive.mountPoint = mount;
-        volume.drive.driveType = 3;
-        volume.volume.label = QStringLiteral("DISC");
-        volume.volume.serial = 1234;
-        volume.volume.hasSerial = true;
-        rig.volumes = {volume};
+        rig.volumes = {TestDiscMountedAt(mount)};
     }
     QStringList ArchiveRows() const
     {

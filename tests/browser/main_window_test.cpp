@@ -450,13 +450,7 @@ TEST(MainWindow, FilesOpenOnTheirDiscWhereverItIsMounted)
         QFile file(mount + QLatin1String(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
-    MountedVolume volume;
-    volume.drive.mountPoint = mount;
-    volume.drive.driveType = 3;
-    volume.volume.label = QStringLiteral("DISC");
-    volume.volume.serial = 1234;
-    volume.volume.hasSerial = true;
-    rig.volumes = {volume};
+    rig.volumes = {TestDiscMountedAt(mount)};
     Act(rig, QStringLiteral("dbl my disc.nfo"));
     ASSERT_EQ(rig.desktop.starts.size(), 1);
     EXPECT_EQ(rig.desktop.starts[0].arguments, QStringList{mount + QStringLiteral("my disc.nfo")});

@@ -442,13 +442,7 @@ TEST(SearchWindow, AResultThatTheDesktopCannotOpenOrShowSaysSo)
     QFile file(mount + QStringLiteral("b.txt"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    MountedVolume volume;
-    volume.drive.mountPoint = mount;
-    volume.drive.driveType = 3;
-    volume.volume.label = QStringLiteral("DISC");
-    volume.volume.serial = 1234;
-    volume.volume.hasSerial = true;
-    rig.volumes = {volume};
+    rig.volumes = {TestDiscMountedAt(mount)};
     rig.Find(QStringLiteral("b.txt"));
     ASSERT_EQ(s.resultModel->rowCount(), 1);
 
