@@ -13,10 +13,26 @@ namespace {
 
 int RoundEven(double value) { return static_cast<int>(std::nearbyint(value)); }
 
+// Qt scales a one-bit picture into a one-bit picture again, dithered to
+// black and white whatever its two colours are (a green PNG or BMP of two
+// palette entries comes out as a black and white pattern).  Such pictures,
+// and those whose kind the reader cannot tell before decoding, are decoded
+// whole and scaled here in full colour.
+bool OneBit(QImage::Format format)
+{
+    return format == QImage::Format_Mono || format == QImage::Format_MonoLSB;
+}
+
+bool ReaderScalesSafely(const QImageReader &reader)
+{
+    const QImage::Format format = reader.imageFormat();
+    return format != QImage::Format_Invalid && !OneBit(format);
+}
+
 QImage ReadScaled(QImageReader &reader, QSize box, bool keepAspect, QRect *placed)
 {
     const QSize own = reader.size();
-    if (own.isValid() && own.width() > 0 && own.height() > 0) {
+    if (own.isValid() && own.width() > 0 && own.height() > 0 && ReaderScalesSafely(reader)) {
         const QRect target = FittedRect(own, box, keepAspect);
         if (target.size() != own)
             reader.setScaledSize(target.size());
@@ -24,10 +40,13 @@ QImage ReadScaled(QImageReader &reader, QSize box, bool keepAspect, QRect *place
             *placed = target;
         return reader.read();
     }
-    // No size from the header: decode, then place what came out.
+    // No size from the header, or a picture the reader would spoil: decode,
+    // then place what came out.
     QImage image = reader.read();
     if (image.isNull())
         return image;
+    if (OneBit(image.format()))
+        image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     const QRect target = FittedRect(image.size(), box, keepAspect);
     if (placed)
         *placed = target;

@@ -51,6 +51,39 @@ TEST(LoadPictureFitted, DrawsOnTheBackgroundOrReportsTheFile)
     EXPECT_EQ(error, QStringLiteral("Error loading picture ") + dir.filePath(QStringLiteral("none.png")));
 }
 
+// One-bit pictures keep their two colours when they are made smaller: a
+// green and blue picture of two palette entries, stored as a one-bit PNG and
+// a one-bit BMP, larger than the thumbnail box.
+TEST(LoadPictureScaled, OneBitPicturesKeepTheirColours)
+{
+    QTemporaryDir dir;
+    QImage picture(200, 100, QImage::Format_Mono);
+    picture.setColorTable({qRgb(0, 128, 0), qRgb(0, 0, 255)});
+    picture.fill(0);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 100; x < 200; ++x)
+            picture.setPixel(x, y, 1);
+    for (const char *kind : {"png", "bmp"}) {
+        SCOPED_TRACE(kind);
+        const QString path = dir.filePath(QStringLiteral("mono.") + QLatin1String(kind));
+        ASSERT_TRUE(picture.save(path, kind));
+        const QImage scaled = LoadPictureScaled(path, QSize(96, 96));
+        ASSERT_EQ(scaled.size(), QSize(96, 48));
+        // Away from the edge between the halves, where smoothing mixes them.
+        for (const QPoint at : {QPoint(2, 2), QPoint(20, 24), QPoint(40, 45)})
+            EXPECT_EQ(scaled.pixel(at), qRgb(0, 128, 0)) << at.x() << "," << at.y();
+        for (const QPoint at : {QPoint(93, 2), QPoint(70, 24), QPoint(55, 45)})
+            EXPECT_EQ(scaled.pixel(at), qRgb(0, 0, 255)) << at.x() << "," << at.y();
+
+        // The same on a disc, where the picture is drawn on its background.
+        const QImage fitted = LoadPictureFitted(path, 96, 96, Qt::white, true);
+        ASSERT_EQ(fitted.size(), QSize(96, 96));
+        EXPECT_EQ(fitted.pixel(20, 48), qRgb(0, 128, 0));
+        EXPECT_EQ(fitted.pixel(70, 48), qRgb(0, 0, 255));
+        EXPECT_EQ(fitted.pixel(48, 10), qRgb(255, 255, 255));
+    }
+}
+
 TEST(LoadPictureFromBytes, StoredThumbnailsAndNothing)
 {
     EXPECT_TRUE(LoadPictureFromBytes({}).isNull());
