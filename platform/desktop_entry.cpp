@@ -66,16 +66,28 @@ bool EditDefault(const QString &mimeType, const QString &desktopFile, bool set)
     for (qsizetype i = groupAt + 1; i < end; ++i)
         if (lines[i].section(u'=', 0, 0).trimmed() == mimeType)
             found = i;
+    // A type's defaults are a list in order of preference: ours goes first
+    // and leaves again alone, so that the programs the user had chosen stay
+    // (and are the defaults again once ours is gone).
+    QStringList others;
+    if (found >= 0) {
+        for (const QString &entry : lines[found].section(u'=', 1).split(u';', Qt::SkipEmptyParts))
+            if (entry.trimmed() != desktopFile)
+                others << entry.trimmed();
+    }
     if (set) {
-        const QString line = mimeType + u'=' + desktopFile + u';';
+        const QString line = mimeType + u'=' + (QStringList{desktopFile} + others).join(u';') + u';';
         if (found >= 0)
             lines[found] = line;
         else
             lines.insert(end, line);
     } else if (found >= 0) {
         if (!lines[found].section(u'=', 1).split(u';', Qt::SkipEmptyParts).contains(desktopFile))
-            return true; // the user chose another program: leave it
-        lines.removeAt(found);
+            return true; // not ours: leave it as it is
+        if (others.isEmpty())
+            lines.removeAt(found);
+        else
+            lines[found] = mimeType + u'=' + others.join(u';') + u';';
     } else {
         return true;
     }

@@ -139,3 +139,47 @@ TEST_F(ShellIntegration, ReclaimRegistersWhatIsWantedAndMissing)
     EXPECT_EQ(DefaultApplication(catalogs), DesktopFileForFileType(QStringLiteral("Tamso.Catalog")));
     EXPECT_EQ(ReclaimShellIntegration(settings, QStringLiteral("/usr/local/tamso"), false), 0);
 }
+
+// The user's defaults for a type are a list; ours is put first and taken
+// out again alone, so that the programs the user had chosen stay.
+TEST_F(ShellIntegration, DefaultsOfOtherProgramsOutliveOurs)
+{
+    const QString type = QStringLiteral("application/x-tamso-catalog");
+    const QString ours = QStringLiteral("tamso-tamso-catalog.desktop");
+    const struct {
+        const char *name;
+        const char *before; // the type's line in mimeapps.list ("" none)
+        const char *whileOurs;
+        const char *after; // "" no line left
+    } cases[] = {
+        {"no default", "", "tamso-tamso-catalog.desktop;", ""},
+        {"another program", "viewer.desktop;", "tamso-tamso-catalog.desktop;viewer.desktop;", "viewer.desktop;"},
+        {"ours among others", "viewer.desktop;tamso-tamso-catalog.desktop;editor.desktop;",
+         "tamso-tamso-catalog.desktop;viewer.desktop;editor.desktop;", "viewer.desktop;editor.desktop;"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir().mkpath(m_home.path() + QStringLiteral("/config"));
+        QFile file(m_home.path() + QStringLiteral("/config/mimeapps.list"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("[Default Applications]\ntext/plain=editor.desktop;\n");
+        if (*c.before)
+            file.write(QByteArray("application/x-tamso-catalog=") + c.before + '\n');
+        file.write("\n[Added Associations]\nimage/png=viewer.desktop;\n");
+        file.close();
+        auto lineOf = [&] {
+            for (const QString &line : Read(QStringLiteral("/config/mimeapps.list")).split(u'\n'))
+                if (line.startsWith(type + u'='))
+                    return line.mid(type.size() + 1);
+            return QString();
+        };
+        ASSERT_TRUE(SetDefaultApplication(type, ours));
+        EXPECT_EQ(lineOf(), QString::fromLatin1(c.whileOurs));
+        EXPECT_EQ(DefaultApplication(type), ours);
+        ASSERT_TRUE(RemoveDefaultApplication(type, ours));
+        EXPECT_EQ(lineOf(), QString::fromLatin1(c.after));
+        const QString rest = Read(QStringLiteral("/config/mimeapps.list"));
+        EXPECT_TRUE(rest.contains(QStringLiteral("text/plain=editor.desktop;\n")));
+        EXPECT_TRUE(rest.contains(QStringLiteral("[Added Associations]\nimage/png=viewer.desktop;\n")));
+    }
+}
