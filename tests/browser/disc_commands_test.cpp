@@ -302,6 +302,50 @@ TEST_F(CommentsTest, OneTextGoesIntoEverySelectedFolderAndFile)
     EXPECT_TRUE(w.Catalog().catalogModified);
 }
 
+TEST_F(CommentsTest, EveryRowOfAHugeSelectedFolderTakesTheTextAtOnce)
+{
+    frmMain &w = *rig.window;
+    constexpr int kFiles = 200000;
+    CatalogRecord record = TestCatalog();
+    std::vector<FileEntry> &files = record.folders[0].files;
+    const int before = static_cast<int>(files.size());
+    files.reserve(files.size() + kFiles);
+    for (int i = 0; i < kFiles; ++i) {
+        FileEntry file;
+        file.name = QStringLiteral("f%1.dat").arg(i, 6, 10, QLatin1Char('0'));
+        file.size = QStringLiteral("0");
+        file.date = 45000.0;
+        files.push_back(std::move(file));
+    }
+    UpdateHeaderCounts(record);
+    rig.CommandLine(QStringLiteral("/o ") + rig.WriteCatalog(QStringLiteral("huge.tmc"), record));
+    // Every column shown: a selected row is a cell in each of them.
+    const std::vector<ListColumn> &all = MainListColumns();
+    rig.window->listModel->SetColumns(QVector<ListColumn>(all.begin(), all.end()));
+    FileListModel &list = *w.listModel;
+    ASSERT_GT(list.rowCount(), kFiles);
+
+    // Ctrl+A: every row of the folder in one selection.
+    QItemSelectionModel &selection = *w.ListView1->SelectionModel();
+    selection.setCurrentIndex(list.index(0, 0), QItemSelectionModel::NoUpdate);
+    selection.select(QItemSelection(list.index(0, 0), list.index(list.rowCount() - 1, list.columnCount() - 1)),
+                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    rig.prompts.inputs = {QStringLiteral("bulk")};
+    QElapsedTimer timer;
+    timer.start();
+    w.hooks.addComment();
+    // Cell by cell against the rows gathered so far this took over a minute
+    // with the window frozen; it takes well under a second.
+    EXPECT_LT(timer.elapsed(), 20000);
+    for (const int file : {0, before, before + kFiles / 2, before + kFiles - 1})
+        EXPECT_EQ(Record().FileField(0, file, FileText::Comment), "bulk") << file;
+    EXPECT_EQ(Record().FolderComment(1), "bulk"); // Music
+    EXPECT_EQ(Record().FolderComment(3), "bulk"); // Photos
+    EXPECT_EQ(Record().FolderComment(2), "");     // Music/DISC is not listed
+    EXPECT_EQ(CommentCell(QStringLiteral("f199999.dat")), "bulk");
+    EXPECT_TRUE(w.Catalog().catalogModified);
+}
+
 TEST_F(CommentsTest, HiddenColumnNoRowAndArchiveView)
 {
     frmMain &w = *rig.window;
