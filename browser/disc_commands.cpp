@@ -27,10 +27,8 @@
 #include <QScopeGuard>
 #include <QLineEdit>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <vector>
 
 namespace tamso {
 
@@ -295,23 +293,8 @@ void DiscCommands::WriteSelectedComments()
         return;
 
     CatalogRecord &record = m_main.Catalog().record;
-    // The selected rows, first to last, each once: read from the selection's
-    // ranges (a whole selected folder of 100,000 rows is one range), never
-    // from its cell-by-cell index list.
-    const int rowCount = list.rowCount();
-    std::vector<char> selected(static_cast<std::size_t>(rowCount), 0);
-    for (const QItemSelectionRange &range : selection.selection()) {
-        if (range.model() != &list)
-            continue;
-        const int top = std::max(range.top(), 0);
-        const int bottom = std::min(range.bottom(), rowCount - 1);
-        for (int row = top; row <= bottom; ++row)
-            selected[static_cast<std::size_t>(row)] = 1;
-    }
     bool changed = false;
-    for (int row = 0; row < rowCount; ++row) {
-        if (!selected[static_cast<std::size_t>(row)])
-            continue;
+    for (const int row : m_main.SelectedListRows()) {
         const int folder = list.RowFolder(row);
         const int file = list.RowFile(row);
         if (folder < 0 || folder >= record.FolderCount())

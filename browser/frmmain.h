@@ -284,6 +284,8 @@ public:
     // archive's entries (zip, rar, cab, 7z, ace); the archive view sets it
     // together with ListView1->ShowArchive(true).
     int ArchiveViewKind() const { return m_archiveViewKind; }
+    // The selected rows of the file list, first to last, each once.
+    QList<int> SelectedListRows() const;
     // A newly listed archive comes unsorted, in its own order.
     void SetArchiveViewKind(int kind)
     {
@@ -402,7 +404,6 @@ private:
     QString FolderKey(int folder) const;
     void FavoritesStatus();
     void RestoreSelection(int row);
-    QList<int> SelectedListRows() const;
     // The file name of a path or "Untitled".
     QString CatalogName() const;
     void MoveToRecentTop();

@@ -512,12 +512,24 @@ void frmMain::GoForward()
 
 QList<int> frmMain::SelectedListRows() const
 {
+    // Read from the selection's ranges: a whole selected folder of 100,000
+    // rows is one range, where its index list holds a cell for every row and
+    // column.
+    const QItemSelectionModel *selection = ListView1->SelectionModel();
+    const QAbstractItemModel *model = selection->model();
+    const int rowCount = model ? model->rowCount() : 0;
+    std::vector<char> selected(static_cast<std::size_t>(rowCount), 0);
+    for (const QItemSelectionRange &range : selection->selection()) {
+        if (range.model() != model || !range.isValid())
+            continue;
+        const int bottom = std::min(range.bottom(), rowCount - 1);
+        for (int row = std::max(range.top(), 0); row <= bottom; ++row)
+            selected[static_cast<std::size_t>(row)] = 1;
+    }
     QList<int> rows;
-    const QModelIndexList selected = ListView1->SelectionModel()->selectedIndexes();
-    for (const QModelIndex &index : selected)
-        if (!rows.contains(index.row()))
-            rows.append(index.row());
-    std::sort(rows.begin(), rows.end());
+    for (int row = 0; row < rowCount; ++row)
+        if (selected[static_cast<std::size_t>(row)])
+            rows.append(row);
     return rows;
 }
 

@@ -325,14 +325,14 @@ TEST_F(CommentsTest, EveryRowOfAHugeSelectedFolderTakesTheTextAtOnce)
     FileListModel &list = *w.listModel;
     ASSERT_GT(list.rowCount(), kFiles);
 
-    // Ctrl+A: every row of the folder in one selection.
+    // Ctrl+A (the status bar sums up the selection), then the comment.
+    QElapsedTimer timer;
+    timer.start();
     QItemSelectionModel &selection = *w.ListView1->SelectionModel();
     selection.setCurrentIndex(list.index(0, 0), QItemSelectionModel::NoUpdate);
     selection.select(QItemSelection(list.index(0, 0), list.index(list.rowCount() - 1, list.columnCount() - 1)),
                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
     rig.prompts.inputs = {QStringLiteral("bulk")};
-    QElapsedTimer timer;
-    timer.start();
     w.hooks.addComment();
     // Cell by cell against the rows gathered so far this took over a minute
     // with the window frozen; it takes well under a second.
