@@ -288,8 +288,11 @@ void DiscCommands::WriteSelectedComments()
     const std::optional<QString> answer = m_main.Services().prompts->InputText(
         QStringLiteral("Please enter your comment for the selected files/folders below."), QStringLiteral("Comment"),
         defaultText, true);
-    // Cancel, and OK with the text as it came, leave every row as it was.
-    if (!answer || *answer == defaultText)
+    // Cancel, and OK with the current row's comment as it came, leave every
+    // row as it was.  With the comment column hidden the box opens empty,
+    // not with the row's comment: OK on it writes what it shows, and an
+    // empty box removes the rows' comments.
+    if (!answer || (commentColumn >= 0 && *answer == defaultText))
         return;
 
     CatalogRecord &record = m_main.Catalog().record;

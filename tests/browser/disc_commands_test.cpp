@@ -350,11 +350,19 @@ TEST_F(CommentsTest, HiddenColumnNoRowAndArchiveView)
 {
     frmMain &w = *rig.window;
     // The comment column hidden: the box opens empty, the catalog changes.
+    w.listModel->SetColumns({MainListColumns().front()});
     Select({QStringLiteral("b.txt")});
     rig.prompts.inputs = {QStringLiteral("note")};
     w.hooks.addComment();
     EXPECT_TRUE(rig.prompts.log.last().endsWith("[] multi"));
     EXPECT_EQ(Record().FileField(0, 0, FileText::Comment), "note");
+    // The box opens empty again: OK on it removes the comment it did not show.
+    w.CatalogChanged(false);
+    rig.prompts.inputs = {QStringLiteral("")};
+    w.hooks.addComment();
+    EXPECT_TRUE(rig.prompts.log.last().endsWith("[] multi"));
+    EXPECT_EQ(Record().FileField(0, 0, FileText::Comment), "");
+    EXPECT_TRUE(w.Catalog().catalogModified);
 
     // No row, through the menu, F2 or the popup: a warning and no change.
     w.CatalogChanged(false);
