@@ -12,6 +12,7 @@
 #include "platform/file_ops.h"
 #include "platform/path_style.h"
 #include "platform/rebase_path.h"
+#include "platform/text_codec.h"
 #include "scan/archives/archive_extract.h"
 #include "scan/views/archive_entry_model.h"
 #include "scan/volumes/drive_info.h"
@@ -294,6 +295,17 @@ void DiscCommands::WriteSelectedComments()
     // empty box removes the rows' comments.
     if (!answer || (commentColumn >= 0 && *answer == defaultText))
         return;
+    // A catalog keeps at most 65,535 bytes of a comment: a longer one is cut
+    // here, where the user is told, and not silently when it is saved.
+    QString comment = *answer;
+    bool cut = false;
+    if (static_cast<std::size_t>(comment.size()) * 3 > kMaxRecordTextBytes) {
+        const QByteArray kept = EncodeRecordText(comment);
+        if (kept.size() < comment.toUtf8().size()) {
+            comment = QString::fromUtf8(kept);
+            cut = true;
+        }
+    }
 
     CatalogRecord &record = m_main.Catalog().record;
     bool changed = false;
@@ -303,11 +315,11 @@ void DiscCommands::WriteSelectedComments()
         if (folder < 0 || folder >= record.FolderCount())
             continue;
         if (list.IsFolderRow(row)) {
-            record.SetFolderComment(folder, *answer);
+            record.SetFolderComment(folder, comment);
         } else {
             if (file < 0 || file >= record.FileCount(folder))
                 continue;
-            record.SetFileComment(folder, file, *answer);
+            record.SetFileComment(folder, file, comment);
         }
         changed = true;
     }
@@ -316,6 +328,10 @@ void DiscCommands::WriteSelectedComments()
     if (commentColumn >= 0 && list.rowCount() > 0)
         emit list.dataChanged(list.index(0, commentColumn), list.index(list.rowCount() - 1, commentColumn));
     m_main.CatalogChanged(true);
+    if (cut)
+        m_main.Services().prompts->ShowMessage(
+            MessageKind::Warning,
+            QStringLiteral("The comment is longer than the 65,535 bytes that a catalog keeps of it: only its start is kept."));
 }
 
 void DiscCommands::mnuCommentsPopulate_Click()

@@ -346,6 +346,42 @@ TEST_F(CommentsTest, EveryRowOfAHugeSelectedFolderTakesTheTextAtOnce)
     EXPECT_TRUE(w.Catalog().catalogModified);
 }
 
+TEST_F(CommentsTest, ACommentLongerThanACatalogKeepsIsCutWhenWrittenAndSavedAsShown)
+{
+    frmMain &w = *rig.window;
+    ShowCommentColumn();
+    // 40,000 two-byte characters: 80,000 bytes, where a catalog keeps 65,535.
+    const QString typed(40000, QChar(0x00E9));
+    const QString kept(32767, QChar(0x00E9));
+    Select({QStringLiteral("Music"), QStringLiteral("b.txt")});
+    rig.prompts.inputs = {typed};
+    w.hooks.addComment();
+    EXPECT_EQ(rig.prompts.log.last(), "message warning: The comment is longer than the 65,535 bytes that a catalog "
+                                      "keeps of it: only its start is kept.");
+    EXPECT_EQ(Record().FileField(0, 0, FileText::Comment), kept);
+    EXPECT_EQ(Record().FolderComment(1), kept);
+    EXPECT_EQ(CommentCell(QStringLiteral("b.txt")), kept);
+    EXPECT_TRUE(w.Catalog().catalogModified);
+
+    // Saved and opened again, the comments are the ones shown.
+    w.SaveOpenCatalog();
+    ASSERT_FALSE(w.Catalog().catalogModified);
+    w.CloseOpenCatalog();
+    rig.CommandLine(QStringLiteral("/o ") + path);
+    ASSERT_EQ(Record().FolderCount(), 4);
+    EXPECT_EQ(Record().FileField(0, 0, FileText::Comment), kept);
+    EXPECT_EQ(Record().FolderComment(1), kept);
+
+    // A comment that fits is written whole, without a word.
+    const QString fits(32767, QChar(0x00E9));
+    Select({QStringLiteral("a&b;c.txt")});
+    rig.prompts.log.clear();
+    rig.prompts.inputs = {fits + u'x'};
+    w.hooks.addComment();
+    EXPECT_EQ(Record().FileField(0, 1, FileText::Comment), fits + u'x');
+    EXPECT_EQ(rig.prompts.log.size(), 1); // the comment box only
+}
+
 TEST_F(CommentsTest, HiddenColumnNoRowAndArchiveView)
 {
     frmMain &w = *rig.window;
