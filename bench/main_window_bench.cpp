@@ -2,8 +2,10 @@
 // alone: a synthetic catalog of 1,000,000 files (one folder of 100,000) is
 // written once; then one process only reads it (ReadCatalogFile) and another
 // opens it through the main window until the root is listed, then lists the
-// 100,000-file folder and sorts it by every column.  Each runs three times;
-// the best time and the peak memory of each are printed with their ratio.
+// 100,000-file folder, sorts it by every column and, with the whole folder
+// selected, reads the click status and changes the view mode.  Each runs
+// three times; the best time and the peak memory of each are printed with
+// their ratio.
 //
 //   main_window_bench [files] [work folder]
 #include "browser/frmmain.h"
@@ -25,6 +27,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 using namespace tamso;
 using tamso::bench::PeakRssMb;
@@ -115,7 +118,21 @@ int Window(const QString &path)
         start = std::chrono::steady_clock::now();
         window.SortListview(column, true);
         QApplication::processEvents();
-        std::printf(" %s=%.4f", qPrintable(window.listModel->Columns()[column].key), Seconds(start));
+        std::printf(" sort_by_%s=%.4f", qPrintable(window.listModel->Columns()[column].key), Seconds(start));
+    }
+    // The whole folder selected: what reads the selection stays quick.
+    window.SelectAllInActiveList();
+    QApplication::processEvents();
+    const std::pair<const char *, std::function<void()>> selected[] = {
+        {"click_status_with_all_selected", [&] { window.ListClickStatus(); }},
+        {"list_view_with_all_selected", [&] { window.SetListViewMode(ListViewMode::List); }},
+        {"details_with_all_selected", [&] { window.SetListViewMode(ListViewMode::Details); }},
+    };
+    for (const auto &[name, step] : selected) {
+        start = std::chrono::steady_clock::now();
+        step();
+        QApplication::processEvents();
+        std::printf(" %s=%.4f", name, Seconds(start));
     }
     std::printf("\n");
     return 0;
@@ -178,7 +195,8 @@ int main(int argc, char **argv)
                 openPeak, bestOpen / bestRead, double(openPeak) / double(readPeak));
     std::printf("list the %s-row folder    %8.3f s\n", qPrintable(windowRun[3]), windowRun[2].toDouble());
     for (qsizetype i = 4; i < windowRun.size(); ++i)
-        std::printf("sort by %-20s %8.3f s\n", qPrintable(windowRun[i].section(QLatin1Char('='), 0, 0)),
+        std::printf("%-30s %8.3f s\n",
+                    qPrintable(windowRun[i].section(QLatin1Char('='), 0, 0).replace(QLatin1Char('_'), QLatin1Char(' '))),
                     windowRun[i].section(QLatin1Char('='), 1).toDouble());
     return 0;
 }

@@ -853,14 +853,10 @@ void frmMain::SetListViewMode(ListViewMode mode)
         }
     }
     // The same folder lists the same rows in every mode: the selection stays.
-    QItemSelection selection;
-    for (int row : selected)
-        if (row < listModel->rowCount())
-            selection.select(listModel->index(row, 0), listModel->index(row, listModel->columnCount() - 1));
     QItemSelectionModel *model = ListView1->SelectionModel();
     if (currentRow >= 0 && currentRow < listModel->rowCount())
         model->setCurrentIndex(listModel->index(currentRow, 0), QItemSelectionModel::NoUpdate);
-    model->select(selection, QItemSelectionModel::ClearAndSelect);
+    ListView1->SelectRows(selected);
     if (!selected.isEmpty())
         ListView1->CurrentView()->scrollTo(listModel->index(selected.front(), 0));
 }

@@ -168,6 +168,22 @@ void FileListView::ShowArchive(bool archive)
     FitItemSize();
 }
 
+void FileListView::SelectRows(const QList<int> &rows)
+{
+    const QAbstractItemModel *model = CurrentModel();
+    const int last = model->columnCount() - 1;
+    QItemSelection selection;
+    for (qsizetype i = 0; i < rows.size();) {
+        qsizetype j = i;
+        while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1)
+            ++j;
+        if (rows[i] >= 0 && rows[j] < model->rowCount())
+            selection.append(QItemSelectionRange(model->index(rows[i], 0), model->index(rows[j], std::max(last, 0))));
+        i = j + 1;
+    }
+    m_selection->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
 int FileListView::FolderColumnWidth(int column) const
 {
     if (m_showsArchive && column >= 0 && column < m_folderWidths.size())

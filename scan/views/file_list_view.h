@@ -61,6 +61,9 @@ public:
     QAbstractItemModel *CurrentModel() const;
     // The one selection model of every view mode.
     QItemSelectionModel *SelectionModel() const { return m_selection; }
+    // Selects rows (ascending, each once) and nothing else; neighbouring
+    // rows become one range, so that a selected folder stays quick to draw.
+    void SelectRows(const QList<int> &rows);
 
     // Called with the 0-based column when a header of the details view is
     // clicked (the main window sorts and keeps the sort column).

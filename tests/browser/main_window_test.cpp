@@ -511,6 +511,38 @@ TEST(MainWindow, ViewModesKeepTheSelectionAndThumbnailsRelist)
     }
 }
 
+TEST(MainWindow, AWholeSelectedFolderStaysSelectedAsOneRangeInEveryMode)
+{
+    // A folder of thousands of files, all selected: every mode change keeps
+    // them selected as one range of rows (a range per row made each
+    // repaint and each read of the selection crawl).
+    CatalogRecord record = TestCatalog();
+    for (int i = 0; i < 3000; ++i)
+        record.folders[3].files.push_back(File(QStringLiteral("p%1.jpg").arg(i), QStringLiteral("1")));
+    UpdateHeaderCounts(record);
+    MainRig rig;
+    rig.CommandLine(QStringLiteral("/o ") + rig.WriteCatalog(QStringLiteral("many.tmc"), record));
+    frmMain &w = *rig.window;
+    w.TreeView1->setCurrentIndex(w.treeModel->IndexOfFolder(3));
+    ASSERT_EQ(w.listModel->rowCount(), 3002);
+    w.SelectAllInActiveList();
+    QItemSelectionModel *selection = w.ListView1->SelectionModel();
+    for (const ListViewMode mode : {ListViewMode::List, ListViewMode::Icons, ListViewMode::SmallIcons,
+                                    ListViewMode::Thumbnails, ListViewMode::Details}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        w.SetListViewMode(mode);
+        EXPECT_EQ(selection->selection().size(), 1);
+        EXPECT_EQ(selection->selectedRows().size(), 3002);
+    }
+    // The click status reads the selection too: the row under the caret.
+    const int row = static_cast<int>(rig.ListNames().indexOf(QStringLiteral("z.jpg")));
+    ASSERT_GE(row, 0);
+    w.ListView1->SelectionModel()->setCurrentIndex(w.listModel->index(row, 0), QItemSelectionModel::NoUpdate);
+    w.ListClickStatus();
+    EXPECT_EQ(w.StatusText(1), QStringLiteral("Type: ") + FileTypeText(QStringLiteral("z.jpg"))
+                                   + QStringLiteral(" (Size: ") + FormatSize(2000, QLocale()) + QLatin1Char(')'));
+}
+
 TEST(MainWindow, ModeChangesKeepTheSelectedEntryAndDetailsShowTheSortOrder)
 {
     MainRig rig;
