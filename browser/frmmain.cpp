@@ -38,6 +38,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStatusBar>
@@ -234,6 +235,9 @@ void frmMain::BuildControls()
     connect(m_treeFit, &QTimer::timeout, this, &frmMain::FitTreeColumn);
     connect(TreeView1, &QTreeView::expanded, m_treeFit, qOverload<>(&QTimer::start));
     connect(TreeView1, &QTreeView::collapsed, m_treeFit, qOverload<>(&QTimer::start));
+    // Queued behind the scroll area's own showing or hiding of its bars.
+    connect(TreeView1->horizontalScrollBar(), &QScrollBar::rangeChanged, this, &frmMain::TreeScrollRangeChanged,
+            Qt::QueuedConnection);
     favoritesTreeModel = new FavoritesTreeModel(&m_favorites, this);
     TreeView2 = new FavoritesDragView(treeStack);
     TreeView2->setObjectName(QStringLiteral("TreeView2"));

@@ -401,6 +401,10 @@ private:
     void RecordAddressLeft(const QString &key);
     void ListFolder(int folder);
     void SelectTreeFolder(int folder);
+    // Scrolls the tree both ways until the node's picture and name show: a
+    // folder nested deep is indented far past the pane's right edge.
+    void RevealTreeNode(const QModelIndex &index);
+    void TreeScrollRangeChanged();
     QString FolderKey(int folder) const;
     void FavoritesStatus();
     void RestoreSelection(int row);
@@ -446,6 +450,8 @@ private:
     Qt::SortOrder m_archiveSortOrder = Qt::AscendingOrder;
     bool m_collapsingAll = false;
     QTimer *m_treeFit = nullptr;
+    // The node chosen by a command is shown again once the column is fitted.
+    bool m_revealAfterFit = false;
     bool m_selectingTree = false;
     bool m_loaded = false;
     bool m_fileExists = false;

@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -371,8 +372,29 @@ void frmMain::SelectTreeFolder(int folder)
         return;
     m_selectingTree = true;
     TreeView1->setCurrentIndex(index);
-    TreeView1->scrollTo(index);
+    RevealTreeNode(index);
     m_selectingTree = false;
+    // Opening its parents widens the column only when the tree settles.
+    m_revealAfterFit = m_treeFit->isActive();
+}
+
+void frmMain::RevealTreeNode(const QModelIndex &index)
+{
+    TreeView1->scrollTo(index);
+    const QRect rect = TreeView1->visualRect(index);
+    if (!rect.isValid())
+        return;
+    const int width = TreeView1->viewport()->width();
+    const int indent = TreeView1->indentation();
+    const int right = rect.left() + TreeView1->sizeHintForIndex(index).width();
+    int shift = 0;
+    if (rect.left() < 0)
+        shift = rect.left() - indent;
+    else if (right > width)
+        shift = std::min(rect.left() - indent, right - width);
+    QScrollBar *across = TreeView1->horizontalScrollBar();
+    if (shift != 0)
+        across->setValue(across->value() + shift);
 }
 
 void frmMain::ListFolder(int folder)
@@ -729,7 +751,23 @@ void frmMain::FitTreeColumn()
         return;
     }
     m_treeFit->stop();
+    const int before = TreeView1->header()->length();
     TreeView1->resizeColumnToContents(0);
+    if (m_revealAfterFit && TreeView1->currentIndex().isValid())
+        RevealTreeNode(TreeView1->currentIndex());
+    // A column of another width changes the scroll bars only later: the
+    // node is shown again once they have settled (TreeScrollRangeChanged).
+    if (TreeView1->header()->length() == before)
+        m_revealAfterFit = false;
+}
+
+void frmMain::TreeScrollRangeChanged()
+{
+    if (!m_revealAfterFit || m_treeFit->isActive())
+        return;
+    m_revealAfterFit = false;
+    if (TreeView1->currentIndex().isValid())
+        RevealTreeNode(TreeView1->currentIndex());
 }
 
 // --- refresh, drives, timer -----------------------------------------------------------

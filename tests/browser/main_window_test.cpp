@@ -654,6 +654,48 @@ TEST(MainWindow, DeepAndLongFolderNamesInTheTreeAreNotCut)
               tree->fontMetrics().horizontalAdvance(longName) + tree->iconSize().width());
 }
 
+TEST(MainWindow, AFolderNestedDeepShowsItsNameInTheTreeWhenReached)
+{
+    // Sixty levels indent the deepest folder far past the pane's right
+    // edge: reaching it by its address, or back to it, scrolls the tree
+    // sideways until its picture and name show.
+    CatalogRecord record = TestCatalog();
+    QString path = record.folders[0].path;
+    for (int level = 0; level < 60; ++level) {
+        path += QStringLiteral("level%1/").arg(level, 2, 10, QLatin1Char('0'));
+        record.folders.push_back(Folder(path));
+    }
+    UpdateHeaderCounts(record);
+    MainRig rig;
+    rig.CommandLine(QStringLiteral("/o ") + rig.WriteCatalog(QStringLiteral("nested.tmc"), record));
+    frmMain &w = *rig.window;
+    w.show();
+    QTreeView *tree = w.TreeView1;
+    auto nameShows = [&](int folder) {
+        const QModelIndex index = w.treeModel->IndexOfFolder(folder);
+        const QRect rect = tree->visualRect(index);
+        const int nameEnd = rect.left() + tree->iconSize().width()
+                            + tree->fontMetrics().horizontalAdvance(index.data().toString());
+        return rect.left() >= 0 && nameEnd <= tree->viewport()->width() && rect.top() >= 0
+               && rect.bottom() <= tree->viewport()->height();
+    };
+    auto waitUntilShown = [&](int folder) {
+        QDeadlineTimer deadline(10000);
+        while (!nameShows(folder) && !deadline.hasExpired())
+            QTest::qWait(20);
+        return nameShows(folder);
+    };
+    const int deepest = w.treeModel->FolderCount() - 1;
+    Act(rig, QStringLiteral("type ") + path);
+    ASSERT_EQ(w.ListedFolder(), deepest);
+    EXPECT_TRUE(waitUntilShown(deepest));
+    Act(rig, QStringLiteral("click 1"));
+    EXPECT_TRUE(waitUntilShown(1));
+    Act(rig, QStringLiteral("back"));
+    ASSERT_EQ(w.ListedFolder(), deepest);
+    EXPECT_TRUE(waitUntilShown(deepest));
+}
+
 TEST(MainWindow, NamesInTheIconAndListViewsAreNotCutForAShorterLastName)
 {
     MainRig rig;
