@@ -305,6 +305,8 @@ void frmMain::BuildControls()
                 if (!m_selectingTree && !m_collapsingAll && current.isValid()) {
                     m_treeChangeFolder = CatalogTreeModel::FolderOf(current);
                     TreeNodeClick(m_treeChangeFolder);
+                    // Keys walk into folders nested past the pane's edge.
+                    RevealTreeNode(current, true);
                 }
             });
     connect(TreeView1, &QTreeView::clicked, this, [this](const QModelIndex &index) {

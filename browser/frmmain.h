@@ -402,8 +402,9 @@ private:
     void ListFolder(int folder);
     void SelectTreeFolder(int folder);
     // Scrolls the tree both ways until the node's picture and name show: a
-    // folder nested deep is indented far past the pane's right edge.
-    void RevealTreeNode(const QModelIndex &index);
+    // folder nested deep is indented far past the pane's right edge.  With
+    // startHidden, only a node whose picture is out of sight moves sideways.
+    void RevealTreeNode(const QModelIndex &index, bool startHidden = false);
     void TreeScrollRangeChanged();
     QString FolderKey(int folder) const;
     void FavoritesStatus();

@@ -378,7 +378,7 @@ void frmMain::SelectTreeFolder(int folder)
     m_revealAfterFit = m_treeFit->isActive();
 }
 
-void frmMain::RevealTreeNode(const QModelIndex &index)
+void frmMain::RevealTreeNode(const QModelIndex &index, bool startHidden)
 {
     TreeView1->scrollTo(index);
     const QRect rect = TreeView1->visualRect(index);
@@ -388,6 +388,8 @@ void frmMain::RevealTreeNode(const QModelIndex &index)
     const int indent = TreeView1->indentation();
     const int right = rect.left() + TreeView1->sizeHintForIndex(index).width();
     int shift = 0;
+    if (startHidden && rect.left() >= 0 && rect.left() + indent < width)
+        return;
     if (rect.left() < 0)
         shift = rect.left() - indent;
     else if (right > width)

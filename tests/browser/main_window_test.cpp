@@ -657,8 +657,8 @@ TEST(MainWindow, DeepAndLongFolderNamesInTheTreeAreNotCut)
 TEST(MainWindow, AFolderNestedDeepShowsItsNameInTheTreeWhenReached)
 {
     // Sixty levels indent the deepest folder far past the pane's right
-    // edge: reaching it by its address, or back to it, scrolls the tree
-    // sideways until its picture and name show.
+    // edge: reaching it by its address, back to it or with the keys
+    // scrolls the tree sideways until its picture and name show.
     CatalogRecord record = TestCatalog();
     QString path = record.folders[0].path;
     for (int level = 0; level < 60; ++level) {
@@ -692,6 +692,13 @@ TEST(MainWindow, AFolderNestedDeepShowsItsNameInTheTreeWhenReached)
     Act(rig, QStringLiteral("click 1"));
     EXPECT_TRUE(waitUntilShown(1));
     Act(rig, QStringLiteral("back"));
+    ASSERT_EQ(w.ListedFolder(), deepest);
+    EXPECT_TRUE(waitUntilShown(deepest));
+    // Walking the tree with the keys.
+    Act(rig, QStringLiteral("click 1"));
+    ASSERT_TRUE(waitUntilShown(1));
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_End);
     ASSERT_EQ(w.ListedFolder(), deepest);
     EXPECT_TRUE(waitUntilShown(deepest));
 }
