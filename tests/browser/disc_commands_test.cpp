@@ -510,6 +510,15 @@ protected:
         rig.window->ListView1->SelectionModel()->setCurrentIndex(
             rig.window->listModel->index(rig.ListNames().indexOf(name), 0), QItemSelectionModel::ClearAndSelect);
     }
+    // Selects the list rows of these names and no other.
+    void SelectListRows(std::initializer_list<const char *> names)
+    {
+        QItemSelectionModel &selection = *rig.window->ListView1->SelectionModel();
+        selection.clear();
+        for (const char *name : names)
+            selection.select(rig.window->listModel->index(rig.ListNames().indexOf(QLatin1String(name)), 0),
+                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
     FileEntry &Bundle() { return rig.window->Catalog().record.folders[0].files[3]; }
 
     MainRig rig;
@@ -983,18 +992,13 @@ TEST_F(DiscActionsTest, ADesktopThatStartsNothingSaysSo)
 
 TEST_F(DiscActionsTest, CopyToFolderIntoAFolderBelowTheCopiedOneIsRefused)
 {
-    frmMain &w = *rig.window;
     Mount();
     // The chosen folder lies inside the folder being copied: copying it
     // would copy the copy again, without end.
     const QString inside = mount + QStringLiteral("Music/inside");
     QDir().mkpath(inside);
     rig.dialogs.answers = {inside};
-    QItemSelectionModel &selection = *w.ListView1->SelectionModel();
-    selection.clear();
-    for (const char *name : {"Music", "b.txt"})
-        selection.select(w.listModel->index(rig.ListNames().indexOf(QLatin1String(name)), 0),
-                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    SelectListRows({"Music", "b.txt"});
     Popup("mnuPopListCopyTo");
     EXPECT_EQ(rig.prompts.log,
               QStringList{QStringLiteral("message critical: Unable to copy\r\n\r\n") + mount
@@ -1040,11 +1044,7 @@ TEST_F(DiscActionsTest, CopyToFolderFromTheListAndTheWholeDiscFromTheRoot)
     QDir().mkpath(target);
     rig.dialogs.answers = {target};
     const QString startIn = w.Settings().copyPath;
-    QItemSelectionModel &selection = *w.ListView1->SelectionModel();
-    selection.clear();
-    for (const char *name : {"Music", "b.txt"})
-        selection.select(w.listModel->index(rig.ListNames().indexOf(QLatin1String(name)), 0),
-                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    SelectListRows({"Music", "b.txt"});
     Popup("mnuPopListCopyTo");
     EXPECT_EQ(rig.dialogs.asked.last(),
               QStringLiteral("folder|Select the folder where you want to copy the selected files and folders to.|")

@@ -58,6 +58,15 @@ struct SearchRig : MainRig {
         SearchIdle() = true;
     }
 
+    // Opens the test catalog and searches it: the search window with the
+    // catalog in its list.
+    frmSearch &SearchOpenedCatalog()
+    {
+        Open();
+        commands->mnuSearchCatalog_Click();
+        return Search();
+    }
+
     frmSearch &Search()
     {
         frmSearch *search = commands->SearchWindow();
@@ -129,9 +138,7 @@ TEST(SearchWindow, CtrlFListsTheOpenCatalogAndEnterShowsRowsCountAndFirstRowSele
 TEST(SearchWindow, ListedCatalogsAndResultsShowTheirPictures)
 {
     SearchRig rig;
-    rig.Open();
-    rig.commands->mnuSearchCatalog_Click();
-    frmSearch &s = rig.Search();
+    frmSearch &s = rig.SearchOpenedCatalog();
     const QVariant catalogPicture = s.listModel->data(s.listModel->index(0, 0), Qt::DecorationRole);
     EXPECT_FALSE(catalogPicture.value<QIcon>().isNull());
     EXPECT_FALSE(s.listModel->data(s.listModel->index(0, 1), Qt::DecorationRole).isValid());
@@ -260,9 +267,7 @@ TEST(SearchWindow, OptionInterlocks)
 TEST(SearchWindow, ClearPreviousResultsReplacesOtherwiseAppends)
 {
     SearchRig rig;
-    rig.Open();
-    rig.commands->mnuSearchCatalog_Click();
-    frmSearch &s = rig.Search();
+    frmSearch &s = rig.SearchOpenedCatalog();
     rig.Find(QStringLiteral("song"));
     rig.Find(QStringLiteral("deep"));
     EXPECT_EQ(rig.ResultNames(), QStringList{QStringLiteral("deep.txt")});
@@ -299,9 +304,7 @@ private:
 TEST(SearchWindow, EscAsksNoContinuesYesKeepsTheRowsAndBothWindowsStayOpenMeanwhile)
 {
     SearchRig rig;
-    rig.Open();
-    rig.commands->mnuSearchCatalog_Click();
-    frmSearch &s = rig.Search();
+    frmSearch &s = rig.SearchOpenedCatalog();
     s.AddCatalogToSearchList(rig.WriteCatalog(QStringLiteral("two.tmc")));
     s.chkClearResults->setChecked(false);
     rig.Find(QStringLiteral("song"));
@@ -386,9 +389,7 @@ TEST(SearchWindow, LocateOpensTheResultsCatalogAfterTheSaveQuestionAndSelectsFol
 TEST(SearchWindow, ResultsOnlyReachTheirOwnDiscAndCopyPathNeedsNone)
 {
     SearchRig rig;
-    rig.Open();
-    rig.commands->mnuSearchCatalog_Click();
-    frmSearch &s = rig.Search();
+    frmSearch &s = rig.SearchOpenedCatalog();
     rig.Find(QStringLiteral("b.txt"));
     ASSERT_EQ(s.resultModel->rowCount(), 1);
     // No volume of this label and serial is mounted: even a file at the
@@ -413,9 +414,7 @@ TEST(SearchWindow, ResultsOnlyReachTheirOwnDiscAndCopyPathNeedsNone)
 TEST(SearchWindow, TypingAShorterTextThanOneUsedBeforeSearchesWhatWasTyped)
 {
     SearchRig rig;
-    rig.Open();
-    rig.commands->mnuSearchCatalog_Click();
-    frmSearch &s = rig.Search();
+    frmSearch &s = rig.SearchOpenedCatalog();
     rig.Find(QStringLiteral("txt files"));
     EXPECT_EQ(s.resultModel->rowCount(), 0);
     // Typed key by key over the old text: the history must not complete
@@ -433,9 +432,7 @@ TEST(SearchWindow, TypingAShorterTextThanOneUsedBeforeSearchesWhatWasTyped)
 TEST(SearchWindow, AResultThatTheDesktopCannotOpenOrShowSaysSo)
 {
     SearchRig rig;
-    rig.Open();
-    rig.commands->mnuSearchCatalog_Click();
-    frmSearch &s = rig.Search();
+    frmSearch &s = rig.SearchOpenedCatalog();
     // The disc of the catalog is mounted, so the result is found on it.
     const QString mount = rig.dir.filePath(QStringLiteral("mnt")) + QLatin1Char('/');
     QDir().mkpath(mount);
@@ -556,9 +553,7 @@ TEST(SearchWindow, TheStatusSaysSortingOrSavingBeforeTheWorkHoldsTheWindow)
 TEST(SearchWindow, SavedResultsAreQuotedCsvAndWebSearchIsEncodedHttps)
 {
     SearchRig rig;
-    rig.Open();
-    rig.commands->mnuSearchCatalog_Click();
-    frmSearch &s = rig.Search();
+    frmSearch &s = rig.SearchOpenedCatalog();
     rig.Find(QStringLiteral("a&b"));
     ASSERT_EQ(rig.ResultNames(), QStringList{QStringLiteral("a&b;c.txt")});
     const QString csv = rig.dir.filePath(QStringLiteral("found.csv"));
@@ -857,9 +852,7 @@ TEST(SearchWindow, CommandLineSearchOnlyAndSearchListFile)
 TEST(SearchWindow, SizeHeadersAreAlignedWithTheirSizes)
 {
     SearchRig rig;
-    rig.Open();
-    rig.commands->mnuSearchCatalog_Click();
-    frmSearch &s = rig.Search();
+    frmSearch &s = rig.SearchOpenedCatalog();
     rig.Find(QStringLiteral("txt"));
     ASSERT_GT(s.resultModel->rowCount(), 0);
     int resultSize = -1;
