@@ -270,6 +270,30 @@ int NewFileBeside(const QString &target, QByteArray &path)
     return fd;
 }
 
+// Opens the file an entry's data goes to (unbuffered, so that a write the
+// system cuts short shows at once): beside target when the entry replaces a
+// file, so that the old one stays until the new one is whole; else, and in
+// a folder that takes no new file, target itself.  written gets the path
+// opened, beside whether it is the new file.
+bool OpenEntryFile(QFile &out, const QString &target, bool replacing, QByteArray &written, bool &beside)
+{
+    beside = false;
+    if (replacing) {
+        const int fd = NewFileBeside(target, written);
+        if (fd >= 0) {
+            beside = true;
+            if (out.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
+                return true;
+            ::close(fd);
+            ::unlink(written.constData());
+            return false;
+        }
+    }
+    written = QFile::encodeName(target);
+    out.setFileName(target);
+    return out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
+}
+
 // Creates the folders of parts[0..count) below root; refuses to pass
 // through a link.  "" or the reason.
 QString MakeFolders(const QString &root, const QStringList &parts, qsizetype count)
@@ -687,9 +711,6 @@ ExtractReport RunExtraction(const ExtractPlan &plan)
                         Remember(target);
                 }
             } else if (why.isEmpty()) {
-                // Unbuffered: a write the system cuts short (a full disc, a
-                // file-size limit) shows at once, with its reason.
-                //
                 // The traditional ZIP cipher checks a password by one byte:
                 // about one wrong password in 256 passes and gives data that
                 // fails its CRC.  The question comes again, as after any wrong
@@ -707,27 +728,9 @@ ExtractReport RunExtraction(const ExtractPlan &plan)
                 QStringList failedPasswords;
                 while (why.isEmpty()) {
                     QFile out;
-                    QByteArray written = QFile::encodeName(target);
-                    bool opened = false;
-                    // A folder that takes no new file (the file itself may
-                    // still be written) is written in place, as before.
+                    QByteArray written;
                     bool beside = false;
-                    if (replacing) {
-                        const int fd = NewFileBeside(target, written);
-                        beside = fd >= 0;
-                        opened = beside && out.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
-                        if (beside && !opened) {
-                            ::close(fd);
-                            ::unlink(written.constData());
-                        }
-                        if (!beside)
-                            written = QFile::encodeName(target);
-                    }
-                    if (!beside) {
-                        out.setFileName(target);
-                        opened = out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered);
-                    }
-                    if (!opened) {
+                    if (!OpenEntryFile(out, target, replacing, written, beside)) {
                         why = QStringLiteral("The directory or file cannot be created.");
                         break;
                     }
