@@ -93,6 +93,19 @@ qint64 FileHandle::CurrentSize(int &error) const
     return st.st_size;
 }
 
+int FileHandle::Flush() const
+{
+    if (fd_ < 0)
+        return 0;
+    int result;
+    do {
+        result = ::fdatasync(fd_);
+    } while (result != 0 && errno == EINTR);
+    if (result == 0 || errno == EINVAL || errno == EROFS || errno == ENOTSUP || errno == ENOSYS)
+        return 0;
+    return errno;
+}
+
 int FileHandle::Close()
 {
     if (fd_ < 0)

@@ -42,6 +42,12 @@ public:
     // The file's current length, or -1 with error set.
     qint64 CurrentSize(int &error) const;
 
+    // Waits until the file's data is on the disc; returns the error the
+    // system reported (0 when none, or when the file cannot be synced at
+    // all, as a pipe cannot).  A write the device failed to carry out is
+    // often known only here.
+    int Flush() const;
+
     // Closes the descriptor; returns the error close reported (0 when none
     // or when nothing was open).  Safe to call twice.
     int Close();

@@ -72,7 +72,16 @@ QString SplitRun::ClosePart()
 {
     if (!part_.IsOpen())
         return QString();
-    const int error = part_.Close();
+    // A part counts as written once its bytes are on the disc: the parts
+    // usually go to removable media, which the user takes away once told
+    // the split is complete.
+    int error = part_.Flush();
+    if (error != 0) {
+        part_.Close();
+        partFinished_ = false;
+        return Fail(error);
+    }
+    error = part_.Close();
     if (error != 0) {
         partFinished_ = false;
         return Fail(error);
