@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
@@ -87,6 +88,13 @@ public:
 };
 
 } // namespace
+
+QString CommandLinePath(const QList<QByteArray> &arguments)
+{
+    const QByteArray line = arguments.join(' ');
+    const QString path = QFile::decodeName(line);
+    return QFile::encodeName(path) == line ? path : QString();
+}
 
 frmMain::frmMain(SplitterPrompts &prompts, QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -381,9 +389,12 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
 
 void frmMain::keyPressEvent(QKeyEvent *event)
 {
-    // The default button of a window that is not a dialog.
+    // Enter presses the button that has the focus, else the default button
+    // (a window that is not a dialog has neither by itself).  A button
+    // passes Enter on to its window unpressed.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        cmdOK->click();
+        auto *focused = qobject_cast<QPushButton *>(focusWidget());
+        (focused && focused->isEnabled() ? focused : cmdOK)->click();
         return;
     }
     QMainWindow::keyPressEvent(event);

@@ -8,7 +8,9 @@
 
 #include "splitter/split_file.h"
 
+#include <QByteArray>
 #include <QElapsedTimer>
+#include <QList>
 #include <QMainWindow>
 
 class QCheckBox;
@@ -25,6 +27,13 @@ namespace tamso::splitter {
 class SplitterPrompts;
 
 inline constexpr char16_t kProgramTitle[] = u"Zandrel File Splitter";
+
+// The command line as StartUp takes it: the arguments after the program's
+// name, as the bytes the program was given, joined by blanks.  A path whose
+// bytes are not UTF-8 has no spelling as a text: its decoded form, with
+// replacement characters, would name another file or none.  Such a line
+// gives "", which leaves the boxes empty as a path that does not exist does.
+QString CommandLinePath(const QList<QByteArray> &arguments);
 
 class frmMain : public QMainWindow, private SplitHost {
     Q_OBJECT

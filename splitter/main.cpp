@@ -6,7 +6,8 @@
 #include "splitter/splitter_prompts.h"
 
 #include <QApplication>
-#include <QStringList>
+#include <QByteArray>
+#include <QList>
 
 int main(int argc, char **argv)
 {
@@ -20,9 +21,12 @@ int main(int argc, char **argv)
     tamso::splitter::QtSplitterPrompts prompts;
     tamso::splitter::frmMain window(prompts);
     // The whole command line is one path, with no quote handling: a path
-    // with spaces may arrive as several arguments.
-    QStringList arguments = app.arguments();
-    arguments.removeFirst();
-    window.StartUp(arguments.join(u' '));
+    // with spaces may arrive as several arguments.  The arguments are taken
+    // as bytes (Qt has removed its own options from argv), so that a name
+    // that is not UTF-8 is never mistaken for another file.
+    QList<QByteArray> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QByteArray(argv[i]));
+    window.StartUp(tamso::splitter::CommandLinePath(arguments));
     return app.exec();
 }

@@ -117,6 +117,72 @@ TEST_F(frmMainTest, CommandLinesThatNameNothingLeaveTheBoxesEmpty)
     }
 }
 
+// The command line arrives as bytes.  A name that is not UTF-8 decodes to
+// replacement characters, and a file that bears that decoded name must not
+// be taken for it: the boxes stay empty as for a missing file.
+TEST_F(frmMainTest, CommandLineIsTakenAsBytes)
+{
+    const QString film = MakeFile(QStringLiteral("my film.avi"), 10);
+    const QString accented = MakeFile(QStringLiteral("caf\u00E9.avi"), 10);
+    // What "caf\xE9.avi" (a Latin-1 name) decodes to.
+    MakeFile(QStringLiteral("caf\uFFFD.avi"), 10);
+    const QByteArray folder = QFile::encodeName(dir.path());
+    struct Row {
+        const char *name;
+        QList<QByteArray> arguments;
+        QString file;
+    } rows[] = {
+        {"one argument", {QFile::encodeName(film)}, film},
+        {"split at the blank", {folder + "/my", "film.avi"}, film},
+        {"UTF-8 name", {QFile::encodeName(accented)}, accented},
+        {"name that is not UTF-8", {folder + "/caf\xE9.avi"}, QString()},
+        {"no argument", {}, QString()},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        frmMain window(prompts);
+        window.StartUp(CommandLinePath(row.arguments));
+        EXPECT_EQ(window.txtFile->text(), row.file);
+    }
+}
+
+// Enter presses the button that has the focus; from any other control it
+// presses OK, the default button.
+TEST_F(frmMainTest, EnterPressesTheFocusedButton)
+{
+    const QString file = MakeFile(QStringLiteral("film.avi"), 5000);
+    struct Row {
+        const char *name;
+        QWidget *(*control)(frmMain &);
+        bool okPressed, fileDialogShown, closed;
+    } rows[] = {
+        {"file box", [](frmMain &w) -> QWidget * { return w.txtFile; }, true, false, false},
+        {"check box", [](frmMain &w) -> QWidget * { return w.chkDelete; }, true, false, false},
+        {"OK", [](frmMain &w) -> QWidget * { return w.cmdOK; }, true, false, false},
+        {"file browse button", [](frmMain &w) -> QWidget * { return w.cmdBrowseFile; }, false, true, false},
+        {"Close", [](frmMain &w) -> QWidget * { return w.cmdClose; }, false, false, true},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        ScriptedSplitterPrompts scripted;
+        frmMain window(scripted);
+        window.StartUp(file);
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        QWidget *control = row.control(window);
+        control->setFocus();
+        ASSERT_TRUE(control->hasFocus());
+
+        QTest::keyClick(control, Qt::Key_Return);
+        // OK refuses the small file at once, which shows that it ran.
+        EXPECT_EQ(scripted.messages,
+                  row.okPressed ? QStringList{QStringLiteral("warning File 'film.avi' is smaller than selected split size.")}
+                                : QStringList{});
+        EXPECT_EQ(scripted.fileDialogs.size(), row.fileDialogShown ? 1 : 0);
+        EXPECT_EQ(window.isVisible(), !row.closed);
+    }
+}
+
 TEST_F(frmMainTest, OtherSizeBoxTakesOnlyNumbers)
 {
     frmMain window(prompts);
@@ -229,8 +295,6 @@ TEST_F(frmMainTest, OkSplitsIntoTheFilesFolderAndOpensIt)
     EXPECT_TRUE(window.StopRequested());
 }
 
-// Esc reaches the busy window, asks, and stops only on Yes; other keys are
-// swallowed while the split runs.
 TEST_F(frmMainTest, TextsAreWholeAtTwoFontSizes)
 {
     tamso::test::AtTwoFontSizes([&](const char *size) {
@@ -262,6 +326,8 @@ TEST(TabLinesAsTable, TabLinesBecomeTableRows)
                                    "<tr><td colspan=\"2\" style=\"white-space:pre\">Go on?</td></tr></table>"));
 }
 
+// Esc reaches the busy window, asks, and stops only on Yes; other keys are
+// swallowed while the split runs.
 TEST_F(frmMainTest, EscDuringSplitAsksBeforeStopping)
 {
     const QString file = MakeFile(QStringLiteral("film.avi"), 2500);
