@@ -47,12 +47,13 @@ QString TabLinesAsTable(const QString &text)
     // One table for the whole message, so that every group of lines shares
     // the caption column; other lines span both columns.
     const QString cell = QStringLiteral("<td style=\"white-space:pre\">");
+    const QString valueCell = QStringLiteral("<td style=\"white-space:pre-wrap\">");
     QString html = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"0\">");
     for (const QString &line : text.split(u'\n')) {
         const qsizetype tab = line.indexOf(u'\t');
         if (tab >= 0)
             html += QStringLiteral("<tr>") + cell + line.left(tab).toHtmlEscaped() + QStringLiteral("&nbsp;&nbsp;</td>") +
-                    cell + line.mid(tab + 1).trimmed().toHtmlEscaped() + QStringLiteral("</td></tr>");
+                    valueCell + line.mid(tab + 1).trimmed().toHtmlEscaped() + QStringLiteral("</td></tr>");
         else
             html += QStringLiteral("<tr><td colspan=\"2\" style=\"white-space:pre\">") +
                     (line.isEmpty() ? QStringLiteral("&nbsp;") : line.toHtmlEscaped()) + QStringLiteral("</td></tr>");

@@ -57,6 +57,8 @@ QStringList NameFiltersFromBars(const QString &filter);
 // as rich text: a table of two columns, captions and values, so that the
 // values line up at any font (a tab stop is a fixed distance, which a wider
 // caption passes).  Other lines span both columns; everything is escaped.
+// A value wider than the box (a long path) wraps within its column, at its
+// blanks and slashes, instead of running past the box's edge.
 QString TabLinesAsTable(const QString &text);
 
 } // namespace tamso::splitter

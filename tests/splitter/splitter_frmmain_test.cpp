@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -319,11 +320,29 @@ TEST(TabLinesAsTable, TabLinesBecomeTableRows)
     const QString html = TabLinesAsTable(QStringLiteral("File name\t: <a&b>.avi\nSplit count\t: 3\n\nGo on?"));
     EXPECT_EQ(html, QStringLiteral("<table cellspacing=\"0\" cellpadding=\"0\">"
                                    "<tr><td style=\"white-space:pre\">File name&nbsp;&nbsp;</td>"
-                                   "<td style=\"white-space:pre\">: &lt;a&amp;b&gt;.avi</td></tr>"
+                                   "<td style=\"white-space:pre-wrap\">: &lt;a&amp;b&gt;.avi</td></tr>"
                                    "<tr><td style=\"white-space:pre\">Split count&nbsp;&nbsp;</td>"
-                                   "<td style=\"white-space:pre\">: 3</td></tr>"
+                                   "<td style=\"white-space:pre-wrap\">: 3</td></tr>"
                                    "<tr><td colspan=\"2\" style=\"white-space:pre\">&nbsp;</td></tr>"
                                    "<tr><td colspan=\"2\" style=\"white-space:pre\">Go on?</td></tr></table>"));
+}
+
+// The confirmation names the file's folder and the destination in full; a
+// long path wraps in its column within the box's width instead of running
+// past the edge of the box, where it would be cut.
+TEST(TabLinesAsTable, LongPathsWrapWithinTheWidth)
+{
+    QString path;
+    for (int i = 0; i < 12; ++i)
+        path += QStringLiteral("/Holiday films %1").arg(2000 + i);
+    for (const QString &value : {path, path.simplified().remove(u' ')}) {
+        SCOPED_TRACE(value.toStdString());
+        QTextDocument document;
+        document.setHtml(TabLinesAsTable(QStringLiteral("File name\t: film.avi\nDestination\t: ") + value));
+        document.setTextWidth(400);
+        EXPECT_LE(document.idealWidth(), 400);
+        EXPECT_TRUE(document.toPlainText().contains(value));
+    }
 }
 
 // Esc reaches the busy window, asks, and stops only on Yes; other keys are
