@@ -72,16 +72,7 @@ QString SplitRun::ClosePart()
 {
     if (!part_.IsOpen())
         return QString();
-    // A part counts as written once its bytes are on the disc: the parts
-    // usually go to removable media, which the user takes away once told
-    // the split is complete.
-    int error = part_.Flush();
-    if (error != 0) {
-        part_.Close();
-        partFinished_ = false;
-        return Fail(error);
-    }
-    error = part_.Close();
+    const int error = part_.Close();
     if (error != 0) {
         partFinished_ = false;
         return Fail(error);
@@ -137,6 +128,13 @@ QString SplitRun::Run(const QString &destination)
             }
             break;
         }
+        // Every chunk is on the disc before the next is read: the parts
+        // usually go to removable media, which the user takes away once
+        // told the split is complete, and a device may report that it
+        // could not store the bytes only now.  Flushing chunk by chunk
+        // keeps each wait short, so the window stays responsive.
+        if (const int flushError = part_.Flush(); flushError != 0)
+            return Fail(flushError);
         inPart_ += copied;
         if (inPart_ == partBytes_)
             partFinished_ = true;
