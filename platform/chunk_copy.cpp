@@ -97,13 +97,17 @@ int FileHandle::Flush() const
 {
     if (fd_ < 0)
         return 0;
-    int result;
-    do {
-        result = ::fdatasync(fd_);
-    } while (result != 0 && errno == EINTR);
-    if (result == 0 || errno == EINVAL || errno == EROFS || errno == ENOTSUP || errno == ENOSYS)
+    int error = 0;
+    while (::fdatasync(fd_) != 0) {
+        error = errno;
+        if (error != EINTR)
+            break;
+        error = 0;
+    }
+    // These say "nothing to sync here", not "the data did not reach the disc".
+    if (error == EINVAL || error == EROFS || error == ENOTSUP || error == ENOSYS)
         return 0;
-    return errno;
+    return error;
 }
 
 int FileHandle::Close()
