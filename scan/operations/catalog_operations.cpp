@@ -264,7 +264,11 @@ bool CatalogOperations::SaveCatalog(QString &path)
             result = true;
         } else {
             // The old file is untouched; the catalog stays as unsaved as it was.
-            QString text = status.message.isEmpty() ? QStringLiteral("Unable to save the catalog") : status.message;
+            // The system's reason alone ("No such file or directory.") would
+            // not say that the catalog was not saved, nor where it was going.
+            QString text = QStringLiteral("Unable to save the catalog to ") + path;
+            if (!status.message.isEmpty())
+                text += QStringLiteral(": ") + status.message;
             if (!text.endsWith(QLatin1Char('.')))
                 text += QLatin1Char('.');
             m_env.prompts->ShowMessage(MessageKind::Critical, text);

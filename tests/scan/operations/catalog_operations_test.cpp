@@ -272,31 +272,54 @@ TEST_F(OperationsTest, SaveFailureIsVisibleAndKeepsTheOldFile)
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     const QByteArray before = old.readAll();
     old.close();
-
-    // A file-size limit below the catalog's size: the write fails part way,
-    // as on a full disc, whoever runs the test.
     WriteFile(root + "/sub/new.txt", "new");
     ASSERT_TRUE(rig.Scan(root));
-    rig.catalog.currentCatalogPath.clear();
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    rlimit small = saved;
-    small.rlim_cur = 64;
-    setrlimit(RLIMIT_FSIZE, &small);
-    QString path = catalogPath;
-    const bool written = ops.SaveCatalog(path);
-    setrlimit(RLIMIT_FSIZE, &saved);
 
-    EXPECT_FALSE(written) << QFileInfo(catalogPath).size() << " " << before.size();
-    ASSERT_FALSE(rig.prompts.log.isEmpty());
-    EXPECT_TRUE(rig.prompts.log.last().startsWith("message critical: ")) << rig.prompts.log.last().toStdString();
-    EXPECT_TRUE(rig.prompts.log.last().contains("File too large")) << rig.prompts.log.last().toStdString();
-    EXPECT_TRUE(rig.catalog.currentCatalogPath.isEmpty());
+    // Each failure is one the system reports whoever runs the test.  The
+    // message names the target and the reason: the reason alone ("No such
+    // file or directory.") did not say that nothing was saved.
+    const QString goneFolder = rig.work.filePath(QStringLiteral("gone"));
+    const QString folderTarget = rig.work.filePath(QStringLiteral("folder.tmc"));
+    struct Case {
+        const char *what;
+        QString target;
+        const char *reason;
+        bool sizeLimit = false;
+    };
+    const Case cases[] = {
+        // Below the catalog's size the write fails part way, as on a full disc.
+        {"file-size limit", catalogPath, "File too large", true},
+        {"the catalog's folder gone", goneFolder + "/disc.tmc", "No such file or directory"},
+        {"a folder of the catalog's name", folderTarget, "Is a directory"},
+    };
+    QDir().mkpath(folderTarget);
+    std::signal(SIGXFSZ, SIG_IGN);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        rig.catalog.currentCatalogPath.clear();
+        rig.prompts.log.clear();
+        rlimit saved{};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        if (c.sizeLimit) {
+            rlimit small = saved;
+            small.rlim_cur = 64;
+            setrlimit(RLIMIT_FSIZE, &small);
+        }
+        QString path = c.target;
+        const bool written = ops.SaveCatalog(path);
+        setrlimit(RLIMIT_FSIZE, &saved);
+
+        EXPECT_FALSE(written);
+        EXPECT_EQ(rig.prompts.log.join('\n').toStdString(),
+                  ("message critical: Unable to save the catalog to " + c.target + ": " + c.reason + ".").toStdString());
+        EXPECT_TRUE(rig.catalog.currentCatalogPath.isEmpty());
+        EXPECT_FALSE(rig.busy.IsBusy());
+    }
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), before);
+    EXPECT_FALSE(QFileInfo::exists(goneFolder));
+    EXPECT_TRUE(QFileInfo(folderTarget).isDir());
     EXPECT_EQ(QDir(rig.work.path()).entryList({"*.tmc*"}, QDir::Files | QDir::Hidden), QStringList({"disc.tmc"}));
-    EXPECT_FALSE(rig.busy.IsBusy());
 }
 
 TEST_F(OperationsTest, SaveNamesAndRefusals)
