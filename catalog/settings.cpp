@@ -70,6 +70,19 @@ void Set(cRegINI ini, const QString &key, const QString &value)
         ++g_failedWrites;
 }
 
+// A settings file that is there but cannot be read (its permissions, a
+// read error) reads as empty, but it is not another version's file:
+// rebuilding it would throw away settings nobody has looked at.  The options
+// then keep their defaults for this run, and the exit says when it cannot
+// save them.
+bool ExistsUnreadable(const QString &settingsPath)
+{
+    if (!QFileInfo::exists(settingsPath))
+        return false;
+    QFile file(settingsPath);
+    return !file.open(QIODevice::ReadOnly);
+}
+
 // The settings file is ours: one the user made read-only is made writable
 // before it is written.
 void MakeWritable(const QString &settingsPath)
@@ -232,8 +245,9 @@ void LoadSettings(const QString &settingsPath, const QString &versionText, const
                   AppSettings &settings, QString &lastCatalog)
 {
     const cRegINI general = Ini(settingsPath, "General");
-    if (general.GetINI("Aplication", QString()) != QLatin1String(kProductTitle)
-        || general.GetINI("Version", QString()) != versionText)
+    if ((general.GetINI("Aplication", QString()) != QLatin1String(kProductTitle)
+         || general.GetINI("Version", QString()) != versionText)
+        && !ExistsUnreadable(settingsPath))
         WriteIniSkeleton(settingsPath);
 
     for (const FlagKey &f : kReadOrder) {

@@ -51,7 +51,8 @@ QByteArray SettingsSkeleton();
 // Replaces the file by the skeleton (atomically).  False on failure.
 bool WriteIniSkeleton(const QString &settingsPath);
 
-// Rebuilds the file when its title or version differs from versionText,
+// Rebuilds the file when its title or version differs from versionText
+// (not a file that is there but cannot be read: it is left as it is),
 // then reads flags, folders and the last catalog (returned through
 // lastCatalog).  documentsFolder is the default of the three folders' base.
 void LoadSettings(const QString &settingsPath, const QString &versionText, const QString &documentsFolder,

@@ -12,6 +12,9 @@
 
 #include <functional>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace tamso {
 namespace {
 
@@ -79,6 +82,41 @@ TEST_F(SettingsTest, LoadTable)
         EXPECT_EQ(s.cipherKey, "larkspine") << c.name;
         EXPECT_EQ(ReadAll(ini) == SettingsSkeleton(), c.rebuilt) << c.name;
     }
+}
+
+// Runs check where a file without read permission really cannot be read:
+// in a child process, which gives up root's rights first when the test runs
+// as root.  True when check returned true there.
+bool InChildThatHonoursPermissions(const std::function<bool()> &check)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(2);
+        _exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    return child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(SettingsTest, AFileThatCannotBeReadIsNotRebuilt)
+{
+    // The user's settings, in a folder anyone may write to, so that the
+    // file could be replaced; only reading it is not allowed.
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7777)));
+    const QByteArray mine = "[General]\r\nAplication=Tamsorin\r\nVersion=1.0\r\n[Options_General]\r\nShowSplash=0\r\n"
+                            "[Options_Paths]\r\nLastCatalog=/home/a/x.tmc\r\n";
+    WriteAll(ini, mine);
+    ASSERT_TRUE(QFile::setPermissions(ini, QFileDevice::Permissions()));
+    const bool defaultsLoaded = InChildThatHonoursPermissions([&] {
+        AppSettings s;
+        QString last = "unset";
+        LoadSettings(ini, "1.0", "/home/a/Documents", s, last);
+        return s[ShowSplash] == 1 && last.isEmpty();
+    });
+    EXPECT_TRUE(defaultsLoaded);
+    ASSERT_TRUE(QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner));
+    EXPECT_EQ(ReadAll(ini), mine);
 }
 
 TEST_F(SettingsTest, SaveThenLoadRoundTrips)
@@ -283,8 +321,9 @@ TEST_F(SettingsTest, EveryWriterMakesAReadOnlyFileWritableAndAFailureIsCounted)
         EXPECT_EQ(FailedSettingsWrites(), failed);
 
         EXPECT_FALSE(w.write(blocked));
-        if (QLatin1String(w.name) != QLatin1String("skeleton")) // it says so itself
+        if (QLatin1String(w.name) != QLatin1String("skeleton")) { // it says so itself
             EXPECT_GT(FailedSettingsWrites(), failed);
+        }
     }
 }
 
