@@ -1,6 +1,7 @@
 #include "catalog/startup.h"
 
 #include "catalog/busy_state.h"
+#include "catalog/favorites_list.h"
 #include "catalog/open_catalog.h"
 #include "catalog/recent_catalogs.h"
 #include "catalog/report_log.h"
@@ -156,6 +157,16 @@ void Startup::OpenFile(const QString &argument)
         host.OpenSearchList(path);
     } else if (extension == QLatin1String("tmf")) {
         const QString favorites = paths.settingsFolder + QLatin1String(kFavoritesFileName);
+        // The copy takes the place of the user's favorites: a file that is
+        // no favorites list (damaged, cut short, another file so named)
+        // would cost them their list, so it is refused before anything is
+        // copied.
+        FavoritesList list;
+        if (path != favorites && !ReadFavoritesFile(path, list)) {
+            mainWindow.Show();
+            prompts.ShowMessage(MessageKind::Critical, QLatin1String(kUnsupportedFormat));
+            return;
+        }
         // The list in memory is written back at exit, so the copied list is
         // read in at once or it would be lost.
         if (path != favorites && host.CopyFileOver(path, favorites))

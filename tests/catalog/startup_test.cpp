@@ -1,4 +1,5 @@
 #include "catalog/busy_state.h"
+#include "catalog/favorites_list.h"
 #include "catalog/open_catalog.h"
 #include "catalog/recent_catalogs.h"
 #include "catalog/settings.h"
@@ -116,13 +117,29 @@ protected:
     BusyState busy;
     FakeHost host;
     Startup startup{paths, settings, catalog, main, prompts, recent, busy, host};
+    const QString otherFavorites = dir.filePath("other.tmf");
+    const QString cutFavorites = dir.filePath("cut.tmf");
+    const QString textFavorites = dir.filePath("notes.tmf");
 
     void SetUp() override
     {
         host.catalog = &catalog;
         host.main = &main;
-        host.existing = {"/c/x.tmc", "/c/list.tms", "/c/other.tmf", "/c/notes.txt", "/media/disc",
-                         paths.settingsFolder + "tamso.tmf"};
+        // Favorites lists are read before they take the place of the user's.
+        FavoritesList list;
+        EnsureFavoritesRoot(list);
+        ASSERT_TRUE(WriteFavoritesFile(otherFavorites, list));
+        QFile::copy(otherFavorites, cutFavorites);
+        QFile cut(cutFavorites);
+        ASSERT_TRUE(cut.open(QIODevice::ReadWrite));
+        cut.resize(cut.size() - 1);
+        cut.close();
+        QFile text(textFavorites);
+        ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+        text.write("[Favorites]\n/c/x.tmc\n");
+        text.close();
+        host.existing = {"/c/x.tmc",     "/c/list.tms",  "/c/notes.txt", "/media/disc",
+                         otherFavorites, cutFavorites,   textFavorites,  paths.settingsFolder + "tamso.tmf"};
         settings[OpenLast] = 1;
         settings[ShellReclaim] = 1;
     }
@@ -131,7 +148,7 @@ protected:
 TEST_F(StartupTest, ProcessCommandLineTable)
 {
     struct Case {
-        const char *text;
+        QString text;
         QStringList hostCalls;
         QStringList messages;
     } cases[] = {
@@ -139,7 +156,12 @@ TEST_F(StartupTest, ProcessCommandLineTable)
         {"x.tmc", {"reclaim"}, {"message warning: Invalid command line parameter."}},
         {"/o /c/x.tmc", {"open /c/x.tmc"}, {}},
         {"/o /c/list.tms", {"search window", "search list /c/list.tms"}, {}},
-        {"/o /c/other.tmf", {"copy /c/other.tmf -> " + paths.settingsFolder + "tamso.tmf", "load favorites"}, {}},
+        {"/o " + otherFavorites,
+         {"copy " + otherFavorites + " -> " + paths.settingsFolder + "tamso.tmf", "load favorites"},
+         {}},
+        // Not favorites lists: the user's list is neither replaced nor lost.
+        {"/o " + cutFavorites, {}, {"message critical: Unsupported file format."}},
+        {"/o " + textFavorites, {}, {"message critical: Unsupported file format."}},
         {"/o /c/notes.txt", {}, {"message critical: Unsupported file format."}},
         {"/o /c/missing.tmc", {}, {"message critical: Unsupported file format."}},
         {"/c /media/disc/", {"scan /media/disc"}, {}},
@@ -153,8 +175,8 @@ TEST_F(StartupTest, ProcessCommandLineTable)
         prompts.log.clear();
         main.treeNodes = 0;
         startup.ProcessCommandLine(c.text);
-        EXPECT_EQ(host.log, c.hostCalls) << c.text;
-        EXPECT_EQ(prompts.log, c.messages) << c.text;
+        EXPECT_EQ(host.log, c.hostCalls) << c.text.toStdString();
+        EXPECT_EQ(prompts.log, c.messages) << c.text.toStdString();
     }
     // The default favorites file itself is not copied over itself.
     host.log.clear();
