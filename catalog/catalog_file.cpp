@@ -201,6 +201,14 @@ bool Succeed(CatalogFileStatus *status)
     return true;
 }
 
+// Only a regular file (or a link to one) is opened: opening a FIFO that
+// bears a catalog's name would wait, and the program with it, until some
+// other program writes to it; a device would be read without end.
+bool OpenRegularFile(QFile &file)
+{
+    return QFileInfo(file.fileName()).isFile() && file.open(QIODevice::ReadOnly);
+}
+
 bool ReadAt(QFile &file, qint64 at, qint64 length, QByteArray &out)
 {
     if (!file.seek(at))
@@ -518,7 +526,7 @@ bool ReadCatalogTagAndHeader(const QString &path, QByteArray &magic, int16_t &ve
     // Without the body only the header's own texts can tell their encoding.
     QFile file(path);
     qint64 at = 0;
-    if (!file.open(QIODevice::ReadOnly))
+    if (!OpenRegularFile(file))
         return false;
     return ReadWithTextRule([&](RecordTextRule &rule) {
         return ReadHead(file, magic, version, header, at, rule) == HeadRead::Read;
@@ -555,8 +563,9 @@ struct CatalogBlocks {
 bool ReadCatalogBlocks(QFile &file, const QString &path, CatalogBlocks &blocks, CatalogFileStatus *status)
 {
 
-    if (!file.open(QIODevice::ReadOnly))
-        return Fail(status, CatalogFileError::CannotOpen, file.errorString());
+    if (!OpenRegularFile(file))
+        return Fail(status, CatalogFileError::CannotOpen,
+                    file.error() != QFileDevice::NoError ? file.errorString() : QStringLiteral("Not a file"));
     const qint64 fileSize = file.size();
     const QString damaged = CatalogDamagedMessage(path);
 

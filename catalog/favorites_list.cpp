@@ -5,6 +5,7 @@
 #include "platform/whole_file.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 
 #include <algorithm>
@@ -37,8 +38,9 @@ QString ParentKey(const QString &key)
 
 bool ReadFavoritesFile(const QString &path, FavoritesList &list)
 {
+    // Only a regular file: opening a FIFO so named would wait for a writer.
     QFile file(path);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly) || file.size() > kMaxFavoritesFileBytes)
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly) || file.size() > kMaxFavoritesFileBytes)
         return false;
     return ParseFavoritesList(file.readAll(), list);
 }

@@ -1,5 +1,7 @@
 #include "catalog/catalog_file.h"
 
+#include "catalog/favorites_list.h"
+
 #include "catalog/password_cipher.h"
 #include "catalog/search_engine.h"
 #include "tests/catalog/catalog_fakes.h"
@@ -19,6 +21,7 @@
 #include <cstdio>
 #include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -446,6 +449,61 @@ TEST_F(CatalogFileTest, HeaderOnlyReaders)
             EXPECT_TRUE(prompts.log.isEmpty()) << c.name;
         }
     }
+}
+
+// A FIFO named like one of our files (in a catalog folder, as the last
+// catalog, on the command line) is passed over as no file of ours: opening
+// it waited, and the program with it, until another program wrote to it.
+// The readers run in a child that a generous alarm ends should one wait.
+TEST_F(CatalogFileTest, ReadersPassOverAFifoWithoutWaiting)
+{
+    const QString fifo = Path("pipe.tmc");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    struct Reader {
+        const char *name;
+        std::function<bool()> read;
+    };
+    const std::vector<Reader> readers = {
+        {"tag and header",
+         [&] {
+             QByteArray magic;
+             int16_t version = 0;
+             CatalogHeader header;
+             return ReadCatalogTagAndHeader(fifo, magic, version, header);
+         }},
+        {"check", [&] {
+             FakePrompts prompts;
+             return CheckCatalogFile(fifo, false, true, prompts, kDefaultCipherKey);
+         }},
+        {"volume text", [&] { return !ReadCatalogVolumeText(fifo).isEmpty(); }},
+        {"whole catalog",
+         [&] {
+             CatalogRecord record;
+             QString thumbnails;
+             return ReadCatalogFile(fifo, record, thumbnails, false);
+         }},
+        {"body for the search",
+         [&] {
+             CatalogHeader header;
+             CatalogBodyBuffers buffers;
+             return ReadCatalogBody(fifo, header, buffers);
+         }},
+        {"favorites list",
+         [&] {
+             FavoritesList list;
+             return ReadFavoritesFile(fifo, list);
+         }},
+    };
+    const auto report = test::RunInChild([&] {
+        ::alarm(120);
+        std::string read;
+        for (const Reader &r : readers)
+            if (r.read())
+                read += std::string(r.name) + "; ";
+        return read;
+    });
+    EXPECT_TRUE(report.ran) << "a reader waited on the FIFO";
+    EXPECT_EQ(report.words, "") << "read as a file of ours";
 }
 
 TEST_F(CatalogFileTest, WrongFormatMessageOnlyWhenAsked)
