@@ -76,7 +76,10 @@ bool FavoritesCommands::SaveFavorites(const QString &path)
     QString error;
     if (WriteFavoritesFile(target, m_env.list, &error))
         return true;
-    m_env.prompts.ShowMessage(MessageKind::Warning, error + u'.');
+    // At exit the system's reason alone ("No such file or directory.") came
+    // with nothing to say what had not been saved.
+    m_env.prompts.ShowMessage(MessageKind::Warning, QStringLiteral("The favorites could not be saved to '") + target
+                                                        + QStringLiteral("': ") + error + u'.');
     return false;
 }
 

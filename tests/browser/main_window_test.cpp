@@ -1120,6 +1120,19 @@ TEST(MainWindow, ReadOnlySettingsAreWrittenAndALostSaveIsSaidOnce)
     blocked.window->close();
     EXPECT_EQ(blocked.prompts.messages, QStringList{QStringLiteral("The settings could not be saved to '")
                                                     + blocked.paths.settingsPath + QStringLiteral("'.")});
+
+    // The whole settings folder removed while the program ran: each file
+    // that was not saved is named, not only the system's reason.
+    MainRig gone;
+    gone.Open();
+    ASSERT_TRUE(QDir(gone.paths.settingsFolder).removeRecursively());
+    gone.window->close();
+    const QString favorites = gone.paths.settingsFolder + QStringLiteral("tamso.tmf");
+    EXPECT_EQ(gone.prompts.messages,
+              (QStringList{QStringLiteral("The favorites could not be saved to '") + favorites
+                               + QStringLiteral("': No such file or directory."),
+                           QStringLiteral("The settings could not be saved to '") + gone.paths.settingsPath
+                               + QStringLiteral("'.")}));
 }
 
 TEST(MainWindow, BandTogglesAndTheViewDropDown)

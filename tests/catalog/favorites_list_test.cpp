@@ -366,8 +366,8 @@ TEST(FavoritesCommands, LoadAndSave)
     ASSERT_TRUE(ReadFavoritesFile(file, back));
     EXPECT_EQ(back.folders.size(), 3u);
     EXPECT_FALSE(p.commands.SaveFavorites(p.dir.filePath("missing/x.tmf")));
-    ASSERT_EQ(p.prompts.messages.size(), 1);
-    EXPECT_TRUE(p.prompts.messages[0].endsWith(u'.'));
+    EXPECT_EQ(p.prompts.messages, QStringList{"The favorites could not be saved to '" + p.dir.filePath("missing/x.tmf")
+                                              + "': No such file or directory."});
 }
 
 TEST(FavoritesCommands, ADefaultFileThatCannotBeReadIsKeptBesideTheNewOne)
