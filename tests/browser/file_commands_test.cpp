@@ -178,10 +178,16 @@ TEST(FileCommands, YesWithAFailedSaveKeepsTheWindowAndTheCatalog)
     frmMain &w = *rig.window;
     w.show();
     // The catalog's file lives in a folder that is gone: the save fails.
-    w.Catalog().currentCatalogPath = rig.dir.filePath(QStringLiteral("gone/disc.tmc"));
+    const QString gone = rig.dir.filePath(QStringLiteral("gone/disc.tmc"));
+    w.Catalog().currentCatalogPath = gone;
     w.CatalogChanged(true);
     rig.prompts.answers = {Answer::Yes};
+    rig.prompts.messages.clear();
     EXPECT_FALSE(w.SaveConfirmed());
+    // The box says that the catalog was not saved, and where it was going.
+    EXPECT_EQ(rig.prompts.messages,
+              QStringList{QStringLiteral("Unable to save the catalog to ") + gone
+                          + QStringLiteral(": No such file or directory.")});
     rig.prompts.answers = {Answer::Yes};
     EXPECT_FALSE(w.close());
     EXPECT_TRUE(w.isVisible());
