@@ -84,10 +84,11 @@ bool ExistsUnreadable(const QString &settingsPath)
 }
 
 // The settings file is ours: one the user made read-only is made writable
-// before it is written.
+// before it is written.  One that cannot be read cannot be updated either,
+// so its permissions are left as they are.
 void MakeWritable(const QString &settingsPath)
 {
-    if (QFileInfo::exists(settingsPath))
+    if (QFileInfo::exists(settingsPath) && !ExistsUnreadable(settingsPath))
         ClearReadOnly(settingsPath);
 }
 

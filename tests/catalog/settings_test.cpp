@@ -107,14 +107,22 @@ TEST_F(SettingsTest, AFileThatCannotBeReadIsNotRebuilt)
     const QByteArray mine = "[General]\r\nAplication=Tamsorin\r\nVersion=1.0\r\n[Options_General]\r\nShowSplash=0\r\n"
                             "[Options_Paths]\r\nLastCatalog=/home/a/x.tmc\r\n";
     WriteAll(ini, mine);
+    // Owned by whoever runs the child, who could change its permissions.
+    if (geteuid() == 0) {
+        ASSERT_EQ(chown(QFile::encodeName(ini).constData(), 65534, 65534), 0);
+    }
     ASSERT_TRUE(QFile::setPermissions(ini, QFileDevice::Permissions()));
-    const bool defaultsLoaded = InChildThatHonoursPermissions([&] {
+    // Defaults for the run; the save at exit fails (and says so) rather
+    // than replace the file or change its permissions.
+    const bool defaultsLoadedAndSaveRefused = InChildThatHonoursPermissions([&] {
         AppSettings s;
         QString last = "unset";
         LoadSettings(ini, "1.0", "/home/a/Documents", s, last);
-        return s[ShowSplash] == 1 && last.isEmpty();
+        return s[ShowSplash] == 1 && last.isEmpty() && !SaveSettings(ini, "1.0", s, last);
     });
-    EXPECT_TRUE(defaultsLoaded);
+    EXPECT_TRUE(defaultsLoadedAndSaveRefused);
+    // Owner, group and other bits: the "user" bits tell what this process may do.
+    EXPECT_EQ(QFileInfo(ini).permissions() & QFileDevice::Permissions(0x7077), QFileDevice::Permissions());
     ASSERT_TRUE(QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner));
     EXPECT_EQ(ReadAll(ini), mine);
 }
