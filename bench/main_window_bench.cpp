@@ -8,6 +8,8 @@
 // their ratio.
 //
 //   main_window_bench [files] [work folder]
+//   main_window_bench make <catalog> [files]   writes the same catalog and keeps it,
+//                                              for trying the windows by hand
 #include "browser/frmmain.h"
 #include "catalog/busy_state.h"
 #include "catalog/catalog_file.h"
@@ -160,6 +162,14 @@ int main(int argc, char **argv)
         return std::string(argv[2]) == "read" ? ReadOnly(path) : Window(path);
     }
     QCoreApplication app(argc, argv);
+    if (argc >= 3 && std::string(argv[1]) == "make") {
+        const CatalogRecord made = MakeCatalog(argc > 3 ? std::atoi(argv[3]) : 1000000);
+        if (!WriteCatalogFile(QString::fromLocal8Bit(argv[2]), made, QString(), false)) {
+            std::fprintf(stderr, "cannot write %s\n", argv[2]);
+            return 1;
+        }
+        return 0;
+    }
     const int files = argc > 1 ? std::atoi(argv[1]) : 1000000;
     QTemporaryDir temp(argc > 2 ? QString::fromLocal8Bit(argv[2]) + QStringLiteral("/mainwinXXXXXX")
                                 : QDir::tempPath() + QStringLiteral("/mainwinXXXXXX"));

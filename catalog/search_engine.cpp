@@ -54,6 +54,39 @@ QString DateCell(double oleDate, const QLocale &locale)
     return DateTimeText(dt.date(), dt.time(), locale);
 }
 
+// A picture date in one of the forms "yyyy/MM/dd HH:mm:ss",
+// "yyyy:MM:dd HH:mm:ss" and "yyyy-MM-dd HH:mm:ss", every field with all its
+// digits: the date and time it gives (invalid when a field is out of range).
+// Nothing when the text has another shape.
+std::optional<QDateTime> FixedFormPictureDate(QStringView text)
+{
+    if (text.size() != 19)
+        return std::nullopt;
+    const QChar separator = text[4];
+    if ((separator != u'/' && separator != u':' && separator != u'-') || text[7] != separator || text[10] != u' '
+        || text[13] != u':' || text[16] != u':')
+        return std::nullopt;
+    auto number = [&](int at, int digits, int *value) {
+        *value = 0;
+        for (int i = at; i < at + digits; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            *value = *value * 10 + (c - u'0');
+        }
+        return true;
+    };
+    int year, month, day, hour, minute, second;
+    if (!number(0, 4, &year) || !number(5, 2, &month) || !number(8, 2, &day) || !number(11, 2, &hour)
+        || !number(14, 2, &minute) || !number(17, 2, &second))
+        return std::nullopt;
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second);
+    if (!date.isValid() || !time.isValid())
+        return QDateTime();
+    return QDateTime(date, time);
+}
+
 class NoProgress final : public SearchProgress {
 public:
     void SetFolderRange(int) override {}
@@ -777,6 +810,10 @@ QString SearchResultCell(const SearchResultRow &row, QStringView key, const QLoc
         const QString text = row.pictureDate().trimmed();
         if (text.isEmpty())
             return QString();
+        // The scan's own form, read without the general date parser, which
+        // is slow enough to be felt when a million rows are sorted.
+        if (const std::optional<QDateTime> dt = FixedFormPictureDate(text))
+            return dt->isValid() ? DateTimeText(dt->date(), dt->time(), locale) : QString();
         for (const QString &format : {QStringLiteral("yyyy/MM/dd HH:mm:ss"), QStringLiteral("yyyy:MM:dd HH:mm:ss"),
                                       QStringLiteral("yyyy-MM-dd HH:mm:ss")}) {
             const QDateTime dt = QDateTime::fromString(text, format);

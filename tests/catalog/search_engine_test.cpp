@@ -277,6 +277,12 @@ TEST(SearchEngine, PictureDateCell)
         {"", QString()},
         {"not a date", QString()},
         {"2019/13/40 16:45:30", QString()},
+        {"2019/02/29 16:45:30", QString()},
+        {"2019/07/14 24:00:00", QString()},
+        {"2019/07/14 16:4x:30", QString()},
+        {"2019/07-14 16:45:30", QString()},
+        {"  2019:07:14 16:45:30 ", taken},
+        {"2020/02/29 00:00:00", DateTimeText(QDate(2020, 2, 29), QTime(0, 0), en)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.stored);

@@ -1,0 +1,84 @@
+// A column click on the search window's result list when a search matched a
+// whole large catalog: 1,000,000 rows of a generated catalog
+// (realistic_catalog.h) found by "*", sorted by each column.  Every run
+// starts from the order the search gave.
+#include "catalog/catalog_file.h"
+#include "catalog/search_engine.h"
+#include "common/services.h"
+#include "scan/views/search_result_model.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include "realistic_catalog.h"
+
+using namespace tamso;
+
+namespace {
+
+class NoPrompts final : public Prompts {
+public:
+    void ShowMessage(MessageKind, const QString &, const QString &) override {}
+    Answer AskYesNo(MessageKind, const QString &, const QString &, Answer) override { return Answer::No; }
+    Answer AskYesNoCancel(MessageKind, const QString &, const QString &, Answer) override { return Answer::Cancel; }
+    QString AskCatalogPassword(const QString &) override { return QString(); }
+    std::optional<QString> InputText(const QString &, const QString &, const QString &, bool) override { return {}; }
+    int ConfirmDialog(const QString &) override { return 3; }
+};
+
+const std::vector<SearchResultColumn> &Columns()
+{
+    static const std::vector<SearchResultColumn> columns = {
+        {"name", "Name"},       {"size", "Size"},       {"date", "Date Modified"}, {"path", "Path"},
+        {"catalog", "Catalog"}, {"volume", "Volume"},   {"comment", "Comment"},    {"datepic", "Date Picture Taken"},
+        {"title", "Title"},     {"artist", "Artist"},   {"album", "Album"}};
+    return columns;
+}
+
+// The rows "*" finds in a catalog of a million files, found once.
+const std::vector<SearchResultRow> &Found()
+{
+    static const std::vector<SearchResultRow> rows = [] {
+        QTemporaryDir temp;
+        const QString path = temp.path() + QStringLiteral("/big.tmc");
+        WriteCatalogFile(path, bench::RealisticCatalog::Make(1000000), QString(), false);
+        SearchRequest request;
+        request.searchText = QStringLiteral("*");
+        CatalogSearch search(request);
+        NoPrompts prompts;
+        std::vector<SearchResultRow> found;
+        search.SearchFile(path, prompts, QByteArray(), found, nullptr);
+        return found;
+    }();
+    return rows;
+}
+
+void BM_SortResults(benchmark::State &state)
+{
+    const int column = static_cast<int>(state.range(0));
+    SearchResultModel model;
+    model.SetColumns(Columns());
+    for (auto _ : state) {
+        state.PauseTiming();
+        model.Clear();
+        std::vector<SearchResultRow> rows = Found();
+        model.Append(rows);
+        state.ResumeTiming();
+        model.sort(column, Qt::AscendingOrder);
+    }
+    state.SetLabel(Columns()[static_cast<std::size_t>(column)].key.toStdString() + ", "
+                   + std::to_string(model.rowCount()) + " rows");
+}
+BENCHMARK(BM_SortResults)->DenseRange(0, 10)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
