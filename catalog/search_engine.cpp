@@ -17,6 +17,7 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QDateTime>
+#include <QStringEncoder>
 #include <QStringList>
 
 #include <bit>
@@ -48,10 +49,13 @@ double Linear(double oleDate)
 
 QString DateCell(double oleDate, const QLocale &locale)
 {
-    const QDateTime dt = DateTimeFromOleDate(oleDate);
-    if (!dt.isValid())
+    // The stored date and time as they are: no local time is made of them,
+    // which would ask the system's time zone for every cell.
+    QDate day;
+    QTime time;
+    if (!OleDateParts(oleDate, day, time))
         return QString();
-    return DateTimeText(dt.date(), dt.time(), locale);
+    return DateTimeText(day, time, locale);
 }
 
 // A picture date in one of the forms "yyyy/MM/dd HH:mm:ss",
@@ -882,41 +886,80 @@ bool SaveSearchResults(const QString &path, const std::vector<SearchResultColumn
 {
     const QString ext = path.section(u'/', -1).contains(u'.') ? path.section(u'.', -1).toLower() : QString();
     const QLocale &locale = context.locale;
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
+    // The lines gather in a buffer that goes to the file whenever it holds
+    // a megabyte, so that a million rows never stand in memory as one text.
+    WholeFileWriter file(path);
+    if (!file.Open()) {
+        if (error)
+            *error = file.ErrorText();
+        return false;
+    }
+    constexpr qsizetype kChunk = 1 << 20;
+    QByteArray chunk;
+    chunk.reserve(kChunk + (64 << 10));
+    QBuffer buffer(&chunk);
     buffer.open(QIODevice::WriteOnly);
-    auto line = [&](const QString &text) { buffer.write(text.toUtf8() + "\r\n"); };
+    auto flush = [&](bool always) {
+        if (chunk.size() < kChunk && !always)
+            return;
+        file.Write(chunk);
+        chunk.resize(0);
+        buffer.seek(0);
+    };
+    QStringEncoder utf8(QStringEncoder::Utf8);
+    QString text; // one line, its capacity kept from row to row
+    auto endLine = [&] {
+        text += QLatin1String("\r\n");
+        const qsizetype at = chunk.size();
+        chunk.resize(at + utf8.requiredSpace(text.size()));
+        char *end = utf8.appendToBuffer(chunk.data() + at, text);
+        chunk.resize(end - chunk.constData());
+        buffer.seek(chunk.size());
+        text.resize(0);
+        flush(false);
+    };
     if (ext == QLatin1String("csv")) {
-        QStringList captions;
-        for (const auto &c : columns)
-            captions << CsvField(c.caption.toUpper());
-        line(captions.join(u';'));
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            if (i > 0)
+                text += u';';
+            text += CsvField(columns[i].caption.toUpper());
+        }
+        endLine();
         for (const auto &row : rows) {
-            QStringList fields;
-            for (const auto &c : columns)
-                fields << CsvField(SearchResultCell(row, c.key, locale));
-            line(fields.join(u';'));
+            for (std::size_t i = 0; i < columns.size(); ++i) {
+                if (i > 0)
+                    text += u';';
+                text += CsvField(SearchResultCell(row, columns[i].key, locale));
+            }
+            endLine();
         }
     } else if (ext == QLatin1String("txt")) {
         WriteLogHeader(buffer, QStringLiteral("Search Report"), false, context);
         for (const auto &row : rows) {
-            line(QStringLiteral("  < ") + row.name() + QStringLiteral(" >"));
+            text += QLatin1String("  < ") + row.name() + QLatin1String(" >");
+            endLine();
             for (std::size_t i = 1; i < columns.size(); ++i) {
                 // Caption from column 5, value from column 35 (1-based); a
                 // caption reaching past column 34 puts the value below it.
-                QString text = QString(4, u' ') + columns[i].caption + u':';
-                if (text.size() > 34) {
-                    line(text);
-                    text.clear();
-                }
-                line(text.leftJustified(34, u' ') + SearchResultCell(row, columns[i].key, locale));
+                text += QLatin1String("    ") + columns[i].caption + u':';
+                if (text.size() > 34)
+                    endLine();
+                text = text.leftJustified(34, u' ');
+                text += SearchResultCell(row, columns[i].key, locale);
+                endLine();
             }
-            line(QString());
+            endLine();
         }
         WriteLogFooter(buffer);
     }
     buffer.close();
-    return WriteWholeFile(path, {bytes}, error);
+    flush(true);
+    if (!file.Commit()) {
+        if (error)
+            *error = file.ErrorText();
+        return false;
+    }
+    return true;
 }
 
 } // namespace tamso

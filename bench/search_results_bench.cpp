@@ -1,8 +1,9 @@
-// A column click on the search window's result list when a search matched a
-// whole large catalog: 1,000,000 rows of a generated catalog
-// (realistic_catalog.h) found by "*", sorted by each column.  Every run
-// starts from the order the search gave.
+// The search window's result list when a search matched a whole large
+// catalog: 1,000,000 rows of a generated catalog (realistic_catalog.h) found
+// by "*", sorted by each column (every run starts from the order the search
+// gave), and saved as a CSV file and as a text report.
 #include "catalog/catalog_file.h"
+#include "catalog/report_log.h"
 #include "catalog/search_engine.h"
 #include "common/services.h"
 #include "scan/views/search_result_model.h"
@@ -10,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "realistic_catalog.h"
@@ -72,6 +74,20 @@ void BM_SortResults(benchmark::State &state)
                    + std::to_string(model.rowCount()) + " rows");
 }
 BENCHMARK(BM_SortResults)->DenseRange(0, 10)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_SaveResults(benchmark::State &state)
+{
+    const char *extension = state.range(0) == 0 ? "csv" : "txt";
+    QTemporaryDir temp;
+    const QString path = temp.path() + QStringLiteral("/results.") + QLatin1String(extension);
+    LogHeaderContext context;
+    for (auto _ : state) {
+        if (!SaveSearchResults(path, Columns(), Found(), context))
+            state.SkipWithError("not saved");
+    }
+    state.SetLabel(std::string(extension) + ", " + std::to_string(QFileInfo(path).size() / 1000000) + " MB");
+}
+BENCHMARK(BM_SaveResults)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 
