@@ -787,7 +787,11 @@ QString SearchResultRow::album() const { return m_isFolder ? QString() : Text(St
 
 QString SearchResultCell(const SearchResultRow &row, QStringView key, const QLocale &locale)
 {
-    auto is = [&](const char *k) { return key.compare(QLatin1String(k), Qt::CaseInsensitive) == 0; };
+    // The lengths first: a saved list asks this for every cell.
+    auto is = [&](const char *k) {
+        const QLatin1String name(k);
+        return key.size() == name.size() && key.compare(name, Qt::CaseInsensitive) == 0;
+    };
     if (is("name"))
         return row.name();
     if (is("size"))
