@@ -155,6 +155,7 @@ frmMain::frmMain(MainServices services, QWidget *parent)
 
 frmMain::~frmMain()
 {
+    emit TearingDown();
     qApp->removeEventFilter(this);
     if (!m_shutDown) {
         // A window torn down without its shutdown (tests) leaves no catalog

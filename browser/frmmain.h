@@ -379,6 +379,9 @@ public:
 
 signals:
     void CatalogStateChanged();
+    // The window is being taken down: helpers it owns go after it, and
+    // must no longer call it then.
+    void TearingDown();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

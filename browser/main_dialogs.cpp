@@ -36,10 +36,15 @@ MainDialogs::MainDialogs(frmMain &main) : QObject(&main), m_main(main)
     m_main.SetArchivePrompts(m_archivePrompts.get());
     closeTrays = [] { LoadAllDiscs(OpticalDevices()); };
     ejectMedia = [](const QString &drive) { return EjectMedia(drive); };
+    connect(&main, &frmMain::TearingDown, this, [this] { m_mainGoing = true; });
 }
 
 MainDialogs::~MainDialogs()
 {
+    // Owned by the window, these dialogs usually go after it: its hooks are
+    // cleared only while it is still there.
+    if (m_mainGoing)
+        return;
     m_main.SetProgressWindow(nullptr);
     m_main.SetArchivePrompts(nullptr);
 }

@@ -91,6 +91,7 @@ private:
     int Run(QDialog &dialog);
 
     frmMain &m_main;
+    bool m_mainGoing = false;
     frmProgress *m_progress;
     std::unique_ptr<QtArchivePrompts> m_archivePrompts;
 };

@@ -77,7 +77,16 @@ cSBPanel::cSBPanel(QWidget *parent)
     setBackColor(m_backColor);
     setBorderStyle(m_borderStyle);
     setScrollBars(m_scrollBars);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { FollowFocus(now); });
+    m_followFocus =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { FollowFocus(now); });
+}
+
+cSBPanel::~cSBPanel()
+{
+    // The controls go after this destructor, and the focus moves as they
+    // go: the application would call the follower on a panel that is no
+    // longer whole.
+    disconnect(m_followFocus);
 }
 
 void cSBPanel::setBackColor(const QColor &color)

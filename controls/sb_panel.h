@@ -36,6 +36,7 @@ class cSBPanel : public QScrollArea {
     Q_OBJECT
 public:
     explicit cSBPanel(QWidget *parent = nullptr);
+    ~cSBPanel() override;
 
     // The widget that holds the panel's controls.
     QWidget *Contents() const { return m_contents; }
@@ -86,6 +87,7 @@ private:
     bool PointerOverPanel() const;
 
     QWidget *m_contents;
+    QMetaObject::Connection m_followFocus;
     QColor m_backColor;
     int m_borderStyle = 1;
     bool m_enabled = true;
