@@ -461,13 +461,19 @@ void frmMain::AddressEnter()
 {
     if (TreeNodeCount() == 0)
         return;
-    const QString text = txtAddress->text().trimmed();
+    const QString typed = txtAddress->text();
+    const QString text = typed.trimmed();
     if (text.isEmpty()) {
         GetAddress();
         txtAddress->selectAll();
         return;
     }
-    const QString path = FindFolderPath(text, *treeModel->Catalog());
+    // Blanks around a typed address are dropped, unless the address is a
+    // folder's whole path as it is: a folder name may end with a blank, and
+    // Back and Forward put such an address here as it was shown.
+    QString path = FindFolderPath(typed, *treeModel->Catalog());
+    if (path.isEmpty())
+        path = FindFolderPath(text, *treeModel->Catalog());
     if (path.isEmpty())
         return;
     const int folder = treeModel->FindFolder(path);

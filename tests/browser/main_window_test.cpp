@@ -220,6 +220,40 @@ TEST(MainWindow, NavigationByTreeListBackForwardAndUp)
     }
 }
 
+// Folder names that end with a blank or differ only in case: Back and
+// Forward come back to the very folder they left, and a typed address
+// loses its padding only where no folder has the padded name.
+TEST(MainWindow, BackForwardAndTypedAddressesKeepBlanksAndCaseOfFolderNames)
+{
+    const NavStep steps[] = {
+        {"click 1", "/media/test/DISC/trail ", 1, 1, 0},
+        {"click 2", "/media/test/DISC/Same", 2, 2, 0},
+        {"back", "/media/test/DISC/trail ", 1, 1, 1},
+        {"forward", "/media/test/DISC/Same", 2, 2, 0},
+        {"click 3", "/media/test/DISC/same", 3, 3, 0},
+        {"back", "/media/test/DISC/Same", 2, 2, 1},
+        {"type /media/test/DISC/trail ", "/media/test/DISC/trail ", 1, 2, 1},
+        {"type   /media/test/DISC/same  ", "/media/test/DISC/same", 3, 2, 1},
+    };
+    CatalogRecord record = TestCatalog();
+    record.folders.resize(1);
+    for (const char *name : {"trail /", "Same/", "same/"})
+        record.folders.push_back(Folder(kRoot + QLatin1String(name)));
+    UpdateHeaderCounts(record);
+    MainRig rig;
+    rig.CommandLine(QStringLiteral("/o ") + rig.WriteCatalog(QStringLiteral("blanks.tmc"), record));
+    ASSERT_EQ(rig.window->treeModel->Catalog()->FolderCount(), 4);
+    for (const NavStep &step : steps) {
+        SCOPED_TRACE(step.action);
+        Act(rig, QLatin1String(step.action));
+        EXPECT_EQ(rig.Address(), QLatin1String(step.address));
+        EXPECT_EQ(rig.window->ListedFolder(), step.listedFolder);
+        EXPECT_EQ(rig.window->SelectedFolder(), step.listedFolder);
+        EXPECT_EQ(rig.window->BackHistory().size(), step.backSize) << rig.window->BackHistory().join(u'|').toStdString();
+        EXPECT_EQ(rig.window->ForwardHistory().size(), step.forwardSize);
+    }
+}
+
 TEST(MainWindow, MouseClicksInTheTreeRecordEachAddressOnceAndCollapseMovesTheSelection)
 {
     MainRig rig;
