@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QSet>
+#include <QUrl>
 
 namespace tamso {
 
@@ -158,14 +159,32 @@ QString PlaylistSizeText(const QString &storedSize, const QLocale &locale)
 
 namespace {
 
-QString EntryPath(const PlaylistEntry &entry)
+bool HasLineBreak(const QString &text)
 {
-    return CombinePath(entry.folderPath, entry.name, DetectPathStyle(entry.folderPath));
+    return text.contains(u'\n') || text.contains(u'\r');
 }
 
+// A playlist holds one path a line.  A path with a line break in one of its
+// names is written as a file URL, whose encoding keeps it on its own line;
+// as it stands the player would take its pieces for two entries.
+QString EntryPath(const PlaylistEntry &entry)
+{
+    const QString path = CombinePath(entry.folderPath, entry.name, DetectPathStyle(entry.folderPath));
+    if (!HasLineBreak(path))
+        return path;
+    return QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+}
+
+// The title only names the entry: a line break in it becomes a blank.
 QString EntryTitle(const PlaylistEntry &entry)
 {
-    return GetBaseName(entry.name, kNativePathStyle);
+    QString title = GetBaseName(entry.name, kNativePathStyle);
+    if (HasLineBreak(title)) {
+        title.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+        title.replace(u'\r', u' ');
+        title.replace(u'\n', u' ');
+    }
+    return title;
 }
 
 } // namespace

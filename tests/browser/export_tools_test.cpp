@@ -96,6 +96,37 @@ TEST(Playlist, M3uAndPlsByteForByte)
                                                     "Version = 2\r\n"));
 }
 
+// A line break in a name would cut an entry in two: the path line keeps it
+// percent-encoded as a file URL, the title line as a blank.  Other odd
+// characters are written as they are.
+TEST(Playlist, NamesWithLineBreaksStayOneEntry)
+{
+    const QList<PlaylistEntry> entries = {
+        {QStringLiteral("new\nline.mp3"), QStringLiteral("/media/anna/CD/")},
+        {QStringLiteral("a.mp3"), QStringLiteral("/media/anna/CD/two\r\nlines %/")},
+        {QStringLiteral("-rf;$x \"q\" #1.mp3"), QStringLiteral("/media/anna/CD/")},
+    };
+    EXPECT_EQ(BuildM3uPlaylist(entries), QByteArray("#EXTM3U\r\n"
+                                                    "#EXTINF:0,new line\r\n"
+                                                    "file:///media/anna/CD/new%0Aline.mp3\r\n"
+                                                    "#EXTINF:0,a\r\n"
+                                                    "file:///media/anna/CD/two%0D%0Alines%20%25/a.mp3\r\n"
+                                                    "#EXTINF:0,-rf;$x \"q\" #1\r\n"
+                                                    "/media/anna/CD/-rf;$x \"q\" #1.mp3\r\n"));
+    EXPECT_EQ(BuildPlsPlaylist(entries), QByteArray("[playlist]\r\n"
+                                                    "File1=file:///media/anna/CD/new%0Aline.mp3\r\n"
+                                                    "Title1=new line\r\n"
+                                                    "Length1=0\r\n"
+                                                    "File2=file:///media/anna/CD/two%0D%0Alines%20%25/a.mp3\r\n"
+                                                    "Title2=a\r\n"
+                                                    "Length2=0\r\n"
+                                                    "File3=/media/anna/CD/-rf;$x \"q\" #1.mp3\r\n"
+                                                    "Title3=-rf;$x \"q\" #1\r\n"
+                                                    "Length3=0\r\n"
+                                                    "NumberOfEntries = 3\r\n"
+                                                    "Version = 2\r\n"));
+}
+
 TEST(Playlist, NamesAndSizes)
 {
     const QLocale us(QLocale::English, QLocale::UnitedStates);
