@@ -538,6 +538,7 @@ frmExtract::frmExtract(Services services, int kind, QWidget *owner)
 
     lblExtract = new QLabel(QStringLiteral("Extract to:"), this);
     lblExtract->setObjectName(QStringLiteral("lblExtract"));
+    lblExtract->setTextFormat(Qt::PlainText); // it quotes the archive's name
     txtExtract = new QLineEdit(this);
     txtExtract->setObjectName(QStringLiteral("txtExtract"));
     txtExtract->setMinimumWidth(TwipsToPixels(4845));

@@ -418,12 +418,16 @@ void frmMain::BuildStatusBar()
     StatusBar1->addWidget(icon);
     m_panel[1] = new QLabel(QStringLiteral("Ready"), StatusBar1);
     m_panel[1]->setObjectName(QStringLiteral("StatusPanel1"));
+    // The panels name files, folders and volumes: shown as they are, never
+    // read as markup.
+    m_panel[1]->setTextFormat(Qt::PlainText);
     m_panel[1]->setMinimumWidth(60);
     StatusBar1->addWidget(m_panel[1], 1);
     const char *tips[] = {nullptr, nullptr, " Volume Name ", " Disk Type ", " File System "};
     for (int panel = 2; panel <= 4; ++panel) {
         m_panel[panel] = new QLabel(StatusBar1);
         m_panel[panel]->setObjectName(QStringLiteral("StatusPanel%1").arg(panel));
+        m_panel[panel]->setTextFormat(Qt::PlainText);
         m_panel[panel]->setToolTip(QLatin1String(tips[panel]).trimmed());
         m_panel[panel]->setVisible(false);
         StatusBar1->addPermanentWidget(m_panel[panel]);

@@ -56,8 +56,11 @@ frmProgress::frmProgress(BusyState &busy, QWidget *owner)
     Label1->setMinimumWidth(TwipsToPixels(4005));
     lblStatus = new QLabel(QStringLiteral("Initializing..."), this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    // Both lines name files and folders: shown as they are, never as markup.
+    lblStatus->setTextFormat(Qt::PlainText);
     lblProgress = new QLabel(this);
     lblProgress->setObjectName(QStringLiteral("lblProgress"));
+    lblProgress->setTextFormat(Qt::PlainText);
     lblProgress->setWordWrap(true);
     lblProgress->setForegroundRole(QPalette::WindowText);
     // Two lines of the item, however long its path: the window keeps its size.

@@ -22,6 +22,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <QTextDocument>
+
 #include <cmath>
 
 namespace tamso {
@@ -32,9 +34,21 @@ constexpr int kCompactLength = 35;
 
 QLabel *MakeLabel(QWidget *parent, const QString &name, const QString &text)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new QLabel(parent);
+    // Labels, paths and names as they are, never read as markup.
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
     label->setObjectName(name);
     return label;
+}
+
+// A tip showing a path or a volume name as it is, even one that looks like
+// markup.
+QString PlainTip(const QString &text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
 }
 
 // A count as "##,##0": grouped, at least one digit.
@@ -176,7 +190,7 @@ void frmProperties::ShowFileDetails(const QString &path)
     const PathStyle style = DetectPathStyle(path);
     const QString folder = GetParentFolder(path, false, style);
     Label2[0]->setText(CompactPath(folder, kCompactLength, false, style));
-    Label2[0]->setToolTip(u' ' + folder + u' ');
+    Label2[0]->setToolTip(PlainTip(u' ' + folder + u' '));
     Label2[1]->setText(PropertiesSizeText(file.size()));
     const QDateTime modified = file.lastModified();
     const QLocale locale;
@@ -189,12 +203,12 @@ void frmProperties::ShowSummary(const CatalogHeader &header, const QString &root
     Label2[3]->setText(GetDriveTypeName(header.driveType));
     const QString volume = header.volumeName + QStringLiteral(" <") + header.volumeLabel + u'>';
     Label2[4]->setText(volume);
-    Label2[4]->setToolTip(u' ' + volume + u' ');
+    Label2[4]->setToolTip(PlainTip(u' ' + volume + u' '));
     Label2[5]->setText(FormatSerialNumber(header.serialNumber));
     Label2[6]->setText(header.fileSystem);
     if (rootKnown) {
         Label2[7]->setText(CompactPath(rootPath, kCompactLength, true, DetectPathStyle(rootPath)));
-        Label2[7]->setToolTip(u' ' + rootPath + u' ');
+        Label2[7]->setToolTip(PlainTip(u' ' + rootPath + u' '));
     } else {
         Label2[7]->setText(QStringLiteral("Not Available"));
         Label2[7]->setToolTip(QStringLiteral(" Not Available "));

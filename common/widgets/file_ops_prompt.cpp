@@ -20,6 +20,7 @@ std::unique_ptr<QMessageBox> MakeClashBox(QWidget *owner, const QString &title, 
                                              QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No
                                                  | QMessageBox::NoToAll | QMessageBox::Cancel,
                                              owner);
+    box->setTextFormat(Qt::PlainText); // the names as they are, never as markup
     box->setDefaultButton(QMessageBox::No);
     box->setEscapeButton(QMessageBox::Cancel);
     return box;

@@ -32,6 +32,9 @@ frmInputDialog::frmInputDialog(QWidget *owner) : QDialog(owner, DialogFlags())
 {
     setWindowTitle(QStringLiteral("Input"));
     lblPrompt = new QLabel(this);
+    // Prompts and messages quote file and folder names: a name like
+    // "a<b>c" is shown as it is, never read as markup.
+    lblPrompt->setTextFormat(Qt::PlainText);
     lblPrompt->setWordWrap(true);
     // The box's own width: a short prompt must not shrink the dialog until
     // its caption is cut in the title bar.
@@ -102,6 +105,7 @@ frmConfirmDialog::frmConfirmDialog(QWidget *owner) : QDialog(owner, DialogFlags(
     auto *image = new QLabel(this);
     image->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
     lblMsg = new QLabel(this);
+    lblMsg->setTextFormat(Qt::PlainText);
     lblMsg->setWordWrap(true);
     static const char *const captions[4] = {"Yes", "Yes to all", "No", "Cancel"};
     auto *buttons = new QHBoxLayout;
@@ -154,6 +158,7 @@ frmPassCat::frmPassCat(QWidget *owner) : QDialog(owner, DialogFlags())
     setWindowTitle(QStringLiteral("Password Required"));
     lblDesc = new QLabel(this);
     lblDesc->setObjectName(QStringLiteral("lblDesc"));
+    lblDesc->setTextFormat(Qt::PlainText);
     lblDesc->setWordWrap(true);
     lblPassword = new QLabel(QStringLiteral("Password:"), this);
     lblPassword->setObjectName(QStringLiteral("lblPassword"));
@@ -250,6 +255,7 @@ std::unique_ptr<QMessageBox> MakeQuestionBox(QWidget *owner, MessageKind kind, c
         break;
     }
     auto box = std::make_unique<QMessageBox>(IconOf(kind), title, text, standard, owner);
+    box->setTextFormat(Qt::PlainText);
     QMessageBox::StandardButton chosen = ButtonOf(buttons, defaultButton);
     box->setDefaultButton(chosen == QMessageBox::NoButton ? first : chosen);
     box->setEscapeButton(escape);

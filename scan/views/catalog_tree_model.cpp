@@ -3,6 +3,8 @@
 #include "common/path_helpers.h"
 #include "scan/volumes/drive_info.h"
 
+#include <QTextDocument>
+
 #include <algorithm>
 
 namespace tamso {
@@ -216,7 +218,14 @@ QVariant CatalogTreeModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
     case Qt::EditRole:
         return FolderText(folder);
-    case Qt::ToolTipRole:
+    case Qt::ToolTipRole: {
+        // A tip that looks like markup is taken for markup: a folder named
+        // "<b>x" is shown as it is.
+        const QString path = m_record->FolderPath(folder);
+        if (!Qt::mightBeRichText(path))
+            return path;
+        return QStringLiteral("<p style='white-space:pre'>") + path.toHtmlEscaped() + QStringLiteral("</p>");
+    }
     case kKeyRole:
         return m_record->FolderPath(folder);
     case kFolderIndexRole:

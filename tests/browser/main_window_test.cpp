@@ -35,6 +35,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTextDocument>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTest>
@@ -251,6 +252,44 @@ TEST(MainWindow, BackForwardAndTypedAddressesKeepBlanksAndCaseOfFolderNames)
         EXPECT_EQ(rig.window->SelectedFolder(), step.listedFolder);
         EXPECT_EQ(rig.window->BackHistory().size(), step.backSize) << rig.window->BackHistory().join(u'|').toStdString();
         EXPECT_EQ(rig.window->ForwardHistory().size(), step.forwardSize);
+    }
+}
+
+// What the user reads of a name that looks like markup, whether Qt is left
+// to guess the format or not.
+QString ShownText(const QString &text, Qt::TextFormat format)
+{
+    if (format == Qt::PlainText || (format == Qt::AutoText && !Qt::mightBeRichText(text)))
+        return text;
+    QTextDocument document;
+    document.setHtml(text);
+    return document.toPlainText();
+}
+
+// Folder and file names like "<b>bold dir" in the folder tree's tips and in
+// the status bar are shown as they are, not read as markup.
+TEST(MainWindow, NamesLookingLikeMarkupAreShownAsTheyAre)
+{
+    const QString names[] = {QStringLiteral("<b>bold dir"), QStringLiteral("<i>x &amp; y"),
+                             QStringLiteral("<p>notes")};
+    CatalogRecord record = TestCatalog();
+    record.folders.resize(1);
+    for (const QString &name : names)
+        record.folders.push_back(Folder(kRoot + name + u'/'));
+    UpdateHeaderCounts(record);
+    MainRig rig;
+    rig.CommandLine(QStringLiteral("/o ") + rig.WriteCatalog(QStringLiteral("markup.tmc"), record));
+    frmMain &w = *rig.window;
+    ASSERT_EQ(w.treeModel->Catalog()->FolderCount(), 4);
+    auto *panel = w.StatusBar1->findChild<QLabel *>(QStringLiteral("StatusPanel1"));
+    ASSERT_NE(panel, nullptr);
+    for (int folder = 1; folder <= 3; ++folder) {
+        const QString path = record.folders[size_t(folder)].path;
+        SCOPED_TRACE(path.toStdString());
+        const QString tip = w.treeModel->IndexOfFolder(folder).data(Qt::ToolTipRole).toString();
+        EXPECT_EQ(ShownText(tip, Qt::AutoText), path);
+        w.SetStatusText(1, QStringLiteral("Extracting ") + path);
+        EXPECT_EQ(ShownText(panel->text(), panel->textFormat()), QStringLiteral("Extracting ") + path);
     }
 }
 

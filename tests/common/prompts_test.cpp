@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QTest>
 
@@ -169,6 +171,41 @@ TEST(Prompts, CopyAndMoveClashQuestion)
         EXPECT_EQ(static_cast<int>(ClashAnswerOfBox(*box)), static_cast<int>(c.expected)) << "row " << row;
         ++row;
     }
+}
+
+// Messages quote file, folder and catalog names.  A name that looks like
+// markup ("a<b>bold</b>", "&lt;") is shown as it is: read as rich text it
+// lost its tags and turned bold or italic, and its line breaks vanished.
+TEST(Prompts, NamesInMessagesAreShownAsTheyAre)
+{
+    const QString texts[] = {
+        QStringLiteral("The name 'a<b>bold</b> & <i>x' cannot be used for a catalog file."),
+        QStringLiteral("Unable to open /media/disc/&lt;br&gt;.txt\r\n\r\nNo such file or directory"),
+        QStringLiteral("<p>notes</p>.txt"),
+    };
+    for (const QString &text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        ASSERT_TRUE(Qt::mightBeRichText(text)); // a label left to guess would take it for markup
+        const auto box = MakeQuestionBox(nullptr, MessageKind::Warning, "Tamsorin", text, BoxButtons::YesNo);
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+        const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        EXPECT_EQ(label->text(), text);
+
+        frmInputDialog input(nullptr);
+        input.Setup(text, "Rename Catalog", "x", false, "Tamsorin");
+        EXPECT_EQ(input.lblPrompt->textFormat(), Qt::PlainText);
+        frmConfirmDialog confirm(nullptr);
+        confirm.Setup(text);
+        EXPECT_EQ(confirm.lblMsg->textFormat(), Qt::PlainText);
+        frmPassCat password(nullptr);
+        password.Setup(text);
+        EXPECT_EQ(password.lblDesc->textFormat(), Qt::PlainText);
+    }
+    const auto clash = MakeClashBox(nullptr, "Tamsorin", "/media/disc/<i>a.txt", "/home/anna/<i>a.txt");
+    EXPECT_EQ(clash->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(clash->text().startsWith("The folder already contains a file named \"<i>a.txt\"."));
 }
 
 } // namespace
