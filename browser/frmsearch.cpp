@@ -1389,18 +1389,26 @@ void frmSearch::LocateResultInMain()
     }
     if (folder >= 0 && main->ListedFolder() != folder)
         main->TreeNodeClick(folder);
-    // The row of the same name in the file list.
+    // The row of the same name in the file list: the one spelt alike, else
+    // the first that differs only in case.  A folder catalogued here may
+    // hold "Readme" and "README" side by side.
     QAbstractItemView *view = main->ListView1->detailView;
     view->clearSelection();
     const QString name = result.name();
+    int found = -1;
     for (int r = 0; r < main->listModel->rowCount(); ++r) {
-        if (main->listModel->CellText(r, 0).compare(name, Qt::CaseInsensitive) == 0) {
-            const QModelIndex index = main->listModel->index(r, 0);
-            view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
-                                                               QItemSelectionModel::Rows);
-            view->scrollTo(index);
+        const QString text = main->listModel->CellText(r, 0);
+        if (text == name) {
+            found = r;
             break;
         }
+        if (found < 0 && text.compare(name, Qt::CaseInsensitive) == 0)
+            found = r;
+    }
+    if (found >= 0) {
+        const QModelIndex index = main->listModel->index(found, 0);
+        view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        view->scrollTo(index);
     }
     main->GetAddress();
     main->raise();

@@ -386,6 +386,33 @@ TEST(SearchWindow, LocateOpensTheResultsCatalogAfterTheSaveQuestionAndSelectsFol
     EXPECT_EQ(w.Catalog().currentCatalogPath, other);
 }
 
+// Names that differ only in case sit side by side in a folder catalogued
+// here: Locate selects the row of the very name found.
+TEST(SearchWindow, LocateSelectsTheRowSpeltLikeTheResult)
+{
+    CatalogRecord record = TestCatalog();
+    record.folders[0].files = {File(QStringLiteral("readme.txt"), QStringLiteral("1")),
+                               File(QStringLiteral("README.txt"), QStringLiteral("2")),
+                               File(QStringLiteral("ReadMe.txt"), QStringLiteral("3"))};
+    UpdateHeaderCounts(record);
+    SearchRig rig;
+    rig.CommandLine(QStringLiteral("/o ") + rig.WriteCatalog(QStringLiteral("case.tmc"), record));
+    rig.commands->mnuSearchCatalog_Click();
+    frmSearch &s = rig.Search();
+    rig.Find(QStringLiteral("readme"));
+    const QStringList found = rig.ResultNames();
+    ASSERT_EQ(found.size(), 3);
+    frmMain &w = *rig.window;
+    for (int row = 0; row < 3; ++row) {
+        SCOPED_TRACE(found[row].toStdString());
+        s.ListView2->setCurrentIndex(s.resultModel->index(row, 0));
+        s.LocateResultInMain();
+        const QModelIndexList selected = w.ListView1->detailView->selectionModel()->selectedRows();
+        ASSERT_EQ(selected.size(), 1);
+        EXPECT_EQ(w.listModel->CellText(selected.front().row(), 0), found[row]);
+    }
+}
+
 TEST(SearchWindow, ResultsOnlyReachTheirOwnDiscAndCopyPathNeedsNone)
 {
     SearchRig rig;
