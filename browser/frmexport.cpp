@@ -146,7 +146,10 @@ ExportDetailFlags DetailFlagsOf(const std::array<QCheckBox *, kExportDetailCount
 // --- the export dialog -------------------------------------------------------
 
 frmExport::frmExport(const ExportDialogServices &services, const QString &defaultName, QWidget *owner)
-    : QDialog(owner, FixedDialogFlags()), m_services(services), m_defaultName(defaultName)
+    : QDialog(owner, FixedDialogFlags()), m_services(services),
+      // A volume label may hold "/" or ":": the name proposed is one file
+      // in the save folder, as the file dialog would propose it.
+      m_defaultName(SanitizeFileName(defaultName))
 {
     setObjectName(QStringLiteral("frmExport"));
     setWindowTitle(QStringLiteral("Tamsorin"));

@@ -284,6 +284,26 @@ TEST(ExportSettings, CatalogExportNames)
     EXPECT_EQ(CatalogExportName(catalog), QStringLiteral("LABEL_Music"));
 }
 
+// The export starts from a file in the save folder, whatever the volume
+// label holds: "/" in a label made a path into a folder that is not there.
+TEST(ExportSettings, DefaultTargetIsOneFileInTheSaveFolder)
+{
+    QString savePath = QStringLiteral("/home/anna/Documents");
+    ExportDialogServices services;
+    services.settingsPath = QStringLiteral("/nonexistent/tamso.ini");
+    services.savePath = &savePath;
+    const struct {
+        const char *name;
+        const char *file;
+    } cases[] = {{"LABEL_Music", "LABEL_Music.htm"},
+                 {"AC/DC_Live", "AC_DC_Live.htm"},
+                 {"Q: 1?_-rf $x", "Q_ 1__-rf $x.htm"}};
+    for (const auto &c : cases) {
+        frmExport dialog(services, QString::fromUtf8(c.name), nullptr);
+        EXPECT_EQ(dialog.TargetPath(), savePath + u'/' + QString::fromUtf8(c.file)) << c.name;
+    }
+}
+
 } // namespace tamso::testing
 
 int main(int argc, char **argv)
