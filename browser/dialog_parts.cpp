@@ -11,6 +11,7 @@
 #include <QRadialGradient>
 #include <QScreen>
 #include <QStyle>
+#include <QTextDocument>
 #include <QWidget>
 #include <QWindow>
 
@@ -164,6 +165,13 @@ int StoredTwipsToPixels(double twips)
     if (!(pixels == pixels)) // not a number
         return 0;
     return static_cast<int>(std::lround(std::clamp(pixels, -double(QWIDGETSIZE_MAX), double(QWIDGETSIZE_MAX))));
+}
+
+QString PlainToolTip(const QString &text)
+{
+    if (!Qt::mightBeRichText(text))
+        return text;
+    return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
 }
 
 } // namespace tamso

@@ -4,6 +4,8 @@
 // counts as its Cancel.
 #pragma once
 
+#include <QString>
+
 #include <QIcon>
 #include <QIdentityProxyModel>
 #include <QObject>
@@ -59,5 +61,9 @@ QRect KeptOnDesktop(const QRect &wanted, const QRect &desktop);
 // Twips of a stored place or size in pixels; values beyond any screen are
 // held to the largest size a window may have.
 int StoredTwipsToPixels(double twips);
+
+// A tool tip that shows the text as it is, also a name that looks like
+// markup ("<b>x"), which a plain tip would be taken for.
+QString PlainToolTip(const QString &text);
 
 } // namespace tamso

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFontMetrics>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -609,7 +610,17 @@ void frmExtract::SetArchive(const QString &archivePath, const QString &entry)
     const PathStyle style = DetectPathStyle(archivePath);
     lblArcFile->setText(archivePath);
     lblArcName->setText(entry);
-    lblExtract->setText(QStringLiteral("Extract '") + GetFileName(archivePath, style) + QStringLiteral("' to:"));
+    // A long archive name is shortened in its middle to the width of the
+    // target box, so that the dialog stays on the screen with its buttons;
+    // the tip holds it whole.
+    const QString name = GetFileName(archivePath, style);
+    const QString head = QStringLiteral("Extract '"), tail = QStringLiteral("' to:");
+    const QFontMetrics metrics(lblExtract->font());
+    const int room = std::max(txtExtract->minimumWidth() - metrics.horizontalAdvance(head + tail),
+                              8 * metrics.averageCharWidth());
+    const QString shown = metrics.elidedText(name, Qt::ElideMiddle, room);
+    lblExtract->setText(head + shown + tail);
+    lblExtract->setToolTip(shown == name ? QString() : PlainToolTip(name));
     txtExtract->setText(CombinePath(GetParentFolder(archivePath, true, style), GetBaseName(archivePath, style), style));
     txtExtract->selectAll();
     if (entry.isEmpty()) {

@@ -22,8 +22,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include <QTextDocument>
-
 #include <cmath>
 
 namespace tamso {
@@ -40,15 +38,6 @@ QLabel *MakeLabel(QWidget *parent, const QString &name, const QString &text)
     label->setText(text);
     label->setObjectName(name);
     return label;
-}
-
-// A tip showing a path or a volume name as it is, even one that looks like
-// markup.
-QString PlainTip(const QString &text)
-{
-    if (!Qt::mightBeRichText(text))
-        return text;
-    return QStringLiteral("<p style='white-space:pre'>") + text.toHtmlEscaped() + QStringLiteral("</p>");
 }
 
 // A count as "##,##0": grouped, at least one digit.
@@ -190,7 +179,7 @@ void frmProperties::ShowFileDetails(const QString &path)
     const PathStyle style = DetectPathStyle(path);
     const QString folder = GetParentFolder(path, false, style);
     Label2[0]->setText(CompactPath(folder, kCompactLength, false, style));
-    Label2[0]->setToolTip(PlainTip(u' ' + folder + u' '));
+    Label2[0]->setToolTip(PlainToolTip(u' ' + folder + u' '));
     Label2[1]->setText(PropertiesSizeText(file.size()));
     const QDateTime modified = file.lastModified();
     const QLocale locale;
@@ -203,12 +192,12 @@ void frmProperties::ShowSummary(const CatalogHeader &header, const QString &root
     Label2[3]->setText(GetDriveTypeName(header.driveType));
     const QString volume = header.volumeName + QStringLiteral(" <") + header.volumeLabel + u'>';
     Label2[4]->setText(volume);
-    Label2[4]->setToolTip(PlainTip(u' ' + volume + u' '));
+    Label2[4]->setToolTip(PlainToolTip(u' ' + volume + u' '));
     Label2[5]->setText(FormatSerialNumber(header.serialNumber));
     Label2[6]->setText(header.fileSystem);
     if (rootKnown) {
         Label2[7]->setText(CompactPath(rootPath, kCompactLength, true, DetectPathStyle(rootPath)));
-        Label2[7]->setToolTip(PlainTip(u' ' + rootPath + u' '));
+        Label2[7]->setToolTip(PlainToolTip(u' ' + rootPath + u' '));
     } else {
         Label2[7]->setText(QStringLiteral("Not Available"));
         Label2[7]->setToolTip(QStringLiteral(" Not Available "));

@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QHeaderView>
@@ -817,6 +818,36 @@ TEST(Extract, AFileThatIsNoArchiveSaysSo)
     EXPECT_TRUE(prompts.errors.front().startsWith(QStringLiteral("Unable to open the '") + path));
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("fake"))));
     EXPECT_FALSE(AppBusy().IsBusy());
+}
+
+// An archive named with 200 characters: the dialog keeps the width it has
+// for a short name, so its buttons stay on the screen, and its label shows
+// both ends of the name, the tip the whole of it.
+TEST(Extract, ALongArchiveNameKeepsTheDialogOnTheScreen)
+{
+    const QString longName = QString(200, u'Z') + QStringLiteral("<b>end.zip");
+    QSize shortSize;
+    for (const QString &name : {QStringLiteral("bundle.zip"), longName}) {
+        SCOPED_TRACE(name.toStdString());
+        NoArchivePrompts prompts;
+        frmExtract::Services services;
+        services.prompts = &prompts;
+        services.busy = &AppBusy();
+        frmExtract dialog(std::move(services), kArchiveZip, nullptr);
+        dialog.SetArchive(QStringLiteral("/media/disc/") + name, QString());
+        const QString text = dialog.lblExtract->text();
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Extract '") + name.left(3))) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(name.right(7) + QStringLiteral("' to:"))) << text.toStdString();
+        if (name == longName) {
+            EXPECT_LE(dialog.width(), shortSize.width());
+            QTextDocument tip;
+            tip.setHtml(dialog.lblExtract->toolTip());
+            EXPECT_EQ(tip.toPlainText(), name);
+        } else {
+            shortSize = dialog.size();
+            EXPECT_EQ(text, QStringLiteral("Extract 'bundle.zip' to:"));
+        }
+    }
 }
 
 TEST_F(ArchiveViewTest, ExtractTheWholeArchiveFromTheFileList)
