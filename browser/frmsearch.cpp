@@ -526,6 +526,7 @@ void frmSearch::BuildStatusBar()
     StatusBar1->addWidget(m_findIcon);
     m_panel1 = new QLabel(QStringLiteral("Ready"), StatusBar1);
     m_panel1->setObjectName(QStringLiteral("StatusPanel1"));
+    m_panel1->setTextFormat(Qt::PlainText); // it names the catalog being searched
     StatusBar1->addWidget(m_panel1, 1);
     m_panel2 = new QWidget(StatusBar1);
     m_panel2->setObjectName(QStringLiteral("StatusPanel2"));

@@ -38,6 +38,7 @@
 #include <QSlider>
 #include <QWheelEvent>
 #include <QLabel>
+#include <QStatusBar>
 #include <QPointer>
 
 #include <gtest/gtest.h>
@@ -411,6 +412,20 @@ TEST(SearchWindow, LocateSelectsTheRowSpeltLikeTheResult)
         ASSERT_EQ(selected.size(), 1);
         EXPECT_EQ(w.listModel->CellText(selected.front().row(), 0), found[row]);
     }
+}
+
+// The status bar names the catalog being searched: a catalog file named
+// like markup is named as it is.
+TEST(SearchWindow, StatusNamesCatalogsAsTheyAre)
+{
+    SearchRig rig;
+    frmSearch &s = rig.SearchOpenedCatalog();
+    auto *panel = s.StatusBar1->findChild<QLabel *>(QStringLiteral("StatusPanel1"));
+    ASSERT_NE(panel, nullptr);
+    const QString text = QStringLiteral("Press Esc to stop .. Scanning 1/1  ~  /home/anna/<b>discs</b> & <i>x.tmc");
+    s.SetStatusText(text);
+    EXPECT_EQ(panel->text(), text);
+    EXPECT_EQ(panel->textFormat(), Qt::PlainText);
 }
 
 TEST(SearchWindow, ResultsOnlyReachTheirOwnDiscAndCopyPathNeedsNone)
