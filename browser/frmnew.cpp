@@ -409,9 +409,14 @@ void frmNew::Warn(const char *message, QWidget *focus)
 
 void frmNew::cmdOK_Click()
 {
-    QString path = txtPath->text().trimmed();
+    const QString typed = txtPath->text();
+    QString path = typed.trimmed();
     if (path.isEmpty())
         return Warn(kNoSourceMessage, txtPath);
+    // Blanks around the path are dropped, unless the path as it stands is a
+    // folder: a folder name may end with a blank.
+    if (typed.startsWith(u'/') && QFileInfo(NormaliseSourcePath(typed)).isDir())
+        path = typed;
     path = NormaliseSourcePath(path);
     if (!QFileInfo(path).isDir())
         return Warn(kSourceNotReadyMessage, txtPath);

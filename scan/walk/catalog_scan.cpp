@@ -498,7 +498,10 @@ bool DataCollection::GetSource(QString &path)
     OpenCatalogState &catalog = *m_env.catalog;
     MainWindow *main = m_env.mainWindow;
     bool result = false;
-    path = path.trimmed();
+    // Blanks around the path are dropped, unless the path as it stands is a
+    // folder: a folder name may end with a blank.
+    if (!path.startsWith(u'/') || !QFileInfo(path).isDir())
+        path = path.trimmed();
     if (path.isEmpty() && m_env.sources.browseForFolder)
         path = m_env.sources.browseForFolder(QStringLiteral("Select the drive or folder that you want to catalog."))
                    .trimmed();

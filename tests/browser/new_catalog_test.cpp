@@ -352,6 +352,39 @@ TEST_F(NewCatalog, OkChecksInOrderAndKeepsTheDialogOpen)
     EXPECT_EQ(PressOK(d), QDialog::Accepted);
 }
 
+// A folder whose name ends with a blank is catalogued as it is named; blanks
+// typed around another path are still dropped.
+TEST_F(NewCatalog, AFolderNameEndingWithABlankIsKept)
+{
+    WriteBytes(source + QStringLiteral("/trail /in.txt"), "x");
+    const struct {
+        QString typed;
+        QString root;
+    } cases[] = {
+        {source + QStringLiteral("/trail "), source + QStringLiteral("/trail /")},
+        {source + QStringLiteral("/trail /"), source + QStringLiteral("/trail /")},
+        {QStringLiteral("  ") + source + QStringLiteral("/Music  "), source + QStringLiteral("/Music/")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        rig.prompts.messages.clear();
+        // A scan that cannot start brings the dialog back: answer it once.
+        bool answered = false;
+        onNew = [&](frmNew &d) {
+            if (answered)
+                return int(QDialog::Rejected);
+            answered = true;
+            d.txtPath->setText(c.typed);
+            d.chkSave->setChecked(false);
+            return PressOK(d);
+        };
+        FileNew();
+        EXPECT_TRUE(rig.prompts.messages.isEmpty()) << rig.prompts.messages.join(u'|').toStdString();
+        ASSERT_GT(rig.window->Catalog().record.FolderCount(), 0);
+        EXPECT_EQ(rig.window->Catalog().record.FolderPath(0), c.root);
+    }
+}
+
 // Enter presses the button that has the focus; from a text box it presses
 // OK, the default. Enter on Cancel or Browse must never start the scan.
 TEST_F(NewCatalog, EnterPressesTheFocusedButtonAndOkFromATextBox)
