@@ -166,7 +166,7 @@ bool HasLineBreak(const QString &text)
 
 // A playlist holds one path a line.  A path with a line break in one of its
 // names is written as a file URL, whose encoding keeps it on its own line;
-// as it stands the player would take its pieces for two entries.
+// as it stands the player would take its two halves for two entries.
 QString EntryPath(const PlaylistEntry &entry)
 {
     const QString path = CombinePath(entry.folderPath, entry.name, DetectPathStyle(entry.folderPath));
