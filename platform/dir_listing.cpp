@@ -173,6 +173,34 @@ bool ListDirectory(const OpenFolder &folder, QList<DirEntry> *entries, QList<Dir
     return *error == 0;
 }
 
+QByteArray RecordedPathOnDisk(const QString &path)
+{
+    const QByteArray utf8 = path.toUtf8();
+    struct stat st {};
+    if (!path.startsWith(u'/') || ::lstat(utf8.constData(), &st) == 0)
+        return utf8;
+    // Name by name: each one as UTF-8 when that is there, else as the
+    // Windows-1252 bytes it was read from.
+    QByteArray found;
+    for (const QString &name : path.split(u'/', Qt::SkipEmptyParts)) {
+        const QByteArray asUtf8 = found + '/' + name.toUtf8();
+        const QByteArray legacy = EncodeWindows1252(name);
+        const std::string_view legacyView(legacy.constData(), size_t(legacy.size()));
+        if (::lstat(asUtf8.constData(), &st) != 0 && !IsValidUtf8(legacyView)
+            && DecodeWindows1252(legacyView) == name) {
+            const QByteArray asLegacy = found + '/' + legacy;
+            if (::lstat(asLegacy.constData(), &st) == 0) {
+                found = asLegacy;
+                continue;
+            }
+        }
+        found = asUtf8;
+    }
+    if (path.endsWith(u'/'))
+        found += '/';
+    return found.isEmpty() ? utf8 : found;
+}
+
 bool ListDirectory(const QString &folder, QList<DirEntry> *entries)
 {
     OpenFolder open;

@@ -84,4 +84,10 @@ bool ListDirectory(const OpenFolder &folder, QList<DirEntry> *entries, QList<Dir
 // The order listings are sorted in.
 bool DirEntryNameLess(const QString &a, const QString &b);
 
+// The bytes on disk of an absolute path as a walk recorded it.  A name whose
+// bytes were no UTF-8 was recorded as their Windows-1252 reading; such a
+// name is looked up under those bytes when its UTF-8 form is not there;
+// a name found in neither form stays UTF-8.
+QByteArray RecordedPathOnDisk(const QString &path);
+
 } // namespace tamso

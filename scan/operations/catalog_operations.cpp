@@ -11,6 +11,7 @@
 #include "common/path_helpers.h"
 #include "common/size_text.h"
 #include "platform/desktop.h"
+#include "platform/dir_listing.h"
 #include "platform/path_style.h"
 #include "platform/rebase_path.h"
 #include "platform/whole_file.h"
@@ -86,7 +87,11 @@ int LookupError(const QString &path)
     struct stat info;
     if (::stat(QFile::encodeName(path).constData(), &info) == 0)
         return 0;
-    return errno == ENOTDIR ? ENOENT : errno;
+    const int error = errno;
+    // A name that was no UTF-8 on disk is there under its own bytes.
+    if ((error == ENOENT || error == ENOTDIR) && ::stat(RecordedPathOnDisk(path).constData(), &info) == 0)
+        return 0;
+    return error == ENOTDIR ? ENOENT : error;
 }
 
 // Opens a file as the desktop does: its default program, or the chooser

@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tamso;
 
@@ -67,4 +69,35 @@ TEST(DirListing, SortedKindsWithoutOpeningAnything)
 
     EXPECT_FALSE(ListDirectory(d.filePath("missing"), &entries));
     EXPECT_TRUE(entries.isEmpty());
+}
+
+// Paths recorded by a walk: names that were no UTF-8 on disk were recorded
+// as their Windows-1252 reading and are found under their own bytes again.
+TEST(DirListing, RecordedPathsFindNamesThatWereNoUtf8)
+{
+    QTemporaryDir dir;
+    const QByteArray base = QFile::encodeName(dir.path());
+    ASSERT_EQ(::mkdir((base + "/lat\xe9").constData(), 0755), 0);
+    ASSERT_EQ(::mkdir((base + "/ok \xc3\xa9").constData(), 0755), 0);
+    for (const char *name : {"/lat\xe9/caf\xe9.txt", "/ok \xc3\xa9/na\xefve.txt", "/lat\xe9/utf8 \xc3\xa9.txt"}) {
+        const int fd = ::open((base + name).constData(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0) << name;
+        ::close(fd);
+    }
+    const QString root = dir.path();
+    const struct {
+        QString recorded;
+        QByteArray onDisk;
+    } cases[] = {
+        {root + QStringLiteral("/lat\u00e9/caf\u00e9.txt"), base + "/lat\xe9/caf\xe9.txt"},
+        {root + QStringLiteral("/lat\u00e9/"), base + "/lat\xe9/"},
+        {root + QStringLiteral("/ok \u00e9/na\u00efve.txt"), base + "/ok \xc3\xa9/na\xefve.txt"},
+        {root + QStringLiteral("/lat\u00e9/utf8 \u00e9.txt"), base + "/lat\xe9/utf8 \xc3\xa9.txt"},
+        // Not there in either form: the UTF-8 path, as it was recorded.
+        {root + QStringLiteral("/lat\u00e9/gone \u00e0.txt"), base + "/lat\xe9/gone \xc3\xa0.txt"},
+        {root + QStringLiteral("/nowhere/x"), base + "/nowhere/x"},
+        {QStringLiteral("relative/caf\u00e9"), QByteArray("relative/caf\xc3\xa9")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(RecordedPathOnDisk(c.recorded), c.onDisk) << c.recorded.toStdString();
 }

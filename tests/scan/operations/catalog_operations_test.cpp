@@ -13,7 +13,10 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tamso::testing {
 namespace {
@@ -191,6 +194,30 @@ TEST_F(OperationsTest, VerifyListsExactlyTheMissingFiles)
     EXPECT_EQ(rig.desktop.calls, QStringList({"Open " + rig.LogPath()}));
     EXPECT_EQ(rig.main.status[1], "Done");
     EXPECT_FALSE(rig.busy.IsBusy());
+}
+
+// Names whose bytes are no UTF-8 (Latin-1, from an old disc) are catalogued
+// as their Windows-1252 reading: they are still found where they are, and
+// only a file that is really gone is listed.
+TEST_F(OperationsTest, VerifyFindsFilesWhoseNamesAreNoUtf8)
+{
+    const QByteArray disc = QFile::encodeName(root);
+    ASSERT_EQ(::mkdir((disc + "/lat\xe9").constData(), 0755), 0);
+    for (const QByteArray &name : {QByteArray("/caf\xe9.txt"), QByteArray("/lat\xe9/na\xefve.txt"),
+                                  QByteArray("/lat\xe9/gone \xe0.txt")}) {
+        const int fd = ::open((disc + name).constData(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(fd, 0) << name.constData();
+        ::close(fd);
+    }
+    ScanAndSave();
+    ASSERT_EQ(::unlink((disc + "/lat\xe9/gone \xe0.txt").constData()), 0);
+    rig.prompts.answers = {Answer::No};
+    ASSERT_TRUE(ops.VerifyCatalog(SourceDrive{root + "/", root + "/"}));
+    QStringList missing;
+    for (const QString &line : rig.ReadLog().split("\r\n"))
+        if (line.startsWith("  < "))
+            missing << line;
+    EXPECT_EQ(missing, QStringList{QStringLiteral("  < gone \u00e0.txt >")});
 }
 
 // A file whose folder cannot be entered now (for a user, a folder without
