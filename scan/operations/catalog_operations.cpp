@@ -79,17 +79,18 @@ bool ExistsOnDisk(const QString &path)
 // there, ENOENT when it is gone (also when a folder on its path is no
 // folder any more), else the reason it could not be looked at, such as a
 // folder on its path that may not be entered: such a file is not known to
-// be gone.
+// be gone.  The entry itself is looked for, not what it links to: the scan
+// catalogued a link whose target is missing as the link it is.
 int LookupError(const QString &path)
 {
     if (path.isEmpty())
         return ENOENT;
     struct stat info;
-    if (::stat(QFile::encodeName(path).constData(), &info) == 0)
+    if (::lstat(QFile::encodeName(path).constData(), &info) == 0)
         return 0;
     const int error = errno;
     // A name that was no UTF-8 on disk is there under its own bytes.
-    if ((error == ENOENT || error == ENOTDIR) && ::stat(RecordedPathOnDisk(path).constData(), &info) == 0)
+    if ((error == ENOENT || error == ENOTDIR) && ::lstat(RecordedPathOnDisk(path).constData(), &info) == 0)
         return 0;
     return error == ENOTDIR ? ENOENT : error;
 }

@@ -220,6 +220,32 @@ TEST_F(OperationsTest, VerifyFindsFilesWhoseNamesAreNoUtf8)
     EXPECT_EQ(missing, QStringList{QStringLiteral("  < gone \u00e0.txt >")});
 }
 
+// Links are catalogued as the entries they are, whatever they point at: a
+// link whose target is gone, or that points at itself, is still there and
+// is not listed; only the link that was removed is.
+TEST_F(OperationsTest, VerifyLooksForLinksThemselvesNotTheirTargets)
+{
+    ASSERT_TRUE(QFile::link(QStringLiteral("nowhere.txt"), root + "/dangling.lnk"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("loop.lnk"), root + "/loop.lnk"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("keep.txt"), root + "/sub/removed.lnk"));
+    ScanAndSave();
+    for (const QString name : {"dangling.lnk", "loop.lnk"})
+        ASSERT_NE(FindFile(*FindFolder(rig.catalog.record, "/disc/"), name), nullptr) << name.toStdString();
+    ASSERT_TRUE(QFile::remove(root + "/sub/removed.lnk"));
+
+    rig.prompts.answers = {Answer::No};
+    ASSERT_TRUE(ops.VerifyCatalog(SourceDrive{root + "/", root + "/"}));
+    const QString log = rig.ReadLog();
+    QStringList listed;
+    for (const QString &line : log.split("\r\n"))
+        if (line.startsWith("  < "))
+            listed << line;
+    EXPECT_EQ(listed, QStringList{"  < removed.lnk >"}) << log.toStdString();
+    EXPECT_FALSE(log.contains("[ Not checked on "));
+    EXPECT_EQ(rig.prompts.log.last(), "yesno warning: There 1 files are no longer exist on TESTVOL (" + root
+                                          + "/)\r\n\r\nDo you want to see the log file?");
+}
+
 // A file whose folder cannot be entered now (for a user, a folder without
 // rights; here a folder replaced by a link to itself, which no one can
 // enter) may well be there: it is listed as not checked, with the reason,
