@@ -476,9 +476,10 @@ void frmMain::SetupOperations()
                                         const QString &name) {
         return dialogs->SaveFile(title, folder, name, BuildFilter(filter), GetDefaultExtension(filter));
     };
+    // A scan that could not start (the source gone, no volume) leaves the old
+    // catalog in the tree: that is no scan to save as the update.
     m_opsEnv.getSource = [this](QString &source, bool *lacking) {
-        ScanSource(source, lacking);
-        return TreeNodeCount() > 0;
+        return ScanSource(source, lacking) && TreeNodeCount() > 0;
     };
     m_opsEnv.findSourceDrive = [this](SourceDrive *drive) {
         return FindSourceDrive(SourceDiskOf(m_catalog->record), CurrentVolumes(), this, true, drive);

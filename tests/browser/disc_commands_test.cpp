@@ -1288,6 +1288,33 @@ TEST_F(UpdateFromDiscTest, AFailedWriteKeepsTheBackup)
     EXPECT_TRUE(w.Catalog().catalogModified);
 }
 
+// The disc's folder gone between the dialog and the scan (the disc taken
+// out, the folder moved): the scan says so and reads nothing, and the update
+// is no success: the catalog file, its comments and the backup stay as
+// they were.
+TEST_F(UpdateFromDiscTest, AScanThatCouldNotStartIsNoUpdate)
+{
+    frmMain &w = *rig.window;
+    const QByteArray before = ReadFile(catalogPath);
+    const QString moved = rig.dir.filePath(QStringLiteral("moved"));
+    bool updated = true;
+    answerUpdate = [&](frmUpdate &dialog) {
+        ASSERT_TRUE(dialog.optAuto->isChecked());
+        ASSERT_TRUE(QDir().rename(mount, moved));
+        updated = dialog.cmdOK_Click();
+    };
+    rig.prompts.answers = {Answer::Yes}; // keep the comments
+    w.UpdateCatalogInit();
+    EXPECT_FALSE(updated);
+    EXPECT_FALSE(rig.prompts.messages.contains("The " + catalogPath + " catalog is successfully updated."))
+        << rig.prompts.messages.join('\n').toStdString();
+    EXPECT_EQ(ReadFile(catalogPath), before);
+    EXPECT_EQ(ReadFile(frmUpdate::BackupPath(catalogPath)), before);
+    EXPECT_GT(w.TreeNodeCount(), 0);
+    EXPECT_EQ(Comment(QStringLiteral("b.txt")), "b comment");
+    EXPECT_FALSE(AppBusy().IsBusy());
+}
+
 TEST_F(UpdateFromDiscTest, UnsavedChangesKeptWhenTheUpdateIsCancelled)
 {
     frmMain &w = *rig.window;
