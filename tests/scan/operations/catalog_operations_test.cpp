@@ -151,6 +151,42 @@ TEST_F(OperationsTest, UpdateAnsweredNoOrCancelAtTheCommentQuestion)
     EXPECT_EQ(File("/disc/", "keep.txt").comment, "");
 }
 
+// An update whose scan the user stopped, while counting or while reading,
+// writes nothing: the catalog file stays the old one, whole.
+TEST_F(OperationsTest, UpdateStoppedByTheUserLeavesTheCatalogFileAsItWas)
+{
+    ScanAndSave();
+    File("/disc/", "keep.txt").comment = "a comment";
+    QString again = catalogPath;
+    ASSERT_TRUE(ops.SaveCatalog(again));
+    const QByteArray before = [&] {
+        QFile f(catalogPath);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    QFile::remove(root + "/sub/gone.txt");
+    rig.progress.busy = &rig.busy;
+    for (const char *phase : {"Scanning... ", "Indexing..."}) {
+        SCOPED_TRACE(phase);
+        rig.progress.stopInPhase = QString::fromLatin1(phase);
+        rig.progress.stopAfterUpdates = 0;
+        rig.prompts.answers = {Answer::Yes};
+        rig.prompts.messages.clear();
+        EXPECT_FALSE(ops.UpdateCatalog(catalogPath, root + "/"));
+        QFile f(catalogPath);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), before);
+        EXPECT_TRUE(rig.prompts.messages.isEmpty()) << rig.prompts.messages.join('\n').toStdString();
+        EXPECT_FALSE(rig.busy.IsBusy());
+        // The stopped scan is closed, not left open to be saved half-read.
+        EXPECT_EQ(rig.main.treeNodes, 0);
+        rig.progress.stopAfterUpdates = -1;
+        QString reopen = catalogPath;
+        rig.catalog.currentCatalogPath.clear();
+        ASSERT_TRUE(ops.OpenCatalog(reopen));
+    }
+}
+
 // A scan that could not read part of the disc (an unreadable folder) is
 // still saved as the update, but the caller learns that the catalog now
 // lacks what the scan left out, so it can keep the backup.
