@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 
 #include <cerrno>
@@ -69,6 +70,69 @@ QString CommentKey(const QString &path, const QString &root, PathStyle style)
     key.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return style == PathStyle::Windows ? key.toLower() : key;
 }
+
+// Comments kept across an update, by their key.  A key that the update no
+// longer finds as it was may have changed only in letter case (a file or
+// folder renamed so on a disc where names differ in case): its comment goes
+// to the one entry that now has that name in another case, as long as no
+// other kept comment has that same name in another case and the entry of the
+// original name is not there any more.  Folder and file comments are kept
+// apart.
+class KeptComments {
+public:
+    bool IsEmpty() const { return m_byKey.isEmpty(); }
+
+    // The first comment under a key wins.
+    void Add(const QString &key, const QString &comment)
+    {
+        if (m_byKey.contains(key))
+            return;
+        m_byKey.insert(key, comment);
+        const QString folded = key.toCaseFolded();
+        const auto other = m_byFolded.constFind(folded);
+        if (other == m_byFolded.cend())
+            m_byFolded.insert(folded, key);
+        else
+            m_byFolded[folded] = QString(); // two names: neither is taken by case alone
+    }
+
+    // The comment kept under key exactly; the key is then taken.
+    const QString *Exact(const QString &key)
+    {
+        const auto found = m_byKey.constFind(key);
+        if (found == m_byKey.cend())
+            return nullptr;
+        m_taken.insert(key);
+        return &*found;
+    }
+
+    // The key folded to no case when a kept comment may belong to it under
+    // another case ("" otherwise); the key itself had no exact match.
+    QString FoldedCandidate(const QString &key) const
+    {
+        if (m_byFolded.isEmpty())
+            return QString();
+        QString folded = key.toCaseFolded();
+        const auto found = m_byFolded.constFind(folded);
+        return found != m_byFolded.cend() && !found->isEmpty() ? folded : QString();
+    }
+
+    // The comment of the one kept key that folds to folded, when no entry of
+    // the update took it under its own name; the key is then taken.
+    const QString *OtherCase(const QString &folded)
+    {
+        const auto found = m_byFolded.constFind(folded);
+        if (found == m_byFolded.cend() || found->isEmpty() || m_taken.contains(*found))
+            return nullptr;
+        m_taken.insert(*found);
+        return &*m_byKey.constFind(*found);
+    }
+
+private:
+    QHash<QString, QString> m_byKey;
+    QHash<QString, QString> m_byFolded; // folded key -> the key; "" when two keys fold alike
+    QSet<QString> m_taken;
+};
 
 bool ExistsOnDisk(const QString &path)
 {
@@ -305,24 +369,20 @@ bool CatalogOperations::UpdateCatalog(const QString &catalogPath, const QString 
     const CatalogRecord &old = catalog.record;
     const QString oldRoot = old.FolderCount() == 0 ? QString() : old.FolderPath(0);
     const PathStyle oldStyle = DetectPathStyle(oldRoot);
-    QHash<QString, QString> folderComments, fileComments;
+    KeptComments folderComments, fileComments;
     for (int n = 0; n < old.FolderCount(); ++n) {
         const QString comment = old.FolderComment(n).trimmed();
         const QString path = old.FolderPath(n);
-        const QString folderKey = CommentKey(path, oldRoot, oldStyle);
-        if (!comment.isEmpty() && !folderComments.contains(folderKey))
-            folderComments.insert(folderKey, comment);
+        if (!comment.isEmpty())
+            folderComments.Add(CommentKey(path, oldRoot, oldStyle), comment);
         for (int i = 0, files = old.FileCount(n); i < files; ++i) {
             const QString fileComment = old.FileField(n, i, FileText::Comment).trimmed();
-            if (fileComment.isEmpty())
-                continue;
-            const QString key = CommentKey(path + old.FileName(n, i), oldRoot, oldStyle);
-            if (!fileComments.contains(key))
-                fileComments.insert(key, fileComment);
+            if (!fileComment.isEmpty())
+                fileComments.Add(CommentKey(path + old.FileName(n, i), oldRoot, oldStyle), fileComment);
         }
     }
     bool keepComments = false;
-    if (!folderComments.isEmpty() || !fileComments.isEmpty()) {
+    if (!folderComments.IsEmpty() || !fileComments.IsEmpty()) {
         const Answer answer = m_env.prompts->AskYesNoCancel(
             MessageKind::Question,
             QStringLiteral("This catalog contains file/folder comments.\r\n\r\nDo you want to keep the comments?"));
@@ -364,16 +424,44 @@ bool CatalogOperations::UpdateCatalog(const QString &catalogPath, const QString 
         }
         CatalogRecord &record = catalog.record;
         const QString newRoot = record.FolderPath(0);
+        // Entries under their own names first, so that a name changed only
+        // in case never takes the comment of an entry that is still there;
+        // then the entries left, each the only one of its name in any case.
+        struct Unmatched {
+            int folder;
+            int file; // -1: the folder itself
+            QString folded;
+        };
+        std::vector<Unmatched> unmatched;
+        // The keys of a Windows catalog are compared without case already.
+        const bool byCase = oldStyle != PathStyle::Windows;
         for (int n = 0; n < record.FolderCount(); ++n) {
             m_env.busy->PumpMessages();
             const QString path = record.FolderPath(n);
-            const auto folderComment = folderComments.constFind(CommentKey(path, newRoot, oldStyle));
-            if (folderComment != folderComments.cend())
-                record.SetFolderComment(n, *folderComment);
+            const QString key = CommentKey(path, newRoot, oldStyle);
+            if (const QString *comment = folderComments.Exact(key))
+                record.SetFolderComment(n, *comment);
+            else if (QString folded = byCase ? folderComments.FoldedCandidate(key) : QString(); !folded.isEmpty())
+                unmatched.push_back({n, -1, std::move(folded)});
             for (int i = 0, files = record.FileCount(n); i < files; ++i) {
-                const auto fileComment = fileComments.constFind(CommentKey(path + record.FileName(n, i), newRoot, oldStyle));
-                if (fileComment != fileComments.cend())
-                    record.SetFileComment(n, i, *fileComment);
+                const QString fileKey = CommentKey(path + record.FileName(n, i), newRoot, oldStyle);
+                if (const QString *comment = fileComments.Exact(fileKey))
+                    record.SetFileComment(n, i, *comment);
+                else if (QString folded = byCase ? fileComments.FoldedCandidate(fileKey) : QString(); !folded.isEmpty())
+                    unmatched.push_back({n, i, std::move(folded)});
+            }
+        }
+        QHash<QString, int> namesakes; // entries left per folded key, folders and files apart
+        for (const Unmatched &entry : unmatched)
+            ++namesakes[(entry.file < 0 ? QStringLiteral("d:") : QStringLiteral("f:")) + entry.folded];
+        for (const Unmatched &entry : unmatched) {
+            if (namesakes.value((entry.file < 0 ? QStringLiteral("d:") : QStringLiteral("f:")) + entry.folded) != 1)
+                continue;
+            if (entry.file < 0) {
+                if (const QString *comment = folderComments.OtherCase(entry.folded))
+                    record.SetFolderComment(entry.folder, *comment);
+            } else if (const QString *comment = fileComments.OtherCase(entry.folded)) {
+                record.SetFileComment(entry.folder, entry.file, *comment);
             }
         }
         if (m_env.view)

@@ -128,6 +128,65 @@ TEST_F(OperationsTest, UpdateFromTheDiscMountedElsewhereKeepsTheComments)
     EXPECT_EQ(File("/DISC/", "Readme").comment, "");
 }
 
+// A file or folder renamed only in letter case keeps its comment; a name
+// that could belong to more than one commented entry, or whose entry is still
+// there under its own name, takes none.
+TEST_F(OperationsTest, UpdateKeepsTheCommentsOfNamesChangedOnlyInCase)
+{
+    const auto rename = [&](const QString &from, const QString &to) {
+        ASSERT_TRUE(QFile::rename(root + from, root + to)) << from.toStdString();
+    };
+    const struct {
+        const char *what;
+        std::function<void()> change;
+        QList<std::pair<QString, QString>> expected; // path below the root, comment
+    } cases[] = {
+        {"a file", [&] { rename("/keep.txt", "/KEEP.txt"); }, {{"KEEP.txt", "keep"}}},
+        {"a folder and so its files", [&] { rename("/sub", "/Sub"); },
+         {{"Sub/", "sub folder"}, {"Sub/grow.txt", "grow"}}},
+        {"a name two commented files had", [&] {
+             QFile::remove(root + "/Readme");
+             QFile::remove(root + "/README");
+             WriteFile(root + "/readme", "new");
+         }, {{"readme", ""}}},
+        {"a file renamed beside a new one of the same name", [&] {
+             rename("/keep.txt", "/KEEP.txt");
+             WriteFile(root + "/Keep.txt", "new");
+         }, {{"KEEP.txt", ""}, {"Keep.txt", ""}}},
+        {"a new file beside the one still there", [&] { WriteFile(root + "/KEEP.TXT", "new"); },
+         {{"keep.txt", "keep"}, {"KEEP.TXT", ""}, {"Readme", "mixed case"}, {"README", "upper case"}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QDir(root).removeRecursively());
+        SetUp();
+        rig.catalog.currentCatalogPath.clear();
+        ScanAndSave();
+        File("/disc/", "keep.txt").comment = "keep";
+        File("/disc/", "Readme").comment = "mixed case";
+        File("/disc/", "README").comment = "upper case";
+        File("/sub/", "grow.txt").comment = "grow";
+        for (FolderEntry &folder : rig.catalog.record.folders)
+            if (folder.path.endsWith("/sub/"))
+                folder.comment = "sub folder";
+        c.change();
+        rig.prompts.answers = {Answer::Yes};
+        ASSERT_TRUE(ops.UpdateCatalog(catalogPath, root + "/"));
+        const CatalogRecord &record = rig.catalog.record;
+        for (const auto &[path, comment] : c.expected) {
+            QString found = QStringLiteral("(not catalogued)");
+            for (int n = 0; n < record.FolderCount(); ++n) {
+                if (record.FolderPath(n) == root + "/" + path)
+                    found = record.FolderComment(n);
+                for (int i = 0; i < record.FileCount(n); ++i)
+                    if (record.FolderPath(n) + record.FileName(n, i) == root + "/" + path)
+                        found = record.FileField(n, i, FileText::Comment);
+            }
+            EXPECT_EQ(found, comment) << path.toStdString();
+        }
+    }
+}
+
 TEST_F(OperationsTest, UpdateAnsweredNoOrCancelAtTheCommentQuestion)
 {
     ScanAndSave();
