@@ -224,7 +224,11 @@ bool frmUpdate::cmdOK_Click()
     if (optAuto->isChecked() && optAuto->isEnabled()) {
         source = txtAuto->text();
     } else {
-        source = txtManual->text().trimmed();
+        // Blanks around the text are dropped, unless the text as it stands
+        // is a folder: a folder name may end with a blank.
+        source = txtManual->text();
+        if (!QFileInfo(source).isDir())
+            source = source.trimmed();
         if (!source.isEmpty()) {
             source = AddTrailingSlash(source);
             if (!PathExists(source))

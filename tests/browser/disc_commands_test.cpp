@@ -1194,10 +1194,23 @@ TEST(Update, WithoutTheDiscManualIsChosenAndAFolderMustExist)
         EXPECT_EQ(prompts.log.last(), "message warning: The system cannot find the source file or disk.");
     }
     EXPECT_TRUE(sources.isEmpty());
-    // A folder typed without its trailing separator.
-    dialog.txtManual->setText(dir.path());
-    EXPECT_TRUE(dialog.cmdOK_Click());
-    EXPECT_EQ(sources, QStringList{dir.path() + QLatin1Char('/')});
+    // A folder typed without its trailing separator, with blanks around it,
+    // and one whose name ends with a blank (as the folder browser gives it).
+    const QString blank = dir.filePath(QStringLiteral("ends with a blank "));
+    ASSERT_TRUE(QDir().mkpath(blank));
+    const struct {
+        QString typed, source;
+    } cases[] = {
+        {dir.path(), dir.path() + QLatin1Char('/')},
+        {QStringLiteral("  ") + dir.path() + QStringLiteral(" "), dir.path() + QLatin1Char('/')},
+        {blank, blank + QLatin1Char('/')},
+    };
+    for (const auto &c : cases) {
+        sources.clear();
+        dialog.txtManual->setText(c.typed);
+        EXPECT_TRUE(dialog.cmdOK_Click()) << c.typed.toStdString();
+        EXPECT_EQ(sources, QStringList{c.source});
+    }
 }
 
 class UpdateFromDiscTest : public DiscActionsTest {
