@@ -13,6 +13,8 @@
 
 #include <optional>
 
+#include <unistd.h>
+
 namespace renamers {
 
 using tamso::EntryIdentity;
@@ -29,6 +31,21 @@ QString FolderOf(const QString &path)
 QString NameOf(const QString &path)
 {
     return tamso::GetFileName(path, tamso::PathStyle::Posix);
+}
+
+qint64 LongestNameIn(const QString &folder)
+{
+    const QByteArray native = QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder);
+    const long longest = pathconf(native.constData(), _PC_NAME_MAX);
+    return longest > 0 ? longest : 255;
+}
+
+QString ShownName(const QString &name)
+{
+    constexpr qsizetype kEnds = 30;
+    if (name.size() <= 2 * kEnds + 3)
+        return name;
+    return name.left(kEnds) + QStringLiteral("...") + name.right(kEnds);
 }
 
 namespace {
@@ -78,6 +95,7 @@ Checked Check(const std::vector<RenameRequest> &requests, bool copying)
     QHash<QString, int> sourceIndex;
     QMultiHash<QString, int> sourceByFoldedCase;
     QHash<QString, int> targetIndex;
+    QHash<QString, qint64> longestName; // per target folder
     sourceIndex.reserve(n);
     targetIndex.reserve(n);
     for (int i = 0; i < n; ++i) {
@@ -90,6 +108,16 @@ Checked Check(const std::vector<RenameRequest> &requests, bool copying)
         const RenameRequest &r = requests[i];
         if (!EntryIdentity(r.source)) {
             out.clashes.push_back({ClashKind::SourceMissing, i});
+            continue;
+        }
+        // A name the file system cannot take would fail only when its turn
+        // comes, after the files before it had moved.
+        const QString folder = FolderOf(r.target);
+        auto longest = longestName.constFind(folder);
+        if (longest == longestName.constEnd())
+            longest = longestName.insert(folder, LongestNameIn(folder));
+        if (QFile::encodeName(NameOf(r.target)).size() > longest.value()) {
+            out.clashes.push_back({ClashKind::NameTooLong, i});
             continue;
         }
         if (const auto seen = targetIndex.constFind(r.target); seen != targetIndex.constEnd()) {
@@ -324,12 +352,19 @@ QString DescribeClash(const BatchClash &clash, const std::vector<RenameRequest> 
     const RenameRequest &r = requests[static_cast<std::size_t>(clash.item)];
     switch (clash.kind) {
     case ClashKind::SourceMissing:
-        return QStringLiteral("%1: the file no longer exists.").arg(NameOf(r.source));
+        return QStringLiteral("%1: the file no longer exists.").arg(ShownName(NameOf(r.source)));
     case ClashKind::SameTarget:
         return QStringLiteral("%1 and %2 would both be named %3.")
-            .arg(NameOf(requests[static_cast<std::size_t>(clash.other)].source), NameOf(r.source), NameOf(r.target));
+            .arg(ShownName(NameOf(requests[static_cast<std::size_t>(clash.other)].source)),
+                 ShownName(NameOf(r.source)), ShownName(NameOf(r.target)));
     case ClashKind::TargetExists:
-        return QStringLiteral("%1: a file named %2 already exists.").arg(NameOf(r.source), NameOf(r.target));
+        return QStringLiteral("%1: a file named %2 already exists.")
+            .arg(ShownName(NameOf(r.source)), ShownName(NameOf(r.target)));
+    case ClashKind::NameTooLong:
+        return QStringLiteral("%1: the new name is too long for the file system (%2 bytes, at most %3).")
+            .arg(ShownName(NameOf(r.source)))
+            .arg(QFile::encodeName(NameOf(r.target)).size())
+            .arg(LongestNameIn(FolderOf(r.target)));
     }
     return QString();
 }

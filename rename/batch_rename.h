@@ -1,8 +1,9 @@
 // Clash-safe batch rename and copy, shared by the two renamers.
 //
 // A rename run never loses or overwrites a file.  The whole batch is checked
-// before anything moves: two requests that want the same name, and a name that
-// already belongs to a file outside the batch, stop the run.  Requests whose
+// before anything moves: two requests that want the same name, a name that
+// already belongs to a file outside the batch, and a name longer than its
+// folder's file system takes, stop the run.  Requests whose
 // new name still belongs to another file of the batch (renumbering IMG_1 ..
 // IMG_9 one up, a swap, a case-only change on a case-insensitive mount) move
 // in two steps through a hidden temporary name in the same folder.  Every
@@ -32,6 +33,7 @@ enum class ClashKind {
     SourceMissing,    // the file to rename or copy is gone
     SameTarget,       // two requests of the batch want the same new path
     TargetExists,     // the new path belongs to a file outside the batch
+    NameTooLong,      // the new name is longer than the file system allows
 };
 
 struct BatchClash {
@@ -77,6 +79,16 @@ BatchResult RunCopyBatch(const std::vector<RenameRequest> &requests);
 
 // One text line for a clash, naming the files by their names.
 QString DescribeClash(const BatchClash &clash, const std::vector<RenameRequest> &requests);
+
+// A name as a message shows it: a long one keeps its start and its end with
+// "..." between them, because a message box cannot wrap a word and would
+// cut the line off at its edge.
+QString ShownName(const QString &name);
+
+// The longest name, in bytes, that the file system of folder takes (255
+// when the folder cannot be asked, for instance because it does not exist
+// yet).
+qint64 LongestNameIn(const QString &folder);
 
 // Renames one file to the first free name of base + ext, base + "-1" + ext,
 // base + "-2" + ext, ... in folder (which ends with "/").  A candidate that

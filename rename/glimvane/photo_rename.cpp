@@ -212,7 +212,7 @@ RunResult RunPhotoRename(const QString &folder, const RunOptions &options, const
     // run would have renamed, a folder it would have searched.
     for (const UnreachableEntry &entry : std::as_const(unreachable)) {
         if (entry.folder) {
-            result.failures.append(NameOf(entry.path)
+            result.failures.append(renamers::ShownName(NameOf(entry.path))
                                    + QStringLiteral(": the folder name is not valid UTF-8; its files were not looked at."));
             continue;
         }
@@ -220,7 +220,7 @@ RunResult RunPhotoRename(const QString &folder, const RunOptions &options, const
         if (!jpeg && !options.forceRename)
             continue;
         ++result.found;
-        result.failures.append(NameOf(entry.path)
+        result.failures.append(renamers::ShownName(NameOf(entry.path))
                                + QStringLiteral(": the name is not valid UTF-8; the file was left as it is."));
     }
 
@@ -243,7 +243,7 @@ RunResult RunPhotoRename(const QString &folder, const RunOptions &options, const
             ++result.unchanged;
             break;
         default:
-            result.failures.append(NameOf(path) + QStringLiteral(": ") + item->message);
+            result.failures.append(renamers::ShownName(NameOf(path)) + QStringLiteral(": ") + item->message);
             break;
         }
     }

@@ -593,7 +593,8 @@ void frmMain::ReportRun(const renamers::BatchResult &result, const std::vector<r
     }
     for (std::size_t i = 0; i < requests.size(); ++i) {
         if (result.items[i].outcome == renamers::ItemOutcome::Failed)
-            lines << GetFileName(requests[i].source) + QStringLiteral(": ") + result.items[i].message;
+            lines << renamers::ShownName(GetFileName(requests[i].source)) + QStringLiteral(": ")
+                         + result.items[i].message;
     }
     Prompts().Show(this, QMessageBox::Warning,
                    QStringLiteral("%1 of %2 files could not be %3:\n")
@@ -615,7 +616,7 @@ bool frmMain::PrepareBatch(const QString &done, std::vector<RenameEntry> &entrie
         QStringList problems;
         for (const RenameEntry &entry : entries) {
             if (const QString problem = NameProblem(entry.newName); !problem.isEmpty())
-                problems << entry.text + QStringLiteral(": ") + problem;
+                problems << renamers::ShownName(entry.text) + QStringLiteral(": ") + problem;
         }
         if (!problems.isEmpty()) {
             icon = QMessageBox::Warning;

@@ -129,7 +129,7 @@ QString NameProblem(const QString &name)
     if (name == u"." || name == u"..")
         return QStringLiteral("\"%1\" cannot be a file name.").arg(name);
     if (name.contains(u'/'))
-        return QStringLiteral("\"%1\" cannot be a file name: it contains \"/\".").arg(name);
+        return QStringLiteral("\"%1\" cannot be a file name: it contains \"/\".").arg(renamers::ShownName(name));
     if (name.contains(QChar(0)))
         return QStringLiteral("A file name cannot contain a NUL character.");
     return QString();

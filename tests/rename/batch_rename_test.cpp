@@ -54,6 +54,10 @@ private:
 };
 
 using Pairs = std::vector<std::pair<QString, QString>>;
+
+// A name that fits every Linux file system, and stops fitting with a few
+// more characters.
+const QString kLongName = QString(250, u'L');
 using Contents = QMap<QString, QByteArray>;
 
 } // namespace
@@ -108,6 +112,9 @@ TEST(BatchRename, ClashesRefuseTheWholeBatch)
         {"target outside the batch", {"a", "b", "keep"}, {{"a", "x"}, {"b", "keep"}}, ClashKind::TargetExists, 1},
         {"name of a file the batch leaves alone", {"a", "b"}, {{"a", "a"}, {"b", "a"}}, ClashKind::SameTarget, 1},
         {"file gone", {"a"}, {{"a", "b"}, {"gone", "c"}}, ClashKind::SourceMissing, 1},
+        // The too long name stands between two good ones: neither may move.
+        {"name too long for the file system", {"a", kLongName, "c"},
+         {{"a", "x"}, {kLongName, kLongName + "_copy_1"}, {"c", "y"}}, ClashKind::NameTooLong, 1},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -120,7 +127,12 @@ TEST(BatchRename, ClashesRefuseTheWholeBatch)
         ASSERT_EQ(result.clashes.size(), 1u);
         EXPECT_EQ(result.clashes[0].kind, row.kind);
         EXPECT_EQ(result.clashes[0].item, row.item);
-        EXPECT_FALSE(DescribeClash(result.clashes[0], requests).isEmpty());
+        // A message box wraps lines only between words: no word may be
+        // wider than the box, however long the names are.
+        const QString description = DescribeClash(result.clashes[0], requests);
+        EXPECT_FALSE(description.isEmpty());
+        for (const QString &word : description.split(u' '))
+            EXPECT_LT(word.size(), 80) << description.toStdString();
         EXPECT_EQ(result.done, 0);
         EXPECT_EQ(folder.contents(), before) << "nothing may move when the batch is refused";
     }
@@ -192,6 +204,9 @@ TEST(BatchRename, CopyBatchWritesNewFilesOnly)
         {"two to one name",
          {{from.path("a.jpg"), to.path("x")}, {from.path("b.txt"), to.path("x")}},
          ClashKind::SameTarget},
+        {"name too long for the file system",
+         {{from.path("a.jpg"), to.path("x")}, {from.path("b.txt"), to.path(kLongName + "_copy_1")}},
+         ClashKind::NameTooLong},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
@@ -195,6 +196,11 @@ TEST_F(PlivetWindow, RefusedRunsChangeNothing)
         {"name of a file outside the list", "keep#", {"a.jpg", "keep1.jpg"}, "No file was renamed:\na.jpg: a file named keep1.jpg"},
         {"pasted slash", "../x#", {"a.jpg"}, "No file was renamed:\na.jpg: \"../x0.jpg\" cannot be a file name"},
         {"empty name", "*", {".jpg"}, "No file was renamed:\n.jpg: The new name is empty."},
+        // Found before the short name moved, and said with the long one
+        // shortened, which a message box could not wrap.
+        {"name too long for the file system", "*_copy_#", {QString(250, u'L') + ".jpg", "short.jpg"},
+         "No file was renamed:\n" + QString(30, u'L') + "..." + QString(26, u'L')
+             + ".jpg: the new name is too long for the file system (261 bytes, at most 255)."},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -217,6 +223,9 @@ TEST_F(PlivetWindow, RefusedRunsChangeNothing)
         w.cmdRename->click();
         ASSERT_EQ(prompts.messages.size(), 1);
         EXPECT_TRUE(prompts.messages[0].startsWith(row.messageStart)) << prompts.messages[0].toStdString();
+        // A message box wraps only between words; a longer word is cut off.
+        for (const QString &word : prompts.messages[0].split(QRegularExpression(QStringLiteral("\\s"))))
+            EXPECT_LT(word.size(), 80) << prompts.messages[0].toStdString();
         EXPECT_GT(w.ListView1->topLevelItemCount(), 0) << "the list stays";
         QStringList expected = row.files;
         expected.sort();
