@@ -41,8 +41,11 @@ int RenameNoReplace(const std::string &from, const std::string &to)
     if (!S_ISDIR(st.st_mode)) {
         if (link(from.c_str(), to.c_str()) != 0)
             return errno;
-        if (unlink(from.c_str()) != 0)
-            return errno;
+        if (unlink(from.c_str()) != 0) {
+            const int error = errno;
+            unlink(to.c_str()); // the source stays: take the new name back
+            return error;
+        }
         return 0;
     }
     if (lstat(to.c_str(), &st) == 0)
@@ -105,8 +108,9 @@ int CopyFileData(int in, int out)
 
 // Copies source to the new name `to`, which must not exist.  Folders are
 // copied recursively, links as links; FIFOs, sockets and devices are refused
-// (opening a FIFO would block).
-int CopyEntry(const std::string &from, const std::string &to)
+// (opening a FIFO would block).  With `durable`, every file's data is on the
+// disc before the call returns.
+int CopyEntry(const std::string &from, const std::string &to, bool durable)
 {
     struct stat st;
     if (lstat(from.c_str(), &st) != 0)
@@ -129,7 +133,7 @@ int CopyEntry(const std::string &from, const std::string &to)
         while (dirent *e = readdir(dir)) {
             if (!std::strcmp(e->d_name, ".") || !std::strcmp(e->d_name, ".."))
                 continue;
-            error = CopyEntry(from + '/' + e->d_name, to + '/' + e->d_name);
+            error = CopyEntry(from + '/' + e->d_name, to + '/' + e->d_name, durable);
             if (error)
                 break;
         }
@@ -153,6 +157,9 @@ int CopyEntry(const std::string &from, const std::string &to)
         fchmod(out, st.st_mode & 07777);
         const timespec times[2] = {st.st_atim, st.st_mtim};
         futimens(out, times);
+        // A file system that cannot sync says so with EINVAL: nothing to wait for.
+        if (durable && fsync(out) != 0 && errno != EINVAL && errno != ENOSYS)
+            error = errno;
     }
     close(in);
     if (close(out) != 0 && !error)
@@ -182,23 +189,41 @@ std::string StagingName(const std::string &target)
     return {};
 }
 
+// Syncs a folder, so that the names just made in it are on the disc.  Best
+// effort: not every file system syncs folders, and the copy is whole anyway.
+void SyncFolder(const std::string &folder)
+{
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    fsync(fd);
+    close(fd);
+}
+
 // Copies `from` to `to`: built under a staging name, then renamed into place,
 // so that a failed copy never leaves a half-written target and a replace
-// swaps the old target for the complete new one.
-int CopyInto(const std::string &from, const std::string &to, bool replace)
+// swaps the old target for the complete new one.  With `durable` (a move,
+// whose source goes next), the copy and its name are on the disc before the
+// call returns: a crash after the source was removed cannot leave an empty
+// file in its place.
+int CopyInto(const std::string &from, const std::string &to, bool replace, bool durable)
 {
     const std::string staging = StagingName(to);
     if (staging.empty())
         return EEXIST;
-    int error = CopyEntry(from, staging);
+    int error = CopyEntry(from, staging, durable);
     if (!error) {
         if (replace)
             error = rename(staging.c_str(), to.c_str()) == 0 ? 0 : errno;
         else
             error = RenameNoReplace(staging, to);
+        if (error)
+            RemoveTree(staging);
+        else if (durable)
+            SyncFolder(FolderOf(to));
+        return error;
     }
-    if (error)
-        RemoveTree(staging);
+    RemoveTree(staging);
     return error;
 }
 
@@ -317,21 +342,25 @@ FileOpsResult FileOps::Transfer(Kind kind, const QStringList &sources, const QSt
             }
         }
         int error = 0;
+        QString copiedOnly;
         if (kind == Kind::Move) {
             error = replace ? (rename(from.c_str(), to.c_str()) == 0 ? 0 : errno)
                             : RenameNoReplace(from, to);
             if (error == EXDEV) {
                 // Another file system: copy completely, then remove the source.
-                error = CopyInto(from, to, replace);
-                if (!error)
+                error = CopyInto(from, to, replace, true);
+                if (!error) {
                     error = RemoveTree(from);
+                    if (error)
+                        copiedOnly = QStringLiteral("Copied, but the original could not be removed: ");
+                }
             }
         } else {
-            error = CopyInto(from, to, replace);
+            error = CopyInto(from, to, replace, false);
         }
         item.outcome = error ? ItemOutcome::Failed : ItemOutcome::Done;
         if (error)
-            item.error = ErrorText(error);
+            item.error = copiedOnly + ErrorText(error);
     }
     return result;
 }

@@ -14,6 +14,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <deque>
 
 using namespace tamso;
@@ -340,4 +342,74 @@ TEST(FileOps, DeletePermanently)
     EXPECT_TRUE(removed.AllDone());
     EXPECT_FALSE(QFileInfo::exists(d + "/folder"));
     EXPECT_FALSE(QFileInfo::exists(d + "/gone"));
+}
+
+namespace {
+
+// In a child with a mount namespace of its own, under `root`: a 1 MiB tmpfs
+// at volume/ and a read-only tmpfs at readonly/ holding the file "kept";
+// moves files between them and root's own file system.  0 when every
+// outcome is right, 77 when the child may not mount, else the step that
+// went wrong.
+int MoveAcrossVolumes(const QString &root)
+{
+    const pid_t pid = fork();
+    if (pid != 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    const QString volume = root + "/volume", readonly = root + "/readonly", local = root + "/local";
+    QDir().mkpath(volume);
+    QDir().mkpath(readonly);
+    QDir().mkpath(local);
+    const QByteArray volumePath = QFile::encodeName(volume), readonlyPath = QFile::encodeName(readonly);
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", volumePath.constData(), "tmpfs", 0, "size=1m") != 0 ||
+        mount("tmpfs", readonlyPath.constData(), "tmpfs", 0, "size=1m") != 0)
+        _exit(77);
+    const QByteArray big(2 << 20, 'b');
+    {
+        QFile f(local + "/big"), g(local + "/small"), k(readonly + "/kept");
+        if (!f.open(QIODevice::WriteOnly) || f.write(big) != big.size() || !g.open(QIODevice::WriteOnly) ||
+            g.write("small") != 5 || !k.open(QIODevice::WriteOnly) || k.write("kept") != 4)
+            _exit(2);
+    }
+    if (mount(nullptr, readonlyPath.constData(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+        _exit(77);
+
+    // The disc fills up half way through the big file: it stays whole where
+    // it was and leaves nothing behind; the small one after it still moves.
+    FileOps ops;
+    const FileOpsResult full = ops.Move({local + "/big", local + "/small"}, {volume + "/big", volume + "/small"});
+    if (full.items[0].outcome != ItemOutcome::Failed || full.items[0].error != QString::fromLocal8Bit(strerror(ENOSPC)))
+        _exit(3);
+    if (Read(local + "/big") != big)
+        _exit(4);
+    if (QDir(volume).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot) != QStringList{"small"})
+        _exit(5);
+    if (full.items[1].outcome != ItemOutcome::Done || Read(volume + "/small") != "small" ||
+        QFileInfo::exists(local + "/small"))
+        _exit(6);
+
+    // A source that cannot be removed: the whole copy stays, and the failure
+    // says so instead of passing for a move that never began.
+    const FileOpsResult stuck = ops.Move({readonly + "/kept"}, {local + "/kept"});
+    if (stuck.items[0].outcome != ItemOutcome::Failed ||
+        !stuck.items[0].error.startsWith("Copied, but the original could not be removed: "))
+        _exit(7);
+    if (Read(readonly + "/kept") != "kept" || Read(local + "/kept") != "kept")
+        _exit(8);
+    _exit(0);
+}
+
+} // namespace
+
+TEST(FileOps, MoveToAnotherVolume)
+{
+    QTemporaryDir dir;
+    const int result = MoveAcrossVolumes(dir.path());
+    if (result == 77)
+        GTEST_SKIP() << "no mount namespace here";
+    EXPECT_EQ(result, 0);
 }
