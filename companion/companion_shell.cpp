@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpacerItem>
 #include <QStyle>
 #include <QToolBar>
@@ -29,9 +30,29 @@ T Take(std::deque<T> &queue, T fallback)
     return value;
 }
 
+// A message box wraps a line at blanks and after "/", and cuts off a longer
+// run of characters at its edge: such a run (a long file name) keeps its
+// start and end with "..." between them.
+QString Breakable(const QString &line)
+{
+    static const QRegularExpression longRun(QStringLiteral("[^\\s/]{61,}"));
+    QString out = line;
+    for (qsizetype from = 0;;) {
+        const QRegularExpressionMatch m = longRun.match(out, from);
+        if (!m.hasMatch())
+            return out;
+        const QString run = m.captured();
+        const QString shortened = run.left(28) + QStringLiteral("...") + run.right(28);
+        out.replace(m.capturedStart(), m.capturedLength(), shortened);
+        from = m.capturedStart() + shortened.size();
+    }
+}
+
 QString Listing(const QStringList &paths, int limit = 10)
 {
-    QStringList shown = paths.mid(0, limit);
+    QStringList shown;
+    for (const QString &path : paths.mid(0, limit))
+        shown << Breakable(path);
     if (paths.size() > limit)
         shown << QStringLiteral("... (%1 more)").arg(paths.size() - limit);
     return shown.join(u'\n');
@@ -73,7 +94,8 @@ ClashAnswer QtCompanionPrompts::AskClash(const QString &source, const QString &t
     const auto box = MakeMessageBox(nullptr, QMessageBox::Question,
                                     QStringLiteral("The folder already contains a file named \"%1\".\n\n"
                                                    "Would you like to replace the existing file\n%2\n\nwith this one?\n%3")
-                                        .arg(QFileInfo(target).fileName(), target, source),
+                                        .arg(Breakable(QFileInfo(target).fileName()), Breakable(target),
+                                             Breakable(source)),
                                     QMessageBox::NoButton);
     auto *yes = box->addButton(QMessageBox::Yes);
     auto *yesAll = box->addButton(QMessageBox::YesToAll);

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -183,4 +184,21 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+// A message box wraps at blanks and after "/" only: a file name longer than
+// the box would be cut off at its edge, so it is shown shortened.
+TEST_F(CompanionShell, LongNamesInMessagesStayWhole)
+{
+    const QString name = QString(200, u'n') + ".bin";
+    const QString s = dir.path() + "/s/" + name;
+    Write(s, "x");
+    // Moved onto itself: refused, and said.
+    const FileOpsResult r = MoveFiles(nullptr, {s}, {s});
+    EXPECT_EQ(r.items[0].outcome, ItemOutcome::Failed);
+    ASSERT_EQ(prompts.messages.size(), 1);
+    const QString text = prompts.messages[0];
+    EXPECT_TRUE(text.contains(QString(28, u'n') + "..." + QString(23, u'n') + ".bin: ")) << text.toStdString();
+    for (const QString &word : text.split(QRegularExpression(QStringLiteral("[\\s/]"))))
+        EXPECT_LE(word.size(), 60) << text.toStdString();
 }
