@@ -157,6 +157,12 @@ Checked Check(const std::vector<RenameRequest> &requests, bool copying)
 
 bool CopyContents(const QString &source, const QString &target, QString *message)
 {
+    // Opening a named pipe would wait for a writer, a device would never
+    // end: only files are copied.
+    if (!QFileInfo(source).isFile()) {
+        *message = QStringLiteral("Only files can be copied.");
+        return false;
+    }
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {
         *message = in.errorString();

@@ -483,7 +483,9 @@ void frmMain::MoveItemDown()
 void frmMain::ShowPicture(QTreeWidgetItem *item)
 {
     Image1->clear();
-    if (!item)
+    // A named pipe or a device in the list is never opened: reading would
+    // wait for a writer, or never end.
+    if (!item || !QFileInfo(item->data(0, kKeyRole).toString()).isFile())
         return;
     QImageReader reader(item->data(0, kKeyRole).toString());
     reader.setAutoTransform(true);

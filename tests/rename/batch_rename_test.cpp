@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace renamers;
 using tamso::NoReplaceStatus;
@@ -233,6 +235,29 @@ TEST(BatchRename, ACopyCutShortSaysWhyAndLeavesNoHalfFile)
     ASSERT_TRUE(report.ran) << report.words;
     EXPECT_EQ(report.words, "File too large");
     EXPECT_TRUE(to.contents().isEmpty());
+}
+
+TEST(BatchRename, ACopyOfAPipeFailsAtOnce)
+{
+    // Opening a named pipe waits for a writer that never comes: the copy
+    // must refuse it and go on.  The alarm only ends a run that hangs.
+    Folder from;
+    from.add("a.jpg");
+    ASSERT_EQ(mkfifo(QFile::encodeName(from.path("pipe")).constData(), 0600), 0);
+    Folder to;
+    const auto report = tamso::test::RunInChild([&] {
+        alarm(60);
+        const BatchResult result =
+            RunCopyBatch({{from.path("pipe"), to.path("1")}, {from.path("a.jpg"), to.path("2.jpg")}});
+        std::string words;
+        for (const ItemResult &item : result.items)
+            words += std::to_string(int(item.outcome)) + " " + item.message.toStdString() + "\n";
+        return words;
+    });
+    ASSERT_TRUE(report.ran) << report.words;
+    EXPECT_EQ(report.words, std::to_string(int(ItemOutcome::Failed)) + " Only files can be copied.\n"
+                                + std::to_string(int(ItemOutcome::Done)) + " \n");
+    EXPECT_EQ(to.contents(), (Contents{{"2.jpg", "a.jpg"}}));
 }
 
 TEST(BatchRename, FreeNameTakesTheNextCounter)

@@ -22,6 +22,8 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace plivet;
 
@@ -326,6 +328,17 @@ TEST_F(PlivetWindow, PicturePreview)
     emit w.ListView1->itemClicked(w.ListView1->topLevelItem(0), 0);
     EXPECT_FALSE(w.Image1->pixmap().isNull());
     emit w.ListView1->itemClicked(w.ListView1->topLevelItem(1), 0);
+    EXPECT_TRUE(w.Image1->pixmap().isNull());
+
+    // A named pipe dropped on the list shows no picture and does not wait
+    // for a writer.  The alarm only ends a run that hangs.
+    const QString pipe = files() + "pipe.jpg";
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    w.DropPaths({pipe});
+    ASSERT_EQ(w.ListView1->topLevelItemCount(), 3);
+    alarm(60);
+    emit w.ListView1->itemClicked(w.ListView1->topLevelItem(2), 0);
+    alarm(0);
     EXPECT_TRUE(w.Image1->pixmap().isNull());
 }
 
