@@ -370,6 +370,10 @@ void ExportCommands::RunDriveLetterWizard()
     if (!prompts.AskOkCancel(MessageKind::Plain,
                              QStringLiteral("This wizard helps you change the drive letter of your catalog files.")))
         return;
+    // A catalog that the wizard rewrites is reopened from its file, which
+    // would drop its unsaved changes: the user may save them first.
+    if (!m_main.Catalog().currentCatalogPath.isEmpty() && !m_main.SaveConfirmed())
+        return;
     WizardServices services{&prompts, m_main.Services().dialogs, &m_main.Settings().openPath,
                             m_main.Settings().cipherKey};
     const QString open = m_main.Catalog().currentCatalogPath;
@@ -385,8 +389,8 @@ void ExportCommands::RunDriveLetterWizard()
                                                    QStringLiteral("' catalog has changed.\r\n\r\n"
                                                                   "Do you want to reopen the catalog?")) != Answer::Yes)
         return;
-    // The catalog as it is in memory is older than its file now: its
-    // unsaved changes are dropped.
+    // The catalog as it is in memory is older than its file now: changes
+    // the user chose not to save are dropped.
     m_main.Catalog().catalogModified = false;
     CloseCatalog(m_main.Catalog(), &m_main, m_main.Services().paths.appTitle, &AppBusy().TotalSize);
     QString path = open;

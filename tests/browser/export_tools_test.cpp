@@ -765,6 +765,63 @@ TEST_F(ExportTools, WizardCommandsAskFirstAndOfferToReopenAChangedCatalog)
     EXPECT_EQ(rig.window->Catalog().record.folders.front().path, QStringLiteral("/media/test/MOVED/"));
 }
 
+TEST_F(ExportTools, TheLetterWizardLetsUnsavedWorkBeSavedBeforeItCanRewriteTheCatalog)
+{
+    // The open catalog has a description not yet saved; the wizard moves
+    // the catalog's root and the user reopens it.
+    struct Case {
+        const char *name;
+        Answer saveAnswer;
+        bool wizardShown;
+        const char *descriptionAfter; // of the catalog in the window afterwards
+    } cases[] = {
+        {"saved first", Answer::Yes, true, "typed"},
+        {"not saved", Answer::No, true, ""},
+        {"cancelled", Answer::Cancel, false, "typed"},
+    };
+    const QString open = rig.window->Catalog().currentCatalogPath;
+    const CatalogRecord original = TestCatalog();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        rig.window->CatalogChanged(false);
+        ASSERT_TRUE(WriteCatalogFile(open, original, QString(), false));
+        rig.window->CloseOpenCatalog();
+        QString path = open;
+        ASSERT_TRUE(rig.window->OpenCatalog(path));
+        rig.window->Catalog().record.header.description = QStringLiteral("typed");
+        rig.window->CatalogChanged(true);
+        bool shown = false;
+        commands->run = [&](QDialog &) {
+            shown = true;
+            // The wizard works on the file as it is now.
+            CatalogRecord moved;
+            QString none;
+            EXPECT_TRUE(ReadCatalogFile(open, moved, none, true));
+            for (FolderEntry &folder : moved.folders)
+                folder.path.replace(QStringLiteral("/media/test/DISC/"), QStringLiteral("/media/test/MOVED/"));
+            QTest::qWait(20);
+            EXPECT_TRUE(WriteCatalogFile(open, moved, QString(), false));
+            return 0;
+        };
+        rig.prompts.log.clear();
+        rig.prompts.answers = {Answer::Yes, c.saveAnswer, Answer::Yes};
+        rig.window->hooks.driveLetterWizard();
+        EXPECT_EQ(shown, c.wizardShown);
+        EXPECT_TRUE(rig.prompts.log.value(1).contains(QStringLiteral("Do you want to save the changes?")))
+            << rig.prompts.log.join(u'|').toStdString();
+        EXPECT_EQ(rig.window->Catalog().record.header.description, QString::fromLatin1(c.descriptionAfter));
+        EXPECT_EQ(rig.window->Catalog().record.folders.front().path,
+                  c.wizardShown ? QStringLiteral("/media/test/MOVED/") : QStringLiteral("/media/test/DISC/"));
+    }
+    // Nothing unsaved: no save question before the wizard.
+    rig.window->CatalogChanged(false);
+    rig.prompts.log.clear();
+    rig.prompts.answers = {Answer::Yes};
+    commands->run = [](QDialog &) { return 0; };
+    rig.window->hooks.driveLetterWizard();
+    EXPECT_EQ(rig.prompts.log.size(), 1) << rig.prompts.log.join(u'|').toStdString();
+}
+
 // --- every window's texts whole ------------------------------------------------------
 
 TEST_F(ExportTools, NoTextIsCut)
