@@ -62,6 +62,20 @@ QString Column(int column, const QString &text)
     return QString(column - 1, u' ') + text;
 }
 
+// A folder's name on its own line: a line break in the name (allowed on
+// this system) becomes a blank, or its second half would read as a folder
+// of its own at the left margin.
+QString OneLine(const QString &name)
+{
+    if (!name.contains(u'\n') && !name.contains(u'\r'))
+        return name;
+    QString line = name;
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    line.replace(u'\r', u' ');
+    line.replace(u'\n', u' ');
+    return line;
+}
+
 QString SummaryLine(const char *label, const QString &value)
 {
     QString line = Column(kLabelColumn, QString::fromLatin1(label));
@@ -152,12 +166,12 @@ QByteArray BuildTreeReport(const TreeReportHeader &header, const FolderTree &tre
     if (start) {
         // The start node's own text: a root text such as "DATA (\\)" must not
         // be cut at its backslashes.
-        lines << Column(kLabelColumn, tree.Text(start));
+        lines << Column(kLabelColumn, OneLine(tree.Text(start)));
         QList<ListedNode> listed;
         Collect(tree, start, FullPathOf(tree, start), 0, scope, {}, &listed);
         const int blanks = qBound(0, indent, 99);
         for (const ListedNode &n : listed)
-            lines << Column(kLabelColumn, QString(n.depth * blanks, u' ') + n.text);
+            lines << Column(kLabelColumn, QString(n.depth * blanks, u' ') + OneLine(n.text));
     }
 
     lines << QString() << QString() << rule;

@@ -203,6 +203,31 @@ TEST_F(TreeReport, VisibleScopeOnCollapsedSelection)
     EXPECT_FALSE(report.contains("Mar"));
 }
 
+TEST_F(TreeReport, ANameWithALineBreakStaysOnItsOwnLine)
+{
+    struct Case {
+        const char *name;
+        const char *line;
+    } cases[] = {
+        {"line\nbreak", "line break"},
+        {"two\r\nlines", "two lines"},
+        {"old\rmac", "old mac"},
+        {"tab\tkept", "tab\tkept"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryTree tree{QString::fromLatin1(c.name)};
+        MemoryTree::Item *folder = tree.Add(tree.Root(), QString::fromLatin1(c.name));
+        tree.Add(folder, "child");
+        const QString report =
+            QString::fromUtf8(BuildTreeReport(PhotoHeader(), tree, kReportAllFolders, 3, "1.0", "today"));
+        const QString expected = "<<< Directory Structure >>>\r\n" + QString(80, '-') + "\r\n\r\n    "
+                                 + QString::fromLatin1(c.line) + "\r\n       " + QString::fromLatin1(c.line)
+                                 + "\r\n          child\r\n\r\n";
+        EXPECT_TRUE(report.contains(expected)) << report.toStdString();
+    }
+}
+
 TEST_F(TreeReport, CollectedPathsAndPlaceholders)
 {
     PhotoTree photos;
