@@ -306,6 +306,17 @@ void WizardWindow::Build(QLayout *options)
     layout->addWidget(line);
     layout->addLayout(buttons);
     FixSizeToContents(this);
+
+    // Tab goes through the window as it reads: the list and its buttons,
+    // the wizard's options beside them, then OK, Reset and Cancel.
+    QList<QWidget *> order = {ListView1, cmdAdd, cmdRemove, cmdClear};
+    for (int i = 0; i < options->count(); ++i) {
+        if (QWidget *widget = options->itemAt(i)->widget(); widget && widget->focusPolicy() & Qt::TabFocus)
+            order << widget;
+    }
+    order << cmdOK << cmdReset << cmdCancel;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 }
 
 int WizardWindow::Count() const
@@ -368,6 +379,7 @@ void WizardWindow::cmdAdd_Click()
     if (model->rowCount() > 0)
         SelectRow(model->rowCount() - 1);
     ShowCount(false);
+    Added();
 }
 
 void WizardWindow::cmdRemove_Click()
@@ -627,6 +639,12 @@ QString frmWizMigration::CompletedText() const
 QString frmWizMigration::NotCompletedText() const
 {
     return QStringLiteral("The converting process is not completed yet.");
+}
+
+void frmWizMigration::Added()
+{
+    // What was added is to be converted next.
+    cmdOK->setFocus();
 }
 
 void frmWizMigration::Interrupted()

@@ -124,6 +124,8 @@ protected:
     virtual QString NotCompletedText() const = 0;
     // The migration says when a run was stopped; the letter wizard does not.
     virtual void Interrupted() {}
+    // After catalogs were added to the list.
+    virtual void Added() {}
     void Pump();
     bool StopRequested();
 
@@ -170,6 +172,7 @@ protected:
     QString CompletedText() const override;
     QString NotCompletedText() const override;
     void Interrupted() override;
+    void Added() override;
 };
 
 } // namespace tamso

@@ -574,6 +574,43 @@ TEST_F(Wizards, ListEditingAndCounts)
     EXPECT_EQ(wizard.lblCount->text(), QStringLiteral("0"));
 }
 
+TEST_F(Wizards, TabFollowsTheWindowAndMigrationGoesOnToOkAfterAdd)
+{
+    frmWizLetter letter(Services(), nullptr);
+    frmWizMigration migration(Services(), nullptr);
+    struct Case {
+        WizardWindow *wizard;
+        QStringList order;
+        const char *focusAfterAdd; // "" where Add leaves the focus alone
+    } cases[] = {
+        {&letter,
+         {"ListView1", "cmdAdd", "cmdRemove", "cmdClear", "Combo1", "txtRoot", "cmdOK", "cmdReset", "cmdCancel"},
+         ""},
+        {&migration,
+         {"ListView1", "cmdAdd", "cmdRemove", "cmdClear", "chkBackup", "chkFileDate", "cmdOK", "cmdReset",
+          "cmdCancel"},
+         "cmdOK"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.wizard->objectName().toStdString());
+        QStringList chain;
+        QWidget *w = c.wizard->ListView1;
+        do {
+            if (c.order.contains(w->objectName()) && !chain.contains(w->objectName()))
+                chain << w->objectName();
+            w = w->nextInFocusChain();
+        } while (w != c.wizard->ListView1);
+        EXPECT_EQ(chain, c.order);
+
+        c.wizard->ListView1->setFocus();
+        dialogs.multi = {Catalog(QStringLiteral("a.tmc"), TestCatalog())};
+        c.wizard->cmdAdd_Click();
+        const QString expected = *c.focusAfterAdd ? QString::fromLatin1(c.focusAfterAdd) : QStringLiteral("ListView1");
+        ASSERT_NE(c.wizard->focusWidget(), nullptr);
+        EXPECT_EQ(c.wizard->focusWidget()->objectName(), expected);
+    }
+}
+
 TEST_F(Wizards, AStopLeavesTheCatalogUnchangedAndTheRunNotCompleted)
 {
     const QString path = Catalog(QStringLiteral("win.tmc"), WindowsCatalog(QStringLiteral("D:\\")));
