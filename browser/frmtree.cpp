@@ -1,6 +1,7 @@
 #include "browser/frmtree.h"
 
 #include "browser/dialog_parts.h"
+#include "browser/export/catalog_export.h"
 #include "common/file_dialogs.h"
 #include "common/path_helpers.h"
 #include "common/services.h"
@@ -144,6 +145,15 @@ void frmTree::cmdOK_Click()
     const QString path = txtFile->text();
     if (path.isEmpty()) {
         m_prompts.ShowMessage(MessageKind::Warning, QStringLiteral("Please specify a filename."));
+        txtFile->setFocus();
+        return;
+    }
+    // The text never takes the place of a catalog or list file (the open
+    // catalog's own file among them), whatever the replace question would
+    // be answered.
+    if (IsProtectedExportTarget(path)) {
+        m_prompts.ShowMessage(MessageKind::Warning, QStringLiteral("A catalog, favorites or search list file cannot be "
+                                                                   "the target of an export."));
         txtFile->setFocus();
         return;
     }

@@ -309,6 +309,35 @@ TEST_F(ExportTools, TreeTextWritesEachScopeAndAsksBeforeReplacing)
     EXPECT_EQ(ReadAll(target), before);
 }
 
+TEST_F(ExportTools, TreeTextNeverReplacesACatalogOrListFile)
+{
+    const QString open = rig.window->Catalog().currentCatalogPath;
+    const QString favorites = rig.dir.filePath(QStringLiteral("tamso.tmf"));
+    const QString searchList = rig.dir.filePath(QStringLiteral("Music.TMS"));
+    for (const QString &path : {favorites, searchList}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("list");
+    }
+    for (const QString &target : {open, favorites, searchList, rig.dir.filePath(QStringLiteral("new.tmc"))}) {
+        SCOPED_TRACE(target.toStdString());
+        const QByteArray before = ReadAll(target);
+        rig.prompts.answers = {Answer::Yes, Answer::No}; // would replace, would not open
+        rig.prompts.log.clear();
+        commands->run = [&](QDialog &d) {
+            auto &dialog = dynamic_cast<frmTree &>(d);
+            dialog.txtFile->setText(target);
+            dialog.cmdOK_Click();
+            EXPECT_EQ(dialog.result(), 0) << "the dialog stays open";
+            return 0;
+        };
+        rig.window->hooks.saveTreeDialog();
+        EXPECT_EQ(rig.prompts.log, QStringList{QStringLiteral("message warning: A catalog, favorites or search list "
+                                                              "file cannot be the target of an export.")});
+        EXPECT_EQ(ReadAll(target), before);
+    }
+}
+
 TEST_F(ExportTools, TreeTextThatCannotBeWrittenShowsTheDialogAgain)
 {
     const QString blocked = rig.dir.filePath(QStringLiteral("folder.txt"));
