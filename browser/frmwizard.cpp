@@ -87,8 +87,6 @@ StepResult ChangeCatalogRoot(const QString &path, const RootChange &change, cons
         return fail(QStringLiteral("The file is not a catalog of the current format."));
     if (hooks.prompts && !CheckCatalogFile(path, false, false, *hooks.prompts, hooks.cipherKey))
         return fail(QStringLiteral("The catalog's password was not given."));
-    if (!ClearReadOnly(path))
-        return fail(QStringLiteral("The catalog cannot be made writable."));
     CatalogRecord record;
     ThumbnailFile thumbnails;
     CatalogFileStatus status;
@@ -137,9 +135,14 @@ StepResult ChangeCatalogRoot(const QString &path, const RootChange &change, cons
             changed = true;
         }
     }
-    // Already where they belong: the file stays byte for byte.
-    if (changed && !WriteCatalogFile(path, record, thumbnails.path, true, &status))
-        return fail(status.message);
+    // Already where they belong: the file stays byte for byte, read-only
+    // as it was.  Only a catalog that is rewritten is made writable.
+    if (changed) {
+        if (!ClearReadOnly(path))
+            return fail(QStringLiteral("The catalog cannot be made writable."));
+        if (!WriteCatalogFile(path, record, thumbnails.path, true, &status))
+            return fail(status.message);
+    }
     if (hooks.progress)
         hooks.progress(count + 1, count + 1);
     return StepResult::Done;
@@ -162,11 +165,6 @@ bool ConvertCatalog(const QString &path, bool backup, const StepHooks &hooks, QS
             *reason = message;
         return false;
     }
-    if (!ClearReadOnly(path)) {
-        if (reason)
-            *reason = QStringLiteral("The catalog cannot be made writable.");
-        return false;
-    }
     if (backup) {
         QFile old(path);
         QString error;
@@ -181,6 +179,12 @@ bool ConvertCatalog(const QString &path, bool backup, const StepHooks &hooks, QS
                 *reason = error;
             return false;
         }
+    }
+    // Made writable only once nothing can stop the conversion any more.
+    if (!ClearReadOnly(path)) {
+        if (reason)
+            *reason = QStringLiteral("The catalog cannot be made writable.");
+        return false;
     }
     CatalogFileStatus status;
     if (!WriteCatalogFile(path, record, thumbnails.path, true, &status)) {

@@ -706,6 +706,47 @@ TEST_F(Wizards, SortingDuringARunNeitherRepeatsNorSkipsACatalog)
     EXPECT_EQ(wizard.PathAt(0), paths[2]);
 }
 
+TEST_F(Wizards, AReadOnlyCatalogStaysReadOnlyUnlessItIsRewritten)
+{
+    const QByteArray whole = [this] {
+        return ReadAll(Catalog(QStringLiteral("whole.tmc"), WindowsCatalog(QStringLiteral("D:\\"))));
+    }();
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        StepResult result;
+        bool rewritten;
+    } cases[] = {
+        {"damaged.tmc", whole.left(whole.size() / 2), StepResult::Failed, false},
+        {"already on E.tmc", {}, StepResult::Done, false},
+        {"on D.tmc", whole, StepResult::Done, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = c.bytes.isEmpty()
+                                 ? Catalog(QString::fromLatin1(c.name), WindowsCatalog(QStringLiteral("E:\\")))
+                                 : Raw(QString::fromLatin1(c.name), c.bytes);
+        const QByteArray before = ReadAll(path);
+        ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0444), 0);
+        EXPECT_EQ(ChangeCatalogRoot(path, RootChange{QChar(u'E'), QString()}, StepHooks(), nullptr), c.result);
+        EXPECT_EQ(ReadAll(path) != before, c.rewritten);
+        EXPECT_EQ(bool(QFile::permissions(path) & QFileDevice::WriteOwner), c.rewritten)
+            << "made writable only when rewritten";
+    }
+
+    // A conversion whose backup cannot be written leaves the older catalog
+    // as it was, read-only too.
+    const QByteArray old = old_format_bytes::Container(old_format_bytes::Format2());
+    const QString path = Raw(QStringLiteral("old.tmc"), old);
+    ASSERT_TRUE(QDir().mkpath(MigrationBackupPath(path))); // a folder where the backup goes
+    ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0444), 0);
+    QString reason;
+    EXPECT_FALSE(ConvertCatalog(path, true, StepHooks(), &reason));
+    EXPECT_FALSE(reason.isEmpty());
+    EXPECT_EQ(ReadAll(path), old);
+    EXPECT_FALSE(QFile::permissions(path) & QFileDevice::WriteOwner);
+}
+
 TEST_F(Wizards, ANewRootThatIsNoFullPathLeavesTheCatalogAlone)
 {
     const QString path = Catalog(QStringLiteral("posix.tmc"), TestCatalog(QStringLiteral("/media/anna/DISC/")));
