@@ -345,6 +345,9 @@ void WizardWindow::SetIcon(int row, int icon)
     QStandardItem *item = model->item(row, 0);
     item->setData(icon, kIconRole);
     item->setIcon(style()->standardIcon(pictures[std::clamp(icon, 1, 4) - 1]));
+    // Why a catalog failed is told by its row's tip (set by the step).
+    if (icon != kIconFailed)
+        item->setToolTip(QString());
 }
 
 void WizardWindow::SelectRow(int row)
@@ -567,7 +570,14 @@ StepResult frmWizLetter::Step(int row, int number, int count)
     change.letter = Combo1->currentText().at(0);
     change.posixRoot = txtRoot->text().trimmed();
     QString reason;
-    return ChangeCatalogRoot(PathAt(row), change, hooks, &reason);
+    const StepResult result = ChangeCatalogRoot(PathAt(row), change, hooks, &reason);
+    // The run shows no message for a catalog left as it was: its row says
+    // why when the pointer rests on it.
+    if (result == StepResult::Stopped)
+        reason = QStringLiteral("Stopped: the catalog was left as it was.");
+    if (result != StepResult::Done)
+        model->item(row, 0)->setToolTip(PlainToolTip(reason));
+    return result;
 }
 
 void frmWizLetter::EnableOptions(bool enabled)

@@ -562,6 +562,12 @@ TEST_F(Wizards, LetterWizardMovesDrivesAndRootsAndLeavesTheRestAlone)
         EXPECT_EQ(wizard.IconAt(1), kIconDone);
         EXPECT_EQ(wizard.IconAt(2), kIconFailed) << "a share has no drive letter";
         EXPECT_EQ(wizard.IconAt(3), kIconFailed) << "an older format needs the migration";
+        // No message for them: their rows tell why.
+        for (int row = 0; row < 4; ++row) {
+            const QString tip = wizard.model->item(row, 0)->toolTip();
+            EXPECT_EQ(tip.isEmpty(), wizard.IconAt(row) == kIconDone) << row << " " << tip.toStdString();
+        }
+        EXPECT_TRUE(wizard.model->item(3, 0)->toolTip().contains(QStringLiteral("not a catalog of the current format")));
         EXPECT_EQ(Paths(Read(windows)), (QStringList{QStringLiteral("E:\\"), QStringLiteral("E:\\Music\\"),
                                                      QStringLiteral("E:\\Music\\DISC\\"), QStringLiteral("E:\\Photos\\")}));
         EXPECT_EQ(Paths(Read(posix)).value(1), QStringLiteral("/mnt/disc/Music/"));
@@ -574,6 +580,7 @@ TEST_F(Wizards, LetterWizardMovesDrivesAndRootsAndLeavesTheRestAlone)
         wizard.cmdReset_Click();
         EXPECT_TRUE(wizard.cmdOK->isEnabled());
         EXPECT_EQ(wizard.IconAt(0), kIconListed);
+        EXPECT_TRUE(wizard.model->item(2, 0)->toolTip().isEmpty()) << "Reset clears the reasons";
     }
     EXPECT_TRUE(QFileInfo(windows).isWritable()) << "the read-only catalog was made writable and rewritten";
 }
@@ -665,6 +672,7 @@ TEST_F(Wizards, AStopLeavesTheCatalogUnchangedAndTheRunNotCompleted)
     wizard.cmdOK_Click();
     EXPECT_EQ(ReadAll(path), before);
     EXPECT_EQ(wizard.IconAt(0), kIconFailed);
+    EXPECT_TRUE(wizard.model->item(0, 0)->toolTip().contains(QStringLiteral("left as it was")));
     EXPECT_EQ(prompts.log, (QStringList{QStringLiteral("message critical: The changing process is not completed yet.\r\n\r\n"
                                                        "Unable to perform requested operation."),
                                         QStringLiteral("yesno question: Are you sure you want to stop the current process?")}));
