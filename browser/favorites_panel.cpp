@@ -236,6 +236,21 @@ void FavoritesPanel::ConnectViews()
                          current.data(FavoritesTreeModel::KeyRole).toString()};
     });
     connect(treeModel, &QAbstractItemModel::modelReset, this, [this] { RestoreTree(); });
+    // A rename or a move sorts the tree again in place: the branches stay
+    // open and the folder stays selected by themselves; what is remembered
+    // of them takes the new keys, and the status bar the new name.
+    connect(treeModel, &QAbstractItemModel::layoutChanged, this, [this] {
+        const FavoritesList &list = m_main.Favorites();
+        auto rekey = [&list](Remembered &r) {
+            if (r.folder >= 0 && static_cast<std::size_t>(r.folder) < list.folders.size())
+                r.key = list.folders[static_cast<std::size_t>(r.folder)].key;
+        };
+        for (Remembered &r : m_expanded)
+            rekey(r);
+        rekey(m_current);
+        if (m_main.CurrentTab() == 1)
+            SayCount();
+    });
     m_foldersBefore = m_main.Favorites().folders.size();
 }
 

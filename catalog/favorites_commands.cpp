@@ -150,7 +150,11 @@ void FavoritesCommands::ChangeKeys(int folder, const QString &newKey)
     for (FavoritesFolder &f : m_env.list.folders)
         if (f.key.startsWith(oldKey, Qt::CaseInsensitive))
             f.key = newKey + f.key.mid(oldKey.size());
-    RebuildTree();
+    // Renaming and moving keep every folder's number; the tree only sorts
+    // again, so that an edit or a drop that brought us here ends on a
+    // model it still belongs to.
+    if (m_env.tree)
+        m_env.tree->Relayout();
 }
 
 bool FavoritesCommands::RenameFavoritesFolder(int folder, const QString &name)

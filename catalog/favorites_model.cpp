@@ -17,6 +17,33 @@ FavoritesTreeModel::FavoritesTreeModel(FavoritesList *list, QObject *parent)
 void FavoritesTreeModel::Rebuild()
 {
     beginResetModel();
+    Arrange();
+    endResetModel();
+}
+
+void FavoritesTreeModel::Relayout()
+{
+    EnsureFavoritesRoot(*m_list);
+    if (m_list->folders.size() != m_row.size()) {
+        Rebuild();
+        return;
+    }
+    // The folders keep their numbers, and an index carries its folder's
+    // number: each index a view holds (the open name editor, the current
+    // folder, the open branches) moves to where its folder now stands.
+    emit layoutAboutToBeChanged();
+    const QModelIndexList before = persistentIndexList();
+    Arrange();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex &index : before)
+        after << IndexOfFolder(FolderOf(index));
+    changePersistentIndexList(before, after);
+    emit layoutChanged();
+}
+
+void FavoritesTreeModel::Arrange()
+{
     EnsureFavoritesRoot(*m_list);
     m_parent = FavoritesParents(*m_list);
     const std::size_t n = m_list->folders.size();
@@ -33,7 +60,6 @@ void FavoritesTreeModel::Rebuild()
         for (std::size_t r = 0; r < children.size(); ++r)
             m_row[static_cast<std::size_t>(children[r])] = static_cast<int>(r);
     }
-    endResetModel();
 }
 
 int FavoritesTreeModel::FolderOf(const QModelIndex &index) const

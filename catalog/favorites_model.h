@@ -31,6 +31,10 @@ public:
     explicit FavoritesTreeModel(FavoritesList *list, QObject *parent = nullptr);
 
     void Rebuild();
+    // After the folders' keys changed (a rename or a move) while their
+    // number did not: the rows are sorted again without a reset, so that a
+    // name being edited, the selection and the open branches stay.
+    void Relayout();
     // The folder an index shows (-1 for an invalid index), and back.
     int FolderOf(const QModelIndex &index) const;
     QModelIndex IndexOfFolder(int folder) const;
@@ -69,6 +73,8 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 private:
+    void Arrange(); // parents, children and rows from the list
+
     FavoritesList *m_list;
     std::vector<int> m_parent;             // per folder
     std::vector<std::vector<int>> m_children; // per folder, sorted by name

@@ -3,6 +3,7 @@
 // events), renaming in place, the Favorites menu's commands, and the
 // catalog properties dialog from File and from the favorites.
 #include "tests/browser/browser_rig.h"
+#include "tests/qt_warnings.h"
 #include "tests/uncut_texts.h"
 
 #include "browser/favorites_panel.h"
@@ -340,12 +341,36 @@ TEST_F(FavoritesPanelTest, FolderRenamesAreSanitisedAndASiblingsNameIsRefused)
     auto *editor = w.TreeView2->viewport()->findChild<QLineEdit *>();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->text(), QStringLiteral("Hard_Soft")) << "the editor starts from the folder's name";
+    tamso::test::QtWarnings warnings;
     editor->selectAll();
     QTest::keyClicks(editor, QStringLiteral("Blues"));
     QTest::keyClick(editor, Qt::Key_Return);
     QApplication::processEvents(); // the edit ends after the key
     EXPECT_EQ(KeyOf(rock), QStringLiteral("Favorites\\Songs\\Blues\\"));
     EXPECT_EQ(panel().SelectedFolder(), rock) << "the renamed folder stays selected";
+    EXPECT_EQ(w.StatusText(1), QStringLiteral("0 catalogs in Blues"));
+    EXPECT_EQ(warnings.Take(), QStringList()) << "the view closed an editor the rename had taken from it";
+
+    // A name typed and left by a click on another folder is taken the same
+    // way, and the branch it stands in stays open.
+    const int songs = music;
+    w.activateWindow(); // a click moves the focus only in the active window
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(w.TreeView2->isExpanded(w.favoritesTreeModel->IndexOfFolder(songs)));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the last editor
+    panel().SelectFolder(rock);
+    QTest::keyClick(w.TreeView2, Qt::Key_F2);
+    editor = w.TreeView2->viewport()->findChild<QLineEdit *>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Anthems")); // sorts before Jazz now
+    const QRect root = w.TreeView2->visualRect(w.favoritesTreeModel->IndexOfFolder(0));
+    QTest::mouseClick(w.TreeView2->viewport(), Qt::LeftButton, Qt::NoModifier, root.center());
+    QApplication::processEvents();
+    EXPECT_EQ(KeyOf(rock), QStringLiteral("Favorites\\Songs\\Anthems\\"));
+    EXPECT_EQ(w.favoritesTreeModel->IndexOfFolder(rock).row(), 0);
+    EXPECT_TRUE(w.TreeView2->isExpanded(w.favoritesTreeModel->IndexOfFolder(songs)));
+    EXPECT_EQ(warnings.Take(), QStringList());
 }
 
 TEST_F(FavoritesPanelTest, CatalogRenameRenamesTheFileNeverOverAnotherAndFollowsTheOpenCatalog)
