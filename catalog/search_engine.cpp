@@ -956,8 +956,10 @@ bool SaveSearchResults(const QString &path, const std::vector<SearchResultColumn
         }
         WriteLogFooter(buffer);
     }
-    buffer.close();
+    // The last lines go out while the buffer is still open: the flush moves
+    // its position back to the start, which a closed buffer refuses.
     flush(true);
+    buffer.close();
     if (!file.Commit()) {
         if (error)
             *error = file.ErrorText();

@@ -6,6 +6,7 @@
 #include "common/date_time_text.h"
 #include "common/file_dialogs.h"
 #include "platform/desktop.h"
+#include "tests/qt_warnings.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -239,6 +240,7 @@ TEST(SearchEngine, CellsAndSavedResults)
     context.versionText = QStringLiteral("1.0");
     context.locale = en;
     context.now = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5));
+    tamso::test::QtWarnings warnings;
     const QString csv = dir.path() + QStringLiteral("/r.csv");
     ASSERT_TRUE(SaveSearchResults(csv, columns, rows, context));
     QFile f(csv);
@@ -257,6 +259,7 @@ TEST(SearchEngine, CellsAndSavedResults)
     const QString other = dir.path() + QStringLiteral("/r.dat");
     ASSERT_TRUE(SaveSearchResults(other, columns, rows, context));
     EXPECT_EQ(QFile(other).size(), 0);
+    EXPECT_EQ(warnings.Take().join(u'\n').toStdString(), "") << "a save handled its buffer after closing it";
 
     EXPECT_FALSE(SaveSearchResults(dir.path() + QStringLiteral("/missing/r.csv"), columns, rows, context));
 }
