@@ -93,6 +93,7 @@ ExportDialogServices ExportCommands::DialogServices() const
     services.settingsPath = m_main.Services().paths.settingsPath;
     services.savePath = &m_main.Settings().savePath;
     services.openPath = &m_main.Settings().openPath;
+    services.documentsFolder = m_main.Services().documentsFolder;
     services.help = [this] { Help(); };
     return services;
 }
@@ -327,6 +328,8 @@ void ExportCommands::ShowSaveTree()
         if (Run(dialog) != QDialog::Accepted)
             return;
         const QString path = dialog.Path();
+        // The proposed save folder may not have been made yet.
+        MakeDefaultCatalogsFolder(GetParentFolder(path, false, kNativePathStyle), m_main.Services().documentsFolder);
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         m_main.SetStatusText(1, QStringLiteral("Saving..."));
         TreeViewFolderTree tree(m_main.TreeView1, m_main.treeModel);

@@ -1,6 +1,7 @@
 #include "browser/frmexport.h"
 
 #include "browser/dialog_parts.h"
+#include "catalog/settings.h"
 #include "common/disk_helpers.h"
 #include "common/file_dialogs.h"
 #include "common/path_helpers.h"
@@ -242,7 +243,7 @@ void frmExport::cmdOK_Click()
         return;
     }
     const QString folder = GetParentFolder(path, false, kNativePathStyle);
-    if (!PathExists(folder)) {
+    if (!PathExists(folder) && !MakeDefaultCatalogsFolder(folder, m_services.documentsFolder)) {
         Warn(m_services.prompts, QStringLiteral("The specified folder does not exists."));
         txtFile->setFocus();
         return;
@@ -386,7 +387,7 @@ void frmExportBatch::cmdOK_Click()
         txtTarget->setFocus();
         return;
     }
-    if (!PathExists(target)) {
+    if (!PathExists(target) && !MakeDefaultCatalogsFolder(target, m_services.documentsFolder)) {
         Warn(m_services.prompts, QStringLiteral("The target folder doesn't exists."));
         txtTarget->setFocus();
         return;

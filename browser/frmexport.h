@@ -43,6 +43,7 @@ struct ExportDialogServices {
     QString settingsPath;
     QString *savePath = nullptr; // the remembered save folder
     QString *openPath = nullptr; // the remembered open folder
+    QString documentsFolder;     // whose "Catalogs" is made when first written to
     std::function<void()> help;
 };
 

@@ -5,6 +5,7 @@
 #include "common/disk_helpers.h"
 #include "platform/whole_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -242,6 +243,23 @@ bool WriteIniSkeleton(const QString &settingsPath)
     return WriteWholeFile(settingsPath, {SettingsSkeleton()});
 }
 
+QString DefaultCatalogsFolder(const QString &documentsFolder)
+{
+    return documentsFolder.endsWith(QLatin1Char('/')) ? documentsFolder + QStringLiteral("Catalogs")
+                                                      : documentsFolder + QStringLiteral("/Catalogs");
+}
+
+bool MakeDefaultCatalogsFolder(const QString &folder, const QString &documentsFolder)
+{
+    if (QFileInfo(folder).isDir())
+        return true;
+    if (documentsFolder.isEmpty() || folder.isEmpty()
+        || QDir::cleanPath(folder) != QDir::cleanPath(DefaultCatalogsFolder(documentsFolder)))
+        return false;
+    QString path = folder;
+    return CreateDirectoryPath(path) == 0;
+}
+
 void LoadSettings(const QString &settingsPath, const QString &versionText, const QString &documentsFolder,
                   AppSettings &settings, QString &lastCatalog)
 {
@@ -259,8 +277,7 @@ void LoadSettings(const QString &settingsPath, const QString &versionText, const
             settings.flags[f.flag] = static_cast<uint8_t>(v);
     }
     const cRegINI paths = Ini(settingsPath, "Options_Paths");
-    const QString catalogs = documentsFolder.endsWith(QLatin1Char('/')) ? documentsFolder + QStringLiteral("Catalogs")
-                                                                        : documentsFolder + QStringLiteral("/Catalogs");
+    const QString catalogs = DefaultCatalogsFolder(documentsFolder);
     lastCatalog = paths.GetINI("LastCatalog", QString());
     settings.copyPath = paths.GetINI("CopyPath", catalogs);
     settings.openPath = paths.GetINI("OpenPath", catalogs);

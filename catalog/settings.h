@@ -51,6 +51,18 @@ QByteArray SettingsSkeleton();
 // Replaces the file by the skeleton (atomically).  False on failure.
 bool WriteIniSkeleton(const QString &settingsPath);
 
+// The folder the open, save and copy folders start as: the documents
+// folder + "/Catalogs".  Nothing makes it before a catalog is saved there.
+QString DefaultCatalogsFolder(const QString &documentsFolder);
+
+// Makes folder (and its missing parents) when it is the default catalogs
+// folder of documentsFolder and is not there yet: a new user's first export
+// or text written where the program itself proposes finds the folder made,
+// as the first saved catalog does.  Any other folder is left alone, so that
+// a missing folder the user chose is still reported by the caller.  True
+// when folder stands there afterwards.
+bool MakeDefaultCatalogsFolder(const QString &folder, const QString &documentsFolder);
+
 // Rebuilds the file when its title or version differs from versionText
 // (not a file that is there but cannot be read: it is left as it is),
 // then reads flags, folders and the last catalog (returned through

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QKeyEvent;
 class QLineEdit;
 class QListWidget;
 class QTextBrowser;
@@ -23,12 +24,22 @@ public:
     explicit HelpWindow(const HelpPages &pages, QWidget *parent = nullptr);
 
     void ShowPage(const QString &page);
-    // Shows the search box (focused) and the pages holding words.
+    // Shows the search box (focused) and the pages holding words; when no
+    // page holds them the list says so.
     void ShowSearch(const QString &words = QString());
+
+    // The size the window opens at: lines of the shown page at a
+    // comfortable reading width and the page's height at that width, at the
+    // running font, within the free area of the screen (room).
+    QSize WantedSize(const QRect &room) const;
 
     QTextBrowser *browser;
     QLineEdit *txtFind;
     QListWidget *lstFound;
+
+protected:
+    // Esc closes the window, as it closes the program's dialogs.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void RunSearch();
@@ -52,7 +63,8 @@ public:
     HelpWindow *Window() const { return m_window; }
 
 private:
-    HelpWindow *OpenWindow();
+    // The help window showing page, made (and sized to it) when needed.
+    HelpWindow *OpenWindow(const QString &page);
 
     HelpPages m_pages;
     MessageSink *m_messages;

@@ -7,6 +7,7 @@
 #include "browser/export/export_jobs.h"
 #include "browser/export_commands.h"
 #include "browser/frmexport.h"
+#include "browser/frmtree.h"
 #include "catalog/password_cipher.h"
 #include "common/cregini.h"
 
@@ -17,6 +18,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <functional>
 
 namespace tamso::testing {
 
@@ -111,6 +114,66 @@ TEST_F(ExportDialogs, OkRefusesWhatCannotBeExported)
         EXPECT_EQ(rig.prompts.messages, QStringList{c.warning});
     }
     EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral("/mine.TMC")));
+}
+
+// A new user has no catalogs folder yet: the export, the folder-tree text
+// and the batch export each propose it, and taking the proposal writes the
+// file there (the folder is made, as the first saved catalog makes it)
+// instead of failing with "No such file or directory" or saying the folder
+// the program proposed does not exist.
+TEST_F(ExportDialogs, TheProposedDefaultFolderIsMadeWhenFirstWrittenTo)
+{
+    const QString docs = rig.dir.filePath(QStringLiteral("docs"));
+    const QString catalogs = docs + QStringLiteral("/Catalogs");
+    const QString source = rig.dir.filePath(QStringLiteral("src"));
+    QDir().mkpath(source);
+    ASSERT_TRUE(WriteCatalogFile(source + QStringLiteral("/disc.tmc"), TestCatalog(), QString(), false));
+    struct Case {
+        const char *command;
+        std::function<int(QDialog &)> acceptTheProposal;
+        std::function<void()> open;
+        QString written;
+    };
+    const Case cases[] = {
+        {"export",
+         [&](QDialog &d) {
+             auto &dialog = dynamic_cast<frmExport &>(d);
+             EXPECT_EQ(dialog.txtFile->text(), catalogs + QStringLiteral("/DISC_DISC.htm"));
+             dialog.cmdOK_Click();
+             return dialog.result();
+         },
+         [&] { rig.window->hooks.exportDialog(); }, catalogs + QStringLiteral("/DISC_DISC.htm")},
+        {"folder tree",
+         [&](QDialog &d) {
+             auto &dialog = dynamic_cast<frmTree &>(d);
+             EXPECT_EQ(dialog.Path(), catalogs + QStringLiteral("/DISC_DISC_FolderTree.txt"));
+             dialog.cmdOK_Click();
+             return dialog.result();
+         },
+         [&] { rig.window->hooks.saveTreeDialog(); }, catalogs + QStringLiteral("/DISC_DISC_FolderTree.txt")},
+        {"batch export",
+         [&](QDialog &d) {
+             auto &dialog = dynamic_cast<frmExportBatch &>(d);
+             EXPECT_EQ(dialog.txtTarget->text(), catalogs);
+             dialog.txtSource->setText(source);
+             dialog.cmdOK_Click();
+             return dialog.result();
+         },
+         [&] { rig.window->hooks.batchExport(); }, catalogs + QStringLiteral("/disc.htm")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.command);
+        QDir(docs).removeRecursively();
+        rig.window->Settings().savePath = catalogs; // as a new user's settings have it
+        rig.prompts.messages.clear();
+        rig.prompts.answers = {Answer::No}; // not opened
+        commands->run = c.acceptTheProposal;
+        c.open();
+        EXPECT_TRUE(QFileInfo(c.written).isFile());
+        for (const QString &message : rig.prompts.messages)
+            EXPECT_FALSE(message.contains(QStringLiteral("exists")) || message.contains(QStringLiteral("No such")))
+                << message.toStdString();
+    }
 }
 
 TEST_F(ExportDialogs, CancelKeepsTheChoicesAndAnUnknownTypeComesBackAsTyped)

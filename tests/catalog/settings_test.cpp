@@ -4,6 +4,7 @@
 #include "common/cregini.h"
 #include "tests/test_bytes.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -147,6 +148,45 @@ TEST_F(SettingsTest, SaveThenLoadRoundTrips)
     // The shell keys are written in their own order.
     const QByteArray text = ReadAll(ini);
     EXPECT_LT(text.indexOf("ShellTMF="), text.indexOf("ShellTMS="));
+}
+
+// Only the default catalogs folder is made on its first use (its missing
+// documents folder with it); a missing folder of the user's own stays
+// missing, so that its caller can say so.
+TEST_F(SettingsTest, OnlyTheDefaultCatalogsFolderIsMadeWhenMissing)
+{
+    const QString docs = dir.filePath("home/Documents");
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("elsewhere")));
+    struct Case {
+        QString folder;
+        QString documents;
+        bool made;
+    };
+    const Case cases[] = {
+        {docs + "/Catalogs", docs, true},
+        {docs + "/Catalogs/", docs, true},
+        {docs + "//Catalogs", docs + "/", true},
+        {docs + "/Catalogs/Old", docs, false},
+        {docs + "/catalogs", docs, false},
+        {docs, docs, false},
+        {dir.filePath("home/Catalogs"), docs, false},
+        {"/Catalogs", QString(), false},
+        {QString(), docs, false},
+        {dir.filePath("elsewhere"), docs, true}, // there already
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        QDir(dir.filePath("home")).removeRecursively();
+        EXPECT_EQ(MakeDefaultCatalogsFolder(c.folder, c.documents), c.made);
+        EXPECT_EQ(!c.folder.isEmpty() && QFileInfo(c.folder).isDir(), c.made);
+        if (c.folder != dir.filePath("elsewhere"))
+            EXPECT_EQ(QFileInfo(docs).isDir(), c.made);
+    }
+    // A file where the folder would go: nothing is made, and it says so.
+    ASSERT_TRUE(QDir().mkpath(docs));
+    WriteAll(docs + "/Catalogs", "not a folder");
+    EXPECT_FALSE(MakeDefaultCatalogsFolder(docs + "/Catalogs", docs));
+    EXPECT_TRUE(QFileInfo(docs + "/Catalogs").isFile());
 }
 
 TEST_F(SettingsTest, MainLayoutRestoreTable)

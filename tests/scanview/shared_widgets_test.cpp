@@ -29,6 +29,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QPixmap>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -250,6 +251,81 @@ TEST(HelpCalls, HelpAskedForFromAModalDialogTakesInputAboveIt)
     EXPECT_TRUE(window->txtFind->hasFocus());
     EXPECT_EQ(handle->transientParent(), dialog.windowHandle()); // kept above the dialog
     help.CloseHelp();
+}
+
+// Esc closes the help window as it closes every dialog; a search that no
+// page answers says so where the pages would be listed.
+TEST(HelpCalls, EscClosesAndASearchWithoutPagesSaysSo)
+{
+    RecordingSink sink;
+    HelpCalls help(HelpPages(QStringLiteral(TAMSO_SOURCE_DIR) + "/resources/help"), &sink);
+    help.ShowHelpSearch();
+    HelpWindow *window = help.Window();
+    ASSERT_NE(window, nullptr);
+    const QString contents = window->browser->source().toLocalFile();
+
+    struct Case {
+        const char *words;
+        QStringList listed;
+    };
+    const Case cases[] = {
+        {"disc label serial", {"Support questions"}},
+        {"zzqqxx", {"No help page holds these words."}},
+        {"catalog zzqqxx", {"No help page holds these words."}},
+        {"   ", {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.words);
+        window->ShowSearch(QString::fromUtf8(c.words));
+        QStringList listed;
+        for (int row = 0; row < window->lstFound->count(); ++row)
+            listed << window->lstFound->item(row)->text();
+        EXPECT_EQ(listed, c.listed);
+    }
+    // The "none" line leads nowhere: Enter on it keeps the page shown.
+    window->ShowSearch(QStringLiteral("zzqqxx"));
+    QListWidgetItem *none = window->lstFound->item(0);
+    EXPECT_FALSE(none->flags() & Qt::ItemIsSelectable);
+    emit window->lstFound->itemActivated(none);
+    EXPECT_EQ(window->browser->source().toLocalFile(), contents);
+
+    QTest::keyClick(window->txtFind, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(help.Window(), nullptr);
+    EXPECT_TRUE(sink.messages.isEmpty());
+}
+
+// The window opens at the size of its page at the running font, inside the
+// screen: a larger font makes it larger, never larger than the screen.
+TEST(HelpCalls, TheWindowIsSizedByItsPageAndTheScreen)
+{
+    const QFont before = QApplication::font();
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    QSize small;
+    for (const int points : {7, 9, 30}) {
+        SCOPED_TRACE(points);
+        QFont font = before;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+        RecordingSink sink;
+        HelpCalls help(HelpPages(QStringLiteral(TAMSO_SOURCE_DIR) + "/resources/help"), &sink);
+        help.ShowHelpContents();
+        HelpWindow *window = help.Window();
+        ASSERT_NE(window, nullptr);
+        const QSize size = window->size();
+        EXPECT_LE(size.width(), room.width());
+        EXPECT_LE(size.height(), room.height());
+        if (points == 7) {
+            small = size;
+            // The page fits across without a sideways scroll bar.
+            EXPECT_FALSE(window->browser->horizontalScrollBar()->isVisible());
+        } else {
+            EXPECT_GT(size.width(), small.width());
+        }
+        help.CloseHelp();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QApplication::setFont(before);
 }
 
 TEST(HelpCalls, MissingHelpOpensNothing)
