@@ -20,6 +20,7 @@
 #include <QTest>
 
 #include <functional>
+#include <utility>
 
 namespace tamso::testing {
 
@@ -167,7 +168,15 @@ TEST_F(ExportDialogs, TheProposedDefaultFolderIsMadeWhenFirstWrittenTo)
         rig.window->Settings().savePath = catalogs; // as a new user's settings have it
         rig.prompts.messages.clear();
         rig.prompts.answers = {Answer::No}; // not opened
-        commands->run = c.acceptTheProposal;
+        // A dialog shown again after a failure is cancelled.
+        bool shown = false;
+        commands->run = [&](QDialog &d) {
+            if (std::exchange(shown, true)) {
+                d.reject();
+                return d.result();
+            }
+            return c.acceptTheProposal(d);
+        };
         c.open();
         EXPECT_TRUE(QFileInfo(c.written).isFile());
         for (const QString &message : rig.prompts.messages)
