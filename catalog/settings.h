@@ -52,7 +52,8 @@ QByteArray SettingsSkeleton();
 bool WriteIniSkeleton(const QString &settingsPath);
 
 // The folder the open, save and copy folders start as: the documents
-// folder + "/Catalogs".  Nothing makes it before a catalog is saved there.
+// folder + "/Catalogs", made when a catalog, an export or a text is first
+// written there.
 QString DefaultCatalogsFolder(const QString &documentsFolder);
 
 // Makes folder (and its missing parents) when it is the default catalogs

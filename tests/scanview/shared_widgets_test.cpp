@@ -299,7 +299,11 @@ TEST(HelpCalls, EscClosesAndASearchWithoutPagesSaysSo)
 // screen: a larger font makes it larger, never larger than the screen.
 TEST(HelpCalls, TheWindowIsSizedByItsPageAndTheScreen)
 {
-    const QFont before = QApplication::font();
+    struct FontKept {
+        const QFont font = QApplication::font();
+        ~FontKept() { QApplication::setFont(font); }
+    } kept;
+    const QFont before = kept.font;
     const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
     QSize small;
     for (const int points : {7, 9, 30}) {
@@ -325,7 +329,6 @@ TEST(HelpCalls, TheWindowIsSizedByItsPageAndTheScreen)
         help.CloseHelp();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    QApplication::setFont(before);
 }
 
 TEST(HelpCalls, MissingHelpOpensNothing)
