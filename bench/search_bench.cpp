@@ -25,21 +25,14 @@
 
 #include <cstdio>
 
+#include "no_prompts.h"
 #include "realistic_catalog.h"
 
 using namespace tamso;
 
 namespace {
 
-class NoPrompts final : public Prompts {
-public:
-    void ShowMessage(MessageKind, const QString &, const QString &) override {}
-    Answer AskYesNo(MessageKind, const QString &, const QString &, Answer) override { return Answer::No; }
-    Answer AskYesNoCancel(MessageKind, const QString &, const QString &, Answer) override { return Answer::Cancel; }
-    QString AskCatalogPassword(const QString &) override { return QString(); }
-    std::optional<QString> InputText(const QString &, const QString &, const QString &, bool) override { return {}; }
-    int ConfirmDialog(const QString &) override { return 3; }
-};
+using bench::NoPrompts;
 
 void AddFolder(CatalogRecord &record, const QString &path)
 {

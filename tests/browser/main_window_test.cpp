@@ -192,6 +192,22 @@ void Act(MainRig &rig, const QString &action)
     }
 }
 
+// Takes each step and checks where the window stands after it.
+template <std::size_t N>
+void WalkSteps(MainRig &rig, const NavStep (&steps)[N])
+{
+    for (const NavStep &step : steps) {
+        SCOPED_TRACE(step.action);
+        Act(rig, QLatin1String(step.action));
+        EXPECT_EQ(rig.Address(), QLatin1String(step.address));
+        EXPECT_EQ(rig.window->ListedFolder(), step.listedFolder);
+        EXPECT_EQ(rig.window->SelectedFolder(), step.listedFolder);
+        EXPECT_EQ(rig.window->BackHistory().size(), step.backSize) << rig.window->BackHistory().join(u'|').toStdString();
+        EXPECT_EQ(rig.window->ForwardHistory().size(), step.forwardSize);
+        EXPECT_FALSE(AppBusy().IsBusy());
+    }
+}
+
 TEST(MainWindow, NavigationByTreeListBackForwardAndUp)
 {
     const NavStep steps[] = {
@@ -209,16 +225,7 @@ TEST(MainWindow, NavigationByTreeListBackForwardAndUp)
     };
     MainRig rig;
     rig.Open();
-    for (const NavStep &step : steps) {
-        SCOPED_TRACE(step.action);
-        Act(rig, QLatin1String(step.action));
-        EXPECT_EQ(rig.Address(), QLatin1String(step.address));
-        EXPECT_EQ(rig.window->ListedFolder(), step.listedFolder);
-        EXPECT_EQ(rig.window->SelectedFolder(), step.listedFolder);
-        EXPECT_EQ(rig.window->BackHistory().size(), step.backSize) << rig.window->BackHistory().join(u'|').toStdString();
-        EXPECT_EQ(rig.window->ForwardHistory().size(), step.forwardSize);
-        EXPECT_FALSE(AppBusy().IsBusy());
-    }
+    WalkSteps(rig, steps);
 }
 
 // Folder names that end with a blank or differ only in case: Back and
@@ -244,15 +251,7 @@ TEST(MainWindow, BackForwardAndTypedAddressesKeepBlanksAndCaseOfFolderNames)
     MainRig rig;
     rig.CommandLine(QStringLiteral("/o ") + rig.WriteCatalog(QStringLiteral("blanks.tmc"), record));
     ASSERT_EQ(rig.window->treeModel->Catalog()->FolderCount(), 4);
-    for (const NavStep &step : steps) {
-        SCOPED_TRACE(step.action);
-        Act(rig, QLatin1String(step.action));
-        EXPECT_EQ(rig.Address(), QLatin1String(step.address));
-        EXPECT_EQ(rig.window->ListedFolder(), step.listedFolder);
-        EXPECT_EQ(rig.window->SelectedFolder(), step.listedFolder);
-        EXPECT_EQ(rig.window->BackHistory().size(), step.backSize) << rig.window->BackHistory().join(u'|').toStdString();
-        EXPECT_EQ(rig.window->ForwardHistory().size(), step.forwardSize);
-    }
+    WalkSteps(rig, steps);
 }
 
 // What the user reads of a name that looks like markup, whether Qt is left
