@@ -492,6 +492,33 @@ TEST_F(NewCatalog, ReplacingAnExistingFileAsksAndNoKeepsTheScanUnsaved)
     }
 }
 
+// A save that fails is no saved catalog: it goes neither into the recent
+// list nor into the favorites, and the scan stays an unsaved change.
+TEST_F(NewCatalog, ASaveThatFailsLeavesTheScanUnsavedOutOfRecentAndFavorites)
+{
+    // A folder in the catalog's place: the replace question is answered
+    // Yes, yet nothing can replace it.
+    const QString file = CatalogFile(QStringLiteral("PHOTOS"));
+    WriteBytes(file + QStringLiteral("/inside.txt"));
+    onNew = [&](frmNew &d) {
+        d.txtPath->setText(source);
+        d.GetNewDiskInfo();
+        d.chkFave->setChecked(true);
+        QTest::mouseClick(d.cmdBrowseFave, Qt::LeftButton);
+        return PressOK(d);
+    };
+    rig.prompts.answers = {Answer::Yes};
+    FileNew();
+    frmMain &w = *rig.window;
+    EXPECT_TRUE(QFileInfo(file).isDir());
+    EXPECT_EQ(w.Catalog().record.FolderCount(), 4) << "the scan is kept";
+    EXPECT_TRUE(w.Catalog().catalogModified);
+    EXPECT_NE(w.Catalog().currentCatalogPath, file);
+    EXPECT_NE(w.Recent().Entry(0), file);
+    EXPECT_TRUE(FolderCatalogs(w.Favorites(), 1).isEmpty());
+    EXPECT_FALSE(rig.prompts.messages.isEmpty()) << "the failure is said";
+}
+
 TEST_F(NewCatalog, AScanThatCannotStartShowsTheDialogAgainAsItWas)
 {
     int round = 0;
