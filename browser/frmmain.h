@@ -256,7 +256,7 @@ public:
     void GoUpOneLevel();
     void GetAddress();
     // The address bar's Enter.
-    void AddressEnter();
+    bool AddressEnter();
     void ExpandOrCollapseTree(bool expand);
     // Widens the folder tree's column to its widest shown name (at least
     // the pane's width); waits while a long operation runs.
@@ -390,6 +390,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void EnterHistoryAddress(QStringList &history, const QString &address);
     void BuildControls();
     void BuildBars();
     void BuildStatusBar();

@@ -457,16 +457,16 @@ void frmMain::TreeNodeClick(int folder)
     m_listedFolder = folder;
 }
 
-void frmMain::AddressEnter()
+bool frmMain::AddressEnter()
 {
     if (TreeNodeCount() == 0)
-        return;
+        return false;
     const QString typed = txtAddress->text();
     const QString text = typed.trimmed();
     if (text.isEmpty()) {
         GetAddress();
         txtAddress->selectAll();
-        return;
+        return false;
     }
     // Blanks around a typed address are dropped, unless the address is a
     // folder's whole path as it is: a folder name may end with a blank, and
@@ -475,16 +475,17 @@ void frmMain::AddressEnter()
     if (path.isEmpty())
         path = FindFolderPath(text, *treeModel->Catalog());
     if (path.isEmpty())
-        return;
+        return false;
     const int folder = treeModel->FindFolder(path);
     if (folder < 0)
-        return;
+        return false;
     // Only now does the list leave an archive's entries.
     ListFolder(folder);
     m_archiveViewKind = 0;
     SelectTreeFolder(folder);
     GetAddress();
     TreeView1->setFocus();
+    return true;
 }
 
 void frmMain::GoUpOneLevel()
@@ -501,6 +502,23 @@ void frmMain::GoUpOneLevel()
     m_listedFolder = SelectedFolder();
 }
 
+// Lists the folder of the last entry of a history and removes the entry.
+// An entry that names no folder (an archive's address, which Forward
+// records while the archive's entries are shown) is dropped on the way to
+// the one before it; with none left the address bar gets back what it
+// said, so that it never names anything but what the list shows.
+void frmMain::EnterHistoryAddress(QStringList &history, const QString &address)
+{
+    while (!history.isEmpty()) {
+        txtAddress->setText(history.last());
+        const bool listed = AddressEnter();
+        history.removeLast();
+        if (listed)
+            return;
+    }
+    txtAddress->setText(address);
+}
+
 void frmMain::GoBack()
 {
     if (CurrentTab() != 0)
@@ -512,9 +530,7 @@ void frmMain::GoBack()
     if (!m_backHistory.isEmpty()) {
         if (m_archiveViewKind == 0)
             m_forwardHistory.append(address);
-        txtAddress->setText(m_backHistory.last());
-        AddressEnter();
-        m_backHistory.removeLast();
+        EnterHistoryAddress(m_backHistory, address);
     }
     if (SelectedFolder() >= 0)
         m_listedFolder = SelectedFolder();
@@ -530,9 +546,7 @@ void frmMain::GoForward()
         m_forwardHistory.removeLast();
     if (!m_forwardHistory.isEmpty()) {
         m_backHistory.append(address);
-        txtAddress->setText(m_forwardHistory.last());
-        AddressEnter();
-        m_forwardHistory.removeLast();
+        EnterHistoryAddress(m_forwardHistory, address);
     }
     if (SelectedFolder() >= 0)
         m_listedFolder = SelectedFolder();

@@ -558,6 +558,52 @@ TEST_F(ArchiveViewTest, AStoredListingIsShownWithoutTheDisc)
     EXPECT_TRUE(rig.desktop.calls.isEmpty());
 }
 
+// Forward from an archive's entries records the archive's address, which
+// names no folder: Back over it goes on to the folder before it, and the
+// address bar always names the folder that is listed.
+TEST_F(ArchiveViewTest, BackOverAnArchivesAddressListsTheFolderBeforeIt)
+{
+    frmMain &w = *rig.window;
+    Bundle().archiveEntries = {{QStringLiteral("top.txt"), 3, 0}};
+    const QString root = rig.Address();
+    w.TreeView1->setCurrentIndex(w.treeModel->IndexOfFolder(1));
+    const QString music = rig.Address();
+    ASSERT_NE(music, root);
+    w.GoBack();
+    ASSERT_EQ(rig.Address(), root);
+    w.hooks.showArchiveListing(0, 3);
+    ASSERT_EQ(w.ArchiveViewKind(), kArchiveZip);
+    const QString archive = rig.Address();
+
+    struct Step {
+        const char *action;
+        QString address;
+        int listedFolder;
+        QStringList back;
+        QStringList forward;
+    };
+    const Step steps[] = {
+        {"forward", music, 1, {root, archive}, {}},
+        {"back", root, 0, {}, {music}},
+        {"forward", music, 1, {root}, {}},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.action);
+        if (QLatin1String(step.action) == QLatin1String("back"))
+            w.GoBack();
+        else
+            w.GoForward();
+        EXPECT_EQ(rig.Address(), step.address);
+        EXPECT_EQ(w.ListedFolder(), step.listedFolder);
+        EXPECT_EQ(w.SelectedFolder(), step.listedFolder);
+        EXPECT_EQ(w.ArchiveViewKind(), 0);
+        EXPECT_FALSE(w.ListView1->ShowsArchive());
+        EXPECT_EQ(w.BackHistory(), step.back);
+        EXPECT_EQ(w.ForwardHistory(), step.forward);
+        EXPECT_FALSE(AppBusy().IsBusy());
+    }
+}
+
 TEST_F(ArchiveViewTest, ItsColumnsSortByTheirOwnKindWhateverColumnsTheFileListShows)
 {
     frmMain &w = *rig.window;
