@@ -679,13 +679,11 @@ void DiscCommands::TreeCopyToFolder()
 void DiscCommands::ListCopyToFolder()
 {
     FileListModel &list = *m_main.listModel;
-    QList<int> rows;
-    for (const QModelIndex &index : m_main.ListView1->SelectionModel()->selectedIndexes())
-        if (!rows.contains(index.row()))
-            rows.append(index.row());
+    // In list order, read from the selection's ranges (a whole selected
+    // folder is one range, not a cell per row and column).
+    const QList<int> rows = m_main.SelectedListRows();
     if (rows.isEmpty())
         return;
-    std::sort(rows.begin(), rows.end());
     SourceDrive drive;
     if (!LocateDisc(&drive))
         return;

@@ -1144,6 +1144,44 @@ TEST_F(DiscActionsTest, CopyToFolderFromTheListAndTheWholeDiscFromTheRoot)
     EXPECT_TRUE(rig.prompts.log.isEmpty());
 }
 
+TEST_F(DiscActionsTest, CopyToFolderOfAHugeSelectedFolderAsksForTheTargetAtOnce)
+{
+    constexpr int kFiles = 200000;
+    CatalogRecord record = TestCatalog();
+    std::vector<FileEntry> &files = record.folders[0].files;
+    files.reserve(files.size() + kFiles);
+    for (int i = 0; i < kFiles; ++i) {
+        FileEntry file;
+        file.name = QStringLiteral("f%1.dat").arg(i, 6, 10, QLatin1Char('0'));
+        file.size = QStringLiteral("0");
+        file.date = 45000.0;
+        files.push_back(std::move(file));
+    }
+    UpdateHeaderCounts(record);
+    rig.CommandLine(QStringLiteral("/o ") + rig.WriteCatalog(QStringLiteral("huge.tmc"), record));
+    Mount();
+    // Every column shown: a selected row is a cell in each of them.
+    const std::vector<ListColumn> &all = MainListColumns();
+    rig.window->listModel->SetColumns(QVector<ListColumn>(all.begin(), all.end()));
+    FileListModel &list = *rig.window->listModel;
+    ASSERT_GT(list.rowCount(), kFiles);
+
+    QElapsedTimer timer;
+    timer.start();
+    QItemSelectionModel &selection = *rig.window->ListView1->SelectionModel();
+    selection.setCurrentIndex(list.index(0, 0), QItemSelectionModel::NoUpdate);
+    selection.select(QItemSelection(list.index(0, 0), list.index(list.rowCount() - 1, list.columnCount() - 1)),
+                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const qsizetype asked = rig.dialogs.asked.size();
+    Popup("mnuPopListCopyTo"); // the folder dialog is cancelled
+    // Gathering the rows cell by cell froze the window for minutes before
+    // the dialog came; it takes well under a second.
+    EXPECT_LT(timer.elapsed(), 20000);
+    ASSERT_EQ(rig.dialogs.asked.size(), asked + 1);
+    EXPECT_TRUE(rig.dialogs.asked.last().startsWith(
+        QStringLiteral("folder|Select the folder where you want to copy the selected files and folders to.")));
+}
+
 // --- update and verify ------------------------------------------------------------------
 
 TEST(Update, BackupKeptOrDeletedByTheChecksAndTheOutcome)
