@@ -261,6 +261,10 @@ int DiscCommands::CurrentListRow() const
 
 void DiscCommands::mnuCommentsAdd_Click()
 {
+    // The rows commented are the file list's: it is brought into sight
+    // first, rather than written into while the favorites hide it.
+    if (m_main.CurrentTab() != 0)
+        m_main.SelectTab(0);
     Prompts &prompts = *m_main.Services().prompts;
     if (CurrentListRow() < 0) {
         prompts.ShowMessage(MessageKind::Warning, QStringLiteral("There is no selected file or folder in the listview."));

@@ -30,6 +30,7 @@
 #include <QTreeView>
 
 #include <csignal>
+#include <functional>
 #include <sys/resource.h>
 
 namespace tamso::testing {
@@ -422,6 +423,31 @@ TEST_F(CommentsTest, HiddenColumnNoRowAndArchiveView)
     w.hooks.addComment();
     EXPECT_EQ(rig.prompts.log, QStringList{"message warning: Unable to add comment into an archived file or folder."});
     EXPECT_FALSE(w.Catalog().catalogModified);
+}
+
+// On the favorites tab the file list is out of sight: the menu item and F2
+// bring it back before asking, so that no comment goes into rows the user
+// cannot see.
+TEST_F(CommentsTest, FromTheFavoritesTabTheFileListIsShownFirst)
+{
+    frmMain &w = *rig.window;
+    const struct {
+        const char *entry;
+        std::function<void()> run;
+    } entries[] = {
+        {"menu", [&w] { w.Menus().Item(QStringLiteral("mnuCommentsAdd"))->trigger(); }},
+        {"F2", [&w] { w.HandleKey(Qt::Key_F2, {}); }},
+    };
+    for (const auto &entry : entries) {
+        SCOPED_TRACE(entry.entry);
+        Select({QStringLiteral("b.txt")});
+        w.SelectTab(1);
+        rig.prompts.inputs = {QLatin1String(entry.entry)};
+        entry.run();
+        EXPECT_EQ(w.CurrentTab(), 0);
+        EXPECT_EQ(Record().FileField(0, 0, FileText::Comment), entry.entry);
+        EXPECT_EQ(CommentCell(QStringLiteral("b.txt")), entry.entry);
+    }
 }
 
 TEST_F(CommentsTest, DeleteAllReachesPastAFolderWithoutFiles)
