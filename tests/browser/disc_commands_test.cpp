@@ -225,6 +225,39 @@ TEST_F(ArrivalTest, AnArrivalWhileTheQuestionIsOpenIsLeftAlone)
     EXPECT_EQ(rig.prompts.log.count(kQuestion), 2);
 }
 
+// The test catalog with count more empty files in its first folder.
+CatalogRecord CatalogWithManyFiles(int count)
+{
+    CatalogRecord record = TestCatalog();
+    std::vector<FileEntry> &files = record.folders[0].files;
+    files.reserve(files.size() + count);
+    for (int i = 0; i < count; ++i) {
+        FileEntry file;
+        file.name = QStringLiteral("f%1.dat").arg(i, 6, 10, QLatin1Char('0'));
+        file.size = QStringLiteral("0");
+        file.date = 45000.0;
+        files.push_back(std::move(file));
+    }
+    UpdateHeaderCounts(record);
+    return record;
+}
+
+void ShowEveryListColumn(frmMain &w)
+{
+    const std::vector<ListColumn> &all = MainListColumns();
+    w.listModel->SetColumns(QVector<ListColumn>(all.begin(), all.end()));
+}
+
+// Selects every row of the list at once, as Ctrl+A does.
+void SelectEveryListRow(frmMain &w)
+{
+    FileListModel &list = *w.listModel;
+    QItemSelectionModel &selection = *w.ListView1->SelectionModel();
+    selection.setCurrentIndex(list.index(0, 0), QItemSelectionModel::NoUpdate);
+    selection.select(QItemSelection(list.index(0, 0), list.index(list.rowCount() - 1, list.columnCount() - 1)),
+                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
 // --- comments -------------------------------------------------------------------------
 
 class CommentsTest : public ::testing::Test {
@@ -308,32 +341,18 @@ TEST_F(CommentsTest, EveryRowOfAHugeSelectedFolderTakesTheTextAtOnce)
 {
     frmMain &w = *rig.window;
     constexpr int kFiles = 200000;
-    CatalogRecord record = TestCatalog();
-    std::vector<FileEntry> &files = record.folders[0].files;
-    const int before = static_cast<int>(files.size());
-    files.reserve(files.size() + kFiles);
-    for (int i = 0; i < kFiles; ++i) {
-        FileEntry file;
-        file.name = QStringLiteral("f%1.dat").arg(i, 6, 10, QLatin1Char('0'));
-        file.size = QStringLiteral("0");
-        file.date = 45000.0;
-        files.push_back(std::move(file));
-    }
-    UpdateHeaderCounts(record);
+    const int before = static_cast<int>(TestCatalog().folders[0].files.size());
+    CatalogRecord record = CatalogWithManyFiles(kFiles);
     rig.CommandLine(QStringLiteral("/o ") + rig.WriteCatalog(QStringLiteral("huge.tmc"), record));
     // Every column shown: a selected row is a cell in each of them.
-    const std::vector<ListColumn> &all = MainListColumns();
-    rig.window->listModel->SetColumns(QVector<ListColumn>(all.begin(), all.end()));
+    ShowEveryListColumn(*rig.window);
     FileListModel &list = *w.listModel;
     ASSERT_GT(list.rowCount(), kFiles);
 
     // Ctrl+A (the status bar sums up the selection), then the comment.
     QElapsedTimer timer;
     timer.start();
-    QItemSelectionModel &selection = *w.ListView1->SelectionModel();
-    selection.setCurrentIndex(list.index(0, 0), QItemSelectionModel::NoUpdate);
-    selection.select(QItemSelection(list.index(0, 0), list.index(list.rowCount() - 1, list.columnCount() - 1)),
-                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    SelectEveryListRow(w);
     rig.prompts.inputs = {QStringLiteral("bulk")};
     w.hooks.addComment();
     // Cell by cell against the rows gathered so far this took over a minute
@@ -1173,31 +1192,17 @@ TEST_F(DiscActionsTest, CopyToFolderFromTheListAndTheWholeDiscFromTheRoot)
 TEST_F(DiscActionsTest, CopyToFolderOfAHugeSelectedFolderAsksForTheTargetAtOnce)
 {
     constexpr int kFiles = 200000;
-    CatalogRecord record = TestCatalog();
-    std::vector<FileEntry> &files = record.folders[0].files;
-    files.reserve(files.size() + kFiles);
-    for (int i = 0; i < kFiles; ++i) {
-        FileEntry file;
-        file.name = QStringLiteral("f%1.dat").arg(i, 6, 10, QLatin1Char('0'));
-        file.size = QStringLiteral("0");
-        file.date = 45000.0;
-        files.push_back(std::move(file));
-    }
-    UpdateHeaderCounts(record);
+    CatalogRecord record = CatalogWithManyFiles(kFiles);
     rig.CommandLine(QStringLiteral("/o ") + rig.WriteCatalog(QStringLiteral("huge.tmc"), record));
     Mount();
     // Every column shown: a selected row is a cell in each of them.
-    const std::vector<ListColumn> &all = MainListColumns();
-    rig.window->listModel->SetColumns(QVector<ListColumn>(all.begin(), all.end()));
+    ShowEveryListColumn(*rig.window);
     FileListModel &list = *rig.window->listModel;
     ASSERT_GT(list.rowCount(), kFiles);
 
     QElapsedTimer timer;
     timer.start();
-    QItemSelectionModel &selection = *rig.window->ListView1->SelectionModel();
-    selection.setCurrentIndex(list.index(0, 0), QItemSelectionModel::NoUpdate);
-    selection.select(QItemSelection(list.index(0, 0), list.index(list.rowCount() - 1, list.columnCount() - 1)),
-                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    SelectEveryListRow(*rig.window);
     const qsizetype asked = rig.dialogs.asked.size();
     Popup("mnuPopListCopyTo"); // the folder dialog is cancelled
     // Gathering the rows cell by cell froze the window for minutes before
