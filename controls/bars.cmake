@@ -9,7 +9,7 @@ if(TAMSO_GUI)
   tamso_add_library(tamso_bars
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/toolbar.cpp ${CMAKE_CURRENT_LIST_DIR}/rebar.cpp
             ${CMAKE_CURRENT_LIST_DIR}/toolbar_pictures.cpp
-    PUBLIC_LIBS tamso_bar_helpers tamso_controls_popup Qt6::Widgets)
+    PUBLIC_LIBS tamso_bar_helpers tamso_controls_popup tamso_controls_base Qt6::Widgets)
   file(GLOB _toolbar_pictures ${CMAKE_SOURCE_DIR}/resources/toolbar/*/*.png)
   list(SORT _toolbar_pictures)
   qt_add_resources(tamso_bars "toolbar_pictures"

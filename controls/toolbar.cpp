@@ -1,5 +1,6 @@
 #include "controls/toolbar.h"
 
+#include "controls/alpha_dib.h"
 #include "controls/chevron.h"
 
 #include "platform/twips.h"
@@ -1114,6 +1115,14 @@ void cToolbar::SetImageSource(int source)
         break;
     }
     if (!strip.isNull()) {
+        // A bitmap strip has no alpha of its own: its key colour, the colour
+        // of its bottom-left pixel, becomes transparent.  A strip that brings
+        // its own alpha keeps it.
+        cAlphaDibSection keyed;
+        keyed.CreateFromPicture(strip.toImage());
+        keyed.MakeTransparent();
+        if (!keyed.IsEmpty())
+            strip = QPixmap::fromImage(keyed.hdc());
         // A strip of square pictures, as many as fit across.
         m_normal.clear();
         const int side = m_buttonSize;

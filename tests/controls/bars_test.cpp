@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionToolButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -408,17 +409,34 @@ TEST(ToolbarButtons, PicturesFromListsAndStrips)
     EXPECT_EQ(a->icon().pixmap(16, QIcon::Active).toImage().pixelColor(8, 8), QColor(Qt::green));
     EXPECT_TRUE(b->icon().isNull());
 
-    // A strip of square pictures, cut at the bar's button size.
+    // A strip of square pictures, cut at the bar's button size; its key
+    // colour (the bottom-left pixel's, magenta) is transparent wherever it
+    // appears, every other pixel opaque.
     QPixmap strip(48, 16);
     strip.fill(Qt::red);
     {
         QPainter painter(&strip);
         painter.fillRect(QRect(16, 0, 16, 16), Qt::cyan);
+        painter.fillRect(QRect(0, 15, 1, 1), Qt::magenta);
+        painter.fillRect(QRect(20, 2, 2, 2), Qt::magenta);
     }
     bar.SetImagePicture(strip);
     bar.SetImageSource(cToolbar::ImageFromPicture);
     bar.SetButtonImage("b", 1);
-    EXPECT_EQ(b->icon().pixmap(16).toImage().pixelColor(8, 8), QColor(Qt::cyan));
+    const QImage bImage = b->icon().pixmap(16).toImage();
+    const QImage aImage = a->icon().pixmap(16).toImage();
+    EXPECT_EQ(bImage.pixelColor(8, 8), QColor(Qt::cyan));
+    EXPECT_EQ(aImage.pixelColor(8, 8), QColor(Qt::red));
+    EXPECT_EQ(qAlpha(aImage.pixel(0, 15)), 0);
+    EXPECT_EQ(qAlpha(bImage.pixel(4, 2)), 0);
+    EXPECT_EQ(qAlpha(bImage.pixel(3, 2)), 255);
+    // The same strip read from a bitmap file.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("strip.bmp"));
+    ASSERT_TRUE(strip.save(file, "BMP"));
+    bar.SetImageFile(file);
+    bar.SetImageSource(cToolbar::ImageFromFile);
+    EXPECT_EQ(qAlpha(a->icon().pixmap(16).toImage().pixel(0, 15)), 0);
     EXPECT_EQ(a->icon().pixmap(16).toImage().pixelColor(8, 8), QColor(Qt::red));
     // No pictures at all: text only, as on a menu bar.
     bar.SetImageSource(cToolbar::ImageNone);
