@@ -3,6 +3,7 @@
 #include "common/byte_cursor.h"
 
 #include <QFile>
+#include <QImageReader>
 #include <QPainter>
 
 #include <algorithm>
@@ -220,10 +221,108 @@ uint8_t cDib::CreateFromBitmapFile(const QString &FileName)
         return 0;
     const BitmapProbe probe = ProbeBitmapFile(file);
     Destroy();
-    if (!probe.ok)
+    if (!probe.ok || !file.seek(0))
         return 0;
+    // The headers were checked against the file's length above: a claimed
+    // size the file cannot hold never reaches the decoder.
+    QImageReader reader(&file, "bmp");
+    reader.setDecideFormatFromContent(false);
+    QImage decoded = reader.read();
+    if (decoded.isNull() || decoded.width() != probe.width || decoded.height() != probe.height)
+        return 0;
+    const QImage::Format format = FormatForDepth(probe.bitsPerPixel);
+    if (probe.bitsPerPixel <= 8) {
+        // The file's colour table, filled up with black to its full length.
+        QList<QRgb> table = decoded.colorTable();
+        table.resize(qsizetype{1} << probe.bitsPerPixel, qRgb(0, 0, 0));
+        if (decoded.format() != format)
+            decoded = decoded.convertToFormat(format, table);
+        decoded.setColorTable(table);
+    } else if (decoded.format() != format) {
+        decoded = decoded.convertToFormat(format);
+    }
+    if (decoded.isNull())
+        return 0;
+    m_image = std::move(decoded);
     SetMetrics(probe.width, probe.height, probe.bitsPerPixel);
     return static_cast<uint8_t>(probe.bitsPerPixel);
+}
+
+void cDib::CloneTo(cDib &other) const
+{
+    if (&other == this)
+        return;
+    other.Destroy();
+    if (m_image.isNull())
+        return;
+    // Rows are held top row first whatever order the file stored them in,
+    // so the copy stands the right way up.
+    other.m_image = m_image.copy();
+    if (other.m_image.isNull())
+        return;
+    other.SetMetrics(m_width, m_height, m_bpp);
+}
+
+bool cDib::LoadBlt(const QImage &source, int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    if (m_image.isNull() || source.isNull())
+        return false;
+    const QRect part = QRect(x, y, width <= 0 ? m_width : width, height <= 0 ? m_height : height)
+                           .intersected(m_image.rect())
+                           .intersected(source.rect());
+    if (part.isEmpty())
+        return true;
+    if (m_bpp > 8) {
+        QPainter painter(&m_image);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(part.topLeft(), source, part);
+        return true;
+    }
+    // A painter cannot draw on a picture with a colour table: draw on a full-
+    // colour copy and map it back to the nearest colours of the table.
+    const QList<QRgb> table = m_image.colorTable();
+    QImage full = m_image.convertToFormat(QImage::Format_RGB32);
+    {
+        QPainter painter(&full);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(part.topLeft(), source, part);
+    }
+    QImage mapped = full.convertToFormat(m_image.format(), table, Qt::ThresholdDither | Qt::AvoidDither);
+    if (mapped.isNull())
+        return false;
+    m_image = std::move(mapped);
+    m_image.setColorTable(table);
+    return true;
+}
+
+bool cDib::Stretch(QPainter &painter, int x, int y, int width, int height, int srcX, int srcY, int srcWidth,
+                   int srcHeight, QPainter::CompositionMode rop) const
+{
+    if (m_image.isNull())
+        return false;
+    const QRect from(srcX, srcY, srcWidth <= 0 ? m_width : srcWidth, srcHeight <= 0 ? m_height : srcHeight);
+    // Whole pixels, no smoothing; the painter's own settings are put back.
+    const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+    const QPainter::CompositionMode mode = painter.compositionMode();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.setCompositionMode(rop);
+    painter.drawImage(QRect(x, y, width, height), m_image, from);
+    painter.setCompositionMode(mode);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
+    return true;
+}
+
+QImage cDib::image() const
+{
+    if (m_image.isNull())
+        return {};
+    QImage copy(m_width, m_height, QImage::Format_RGB32);
+    if (copy.isNull())
+        return {};
+    copy.fill(0);
+    QPainter painter(&copy);
+    Stretch(painter, 0, 0, m_width, m_height, 0, 0, m_width, m_height);
+    return copy;
 }
 
 void cDib::Cls(const QColor &BackColor)
@@ -345,13 +444,16 @@ void pcMemDC::CreateFromPicture(const QImage &picture)
     painter.drawImage(0, 0, picture);
 }
 
-void pcMemDC::PaintPicture(QPainter &painter, int left, int top, int width, int height, int srcLeft,
-                           int srcTop) const
+void pcMemDC::PaintPicture(QPainter &painter, int left, int top, int width, int height, int srcLeft, int srcTop,
+                           QPainter::CompositionMode rop) const
 {
     if (m_image.isNull())
         return;
+    const QPainter::CompositionMode mode = painter.compositionMode();
+    painter.setCompositionMode(rop);
     painter.drawImage(QPoint(left, top), m_image,
                       QRect(srcLeft, srcTop, width < 0 ? m_width : width, height < 0 ? m_height : height));
+    painter.setCompositionMode(mode);
 }
 
 QImage pcMemDC::Picture(int left, int top, int width, int height) const

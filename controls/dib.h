@@ -3,21 +3,21 @@
 // surface whose size only grows.  Both hold a QImage; the JPEG encoder
 // samples that image directly.
 //
-// The scanner asks a bitmap file only for its size and colour depth, for
-// every .bmp on a disc, so CreateFromBitmapFile reads the file's headers and
-// never decodes or allocates pixels: a header that claims 100000 x 100000
-// pixels costs a few dozen bytes of reading.
+// A bitmap file's headers can be read on their own (ProbeBitmapFile) to
+// learn its size and depth: a header that claims 100000 x 100000 pixels
+// costs a few dozen bytes of reading.  cDib::CreateFromBitmapFile checks the
+// same headers against the file's length before it decodes any pixels.
 #pragma once
 
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QPainter>
 #include <QString>
 
 #include <cstdint>
 
 class QIODevice;
-class QPainter;
 
 namespace tamso {
 
@@ -56,13 +56,32 @@ public:
     // 0 when there is no picture.
     uint8_t CreateFromStdPicture(const QImage &picture, bool Force32bpp);
 
-    // The size and depth of a bitmap file from its headers (see above); 0
-    // and the object untouched for an empty file, a file that cannot be
-    // opened, or one the bitmap loader would refuse (a GIF, for one).  The
-    // pixels are not loaded.
+    // Loads a bitmap file at its own size and depth, with its colour table;
+    // returns the file's bits per pixel.  0 and the object untouched for an
+    // empty file or one that cannot be opened; 0 and the object emptied for
+    // a file the bitmap loader refuses: another format (a GIF, for one),
+    // headers that do not fit the file, pixels that cannot be decoded.
     uint8_t CreateFromBitmapFile(const QString &FileName);
 
+    // Gives other a copy of this picture: size, depth, colour table and
+    // pixels, the right way up.  An empty picture leaves other empty.
+    void CloneTo(cDib &other) const;
+
     void Destroy();
+
+    // Copies the rectangle at (x, y) of source to the same place in this
+    // picture (cut to both); a width or height of 0 or less means this
+    // picture's.  With a colour table, each colour becomes the nearest one
+    // of the table.  False when this picture or source is empty.
+    bool LoadBlt(const QImage &source, int32_t x = 0, int32_t y = 0, int32_t width = 0, int32_t height = 0);
+
+    // Draws a rectangle of the picture (a source width or height of 0 or
+    // less means the picture's) stretched onto a rectangle of painter, in
+    // whole pixels without smoothing, by the composition rop; the painter's
+    // own smoothing and composition are put back.  False when empty.
+    bool Stretch(QPainter &painter, int x, int y, int width, int height, int srcX = 0, int srcY = 0,
+                 int srcWidth = 0, int srcHeight = 0,
+                 QPainter::CompositionMode rop = QPainter::CompositionMode_Source) const;
 
     // Fills the whole picture with one colour; nothing when empty.
     void Cls(const QColor &BackColor);
@@ -83,9 +102,10 @@ public:
     void GetBestFitInfo(int32_t DstW, int32_t DstH, int32_t &x, int32_t &y, int32_t &w, int32_t &h,
                         bool StretchFit) const;
 
-    // The pixels; a null image when empty or when only a file's headers
-    // were read.
-    const QImage &image() const { return m_image; }
+    // The surface itself, in the picture's own depth; null when empty.
+    const QImage &hDIBDC() const { return m_image; }
+    // A new full-colour copy of the picture, drawn 1:1; null when empty.
+    QImage image() const;
     bool hasImage() const { return !m_image.isNull(); }
 
     int32_t width() const { return m_width; }
@@ -113,7 +133,7 @@ public:
     // Copies from the surface onto painter; a negative width or height
     // means the surface's.
     void PaintPicture(QPainter &painter, int left, int top, int width = -1, int height = -1, int srcLeft = 0,
-                      int srcTop = 0) const;
+                      int srcTop = 0, QPainter::CompositionMode rop = QPainter::CompositionMode_Source) const;
 
     // A copy of a part of the surface; a null image when there is none.
     QImage Picture(int left = 0, int top = 0, int width = -1, int height = -1) const;

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -123,6 +124,213 @@ TEST(BitmapProbe, FilesGiveDimensionsOrLeaveTheObjectAsSpecified)
     EXPECT_EQ(dib.CreateFromBitmapFile(write("really.gif", QByteArray("GIF89a\x01\x00\x01\x00", 10))), 0);
     EXPECT_EQ(dib.width(), 0);
     EXPECT_EQ(dib.CreateFromBitmapFile(dir.filePath("missing.bmp")), 0);
+}
+
+// An 8-bit bitmap file of w x h pixels whose colour table is `table` and
+// whose rows (given top row first) are stored bottom-up, or top-down with
+// topDown set: each row padded to 4 bytes.
+QByteArray IndexedBitmap(const QList<QRgb> &table, const QList<QByteArray> &rows, bool topDown)
+{
+    const int32_t w = int32_t(rows.first().size());
+    const int32_t h = int32_t(rows.size());
+    const int64_t line = DibBytesPerScanLine(w, 8);
+    QByteArray pixels;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QByteArray &row = rows[topDown ? i : rows.size() - 1 - i];
+        pixels += row + QByteArray(line - row.size(), '\0');
+    }
+    QByteArray out = MakeBitmap(40, w, topDown ? -h : h, 8, 0, 0);
+    // Colours used, then the table between the headers and the pixels.
+    const uint32_t used = uint32_t(table.size());
+    for (int i = 0; i < 4; ++i)
+        out[46 + i] = char((used >> (8 * i)) & 0xFF);
+    QByteArray colours;
+    for (QRgb c : table)
+        colours.append(char(qBlue(c))).append(char(qGreen(c))).append(char(qRed(c))).append('\0');
+    out += colours + pixels;
+    const uint32_t offset = 54 + uint32_t(colours.size());
+    const uint32_t size = uint32_t(out.size());
+    for (int i = 0; i < 4; ++i) {
+        out[2 + i] = char((size >> (8 * i)) & 0xFF);
+        out[10 + i] = char((offset >> (8 * i)) & 0xFF);
+    }
+    return out;
+}
+
+class BitmapFiles : public testing::Test {
+protected:
+    QString Write(const char *name, const QByteArray &bytes)
+    {
+        QFile f(dir.filePath(QLatin1String(name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    }
+    QTemporaryDir dir;
+};
+
+// The thumbnail road: load a bitmap file, find its fit in 96 x 96, resize.
+TEST_F(BitmapFiles, LoadedFittedAndResizedTheRightWayUp)
+{
+    // 200 x 100: red left half, blue right half, a green square top left.
+    QImage picture(200, 100, QImage::Format_RGB888);
+    picture.fill(Qt::red);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 100; x < 200; ++x)
+            picture.setPixelColor(x, y, Qt::blue);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 20; ++x)
+            picture.setPixelColor(x, y, Qt::green);
+    const QString file = dir.filePath(QStringLiteral("wide.bmp"));
+    ASSERT_TRUE(picture.save(file, "BMP"));
+
+    cDib dib;
+    ASSERT_EQ(dib.CreateFromBitmapFile(file), 24);
+    EXPECT_EQ(dib.BPP(), 24);
+    EXPECT_EQ(dib.image().pixel(5, 5), qRgb(0, 255, 0)) << "rows stored bottom-up are read top row first";
+    EXPECT_EQ(dib.image().pixel(5, 95), qRgb(255, 0, 0));
+    int32_t x = 0, y = 0, w = 0, h = 0;
+    dib.GetBestFitInfo(96, 96, x, y, w, h, false);
+    EXPECT_EQ(QRect(x, y, w, h), QRect(0, 24, 96, 48));
+    dib.Resize(w, h, true);
+    EXPECT_EQ(dib.width(), 96);
+    EXPECT_EQ(dib.height(), 48);
+    EXPECT_EQ(dib.BPP(), 24);
+    const QImage fitted = dib.image();
+    EXPECT_EQ(fitted.pixel(3, 3), qRgb(0, 255, 0));
+    EXPECT_EQ(fitted.pixel(20, 40), qRgb(255, 0, 0));
+    EXPECT_EQ(fitted.pixel(80, 40), qRgb(0, 0, 255));
+
+    // A copy stands the same way up as the file-loaded original.
+    cDib clone;
+    dib.CloneTo(clone);
+    EXPECT_EQ(clone.image(), fitted);
+    EXPECT_EQ(clone.BytesPerScanLine(), dib.BytesPerScanLine());
+}
+
+TEST_F(BitmapFiles, ColourTablesAndRowOrderOfEightBitFiles)
+{
+    const QList<QRgb> table = {qRgb(10, 20, 30), qRgb(200, 100, 50), qRgb(0, 128, 255)};
+    const QList<QByteArray> rows = {QByteArray("\x00\x01\x02", 3), QByteArray("\x02\x02\x01", 3)};
+    for (bool topDown : {false, true}) {
+        SCOPED_TRACE(topDown ? "top-down" : "bottom-up");
+        cDib dib;
+        ASSERT_EQ(dib.CreateFromBitmapFile(Write("eight.bmp", IndexedBitmap(table, rows, topDown))), 8);
+        EXPECT_EQ(dib.BytesPerScanLine(), 4);
+        const QImage image = dib.image();
+        EXPECT_EQ(image.pixel(1, 0), table[1]);
+        EXPECT_EQ(image.pixel(0, 1), table[2]);
+        const QByteArray palette = dib.GetPalette();
+        ASSERT_EQ(palette.size(), 1024) << "the table is filled up to 256 entries";
+        EXPECT_EQ(uint8_t(palette[8]), 255); // entry 2: blue, green, red
+        EXPECT_EQ(uint8_t(palette[9]), 128);
+        EXPECT_EQ(uint8_t(palette[12]), 0) << "entries past the file's are black";
+
+        cDib clone;
+        dib.CloneTo(clone);
+        EXPECT_EQ(clone.BPP(), 8);
+        EXPECT_EQ(clone.GetPalette(), palette);
+        EXPECT_EQ(clone.image(), image);
+    }
+    cDib empty, target;
+    ASSERT_TRUE(target.Create(2, 2, 24));
+    empty.CloneTo(target);
+    EXPECT_EQ(target.width(), 0) << "an empty picture's copy is empty";
+}
+
+TEST_F(BitmapFiles, FilesThatDoNotHoldWhatTheirHeadersClaimAreRefused)
+{
+    const QList<QRgb> table = {qRgb(0, 0, 0), qRgb(255, 255, 255)};
+    const QByteArray good = IndexedBitmap(table, {QByteArray(8, '\1'), QByteArray(8, '\0')}, false);
+    QByteArray tallerThanItsPixels = good;
+    tallerThanItsPixels[22] = char(50); // height 50 over two rows of pixels
+    QByteArray offsetPastTheEnd = good;
+    offsetPastTheEnd[11] = char(0x7F);
+    QImage real(21, 13, QImage::Format_RGB888);
+    real.fill(Qt::red);
+    ASSERT_TRUE(real.save(dir.filePath(QStringLiteral("real.bmp")), "BMP"));
+    QFile realFile(dir.filePath(QStringLiteral("real.bmp")));
+    ASSERT_TRUE(realFile.open(QIODevice::ReadOnly));
+    const QByteArray realBytes = realFile.readAll();
+
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } refused[] = {
+        {"last pixel row cut short", good.left(good.size() - 3)},
+        {"24-bit file cut short", realBytes.left(realBytes.size() - 10)},
+        {"height beyond its pixels", tallerThanItsPixels},
+        {"pixels past the end of the file", offsetPastTheEnd},
+        {"headers only", good.left(54)},
+        {"a GIF", QByteArray("GIF89a\x01\x00\x01\x00\x00\x00\x00", 13)},
+    };
+    for (const auto &row : refused) {
+        SCOPED_TRACE(row.name);
+        cDib dib;
+        ASSERT_TRUE(dib.Create(4, 4, 24));
+        EXPECT_EQ(dib.CreateFromBitmapFile(Write("bad.bmp", row.bytes)), 0);
+        EXPECT_EQ(dib.width(), 0);
+        EXPECT_TRUE(dib.image().isNull());
+    }
+    cDib dib;
+    EXPECT_EQ(dib.CreateFromBitmapFile(Write("good.bmp", good)), 8);
+    EXPECT_EQ(dib.image().pixel(0, 0), qRgb(255, 255, 255));
+}
+
+TEST(cDib, LoadBltCopiesInPlaceAndStretchDrawsWholePixels)
+{
+    QImage source(6, 4, QImage::Format_RGB32);
+    source.fill(qRgb(200, 100, 50));
+    source.setPixel(2, 1, qRgb(0, 0, 255));
+
+    cDib dib;
+    EXPECT_FALSE(dib.LoadBlt(source)) << "no picture yet";
+    ASSERT_TRUE(dib.Create(4, 3, 24));
+    EXPECT_FALSE(dib.LoadBlt(QImage()));
+    ASSERT_TRUE(dib.LoadBlt(source, 2, 1, 5, 1)); // cut to the picture's right edge
+    QImage image = dib.image();
+    EXPECT_EQ(image.pixel(2, 1), qRgb(0, 0, 255)) << "the same place in both";
+    EXPECT_EQ(image.pixel(3, 1), qRgb(200, 100, 50));
+    EXPECT_EQ(image.pixel(1, 1), qRgb(0, 0, 0)) << "left of the rectangle";
+    EXPECT_EQ(image.pixel(2, 2), qRgb(0, 0, 0)) << "below it";
+    ASSERT_TRUE(dib.LoadBlt(source, 0, 0, 0, 0)); // 0: the whole picture
+    EXPECT_EQ(dib.image().pixel(0, 2), qRgb(200, 100, 50));
+
+    // With a colour table a copied colour becomes the nearest entry.
+    cDib indexed;
+    ASSERT_TRUE(indexed.Create(2, 2, 8));
+    indexed.SetPalette(QByteArray("\x00\x00\x00\x00\xff\x00\x00\x00\x30\x60\xc0\x00", 12));
+    ASSERT_TRUE(indexed.LoadBlt(source, 0, 0, 0, 0));
+    EXPECT_EQ(indexed.BPP(), 8);
+    EXPECT_EQ(indexed.image().pixel(0, 0), qRgb(192, 96, 48));
+    EXPECT_EQ(indexed.image().pixel(1, 1), qRgb(192, 96, 48));
+
+    // 2 x 2 checks stretched to 8 x 8: whole blocks, no blended edges.
+    cDib checks;
+    ASSERT_TRUE(checks.Create(2, 2, 32));
+    QImage pattern(2, 2, QImage::Format_RGB32);
+    pattern.setPixel(0, 0, qRgb(255, 0, 0));
+    pattern.setPixel(1, 0, qRgb(0, 255, 0));
+    pattern.setPixel(0, 1, qRgb(0, 0, 255));
+    pattern.setPixel(1, 1, qRgb(255, 255, 255));
+    ASSERT_TRUE(checks.LoadBlt(pattern));
+    QImage target(10, 10, QImage::Format_RGB32);
+    target.fill(Qt::black);
+    QPainter painter(&target);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    EXPECT_TRUE(checks.Stretch(painter, 1, 1, 8, 8));
+    EXPECT_TRUE(painter.testRenderHint(QPainter::SmoothPixmapTransform)) << "the painter's setting is put back";
+    EXPECT_TRUE(checks.Stretch(painter, 0, 9, 2, 1, 1, 1, 1, 1)); // one source pixel, stretched across
+    painter.end();
+    EXPECT_EQ(target.pixel(4, 4), qRgb(255, 0, 0));
+    EXPECT_EQ(target.pixel(5, 4), qRgb(0, 255, 0));
+    EXPECT_EQ(target.pixel(4, 5), qRgb(0, 0, 255));
+    EXPECT_EQ(target.pixel(8, 8), qRgb(255, 255, 255));
+    EXPECT_EQ(target.pixel(0, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(target.pixel(1, 9), qRgb(255, 255, 255));
+
+    QPainter other(&target);
+    EXPECT_FALSE(cDib().Stretch(other, 0, 0, 4, 4));
 }
 
 TEST(cDib, BestFit)
