@@ -9,6 +9,7 @@
 #include "common/path_helpers.h"
 #include "common/services.h"
 #include "controls/header_band.h"
+#include "controls/small_controls.h"
 #include "platform/rebase_path.h"
 #include "platform/twips.h"
 #include "platform/whole_file.h"
@@ -198,7 +199,7 @@ bool ConvertCatalog(const QString &path, bool backup, const StepHooks &hooks, QS
 // --- the window both wizards share ------------------------------------------------
 
 WizardWindow::WizardWindow(const WizardServices &services, const char *name, const QString &caption,
-                           const QString &heading, const QString &filter, QWidget *owner)
+                           const QString &heading, const QString &filter, ProgressFrame frame, QWidget *owner)
     : QDialog(owner, FixedDialogFlags(false)), m_services(services), m_filter(filter)
 {
     setObjectName(QLatin1String(name));
@@ -244,11 +245,19 @@ WizardWindow::WizardWindow(const WizardServices &services, const char *name, con
     cmdAdd = button("cmdAdd", "Add", 1140);
     cmdRemove = button("cmdRemove", "Remove", 1140);
     cmdClear = button("cmdClear", "Clear", 1140);
-    Frame1 = new QGroupBox(QStringLiteral("Progress"), this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Progress1 = new QProgressBar(Frame1);
+    if (frame == ProgressFrame::Drawn) {
+        cFrame1 = new cFrame(this);
+        cFrame1->setObjectName(QStringLiteral("cFrame1"));
+        cFrame1->setCaption(QStringLiteral("Progress"));
+        m_progressFrame = cFrame1;
+    } else {
+        Frame1 = new QGroupBox(QStringLiteral("Progress"), this);
+        Frame1->setObjectName(QStringLiteral("Frame1"));
+        m_progressFrame = Frame1;
+    }
+    Progress1 = new QProgressBar(m_progressFrame);
     Progress1->setObjectName(QStringLiteral("Progress1"));
-    Progress2 = new QProgressBar(Frame1);
+    Progress2 = new QProgressBar(m_progressFrame);
     Progress2->setObjectName(QStringLiteral("Progress2"));
     for (QProgressBar *bar : {Progress1, Progress2}) {
         bar->setRange(0, 100);
@@ -281,11 +290,14 @@ void WizardWindow::Build(QLayout *options)
     listButtons->addWidget(cmdClear);
     listButtons->addStretch(1);
     listButtons->addLayout(options);
-    auto *bars = new QGridLayout(Frame1);
-    auto *current = new QLabel(QStringLiteral("Current Catalog:"), Frame1);
-    current->setObjectName(QStringLiteral("Label3"));
-    auto *overall = new QLabel(QStringLiteral("Overall Progress:"), Frame1);
-    overall->setObjectName(QStringLiteral("Label4"));
+    auto *bars = new QGridLayout(m_progressFrame);
+    const bool drawn = cFrame1 != nullptr;
+    auto *current = new QLabel(drawn ? QStringLiteral("Current Catalog :") : QStringLiteral("Current Catalog:"),
+                               m_progressFrame);
+    current->setObjectName(drawn ? QStringLiteral("Label2") : QStringLiteral("Label3"));
+    auto *overall = new QLabel(drawn ? QStringLiteral("Overall Progress :") : QStringLiteral("Overall Progress:"),
+                               m_progressFrame);
+    overall->setObjectName(drawn ? QStringLiteral("Label3") : QStringLiteral("Label4"));
     bars->addWidget(current, 0, 0);
     bars->addWidget(Progress1, 0, 1);
     bars->addWidget(overall, 1, 0);
@@ -306,7 +318,7 @@ void WizardWindow::Build(QLayout *options)
     layout->addLayout(top);
     layout->addWidget(ListView1, 1);
     layout->addLayout(listButtons);
-    layout->addWidget(Frame1);
+    layout->addWidget(m_progressFrame);
     layout->addWidget(line);
     layout->addLayout(buttons);
     FixSizeToContents(this);
@@ -479,7 +491,8 @@ void WizardWindow::cmdOK_Click()
 void WizardWindow::cmdReset_Click()
 {
     EnableControls(true);
-    Frame1->setTitle(QStringLiteral("Progress"));
+    if (Frame1)
+        Frame1->setTitle(QStringLiteral("Progress"));
     cmdCancel->setText(QStringLiteral("Cancel"));
     Progress1->setValue(0);
     Progress2->setValue(0);
@@ -527,7 +540,7 @@ void WizardWindow::closeEvent(QCloseEvent *event)
 frmWizLetter::frmWizLetter(const WizardServices &services, QWidget *owner)
     : WizardWindow(services, "frmWizLetter", QStringLiteral("Change Drive Letter Wizard"),
                    QStringLiteral("Catalogs to change:"),
-                   QStringLiteral("Tamsorin Catalog Files (*.tmc)|*.tmc"), owner)
+                   QStringLiteral("Tamsorin Catalog Files (*.tmc)|*.tmc"), ProgressFrame::GroupBox, owner)
 {
     Combo1 = new QComboBox(this);
     Combo1->setObjectName(QStringLiteral("Combo1"));
@@ -601,9 +614,8 @@ QString frmWizLetter::NotCompletedText() const
 frmWizMigration::frmWizMigration(const WizardServices &services, QWidget *owner)
     : WizardWindow(services, "frmWizMigration", QStringLiteral("Catalog Migration Wizard"),
                    QStringLiteral("Catalogs to convert:"),
-                   QStringLiteral("Tamsorin 1.0 - 2.0 Catalog Files (*.tmc)|*.tmc"), owner)
+                   QStringLiteral("Tamsorin 1.0 - 2.0 Catalog Files (*.tmc)|*.tmc"), ProgressFrame::Drawn, owner)
 {
-    Frame1->setObjectName(QStringLiteral("cFrame1"));
     chkBackup = new QCheckBox(QStringLiteral("Create Backup"), this);
     chkBackup->setObjectName(QStringLiteral("chkBackup"));
     chkBackup->setChecked(true);

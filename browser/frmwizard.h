@@ -28,6 +28,7 @@ namespace tamso {
 
 class FileDialogProvider;
 class Prompts;
+class cFrame;
 
 // The status picture of a listed catalog.
 enum WizardIcon : int { kIconListed = 1, kIconRunning = 2, kIconDone = 3, kIconFailed = 4 };
@@ -101,7 +102,10 @@ public:
     QPushButton *cmdAdd;
     QPushButton *cmdRemove;
     QPushButton *cmdClear;
-    QGroupBox *Frame1;
+    // The progress frame: a group box on the letter wizard, the drawn
+    // frame on the migration wizard; the other one is null.
+    QGroupBox *Frame1 = nullptr;
+    cFrame *cFrame1 = nullptr;
     QProgressBar *Progress1; // the current catalog
     QProgressBar *Progress2; // overall
     QPushButton *cmdOK;
@@ -112,8 +116,9 @@ public slots:
     void reject() override;
 
 protected:
+    enum class ProgressFrame { GroupBox, Drawn };
     WizardWindow(const WizardServices &services, const char *name, const QString &caption, const QString &heading,
-                 const QString &filter, QWidget *owner);
+                 const QString &filter, ProgressFrame frame, QWidget *owner);
     // Lays the window out with the wizard's own options beside the buttons.
     void Build(QLayout *options);
     void closeEvent(QCloseEvent *event) override;
@@ -138,6 +143,7 @@ private:
     void SelectRow(int row);
     void ShowCount(bool zeroAsText);
 
+    QWidget *m_progressFrame = nullptr; // Frame1 or cFrame1
     QString m_filter;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

@@ -10,6 +10,7 @@
 #include "browser/frmtree.h"
 #include "browser/frmwizard.h"
 #include "common/file_times.h"
+#include "controls/small_controls.h"
 #include "platform/app_paths.h"
 #include "scan/views/catalog_tree_model.h"
 #include "tests/scan/operations/old_format_bytes.h"
@@ -852,6 +853,44 @@ TEST_F(Wizards, MigrationConvertsEachOlderFormatWithBackupAndDates)
     EXPECT_FALSE(QFileInfo::exists(MigrationBackupPath(current)));
     EXPECT_EQ(prompts.messages, (QStringList{QStringLiteral("Unable to set compatible version."),
                                              QStringLiteral("The converting process is completed.")}));
+}
+
+TEST_F(Wizards, MigrationShowsItsProgressInTheDrawnFrame)
+{
+    frmWizMigration wizard(Services(), nullptr);
+    ASSERT_NE(wizard.cFrame1, nullptr);
+    EXPECT_EQ(wizard.Frame1, nullptr);
+    EXPECT_TRUE(wizard.findChildren<QGroupBox *>().isEmpty()) << "no plain group box";
+    EXPECT_EQ(wizard.cFrame1->objectName(), QStringLiteral("cFrame1"));
+    EXPECT_EQ(wizard.cFrame1->Caption(), QStringLiteral("Progress"));
+    auto *current = wizard.cFrame1->findChild<QLabel *>(QStringLiteral("Label2"));
+    auto *overall = wizard.cFrame1->findChild<QLabel *>(QStringLiteral("Label3"));
+    ASSERT_TRUE(current && overall);
+    EXPECT_EQ(current->text(), QStringLiteral("Current Catalog :"));
+    EXPECT_EQ(overall->text(), QStringLiteral("Overall Progress :"));
+    EXPECT_TRUE(wizard.cFrame1->isAncestorOf(wizard.Progress1));
+    EXPECT_TRUE(wizard.cFrame1->isAncestorOf(wizard.Progress2));
+
+    // The caption in blue over a gap in the rounded border, the bars below
+    // the caption.
+    wizard.show();
+    QApplication::processEvents();
+    const QImage image = wizard.cFrame1->grab().toImage();
+    const QRect caption = wizard.cFrame1->CaptionRect();
+    int blue = 0;
+    for (int y = caption.top(); y <= caption.bottom(); ++y)
+        for (int x = caption.left(); x <= caption.right(); ++x)
+            blue += image.pixel(x, y) == cFrame::kCaptionColor;
+    EXPECT_GT(blue, 0);
+    EXPECT_EQ(image.pixel(wizard.cFrame1->width() - 20, wizard.cFrame1->BorderTop()), cFrame::kBorderColor);
+    EXPECT_EQ(image.pixel(wizard.cFrame1->width() / 2, wizard.cFrame1->height() - 1), cFrame::kBorderColor);
+    EXPECT_GT(wizard.Progress1->mapTo(wizard.cFrame1, QPoint(0, 0)).y(), caption.bottom());
+
+    // The letter wizard keeps its group box, whose caption names each catalog.
+    frmWizLetter letter(Services(), nullptr);
+    ASSERT_NE(letter.Frame1, nullptr);
+    EXPECT_EQ(letter.cFrame1, nullptr);
+    EXPECT_TRUE(letter.Frame1->isAncestorOf(letter.Progress1));
 }
 
 TEST_F(ExportTools, WizardCommandsAskFirstAndOfferToReopenAChangedCatalog)
