@@ -3,8 +3,11 @@
 #include "scan/thumbnails/file_icon.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -38,7 +41,7 @@ void Draw(QPainter &painter, const QImage &image, int x, int y, bool selected, b
           const QColor &cutColour)
 {
     if (cut) {
-        painter.drawImage(x, y, Blend(image, cutColour.isValid() ? cutColour : QColor(Qt::white)));
+        painter.drawImage(x, y, Blend(image, cutColour.isValid() ? cutColour : QGuiApplication::palette().base().color()));
     } else if (disabled) {
         const QPixmap pixmap = QPixmap::fromImage(image);
         painter.drawPixmap(x, y, QIcon(pixmap).pixmap(pixmap.size(), QIcon::Disabled));
@@ -49,7 +52,69 @@ void Draw(QPainter &painter, const QImage &image, int x, int y, bool selected, b
     }
 }
 
+// The sixteen colours of a 4-bit list.
+const QList<QRgb> &StandardColours()
+{
+    static const QList<QRgb> colours = {
+        qRgb(0, 0, 0),     qRgb(128, 0, 0),   qRgb(0, 128, 0),     qRgb(128, 128, 0),
+        qRgb(0, 0, 128),   qRgb(128, 0, 128), qRgb(0, 128, 128),   qRgb(192, 192, 192),
+        qRgb(128, 128, 128), qRgb(255, 0, 0), qRgb(0, 255, 0),     qRgb(255, 255, 0),
+        qRgb(0, 0, 255),   qRgb(255, 0, 255), qRgb(0, 255, 255),   qRgb(255, 255, 255),
+    };
+    return colours;
+}
+
+// The greys of a classic bitmap in the desktop's colours.
+QImage MapSysColors(const QImage &image)
+{
+    const QPalette palette = QGuiApplication::palette();
+    const QRgb shadow = palette.color(QPalette::Active, QPalette::Dark).rgb();
+    const QRgb face = palette.color(QPalette::Active, QPalette::Button).rgb();
+    const QRgb light = palette.color(QPalette::Active, QPalette::Midlight).rgb();
+    QImage out = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < out.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            if (qAlpha(row[x]) != 255)
+                continue;
+            switch (row[x] & 0xFFFFFFu) {
+            case 0x808080u: row[x] = shadow; break;
+            case 0xC0C0C0u: row[x] = face; break;
+            case 0xDFDFDFu: row[x] = light; break;
+            default: break;
+            }
+        }
+    }
+    return out;
+}
+
 } // namespace
+
+int SystemColourDepth()
+{
+    const QScreen *screen = qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+        ? QGuiApplication::primaryScreen()
+        : nullptr;
+    return screen ? screen->depth() : 32;
+}
+
+QIcon IconToPicture(const QImage &hIcon)
+{
+    return hIcon.isNull() ? QIcon() : QIcon(QPixmap::fromImage(hIcon));
+}
+
+QPixmap BitmapToPicture(const QImage &hBmp)
+{
+    return hBmp.isNull() ? QPixmap() : QPixmap::fromImage(hBmp);
+}
+
+int32_t TranslateColor(OleColor colour, const QPalette &palette)
+{
+    const QColor translated = TranslateOleColor(colour, palette);
+    if (!translated.isValid())
+        return -1;
+    return int32_t(translated.red() | translated.green() << 8 | translated.blue() << 16);
+}
 
 bool cImageList::Create()
 {
@@ -57,8 +122,43 @@ bool cImageList::Create()
     m_error = 0;
     if (m_cx <= 0 || m_cy <= 0)
         return false;
+    m_keptDepth = m_depth == 0 ? SystemColourDepth() : m_depth;
     m_created = true;
     return true;
+}
+
+QImage cImageList::AtDepth(QImage image) const
+{
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    if (m_keptDepth >= 32 || m_keptDepth <= 0)
+        return image;
+    // Below 32 bits the mask alone says what is transparent.
+    QImage alpha = image.convertToFormat(QImage::Format_Alpha8);
+    constexpr auto kNoDither = Qt::ThresholdDither | Qt::AvoidDither;
+    switch (m_keptDepth) {
+    case 4:
+        image = image.convertToFormat(QImage::Format_RGB32)
+                    .convertToFormat(QImage::Format_Indexed8, StandardColours(), kNoDither)
+                    .convertToFormat(QImage::Format_ARGB32);
+        break;
+    case 8:
+        image = image.convertToFormat(QImage::Format_RGB32)
+                    .convertToFormat(QImage::Format_Indexed8, kNoDither)
+                    .convertToFormat(QImage::Format_ARGB32);
+        break;
+    case 16:
+        image = image.convertToFormat(QImage::Format_RGB555, kNoDither).convertToFormat(QImage::Format_ARGB32);
+        break;
+    default:
+        break;
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        auto *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        const uchar *mask = alpha.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x)
+            row[x] = mask[x] == 0 ? 0u : (row[x] | 0xFF000000u);
+    }
+    return image;
 }
 
 void cImageList::Destroy()
@@ -153,12 +253,12 @@ bool cImageList::AddFromHandle(const QImage &hImage, ImageType iType, const QStr
             QPainter painter(&slice);
             painter.drawImage(0, 0, masked, i * m_cx, 0, m_cx, m_cy);
             painter.end();
-            m_images.push_back(slice);
+            m_images.push_back(AtDepth(slice));
             m_keys.append(QString());
         }
     } else {
-        m_images.push_back(hImage.convertToFormat(QImage::Format_ARGB32)
-                               .scaled(m_cx, m_cy, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        m_images.push_back(AtDepth(hImage.convertToFormat(QImage::Format_ARGB32)
+                                       .scaled(m_cx, m_cy, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
         m_keys.append(QString());
     }
     m_keys[first] = vKey;
@@ -172,13 +272,39 @@ bool cImageList::AddFromHandle(const QImage &hImage, ImageType iType, const QStr
     return true;
 }
 
-bool cImageList::AddFromFile(const QString &sFileName, ImageType iType, const QString &vKey,
-                             std::optional<QColor> lBackColor, const QVariant &vKeyAfter)
+bool cImageList::AddPicture(const QString &path, ImageType iType, const QString &vKey, bool bMapSysColors,
+                            std::optional<QColor> lBackColor, const QVariant &vKeyAfter)
 {
+    m_error = 0;
     if (!m_created)
         return false;
-    const QImage image(sFileName);
+    QImage image;
+    if (!QImageReader(path).canRead())
+        return false;
+    if (iType == Bitmap)
+        image = QImageReader(path).read();
+    else // an icon file may hold several sizes: the one nearest the list's
+        image = QIcon(path).pixmap(QSize(m_cx, m_cy)).toImage();
+    if (image.isNull())
+        return false;
+    if (bMapSysColors)
+        image = MapSysColors(image);
     return AddFromHandle(image, iType, vKey, lBackColor, vKeyAfter);
+}
+
+bool cImageList::AddFromFile(const QString &sFileName, ImageType iType, const QString &vKey, bool bMapSysColors,
+                             std::optional<QColor> lBackColor, const QVariant &vKeyAfter)
+{
+    return AddPicture(sFileName, iType, vKey, bMapSysColors, lBackColor, vKeyAfter);
+}
+
+bool cImageList::AddFromResourceID(const QString &resourcePath, ImageType iType, const QString &vKey,
+                                   bool bMapSysColors, std::optional<QColor> lBackColor, const QVariant &vKeyAfter)
+{
+    // Only pictures built into the program: a resource path starts with ":".
+    if (!resourcePath.startsWith(QLatin1Char(':')))
+        return false;
+    return AddPicture(resourcePath, iType, vKey, bMapSysColors, lBackColor, vKeyAfter);
 }
 
 bool cImageList::AddFromPictureBox(const QImage &picture, const QString &vKey, int LeftPixels, int TopPixels,

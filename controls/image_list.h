@@ -9,10 +9,14 @@
 // when it went well).
 #pragma once
 
+#include "controls/bar_helpers.h"
+
 #include <QColor>
 #include <QHash>
 #include <QIcon>
 #include <QImage>
+#include <QPalette>
+#include <QPixmap>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -27,6 +31,19 @@ namespace tamso {
 inline constexpr int kImageListBadKey = 9;
 inline constexpr int kImageListKeyInUse = 457;
 
+// Bits per pixel of the desktop (24 or 32 on a full-colour screen); 32
+// when there is no screen to ask.
+int SystemColourDepth();
+
+// A picture as the icon or the plain picture a control shows; null for a
+// null picture.
+QIcon IconToPicture(const QImage &hIcon);
+QPixmap BitmapToPicture(const QImage &hBmp);
+
+// An OLE colour (system colours from palette) as a red, green, blue value
+// with red in the low byte; -1 when it cannot be translated.
+int32_t TranslateColor(OleColor colour, const QPalette &palette);
+
 class cImageList {
 public:
     enum ImageType { Bitmap = 0, Icon = 1, Cursor = 2 };
@@ -36,6 +53,14 @@ public:
     // Take effect at the next Create.
     void setIconSizeX(int pixels) { m_cx = pixels; }
     void setIconSizeY(int pixels) { m_cy = pixels; }
+    // Bits per pixel the images are kept in: 4 and 8 keep at most 16 (the
+    // standard colours) or 256 colours, 16 keeps 5 bits a channel, 24 and
+    // 32 full colour; below 32 a pixel is either transparent or opaque, at
+    // 32 it keeps its own alpha.  0 is the desktop's depth.  Takes effect
+    // at the next Create.
+    int ColourDepth() const { return m_depth; }
+    void setColourDepth(int bits) { m_depth = bits; }
+    static int SystemColourDepth() { return tamso::SystemColourDepth(); }
 
     // An empty list of the icon size; false for a size that is no size.
     bool Create();
@@ -60,8 +85,17 @@ public:
     // and it moves up.  False without a list or a picture.
     bool AddFromHandle(const QImage &hImage, ImageType iType, const QString &vKey = {},
                        std::optional<QColor> lBackColor = std::nullopt, const QVariant &vKeyAfter = {});
-    bool AddFromFile(const QString &sFileName, ImageType iType, const QString &vKey = {},
+    // A picture file, or a picture built into the program (a resource path
+    // such as ":/toolbar/standard/00_new.png"), added as AddFromHandle adds
+    // it; icons and cursors are read at the icon size, bitmaps at their own.
+    // bMapSysColors gives the three greys of a classic bitmap the desktop's
+    // colours: 128 the button shadow, 192 the button face, 223 the light
+    // edge.  False without a list or when the picture cannot be read.
+    bool AddFromFile(const QString &sFileName, ImageType iType, const QString &vKey = {}, bool bMapSysColors = false,
                      std::optional<QColor> lBackColor = std::nullopt, const QVariant &vKeyAfter = {});
+    bool AddFromResourceID(const QString &resourcePath, ImageType iType, const QString &vKey = {},
+                           bool bMapSysColors = false, std::optional<QColor> lBackColor = std::nullopt,
+                           const QVariant &vKeyAfter = {});
     // At most one icon size cut at (LeftPixels, TopPixels) from a picture,
     // less at its right and bottom edges, on the back colour.
     bool AddFromPictureBox(const QImage &picture, const QString &vKey, int LeftPixels, int TopPixels,
@@ -72,7 +106,8 @@ public:
     bool SwapOrCopyImage(const QVariant &vKeySrc, const QVariant &vKeyDst, int eSwap);
 
     // Draws an image: half blended with the highlight when selected, half
-    // blended with the cut colour when cut, greyed when disabled.
+    // blended with the cut colour (an invalid one: the window colour) when
+    // cut, greyed when disabled.
     void DrawImage(const QVariant &vKey, QPainter &painter, int xPixels, int yPixels, bool bSelected = false,
                    bool bCut = false, bool bDisabled = false, const QColor &oCutDitherColour = QColor());
     QIcon ItemPicture(const QVariant &vKey);
@@ -86,6 +121,13 @@ public:
 
     const QImage &Image(int index) const { return m_images[std::size_t(index)]; }
 
+    static QIcon IconToPicture(const QImage &hIcon) { return tamso::IconToPicture(hIcon); }
+    static QPixmap BitmapToPicture(const QImage &hBmp) { return tamso::BitmapToPicture(hBmp); }
+    static int32_t TranslateColor(OleColor colour, const QPalette &palette)
+    {
+        return tamso::TranslateColor(colour, palette);
+    }
+
 private:
     bool Fail(int error)
     {
@@ -93,10 +135,15 @@ private:
         return false;
     }
     QImage Masked(const QImage &image, std::optional<QColor> back) const;
+    QImage AtDepth(QImage image) const;
+    bool AddPicture(const QString &path, ImageType iType, const QString &vKey, bool bMapSysColors,
+                    std::optional<QColor> lBackColor, const QVariant &vKeyAfter);
     void MoveBlock(int from, int count, int to);
 
     int m_cx = 16;
     int m_cy = 16;
+    int m_depth = 0;
+    int m_keptDepth = 32; // the depth of the list made by Create
     bool m_created = false;
     std::vector<QImage> m_images;
     QStringList m_keys;
@@ -125,6 +172,14 @@ public:
     QImage ImagePictureStrip(const QList<QVariant> &vKeys, const QColor &oBackColor = Qt::white,
                              bool bForceLoadFromDisk = false);
     int ImageCount() const { return int(m_images.size()); }
+
+    static int SystemColourDepth() { return tamso::SystemColourDepth(); }
+    static QIcon IconToPicture(const QImage &hIcon) { return tamso::IconToPicture(hIcon); }
+    static QPixmap BitmapToPicture(const QImage &hBmp) { return tamso::BitmapToPicture(hBmp); }
+    static int32_t TranslateColor(OleColor colour, const QPalette &palette)
+    {
+        return tamso::TranslateColor(colour, palette);
+    }
 
 private:
     QImage ImageOf(const QVariant &vKey);

@@ -5,6 +5,8 @@
 #include "controls/toolbar_host.h"
 
 #include <QApplication>
+#include <QSet>
+#include <QTemporaryDir>
 #include <QPainter>
 #include <QPointer>
 #include <QTest>
@@ -352,6 +354,139 @@ TEST(ImageLists, KeysPositionsAndTheirErrors)
     EXPECT_FALSE(list.ItemPicture(QStringLiteral("open")).isNull());
     list.Destroy();
     EXPECT_EQ(list.ImageCount(), 0);
+}
+
+TEST(ImageLists, AOneImageStripHasThatImageInItsPlace)
+{
+    App();
+    cImageList list;
+    ASSERT_TRUE(list.Create());
+    ASSERT_TRUE(list.AddFromHandle(Strip(3), cImageList::Bitmap));
+    const struct {
+        int start, end;
+        bool drawn[3];
+    } cases[] = {{2, 2, {false, true, false}}, {1, 3, {true, true, true}}, {3, 3, {false, false, true}}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << " to " << c.end);
+        const QImage strip = list.ImagePictureStrip(c.start, c.end, Qt::white);
+        ASSERT_EQ(strip.size(), QSize(48, 16)) << "as wide as the whole list";
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(strip.pixel(i * 16 + 8, 8) != qRgb(255, 255, 255), c.drawn[i]) << i;
+            EXPECT_EQ(strip.pixel(i * 16 + 1, 1), qRgb(255, 255, 255)) << "the key colour shows the back colour";
+        }
+    }
+    EXPECT_TRUE(list.ImagePictureStrip(3, 1).isNull());
+}
+
+TEST(ImageLists, ColourDepthDecidesWhatAnImageKeeps)
+{
+    App();
+    // A ramp of 256 reds, and a half-transparent icon.
+    QImage ramp(256, 1, QImage::Format_RGB32);
+    for (int x = 0; x < 256; ++x)
+        ramp.setPixel(x, 0, qRgb(x, 0, 0));
+    QImage half(1, 1, QImage::Format_ARGB32);
+    half.setPixel(0, 0, qRgba(200, 100, 50, 128));
+    const struct {
+        int depth;
+        int reds;      // levels of red the ramp keeps
+        int halfAlpha; // the half-transparent pixel's alpha
+    } cases[] = {{32, 256, 128}, {24, 256, 255}, {16, 32, 255}, {8, 256, 255}, {4, 3, 255}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.depth);
+        cImageList list;
+        list.setColourDepth(c.depth);
+        list.setIconSizeX(256);
+        list.setIconSizeY(1);
+        EXPECT_EQ(list.ImageCount(), 0);
+        ASSERT_TRUE(list.Create());
+        ASSERT_TRUE(list.AddFromHandle(ramp, cImageList::Bitmap, {}, QColor(Qt::green)));
+        QSet<int> reds;
+        for (int x = 0; x < 256; ++x)
+            reds.insert(qRed(list.Image(0).pixel(x, 0)));
+        EXPECT_EQ(reds.size(), c.reds);
+        list.setIconSizeX(1);
+        ASSERT_TRUE(list.Create());
+        ASSERT_TRUE(list.AddFromHandle(half, cImageList::Icon));
+        EXPECT_EQ(qAlpha(list.Image(0).pixel(0, 0)), c.halfAlpha);
+    }
+    cImageList list;
+    EXPECT_EQ(list.ColourDepth(), 0) << "the desktop's depth until set";
+    EXPECT_GE(cImageList::SystemColourDepth(), 24);
+}
+
+TEST(ImageLists, PicturesFromResourcesAndFiles)
+{
+    App();
+    cImageList list;
+    ASSERT_TRUE(list.Create());
+    EXPECT_TRUE(list.AddFromResourceID(QStringLiteral(":/toolbar/standard/00_new.png"), cImageList::Bitmap,
+                                       QStringLiteral("new")));
+    EXPECT_EQ(list.ItemIndex(QStringLiteral("new")), 0);
+    EXPECT_FALSE(list.AddFromResourceID(QStringLiteral(":/toolbar/standard/none.png"), cImageList::Bitmap));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("greys.bmp"));
+    EXPECT_FALSE(list.AddFromResourceID(file, cImageList::Bitmap)) << "only pictures built into the program";
+
+    // Icons are read at the list's size.
+    cImageList large;
+    large.setIconSizeX(32);
+    large.setIconSizeY(32);
+    ASSERT_TRUE(large.Create());
+    ASSERT_TRUE(large.AddFromResourceID(QStringLiteral(":/toolbar/standard/01_open.png"), cImageList::Icon));
+    EXPECT_EQ(large.Image(0).size(), QSize(32, 32));
+
+    // The greys of a classic bitmap take the desktop's colours on request.
+    QImage greys(16, 16, QImage::Format_RGB32);
+    greys.fill(Qt::magenta); // the key colour
+    greys.setPixel(1, 0, qRgb(128, 128, 128));
+    greys.setPixel(2, 0, qRgb(192, 192, 192));
+    greys.setPixel(3, 0, qRgb(223, 223, 223));
+    greys.setPixel(4, 0, qRgb(100, 100, 100));
+    ASSERT_TRUE(greys.save(file, "BMP"));
+    QPalette palette = QGuiApplication::palette();
+    const QPalette saved = palette;
+    palette.setColor(QPalette::Dark, QColor(10, 20, 30));
+    palette.setColor(QPalette::Button, QColor(40, 50, 60));
+    palette.setColor(QPalette::Midlight, QColor(70, 80, 90));
+    QGuiApplication::setPalette(palette);
+    ASSERT_TRUE(list.AddFromFile(file, cImageList::Bitmap, QStringLiteral("mapped"), true));
+    ASSERT_TRUE(list.AddFromFile(file, cImageList::Bitmap, QStringLiteral("plain"), false));
+    QGuiApplication::setPalette(saved);
+    const QImage mapped = list.ItemCopyOfIcon(QStringLiteral("mapped"));
+    const QImage plain = list.ItemCopyOfIcon(QStringLiteral("plain"));
+    EXPECT_EQ(mapped.pixel(1, 0), qRgb(10, 20, 30));
+    EXPECT_EQ(mapped.pixel(2, 0), qRgb(40, 50, 60));
+    EXPECT_EQ(mapped.pixel(3, 0), qRgb(70, 80, 90));
+    EXPECT_EQ(mapped.pixel(4, 0), qRgb(100, 100, 100));
+    EXPECT_EQ(mapped.pixel(0, 0), 0u) << "the key colour stays transparent";
+    EXPECT_EQ(plain.pixel(2, 0), qRgb(192, 192, 192));
+    EXPECT_FALSE(list.AddFromFile(dir.filePath(QStringLiteral("missing.bmp")), cImageList::Bitmap));
+}
+
+TEST(ImageLists, PictureObjectsAndColours)
+{
+    App();
+    EXPECT_TRUE(cImageList::IconToPicture(QImage()).isNull());
+    EXPECT_TRUE(cSysImageList::BitmapToPicture(QImage()).isNull());
+    const QImage red = Strip(1, qRgb(255, 0, 0));
+    EXPECT_EQ(cImageList::IconToPicture(red).pixmap(16).toImage().pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(cSysImageList::BitmapToPicture(red).size(), QSize(16, 16));
+
+    QPalette palette;
+    palette.setColor(QPalette::Active, QPalette::Button, QColor(1, 2, 3));
+    const struct {
+        OleColor colour;
+        int32_t rgb;
+    } cases[] = {
+        {0x000000FF, 0x0000FF},   // red, low byte first
+        {0x00123456, 0x123456},
+        {kOleButtonFace, 0x030201}, // a system colour, from the palette
+        {0x800000FF, -1},         // no such system colour
+        {0x01000005, -1},         // a palette index
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(cImageList::TranslateColor(c.colour, palette), c.rgb) << std::hex << c.colour;
 }
 
 TEST(ImageLists, SystemListKnowsTypesByExtension)
