@@ -9,6 +9,9 @@ if(TAMSO_GUI)
   tamso_add_library(tamso_bars
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/toolbar.cpp ${CMAKE_CURRENT_LIST_DIR}/rebar.cpp
             ${CMAKE_CURRENT_LIST_DIR}/toolbar_pictures.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/toolbar_customise.cpp ${CMAKE_CURRENT_LIST_DIR}/toolbar_from_menu.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/toolbar_painter.cpp ${CMAKE_CURRENT_LIST_DIR}/toolbar_standard_pictures.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/toolbar_wrap.cpp
     PUBLIC_LIBS tamso_bar_helpers tamso_controls_popup tamso_controls_base Qt6::Widgets)
   file(GLOB _toolbar_pictures ${CMAKE_SOURCE_DIR}/resources/toolbar/*/*.png)
   list(SORT _toolbar_pictures)

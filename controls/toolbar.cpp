@@ -2,6 +2,9 @@
 
 #include "controls/alpha_dib.h"
 #include "controls/chevron.h"
+#include "controls/toolbar_painter.h"
+#include "controls/toolbar_standard_pictures.h"
+#include "controls/toolbar_wrap.h"
 
 #include "platform/twips.h"
 
@@ -16,6 +19,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QStyleOptionToolButton>
 #include <QStylePainter>
 #include <QToolBar>
@@ -62,6 +66,26 @@ private:
     QObject *m_watcher = nullptr;
 };
 
+// The plain style of DrawStyle 1, one for the whole program.
+QStyle *PlainStyle()
+{
+    static QPointer<QStyle> plain;
+    if (!plain) {
+        plain = QStyleFactory::create(QStringLiteral("Windows"));
+        if (plain)
+            plain->setParent(qApp);
+    }
+    return plain;
+}
+
+// Gives widget the plain style, or back the desktop's with nullptr.
+void UsePlainStyle(QWidget *widget, QStyle *plain)
+{
+    if (widget->testAttribute(Qt::WA_SetStyle) == (plain != nullptr) && (!plain || widget->style() == plain))
+        return;
+    widget->setStyle(plain);
+}
+
 } // namespace
 
 // --- cToolButton -----------------------------------------------------------
@@ -90,6 +114,36 @@ void cToolButton::SetPadding(int pixels)
 {
     m_padding = std::max(0, pixels);
     updateGeometry();
+}
+
+void cToolButton::SetDrawStyle(int style)
+{
+    if (m_drawStyle == style)
+        return;
+    m_drawStyle = style;
+    update();
+}
+
+void cToolButton::SetEllipses(bool state)
+{
+    if (m_ellipses == state)
+        return;
+    m_ellipses = state;
+    update();
+}
+
+QString cToolButton::ShownCaption() const
+{
+    const QString caption = text();
+    if (!m_ellipses || caption.isEmpty())
+        return caption;
+    // The caption gets what the button's width leaves it.
+    const QFontMetrics metrics = fontMetrics();
+    const int natural = metrics.horizontalAdvance(caption);
+    const int room = natural - (sizeHint().width() - width());
+    if (room >= natural)
+        return caption;
+    return metrics.elidedText(caption, Qt::ElideRight, std::max(0, room));
 }
 
 void cToolButton::SetDropped(bool dropped)
@@ -157,6 +211,11 @@ void cToolButton::paintEvent(QPaintEvent *)
     QStylePainter painter(this);
     QStyleOptionToolButton option;
     initStyleOption(&option);
+    option.text = ShownCaption();
+    if (m_drawStyle == 2) {
+        DrawOfficeButton(painter, option, m_style, property("hot").toBool());
+        return;
+    }
     if (option.toolButtonStyle != Qt::ToolButtonTextBesideIcon) {
         painter.drawComplexControl(QStyle::CC_ToolButton, option);
         return;
@@ -223,7 +282,9 @@ void cToolbar::CreateToolbar(int ButtonSize, bool StyleList, bool WithText, bool
     m_listStyle = StyleList;
     m_withText = WithText;
     m_wrappable = Wrappable;
-    m_toolBar = new QToolBar(m_owner);
+    auto *bar = new cBarWidget(m_owner);
+    bar->SetWrapping(Wrappable);
+    m_toolBar = bar;
     m_toolBar->setObjectName(objectName());
     m_toolBar->setMovable(false);
     m_toolBar->setFloatable(false);
@@ -236,12 +297,14 @@ void cToolbar::CreateToolbar(int ButtonSize, bool StyleList, bool WithText, bool
         chevron->installEventFilter(this);
     if (m_imageSource != ImageLists && m_imageSource != ImageNone)
         SetImageSource(m_imageSource); // cut the strip at the new size
+    SetDrawStyle(m_drawStyle);
 }
 
 void cToolbar::CreateMenubar(QWidget *hWndParent)
 {
     DestroyToolBar();
     m_imageSource = ImageNone;
+    m_drawStyle = 1; // a menu bar is drawn without the desktop's theme
     m_menuBar = new QMenuBar(m_owner);
     m_menuBar->setObjectName(objectName());
     m_menuBar->setNativeMenuBar(false);
@@ -387,6 +450,9 @@ void cToolbar::ApplyRecord(Record &record)
         button->setToolButtonStyle(m_listStyle ? Qt::ToolButtonTextBesideIcon : Qt::ToolButtonTextUnderIcon);
     button->SetButtonStyle(record.style);
     button->SetPadding(record.style & BTNS_AUTOSIZE ? m_padding : 0);
+    button->SetDrawStyle(m_drawStyle);
+    UsePlainStyle(button, m_drawStyle == 0 ? nullptr : PlainStyle());
+    button->SetEllipses(record.ellipses);
     ApplyMnemonic(record);
 }
 
@@ -684,8 +750,12 @@ bool cToolbar::ButtonTextWrap(const ButtonRef &vButton) const
 
 void cToolbar::SetButtonTextWrap(const ButtonRef &vButton, bool bState)
 {
-    if (Record *record = Find(vButton))
-        record->textWrap = bState;
+    Record *record = Find(vButton);
+    if (!record)
+        return;
+    record->textWrap = bState;
+    if (auto *bar = qobject_cast<cBarWidget *>(m_toolBar.data()))
+        bar->SetBreakAfter(ButtonWidget(vButton), bState);
 }
 
 bool cToolbar::ButtonTextEllipses(const ButtonRef &vButton) const
@@ -696,8 +766,11 @@ bool cToolbar::ButtonTextEllipses(const ButtonRef &vButton) const
 
 void cToolbar::SetButtonTextEllipses(const ButtonRef &vButton, bool bState)
 {
-    if (Record *record = Find(vButton))
+    if (Record *record = Find(vButton)) {
         record->ellipses = bState;
+        if (record->button)
+            record->button->SetEllipses(bState);
+    }
 }
 
 QWidget *cToolbar::ButtonWidget(const ButtonRef &vButton) const
@@ -910,8 +983,27 @@ void cToolbar::SetListStyle(bool bState)
 
 void cToolbar::SetWrappable(bool bState)
 {
-    // Buttons that do not fit go behind the bar's chevron either way.
     m_wrappable = bState;
+    if (auto *bar = qobject_cast<cBarWidget *>(m_toolBar.data()))
+        bar->SetWrapping(bState);
+}
+
+void cToolbar::SetDrawStyle(int style)
+{
+    m_drawStyle = style;
+    if (!m_toolBar)
+        return;
+    // 0 keeps the desktop's style; 1 and 2 draw the bar without it (2 then
+    // paints the buttons itself).
+    QStyle *plain = style == 0 ? nullptr : PlainStyle();
+    // The bar and its own parts; hosted windows keep theirs.
+    UsePlainStyle(m_toolBar, plain);
+    for (QWidget *child : m_toolBar->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (!dynamic_cast<HostPlaceholder *>(child))
+            UsePlainStyle(child, plain);
+    for (Record &record : m_records)
+        if (record.button)
+            record.button->SetDrawStyle(style);
 }
 
 void cToolbar::ButtonSize(int xWidth, int xHeight)
@@ -989,6 +1081,14 @@ void cToolbar::RaiseButtonClick(int lButton)
     if (QWidget *popup = QApplication::activePopupWidget())
         popup->close();
     emit ButtonClick(lButton);
+}
+
+void cToolbar::SetButtonDropped(int iButton, bool bState)
+{
+    if (iButton < 0 || iButton >= ButtonCount())
+        return;
+    if (cToolButton *button = m_records[static_cast<size_t>(iButton)].button)
+        button->SetDropped(bState);
 }
 
 bool cToolbar::ChevronButton(int eButton) const
@@ -1101,16 +1201,11 @@ void cToolbar::SetImageSource(int source)
     case ImageFromPicture:
         strip = m_imagePicture;
         break;
-    case ImageStandard: {
-        m_normal.clear();
-        QStyle *style = m_toolBar ? m_toolBar->style() : QApplication::style();
-        for (QStyle::StandardPixmap pixmap :
-             {QStyle::SP_FileIcon, QStyle::SP_DialogOpenButton, QStyle::SP_DialogSaveButton,
-              QStyle::SP_ArrowBack, QStyle::SP_ArrowForward, QStyle::SP_FileDialogToParent, QStyle::SP_BrowserReload,
-              QStyle::SP_FileDialogDetailedView, QStyle::SP_DialogHelpButton})
-            m_normal << style->standardIcon(pixmap).pixmap(m_buttonSize, m_buttonSize);
+    case ImageStandard:
+        m_normal = StandardToolbarPictures(m_standardBitmapType);
+        m_hot.clear();
+        m_disabled.clear();
         break;
-    }
     default:
         break;
     }
@@ -1135,6 +1230,13 @@ void cToolbar::SetImageSource(int source)
         ApplyRecord(record);
 }
 
+void cToolbar::SetImageStandardBitmapType(int eType)
+{
+    m_standardBitmapType = eType;
+    if (m_imageSource == ImageStandard)
+        SetImageSource(ImageStandard);
+}
+
 void cToolbar::SetImageList(const QList<QPixmap> &vThis, int eType)
 {
     switch (eType) {
@@ -1157,7 +1259,37 @@ void cToolbar::OnButtonClicked()
     if (index < 0)
         return;
     UpdateGroups(index);
+    const Record &record = m_records[static_cast<size_t>(index)];
+    if (record.submenu && !(record.style & BTNS_DROPDOWN)) {
+        // A menu button: told first, then its menu opens under it.
+        QPointer<cToolButton> button = record.button;
+        if (button)
+            button->SetDropped(true);
+        RaiseButtonClick(index);
+        ShowSubmenu(index);
+        if (button)
+            button->SetDropped(false);
+        return;
+    }
+    QPointer<QAction> item = m_forwardMenuClicks ? record.menuItem : nullptr;
     emit ButtonClick(index);
+    if (item)
+        item->trigger();
+}
+
+bool cToolbar::ShowSubmenu(int index)
+{
+    if (index < 0 || index >= ButtonCount())
+        return false;
+    QPointer<QMenu> menu = m_records[static_cast<size_t>(index)].submenu;
+    if (!menu)
+        return false;
+    int x = 0;
+    int y = 0;
+    GetDropDownPosition(index, x, y);
+    const QPoint at(TwipsToPixels(x), TwipsToPixels(y));
+    menu->exec(m_owner ? m_owner->mapToGlobal(at) : at);
+    return true;
 }
 
 void cToolbar::OnDropDownPressed()
@@ -1170,7 +1302,8 @@ void cToolbar::OnDropDownPressed()
     // inside the handler).
     if (button)
         button->SetDropped(true);
-    emit DropDownPress(index);
+    if (!ShowSubmenu(index))
+        emit DropDownPress(index);
     if (button)
         button->SetDropped(false);
 }

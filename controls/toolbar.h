@@ -72,12 +72,16 @@
 #include <QString>
 #include <QToolButton>
 
+#include <functional>
 #include <vector>
 
+class QMenu;
 class QShortcut;
 class QWidget;
 
 namespace tamso {
+
+class cToolbarCustomise;
 
 // One button of a cToolbar.  The split arrow (0x18) and the whole
 // drop-down (0x90) are our own: QToolButton opens a menu there, we tell the
@@ -93,6 +97,13 @@ public:
 
     // Extra width around the contents (the toolbar's button padding).
     void SetPadding(int pixels);
+
+    // 0 the desktop's style, 1 the plain style, 2 our office-style painting.
+    void SetDrawStyle(int style);
+    // A caption that does not fit ends in an ellipsis.
+    void SetEllipses(bool state);
+    // The caption as the button shows it at its present width.
+    QString ShownCaption() const;
 
     // Shown pressed while the caller's drop-down is open.
     void SetDropped(bool dropped);
@@ -118,6 +129,8 @@ private:
 
     int m_style = 0;
     int m_padding = 0;
+    int m_drawStyle = 0;
+    bool m_ellipses = false;
     bool m_dropped = false;
 };
 
@@ -147,7 +160,21 @@ public:
         ImageFromFile = 1, // a picture strip read from ImageFile
         ImageLists = 2,    // SetImageList
         ImageFromPicture = 3, // a picture strip given as ImagePicture
-        ImageStandard = 4, // the desktop's standard icons
+        ImageStandard = 4, // our standard pictures of ImageStandardBitmapType
+    };
+    // The sets of standard pictures (ImageStandardBitmapType).
+    enum StandardBitmapType {
+        IDB_STD_SMALL_COLOR = 0,
+        IDB_STD_LARGE_COLOR = 1,
+        IDB_VIEW_SMALL_COLOR = 4,
+        IDB_VIEW_LARGE_COLOR = 5,
+        IDB_HIST_SMALL_COLOR = 8,
+        IDB_HIST_LARGE_COLOR = 9,
+    };
+    // Styles of CreateFromMenu2.
+    enum MenuStyle {
+        MenuCaptionsOnly = 0, // caption and key of each item
+        MenuDropDowns = 1,    // also tips and icons; submenus on split buttons
     };
 
     // owner: the window the bar belongs to (its menus, shortcuts and
@@ -169,6 +196,21 @@ public:
     // is, per entry of hWndParent->actions(): an action with a menu opens
     // that menu, one without raises ButtonClick.
     void CreateMenubar(QWidget *hWndParent);
+    // A tool bar made of the items of a menu (controls/toolbar_from_menu.cpp).
+    // CreateFromMenu2 takes the level under the item whose objectName is
+    // sMenuParentKey (the menu's own items when no item has that key): a
+    // separator for each separator, an auto-sized button for every other
+    // item, keyed by the item's objectName, enabled, visible and checked as
+    // the item is.  With eStyle MenuDropDowns the buttons also carry the
+    // item's status tip as tool tip and its icon as picture, an item with
+    // a submenu becomes a split button whose arrow opens that submenu, runs
+    // of exclusive items become groups, and a list-style bar hides the
+    // captions.  A click on a button (not on a menu button) triggers its
+    // item.  CreateFromMenu is eStyle MenuCaptionsOnly with no items
+    // triggered.  An item with a submenu but no split arrow opens the
+    // submenu under the button after ButtonClick.
+    void CreateFromMenu(QMenu *cMenu);
+    void CreateFromMenu2(QMenu *cMenu, int eStyle = MenuCaptionsOnly, const QString &sMenuParentKey = {});
     void DestroyToolBar();
 
     // The bar window (a QToolBar, or a QMenuBar for a menu bar); null
@@ -241,10 +283,14 @@ public:
     void SetAutosizeButtonPadding(int lPadding);
     bool ListStyle() const { return m_listStyle; }
     void SetListStyle(bool bState);
+    // A wrappable bar puts the buttons that do not fit on further rows;
+    // ButtonTextWrap breaks the row after a button on any bar.
     bool Wrappable() const { return m_wrappable; }
     void SetWrappable(bool bState);
+    // 0 the desktop's style, 1 the plain style without the desktop's theme,
+    // 2 the office-style painter (controls/toolbar_painter.h).
     int DrawStyle() const { return m_drawStyle; }
-    void SetDrawStyle(int style) { m_drawStyle = style; }
+    void SetDrawStyle(int style);
     // 0: drop-downs open below the button; 1: at its top-right corner.
     int DropDownAlign() const { return m_dropDownAlign; }
     void SetDropDownAlign(int eAlign) { m_dropDownAlign = eAlign; }
@@ -262,6 +308,8 @@ public:
 
     // Raises ButtonClick(lButton) after closing any open popup.
     void RaiseButtonClick(int lButton);
+    // Shows button iButton pressed while a menu of its own is open.
+    void SetButtonDropped(int iButton, bool bState);
 
     // The chevron menu's extra entries (add or remove buttons, customise,
     // reset): kept for callers; this program shows none of them.
@@ -288,17 +336,45 @@ public:
     void SetImageFile(const QString &file) { m_imageFile = file; }
     // Resource and file strips: square images of the bar's ButtonSize.
     void SetImageResourceID(const QString &resourcePath) { m_imageFile = resourcePath; }
+    QString ImageResourceID() const { return m_imageFile; }
+    // Which standard set ImageStandard shows (StandardBitmapType); the
+    // pictures are our own (controls/toolbar_standard_pictures.h).
+    int ImageStandardBitmapType() const { return m_standardBitmapType; }
+    void SetImageStandardBitmapType(int eType);
     void SetImagePicture(const QPixmap &strip) { m_imagePicture = strip; }
     // A list of images for kind TB_SETIMAGELIST (normal), TB_SETHOTIMAGELIST
     // (under the mouse) or TB_SETDISABLEDIMAGELIST; another kind stores
     // nothing.  The buttons take their pictures again.
     void SetImageList(const QList<QPixmap> &vThis, int eType);
 
+    // --- Customisation (controls/toolbar_customise.cpp) ---------------------
+    // Shows the customisation dialog over the bar's buttons (CustomiseBegin
+    // first); its changes act on the bar at once.  The dialog is shown by
+    // the runner, QDialog::exec unless a test set another.
+    void Customise();
+    using CustomiseRunner = std::function<int(cToolbarCustomise &dialog)>;
+    void SetCustomiseRunner(CustomiseRunner run) { m_customiseRun = std::move(run); }
+    // Asks whether a button may go before iButton (ButtonCount() for the
+    // end) or the button iButton may go; the answer also lands in
+    // ToolbarNotifyResult (1 allowed, 0 refused).
+    bool QueryInsertBefore(int iButton);
+    bool QueryDelete(int iButton);
+    void RaiseCustomiseHelp() { emit CustomiseHelpPressed(); }
+    void RaiseCustomiseReset() { emit CustomiseResetPressed(); }
+    // The last answer to a customisation query, shared by every bar.
+    static int ToolbarNotifyResult();
+
 signals:
     void ButtonClick(int lButton);
     void DropDownPress(int lButton);
     void HotItemChange(int iNew, int iOld, int eReason);
     void MenubarClick(const QString &sCaption, QAction *item);
+    void CustomiseBegin();
+    // bCanInsert and bCanDelete come in true; a handler sets false to refuse.
+    void CustomiseCanInsertBefore(int iButton, bool &bCanInsert);
+    void CustomiseCanDelete(int iButton, bool &bCanDelete);
+    void CustomiseHelpPressed();
+    void CustomiseResetPressed();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -326,6 +402,8 @@ private:
         bool stretch = false;
         int naturalWidth = 0;
         QShortcut *mnemonic = nullptr;
+        QPointer<QMenu> submenu;      // opened by the button (CreateFromMenu2)
+        QPointer<QAction> menuItem;   // triggered by a click (CreateFromMenu2)
     };
 
     Record *Find(const ButtonRef &vButton);
@@ -343,6 +421,7 @@ private:
     void OnHostedDestroyed(QObject *object);
     void OnMenuTriggered(QAction *action);
     void UpdateGroups(int clicked);
+    bool ShowSubmenu(int index);
 
     QPointer<QWidget> m_owner;
     QPointer<QToolBar> m_toolBar;
@@ -356,6 +435,10 @@ private:
     int m_drawStyle = 0;
     int m_dropDownAlign = 0;
     int m_imageSource = ImageNone;
+    int m_standardBitmapType = IDB_STD_SMALL_COLOR;
+    CustomiseRunner m_customiseRun;
+    QPointer<QMenu> m_popupMenu;
+    bool m_forwardMenuClicks = false;
     QString m_imageFile;
     QPixmap m_imagePicture;
     int m_hotIndex = -1;

@@ -1,0 +1,629 @@
+// The tool bar's customisation dialog, bars made from menus, the standard
+// pictures, the draw styles, wrapping rows and shortened captions.
+#include "controls/bar_helpers.h"
+#include "controls/toolbar.h"
+#include "controls/toolbar_customise.h"
+#include "controls/toolbar_painter.h"
+#include "controls/toolbar_standard_pictures.h"
+#include "controls/toolbar_wrap.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QImage>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionToolButton>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace tamso {
+namespace {
+
+QApplication &App()
+{
+    static int argc = 1;
+    static char name[] = "toolbar_members_test";
+    static char *argv[] = {name, nullptr};
+    static QApplication *app = [] {
+        auto *made = new QApplication(argc, argv);
+        QApplication::setStyle(QStringLiteral("Fusion"));
+        QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+        return made;
+    }();
+    return *app;
+}
+
+// A window with one tool bar of text buttons in a layout.
+struct BarWindow {
+    QApplication &app = App();
+    QWidget window;
+    QVBoxLayout *layout = new QVBoxLayout(&window);
+    cToolbar *bar = new cToolbar(&window, QStringLiteral("cToolbar2"));
+
+    explicit BarWindow(bool wrappable = false, int drawStyle = 0)
+    {
+        layout->setContentsMargins(0, 0, 0, 0);
+        bar->SetDrawStyle(drawStyle);
+        bar->SetImageSource(cToolbar::ImageStandard);
+        bar->CreateToolbar(16, true, true, wrappable);
+        layout->addWidget(bar->hWnd());
+        layout->addStretch();
+    }
+    void Add(const QStringList &keys)
+    {
+        for (const QString &key : keys)
+            bar->AddButton(QStringLiteral("Tip ") + key, static_cast<int>(bar->ButtonCount() % 15), {}, 0,
+                           QStringLiteral("&") + key, cToolbar::BTNS_AUTOSIZE, key);
+    }
+    void Show(int width)
+    {
+        // Away from the pointer, which would make a button hot.
+        QCursor::setPos(0, 0);
+        window.move(300, 300);
+        window.resize(width, 200);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QApplication::processEvents();
+    }
+    QStringList Keys() const
+    {
+        QStringList keys;
+        for (int i = 0; i < bar->ButtonCount(); ++i)
+            keys << (bar->ButtonStyle(i) & cToolbar::BTNS_SEP ? QStringLiteral("|") : bar->ButtonKey(i));
+        return keys;
+    }
+};
+
+// --- Customisation ----------------------------------------------------------------
+
+// Drives the dialog inside Customise, as a user would, through its buttons.
+struct Customising {
+    BarWindow w;
+    QStringList refuseInsertAt; // places (as text) the owner refuses
+    QStringList refuseDelete;
+    QStringList asked;
+    int begins = 0;
+    Customising()
+    {
+        w.Add({"new", "open", "save", "print"});
+        QObject::connect(w.bar, &cToolbar::CustomiseBegin, [this] { ++begins; });
+        QObject::connect(w.bar, &cToolbar::CustomiseCanInsertBefore, [this](int i, bool &ok) {
+            asked << QStringLiteral("insert %1").arg(i);
+            if (refuseInsertAt.contains(QString::number(i)))
+                ok = false;
+        });
+        QObject::connect(w.bar, &cToolbar::CustomiseCanDelete, [this](int i, bool &ok) {
+            asked << QStringLiteral("delete %1").arg(i);
+            if (refuseDelete.contains(QString::number(i)))
+                ok = false;
+        });
+    }
+    void Run(const std::function<void(cToolbarCustomise &)> &script)
+    {
+        w.bar->SetCustomiseRunner([&](cToolbarCustomise &dialog) {
+            script(dialog);
+            return int(QDialog::Accepted);
+        });
+        w.bar->Customise();
+    }
+};
+
+TEST(Customise, TheDialogAndItsControlsHaveTheirNames)
+{
+    Customising c;
+    int runs = 0;
+    c.Run([&](cToolbarCustomise &d) {
+        ++runs;
+        EXPECT_EQ(d.objectName(), QStringLiteral("frmCustomiseToolbar"));
+        EXPECT_EQ(d.parentWidget(), &c.w.window);
+        for (const char *name : {"lstAvailable", "lstCurrent", "cmdAdd", "cmdRemove", "cmdMoveUp", "cmdMoveDown",
+                                 "cmdReset", "cmdHelp", "cmdClose"})
+            EXPECT_NE(d.findChild<QWidget *>(QLatin1String(name)), nullptr) << name;
+        // The bar's buttons and the end; a separator to add.
+        EXPECT_EQ(d.lstCurrent->count(), 5);
+        EXPECT_EQ(d.lstCurrent->item(1)->text(), QStringLiteral("open"));
+        EXPECT_EQ(d.lstAvailable->count(), 1);
+        EXPECT_EQ(d.lstAvailable->item(0)->text(), QStringLiteral("Separator"));
+    });
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(c.begins, 1);
+}
+
+TEST(Customise, TheOwnerDecidesEveryInsertAndDelete)
+{
+    struct Case {
+        const char *what;
+        QStringList refuseInsert;
+        QStringList refuseDelete;
+        std::function<void(cToolbarCustomise &)> act;
+        QStringList keys; // the bar afterwards
+        QStringList asked;
+        int result; // ToolbarNotifyResult
+    };
+    const auto at = [](cToolbarCustomise &d, int current, int available = 0) {
+        d.lstCurrent->setCurrentRow(current);
+        d.lstAvailable->setCurrentRow(available);
+    };
+    const Case cases[] = {
+        {"a separator before open", {}, {}, [&](cToolbarCustomise &d) { at(d, 1); d.cmdAdd->click(); },
+         {"new", "|", "open", "save", "print"}, {"insert 1"}, 1},
+        {"an insert refused", {"1"}, {}, [&](cToolbarCustomise &d) { at(d, 1); d.cmdAdd->click(); },
+         {"new", "open", "save", "print"}, {"insert 1"}, 0},
+        {"a separator at the end", {}, {}, [&](cToolbarCustomise &d) { at(d, 4); d.cmdAdd->click(); },
+         {"new", "open", "save", "print", "|"}, {"insert 4"}, 1},
+        {"a delete", {}, {}, [&](cToolbarCustomise &d) { at(d, 2); d.cmdRemove->click(); },
+         {"new", "open", "print"}, {"delete 2"}, 1},
+        {"a delete refused", {}, {"2"}, [&](cToolbarCustomise &d) { at(d, 2); d.cmdRemove->click(); },
+         {"new", "open", "save", "print"}, {"delete 2"}, 0},
+        {"a removed button put back first", {}, {},
+         [&](cToolbarCustomise &d) {
+             at(d, 2);
+             d.cmdRemove->click();
+             EXPECT_EQ(d.lstAvailable->item(1)->text(), QStringLiteral("save"));
+             at(d, 0, 1);
+             d.cmdAdd->click();
+             EXPECT_EQ(d.lstAvailable->count(), 1); // it is on the bar again
+         },
+         {"save", "new", "open", "print"}, {"delete 2", "insert 0"}, 1},
+        {"a move up", {}, {}, [&](cToolbarCustomise &d) { at(d, 2); d.cmdMoveUp->click(); },
+         {"new", "save", "open", "print"}, {"delete 2", "insert 1"}, 1},
+        {"a move down", {}, {}, [&](cToolbarCustomise &d) { at(d, 0); d.cmdMoveDown->click(); },
+         {"open", "new", "save", "print"}, {"delete 0", "insert 2"}, 1},
+        {"a move whose new place is refused", {"1"}, {}, [&](cToolbarCustomise &d) { at(d, 2); d.cmdMoveUp->click(); },
+         {"new", "open", "save", "print"}, {"delete 2", "insert 1"}, 0},
+    };
+    for (const Case &k : cases) {
+        Customising c;
+        c.refuseInsertAt = k.refuseInsert;
+        c.refuseDelete = k.refuseDelete;
+        c.Run(k.act);
+        EXPECT_EQ(c.w.Keys(), k.keys) << k.what;
+        EXPECT_EQ(c.asked, k.asked) << k.what;
+        EXPECT_EQ(cToolbar::ToolbarNotifyResult(), k.result) << k.what;
+    }
+}
+
+TEST(Customise, AMovedButtonKeepsItsStateAndAWindowStaysPut)
+{
+    Customising c;
+    auto *box = new QWidget;
+    box->setObjectName(QStringLiteral("box"));
+    c.w.bar->AddControl(box, {}, QStringLiteral("box"));
+    c.w.bar->SetButtonEnabled("save", false);
+    c.w.bar->SetButtonChecked("save", true);
+    c.Run([&](cToolbarCustomise &d) {
+        d.lstCurrent->setCurrentRow(2);
+        d.cmdMoveUp->click();
+        d.lstCurrent->setCurrentRow(4); // the window
+        EXPECT_FALSE(d.cmdRemove->isEnabled());
+        EXPECT_FALSE(d.cmdMoveUp->isEnabled());
+        d.RemoveChosen(); // even when asked directly
+    });
+    EXPECT_EQ(c.w.Keys(), (QStringList{"new", "save", "open", "print", "box"}));
+    EXPECT_FALSE(c.w.bar->ButtonEnabled("save"));
+    EXPECT_TRUE(c.w.bar->ButtonChecked("save"));
+    EXPECT_EQ(c.w.bar->ButtonToolTip("save"), QStringLiteral("Tip save"));
+    EXPECT_EQ(c.w.bar->ButtonCaption("save"), QStringLiteral("&save"));
+    EXPECT_EQ(c.w.bar->ButtonControl("box"), box);
+}
+
+TEST(Customise, ResetPutsTheBarBackAndHelpIsTold)
+{
+    Customising c;
+    auto *box = new QWidget;
+    c.w.bar->AddControl(box, 2, QStringLiteral("box"));
+    QSignalSpy resets(c.w.bar, &cToolbar::CustomiseResetPressed);
+    QSignalSpy helps(c.w.bar, &cToolbar::CustomiseHelpPressed);
+    c.Run([&](cToolbarCustomise &d) {
+        d.lstCurrent->setCurrentRow(0);
+        d.cmdRemove->click();
+        d.lstCurrent->setCurrentRow(3);
+        d.cmdMoveUp->click();
+        d.lstCurrent->setCurrentRow(0);
+        d.lstAvailable->setCurrentRow(0);
+        d.cmdAdd->click();
+        EXPECT_EQ(resets.count(), 0);
+        d.cmdReset->click();
+        EXPECT_EQ(resets.count(), 1);
+        EXPECT_EQ(d.lstAvailable->count(), 1); // the removed button is back on the bar
+        EXPECT_EQ(d.lstCurrent->count(), 6);
+        d.cmdHelp->click();
+    });
+    EXPECT_EQ(c.w.Keys(), (QStringList{"new", "open", "box", "save", "print"}));
+    EXPECT_EQ(c.w.bar->ButtonControl("box"), box);
+    EXPECT_EQ(helps.count(), 1);
+}
+
+// --- Bars made from menus -----------------------------------------------------
+
+struct MenuFixture {
+    QMenu menu;
+    QAction *open = menu.addAction(QStringLiteral("&Open..."));
+    QAction *separator = menu.addSeparator();
+    QMenu *view = menu.addMenu(QStringLiteral("&View"));
+    QAction *large = view->addAction(QStringLiteral("&Large"));
+    QAction *small = view->addAction(QStringLiteral("&Small"));
+    QAction *refresh = menu.addAction(QStringLiteral("&Refresh"));
+    QAction *hidden = menu.addAction(QStringLiteral("Hidden"));
+    QActionGroup group{&menu};
+    MenuFixture()
+    {
+        open->setObjectName(QStringLiteral("open"));
+        open->setStatusTip(QStringLiteral("Opens a catalog"));
+        QPixmap picture(16, 16);
+        picture.fill(Qt::red);
+        open->setIcon(QIcon(picture));
+        view->menuAction()->setObjectName(QStringLiteral("view"));
+        large->setObjectName(QStringLiteral("large"));
+        small->setObjectName(QStringLiteral("small"));
+        for (QAction *item : {large, small}) {
+            item->setCheckable(true);
+            group.addAction(item);
+        }
+        small->setChecked(true);
+        refresh->setObjectName(QStringLiteral("refresh"));
+        refresh->setEnabled(false);
+        hidden->setObjectName(QStringLiteral("hidden"));
+        hidden->setVisible(false);
+    }
+};
+
+TEST(FromMenu, ButtonsFollowTheItemsByStyle)
+{
+    struct Case {
+        const char *what;
+        int style; // -1: CreateFromMenu
+        QString parent;
+        bool listStyle;
+        QStringList keys;
+        QList<int> styles;
+        QString tip0;
+        bool image0;
+        bool text0;
+    };
+    const int autosize = cToolbar::BTNS_AUTOSIZE;
+    const Case cases[] = {
+        {"captions only", -1, {}, true, {"open", "", "view", "refresh", "hidden"},
+         {autosize, cToolbar::BTNS_SEP, autosize, autosize, autosize}, "", false, true},
+        {"with drop-downs", cToolbar::MenuDropDowns, {}, false, {"open", "", "view", "refresh", "hidden"},
+         {autosize, cToolbar::BTNS_SEP, autosize | cToolbar::BTNS_DROPDOWN, autosize, autosize},
+         "Opens a catalog", true, true},
+        {"with drop-downs on a list-style bar", cToolbar::MenuDropDowns, {}, true, {"open", "", "view", "refresh", "hidden"},
+         {autosize, cToolbar::BTNS_SEP, autosize | cToolbar::BTNS_DROPDOWN, autosize, autosize},
+         "Opens a catalog", true, false},
+        {"the level under a key", cToolbar::MenuDropDowns, "view", false, {"large", "small"},
+         {22, 22}, "", false, true},
+        {"a key no item has", cToolbar::MenuCaptionsOnly, "nothing", false, {"open", "", "view", "refresh", "hidden"},
+         {autosize, cToolbar::BTNS_SEP, autosize, autosize, autosize}, "", false, true},
+    };
+    for (const Case &c : cases) {
+        App();
+        QWidget window;
+        MenuFixture m;
+        cToolbar bar(&window, QStringLiteral("cToolbar9"));
+        if (!c.listStyle)
+            bar.CreateToolbar(16, false, true);
+        if (c.style < 0)
+            bar.CreateFromMenu(&m.menu);
+        else
+            bar.CreateFromMenu2(&m.menu, c.style, c.parent);
+        ASSERT_EQ(bar.ButtonCount(), c.keys.size()) << c.what;
+        for (int i = 0; i < c.keys.size(); ++i) {
+            EXPECT_EQ(bar.ButtonKey(i), c.keys[i]) << c.what << i;
+            EXPECT_EQ(bar.ButtonStyle(i), c.styles[i]) << c.what << i;
+        }
+        EXPECT_EQ(bar.ButtonToolTip(0), c.tip0) << c.what;
+        EXPECT_EQ(bar.ButtonImage(0) >= 0, c.image0) << c.what;
+        EXPECT_EQ(bar.ButtonTextVisible(0), c.text0) << c.what;
+        if (c.parent == QLatin1String("view")) {
+            EXPECT_FALSE(bar.ButtonChecked("large")) << c.what;
+            EXPECT_TRUE(bar.ButtonChecked("small")) << c.what;
+        } else {
+            EXPECT_EQ(bar.ButtonCaption("open"), QStringLiteral("&Open...")) << c.what;
+            EXPECT_FALSE(bar.ButtonEnabled("refresh")) << c.what;
+            EXPECT_FALSE(bar.ButtonVisible("hidden")) << c.what;
+            EXPECT_TRUE(bar.ButtonVisible("open")) << c.what;
+        }
+    }
+}
+
+TEST(FromMenu, ClicksTriggerTheItemOnlyFromCreateFromMenu2)
+{
+    for (const bool direct : {true, false}) {
+        App();
+        QWidget window;
+        MenuFixture m;
+        cToolbar bar(&window);
+        if (direct)
+            bar.CreateFromMenu2(&m.menu, cToolbar::MenuCaptionsOnly);
+        else
+            bar.CreateFromMenu(&m.menu);
+        window.show();
+        int triggered = 0;
+        QObject::connect(m.open, &QAction::triggered, [&] { ++triggered; });
+        QSignalSpy clicks(&bar, &cToolbar::ButtonClick);
+        QTest::mouseClick(bar.ButtonWidget("open"), Qt::LeftButton);
+        EXPECT_EQ(clicks.count(), 1);
+        EXPECT_EQ(triggered, direct ? 1 : 0);
+    }
+}
+
+TEST(FromMenu, AMenuButtonIsToldBeforeItsMenuOpensAndTheArrowOpensTheSubmenu)
+{
+    for (const int style : {int(cToolbar::MenuCaptionsOnly), int(cToolbar::MenuDropDowns)}) {
+        App();
+        QWidget window;
+        MenuFixture m;
+        cToolbar bar(&window);
+        bar.CreateFromMenu2(&m.menu, style);
+        window.show();
+        QStringList order;
+        QObject::connect(&bar, &cToolbar::ButtonClick, [&](int i) { order << QStringLiteral("click %1").arg(i); });
+        QObject::connect(&bar, &cToolbar::DropDownPress, [&](int i) { order << QStringLiteral("drop %1").arg(i); });
+        QObject::connect(m.view, &QMenu::aboutToShow, [&] {
+            order << QStringLiteral("menu");
+            QTimer::singleShot(0, m.view, &QMenu::close);
+        });
+        auto *button = qobject_cast<cToolButton *>(bar.ButtonWidget("view"));
+        ASSERT_NE(button, nullptr);
+        // Whole face for a menu button; the arrow for a split button.
+        const QPoint at = style == cToolbar::MenuDropDowns ? QPoint(button->width() - 3, button->height() / 2)
+                                                           : QPoint(4, button->height() / 2);
+        QTest::mouseClick(button, Qt::LeftButton, {}, at);
+        QApplication::processEvents();
+        const QStringList expected = style == cToolbar::MenuDropDowns ? QStringList{"menu"}
+                                                                      : QStringList{"click 2", "menu"};
+        EXPECT_EQ(order, expected) << style;
+        EXPECT_FALSE(button->Dropped());
+    }
+}
+
+// --- Standard pictures ----------------------------------------------------------
+
+TEST(StandardPictures, EverySetHasItsOwnDistinctPictures)
+{
+    App();
+    struct Case {
+        int type;
+        int count;
+        int size;
+    };
+    const Case cases[] = {{0, 15, 16}, {1, 15, 24}, {4, 13, 16}, {5, 13, 24}, {8, 5, 16}, {9, 5, 24},
+                          {2, 0, 0},   {-1, 0, 0},  {10, 0, 0}};
+    for (const Case &c : cases) {
+        const QList<QPixmap> pictures = StandardToolbarPictures(c.type);
+        ASSERT_EQ(pictures.size(), c.count) << c.type;
+        EXPECT_EQ(StandardToolbarPictureCount(c.type), c.count) << c.type;
+        EXPECT_EQ(StandardToolbarPictureSize(c.type), c.size) << c.type;
+        for (int i = 0; i < pictures.size(); ++i) {
+            const QImage image = pictures[i].toImage();
+            EXPECT_EQ(image.size(), QSize(c.size, c.size)) << c.type << " " << i;
+            int inked = 0;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    inked += qAlpha(image.pixel(x, y)) > 0;
+            EXPECT_GT(inked, c.size) << "picture " << i << " of set " << c.type << " is empty";
+            for (int j = 0; j < i; ++j)
+                EXPECT_NE(image, pictures[j].toImage()) << "pictures " << j << " and " << i << " of set " << c.type;
+        }
+    }
+}
+
+TEST(StandardPictures, TheBarShowsTheChosenSet)
+{
+    BarWindow w;
+    w.bar->SetImageStandardBitmapType(cToolbar::IDB_HIST_SMALL_COLOR);
+    w.bar->AddButton(QStringLiteral("Back"), 0, {}, 0, {}, 0, QStringLiteral("back"));
+    w.bar->AddButton(QStringLiteral("Beyond"), 7, {}, 0, {}, 0, QStringLiteral("beyond"));
+    auto *back = qobject_cast<QAbstractButton *>(w.bar->ButtonWidget("back"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->icon().pixmap(16).toImage(), StandardToolbarPictures(8).at(0).toImage());
+    EXPECT_TRUE(qobject_cast<QAbstractButton *>(w.bar->ButtonWidget("beyond"))->icon().isNull());
+    w.bar->SetImageStandardBitmapType(cToolbar::IDB_VIEW_SMALL_COLOR);
+    EXPECT_EQ(w.bar->ImageStandardBitmapType(), 4);
+    EXPECT_EQ(back->icon().pixmap(16).toImage(), StandardToolbarPictures(4).at(0).toImage());
+    EXPECT_FALSE(qobject_cast<QAbstractButton *>(w.bar->ButtonWidget("beyond"))->icon().isNull());
+}
+
+// --- Draw styles ----------------------------------------------------------------
+
+TEST(DrawStyle, EachStyleHasItsPainter)
+{
+    BarWindow w;
+    w.Add({"new", "open"});
+    QStyle *desktop = QApplication::style();
+    for (const int style : {1, 2, 0, 2}) {
+        w.bar->SetDrawStyle(style);
+        EXPECT_EQ(w.bar->DrawStyle(), style);
+        const bool plain = style != 0;
+        EXPECT_EQ(w.bar->hWnd()->style() != desktop, plain) << style;
+        EXPECT_EQ(w.bar->ButtonWidget("new")->style() != desktop, plain) << style;
+    }
+    // A button added later follows the bar.
+    w.Add({"save"});
+    EXPECT_NE(w.bar->ButtonWidget("save")->style(), desktop);
+    // A bar made later takes the stored style.
+    w.bar->CreateToolbar(16, true, true);
+    w.Add({"print"});
+    EXPECT_NE(w.bar->ButtonWidget("print")->style(), desktop);
+}
+
+TEST(DrawStyle, OfficeColoursOnHotAndCheckedButtons)
+{
+    BarWindow w(false, 2);
+    w.Add({"new", "open", "save"});
+    w.bar->SetButtonChecked("save", true);
+    w.Show(400);
+    w.bar->SetButtonHot("open", true);
+    const QPalette palette = w.bar->ButtonWidget("open")->palette();
+    struct Case {
+        const char *key;
+        QColor face;
+        bool framed;
+    };
+    const Case cases[] = {
+        {"open", OfficeHighlightColor(palette), true},
+        {"save", OfficeHighlightLightColor(palette), true},
+        {"new", QColor(), false},
+    };
+    for (const Case &c : cases) {
+        QWidget *button = w.bar->ButtonWidget(c.key);
+        const QImage image = button->grab().toImage();
+        const QColor corner = image.pixelColor(1, 1);
+        const QColor edge = image.pixelColor(0, image.height() / 2);
+        if (c.face.isValid()) {
+            EXPECT_EQ(corner.rgb(), c.face.rgb()) << c.key;
+        } else {
+            EXPECT_NE(corner.rgb(), OfficeHighlightColor(palette).rgb()) << c.key;
+            EXPECT_NE(corner.rgb(), OfficeHighlightLightColor(palette).rgb()) << c.key;
+        }
+        EXPECT_EQ(edge.rgb() == OfficeHighlightBorderColor(palette).rgb(), c.framed) << c.key;
+    }
+}
+
+TEST(DrawStyle, OfficeSplitButtonHasItsDivider)
+{
+    App();
+    QPixmap canvas(60, 24);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    QStyleOptionToolButton option;
+    option.rect = canvas.rect();
+    option.state = QStyle::State_Enabled;
+    option.palette = QApplication::palette();
+    option.font = QApplication::font();
+    option.toolButtonStyle = Qt::ToolButtonIconOnly;
+    DrawOfficeButton(painter, option, cToolbar::BTNS_DROPDOWN, true);
+    painter.end();
+    const QImage image = canvas.toImage();
+    const QRgb border = OfficeHighlightBorderColor(option.palette).rgb();
+    const QRgb face = OfficeHighlightColor(option.palette).rgb();
+    EXPECT_EQ(image.pixel(59 - kOfficeSplitWidth, 3), border);
+    EXPECT_EQ(image.pixel(59 - kOfficeSplitWidth - 1, 3), face);
+    // The arrow, 4 to 9 pixels from the right edge, in the middle.
+    EXPECT_NE(image.pixel(59 - 6, 11), face);
+    EXPECT_EQ(image.pixel(59 - 2, 11), face);
+}
+
+// --- Rows ------------------------------------------------------------------------
+
+TEST(Wrapping, RowsOfItems)
+{
+    struct Case {
+        const char *what;
+        std::vector<WrapItem> items;
+        int width;
+        std::vector<QRect> places;
+    };
+    const Case cases[] = {
+        {"all fit", {{{10, 8}}, {{10, 8}}}, 40, {{1, 1, 10, 8}, {13, 1, 10, 8}}},
+        {"the third starts a row", {{{10, 8}}, {{10, 10}}, {{10, 8}}}, 30,
+         {{1, 1, 10, 10}, {13, 1, 10, 10}, {1, 13, 10, 8}}},
+        {"exactly to the margin", {{{10, 8}}, {{10, 8}}}, 24, {{1, 1, 10, 8}, {13, 1, 10, 8}}},
+        {"one too wide stays alone", {{{50, 8}}, {{10, 8}}}, 30, {{1, 1, 50, 8}, {1, 11, 10, 8}}},
+        {"a break", {{{10, 8}, true}, {{10, 8}}}, 100, {{1, 1, 10, 8}, {1, 11, 10, 8}}},
+        {"none", {}, 30, {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(WrapRows(c.items, c.width, 1, 2), c.places) << c.what;
+}
+
+TEST(Wrapping, AWrappableBarPutsWhatDoesNotFitOnTheNextRow)
+{
+    BarWindow w(true);
+    w.Add({"new", "open", "save", "print", "search", "options"});
+    auto *bar = qobject_cast<cBarWidget *>(w.bar->hWnd());
+    ASSERT_NE(bar, nullptr);
+    const int oneRow = bar->sizeHint().width();
+    w.Show(oneRow * 2 / 3);
+    EXPECT_EQ(bar->RowCount(), 2);
+    EXPECT_EQ(w.bar->ButtonTop("new"), w.bar->ButtonTop("open"));
+    EXPECT_GT(w.bar->ButtonTop("options"), w.bar->ButtonTop("new") + w.bar->ButtonHeight("new") - 1);
+    EXPECT_GE(bar->height(), w.bar->ButtonTop("options") + w.bar->ButtonHeight("options"));
+    for (int i = 0; i < w.bar->ButtonCount(); ++i) {
+        QWidget *button = w.bar->ButtonWidget(i);
+        EXPECT_TRUE(button->isVisible()) << i;
+        EXPECT_TRUE(bar->rect().contains(button->geometry())) << i;
+    }
+    // Room for all: one row again.
+    w.window.resize(oneRow + 20, 200);
+    QApplication::processEvents();
+    EXPECT_EQ(bar->RowCount(), 1);
+    EXPECT_EQ(w.bar->ButtonTop("options"), w.bar->ButtonTop("new"));
+    // No longer wrappable: the buttons that do not fit leave the row.
+    w.bar->SetWrappable(false);
+    w.window.resize(oneRow / 2, 200);
+    QApplication::processEvents();
+    EXPECT_FALSE(w.bar->ButtonWidget("options")->isVisible());
+}
+
+TEST(Wrapping, ButtonTextWrapEndsTheRowAfterTheButton)
+{
+    BarWindow w(false);
+    w.Add({"new", "open", "save"});
+    w.Show(600);
+    w.bar->SetButtonTextWrap("new", true);
+    QApplication::processEvents();
+    EXPECT_TRUE(w.bar->ButtonTextWrap("new"));
+    EXPECT_GT(w.bar->ButtonTop("open"), w.bar->ButtonTop("new"));
+    EXPECT_EQ(w.bar->ButtonTop("save"), w.bar->ButtonTop("open"));
+    EXPECT_EQ(w.bar->ButtonLeft("open"), w.bar->ButtonLeft("new"));
+    w.bar->SetButtonTextWrap("new", false);
+    QApplication::processEvents();
+    EXPECT_EQ(w.bar->ButtonTop("open"), w.bar->ButtonTop("new"));
+    EXPECT_FALSE(w.bar->ButtonTextWrap("nothing"));
+}
+
+TEST(Buttons, ADroppedButtonShowsPressed)
+{
+    BarWindow w;
+    w.Add({"new", "open"});
+    w.bar->SetButtonDropped(1, true);
+    EXPECT_TRUE(w.bar->ButtonPressed("open"));
+    EXPECT_FALSE(w.bar->ButtonPressed("new"));
+    w.bar->SetButtonDropped(1, false);
+    EXPECT_FALSE(w.bar->ButtonPressed("open"));
+    w.bar->SetButtonDropped(5, true); // names no button
+    w.bar->SetButtonDropped(-1, true);
+    EXPECT_FALSE(w.bar->ButtonPressed("new"));
+}
+
+TEST(Captions, EllipsesShortenACaptionThatDoesNotFit)
+{
+    BarWindow w;
+    w.bar->AddButton({}, -1, {}, 0, QStringLiteral("Properties of the catalog"), cToolbar::BTNS_AUTOSIZE, "props");
+    w.Show(600);
+    auto *button = qobject_cast<cToolButton *>(w.bar->ButtonWidget("props"));
+    ASSERT_NE(button, nullptr);
+    const QString full = QStringLiteral("Properties of the catalog");
+    struct Case {
+        bool ellipses;
+        bool narrow;
+        bool shortened;
+    };
+    const Case cases[] = {{true, true, true}, {false, true, false}, {true, false, false}};
+    for (const Case &c : cases) {
+        w.bar->SetButtonTextEllipses("props", c.ellipses);
+        EXPECT_EQ(w.bar->ButtonTextEllipses("props"), c.ellipses);
+        w.bar->SetButtonWidth("props", c.narrow ? button->sizeHint().width() / 2 : button->sizeHint().width());
+        QApplication::processEvents();
+        const QString shown = button->ShownCaption();
+        if (c.shortened) {
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026)) || shown.endsWith(QLatin1String("..."))) << shown.toStdString();
+            EXPECT_LT(shown.size(), full.size());
+            EXPECT_TRUE(full.startsWith(shown.left(3)));
+        } else {
+            EXPECT_EQ(shown, full);
+        }
+    }
+}
+
+} // namespace
+} // namespace tamso
