@@ -143,6 +143,8 @@ cToolbarCustomise::ButtonCopy cToolbarCustomise::Copy(int index) const
     copy.checked = m_bar.ButtonChecked(index);
     copy.textVisible = m_bar.ButtonTextVisible(index);
     copy.hostsWindow = m_bar.ButtonControl(index) != nullptr;
+    if (auto *button = qobject_cast<QAbstractButton *>(m_bar.ButtonWidget(index)))
+        copy.picture = button->icon();
     return copy;
 }
 
@@ -173,11 +175,16 @@ QString cToolbarCustomise::Label(const ButtonCopy &copy) const
     return label;
 }
 
-QIcon cToolbarCustomise::Picture(int index) const
+QListWidgetItem *cToolbarCustomise::Item(const ButtonCopy &copy, QListWidget *list) const
 {
-    if (auto *button = qobject_cast<QAbstractButton *>(m_bar.ButtonWidget(index)))
-        return button->icon();
-    return {};
+    // Items without a picture keep their text in line with the others.
+    QIcon picture = copy.picture;
+    if (picture.isNull()) {
+        QPixmap blank(list->iconSize());
+        blank.fill(Qt::transparent);
+        picture = QIcon(blank);
+    }
+    return new QListWidgetItem(picture, Label(copy), list);
 }
 
 void cToolbarCustomise::Refill(int current, int available)
@@ -185,16 +192,18 @@ void cToolbarCustomise::Refill(int current, int available)
     lstCurrent->clear();
     for (int i = 0; i < m_bar.ButtonCount(); ++i) {
         const ButtonCopy copy = Copy(i);
-        auto *item = new QListWidgetItem(Picture(i), Label(copy), lstCurrent);
+        QListWidgetItem *item = Item(copy, lstCurrent);
         if (copy.hostsWindow)
             item->setForeground(palette().brush(QPalette::Disabled, QPalette::Text));
     }
     // The end of the bar, to add buttons after the last one.
     new QListWidgetItem(QString(), lstCurrent);
     lstAvailable->clear();
-    new QListWidgetItem(QStringLiteral("Separator"), lstAvailable);
+    ButtonCopy separator;
+    separator.style = cToolbar::BTNS_SEP;
+    Item(separator, lstAvailable);
     for (const ButtonCopy &copy : m_available)
-        new QListWidgetItem(Label(copy), lstAvailable);
+        Item(copy, lstAvailable);
     lstCurrent->setCurrentRow(std::clamp(current, 0, lstCurrent->count() - 1));
     lstAvailable->setCurrentRow(std::clamp(available, 0, lstAvailable->count() - 1));
     UpdateButtons();

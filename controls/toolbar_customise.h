@@ -20,6 +20,7 @@
 #include <vector>
 
 class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 
 namespace tamso {
@@ -54,6 +55,7 @@ private:
         QString key;
         QString tip;
         QString caption;
+        QIcon picture;
         int image = -1;
         int style = 0;
         bool enabled = true;
@@ -65,7 +67,7 @@ private:
     ButtonCopy Copy(int index) const;
     int Put(const ButtonCopy &copy, int before);
     QString Label(const ButtonCopy &copy) const;
-    QIcon Picture(int index) const;
+    QListWidgetItem *Item(const ButtonCopy &copy, QListWidget *list) const;
     void Refill(int current, int available);
     void UpdateButtons();
 
