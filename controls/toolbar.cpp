@@ -1197,9 +1197,11 @@ void cToolbar::SetImageSource(int source)
     case ImageResource:
     case ImageFromFile:
         strip = QPixmap(m_imageFile);
+        m_normal.clear(); // a bitmap that cannot be loaded gives no pictures
         break;
     case ImageFromPicture:
         strip = m_imagePicture;
+        m_normal.clear();
         break;
     case ImageStandard:
         m_normal = StandardToolbarPictures(m_standardBitmapType);

@@ -432,6 +432,32 @@ TEST(StandardPictures, TheBarShowsTheChosenSet)
     EXPECT_FALSE(qobject_cast<QAbstractButton *>(w.bar->ButtonWidget("beyond"))->icon().isNull());
 }
 
+TEST(StandardPictures, AResourcePathStandsForAResourceID)
+{
+    BarWindow w;
+    w.Add({"open"});
+    auto *open = qobject_cast<QAbstractButton *>(w.bar->ButtonWidget("open"));
+    ASSERT_NE(open, nullptr);
+    w.bar->SetButtonImage("open", 0);
+    const QString picture = QStringLiteral(":/toolbar/standard/01_open.png");
+    ASSERT_FALSE(QPixmap(picture).isNull());
+    struct Case {
+        QString resource;
+        bool shown;
+    };
+    const Case cases[] = {{picture, true}, {QStringLiteral(":/toolbar/none.png"), false}};
+    for (const Case &c : cases) {
+        w.bar->SetImageResourceID(c.resource);
+        w.bar->SetImageSource(cToolbar::ImageResource);
+        EXPECT_EQ(w.bar->ImageResourceID(), c.resource);
+        EXPECT_EQ(!open->icon().isNull(), c.shown) << c.resource.toStdString();
+        if (c.shown) {
+            const QImage shown = open->icon().pixmap(16).toImage();
+            EXPECT_EQ(shown, QPixmap(picture).toImage().convertToFormat(shown.format()));
+        }
+    }
+}
+
 // --- Draw styles ----------------------------------------------------------------
 
 TEST(DrawStyle, EachStyleHasItsPainter)
