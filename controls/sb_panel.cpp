@@ -8,6 +8,7 @@
 #include <QLayout>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -66,14 +67,40 @@ ScrollPanelSteps ScrollPanelStepsFor(int scrollBars, int sensibility, int hMax, 
     return steps;
 }
 
+void ScrollView(QWidget *hWnd, int code)
+{
+    QAbstractScrollArea *area = nullptr;
+    for (QWidget *w = hWnd; w && !area; w = w->parentWidget())
+        area = qobject_cast<QAbstractScrollArea *>(w);
+    if (!area || code < 0 || code > 11)
+        return;
+    static const QAbstractSlider::SliderAction actions[] = {
+        QAbstractSlider::SliderToMinimum,    QAbstractSlider::SliderPageStepSub,
+        QAbstractSlider::SliderSingleStepSub, QAbstractSlider::SliderSingleStepAdd,
+        QAbstractSlider::SliderPageStepAdd,  QAbstractSlider::SliderToMaximum,
+    };
+    QScrollBar *bar = code < 6 ? area->verticalScrollBar() : area->horizontalScrollBar();
+    bar->triggerAction(actions[code % 6]);
+}
+
 cSBPanel::cSBPanel(QWidget *parent)
     : QScrollArea(parent)
     , m_contents(new QWidget)
+    , m_corner(new QWidget)
 {
     m_backColor = palette().color(QPalette::Button);
     m_contents->setObjectName(QStringLiteral("contents"));
     m_contents->setAutoFillBackground(true);
     setWidget(m_contents); // installs this panel's event filter on it
+    // The box where the two bars meet, in the panel's colour.
+    m_corner->setObjectName(QStringLiteral("cornerBox"));
+    m_corner->setAutoFillBackground(true);
+    setCornerWidget(m_corner);
+    // A bar the contents do not need stays in place, disabled.
+    for (QScrollBar *bar : {horizontalScrollBar(), verticalScrollBar()}) {
+        bar->setEnabled(false);
+        connect(bar, &QScrollBar::rangeChanged, bar, [bar](int min, int max) { bar->setEnabled(max > min); });
+    }
     setBackColor(m_backColor);
     setBorderStyle(m_borderStyle);
     setScrollBars(m_scrollBars);
@@ -87,12 +114,13 @@ cSBPanel::~cSBPanel()
     // go: the application would call the follower on a panel that is no
     // longer whole.
     disconnect(m_followFocus);
+    StopWheelLoop();
 }
 
 void cSBPanel::setBackColor(const QColor &color)
 {
     m_backColor = color;
-    for (QWidget *w : {static_cast<QWidget *>(viewport()), m_contents}) {
+    for (QWidget *w : {static_cast<QWidget *>(viewport()), m_contents, m_corner}) {
         QPalette p = w->palette();
         p.setColor(QPalette::Window, color);
         w->setPalette(p);
@@ -110,8 +138,13 @@ void cSBPanel::setScrollBars(int bars)
     m_scrollBars = bars;
     const bool horizontal = bars == 1 || bars == 3;
     const bool vertical = bars == 2 || bars == 3;
-    setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    // The corner box only where both bars meet.
+    if (bars == 3 && cornerWidget() != m_corner)
+        setCornerWidget(m_corner);
+    else if (bars != 3 && cornerWidget())
+        setCornerWidget(nullptr);
     Relayout();
 }
 
@@ -185,6 +218,18 @@ void cSBPanel::ApplySteps()
 
 bool cSBPanel::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_wheelForm && event->type() == QEvent::Wheel) {
+        const int turn = static_cast<QWheelEvent *>(event)->angleDelta().y();
+        if (turn == 0)
+            return false;
+        for (cSBPanel *panel : m_wheelForm->findChildren<cSBPanel *>()) {
+            if (turn < 0)
+                panel->ScrollDown();
+            else
+                panel->ScrollUp();
+        }
+        return true;
+    }
     const bool handled = QScrollArea::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::ChildAdded:
@@ -232,6 +277,26 @@ void cSBPanel::showEvent(QShowEvent *event)
 {
     QScrollArea::showEvent(event);
     Relayout();
+}
+
+void cSBPanel::hideEvent(QHideEvent *event)
+{
+    QScrollArea::hideEvent(event);
+    StopWheelLoop();
+}
+
+void cSBPanel::StartWheelLoop()
+{
+    StopWheelLoop();
+    m_wheelForm = window();
+    m_wheelForm->installEventFilter(this);
+}
+
+void cSBPanel::StopWheelLoop()
+{
+    if (m_wheelForm)
+        m_wheelForm->removeEventFilter(this);
+    m_wheelForm = nullptr;
 }
 
 bool cSBPanel::focusNextPrevChild(bool next)

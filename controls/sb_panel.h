@@ -5,7 +5,8 @@
 // control in view as the user tabs through them, and scrolls by the steps
 // its Sensibility gives.  The search window holds its options in one.
 //
-// ScrollBars: 0 none, 1 horizontal, 2 vertical, 3 both; a bar is shown only
+// ScrollBars: 0 none, 1 horizontal, 2 vertical, 3 both bars and the corner
+// box between them.  The bars chosen are always shown; a bar is enabled only
 // while the contents reach beyond the panel along it.
 //
 // Steps (in pixels): the large step of a bar is its range (half the range
@@ -16,6 +17,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPointer>
 #include <QScrollArea>
 
 namespace tamso {
@@ -31,6 +33,13 @@ struct ScrollPanelSteps {
 // keepSmall gives the small steps used when Sensibility is out of range.
 ScrollPanelSteps ScrollPanelStepsFor(int scrollBars, int sensibility, int hMax, int vMax, int hBarLength,
                                      int vBarLength, ScrollPanelSteps keepSmall);
+
+// Scrolls the view hWnd (a scroll area, or a widget inside one such as its
+// viewport) by code: 0 to 5 vertically to the top, a page up, a line up, a
+// line down, a page down, to the bottom; 6 to 11 horizontally to the left
+// end, a page left, a line left, a line right, a page right, to the right
+// end.  Other codes, and widgets that are in no scroll area, do nothing.
+void ScrollView(QWidget *hWnd, int code);
 
 class cSBPanel : public QScrollArea {
     Q_OBJECT
@@ -67,6 +76,15 @@ public:
     void ScrollUp();
     void ScrollDown();
 
+    // Wheel scrolling of the form: while it runs, a wheel turn that reaches
+    // the panel's window itself (over no control that takes it) scrolls
+    // every panel of that window under the pointer a step, down for a turn
+    // towards the user, up for one away.  It ends when the panel is hidden
+    // or goes.
+    void StartWheelLoop();
+    void StopWheelLoop();
+    bool WheelLoopRunning() const { return m_wheelForm != nullptr; }
+
     // How far the contents reach: their rightmost and lowest edge plus the
     // margins (0 without contents).
     QSize ContentExtent() const;
@@ -80,6 +98,7 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     bool viewportEvent(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void ApplySteps();
@@ -87,6 +106,8 @@ private:
     bool PointerOverPanel() const;
 
     QWidget *m_contents;
+    QWidget *m_corner;
+    QPointer<QWidget> m_wheelForm;
     QMetaObject::Connection m_followFocus;
     QColor m_backColor;
     int m_borderStyle = 1;

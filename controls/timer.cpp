@@ -1,10 +1,20 @@
 #include "controls/timer.h"
 
-#include <QTimer>
+#include <QTimerEvent>
 
 #include <algorithm>
 
 namespace tamso {
+
+namespace {
+
+// Owns the system timers and hands every tick to the shared callback.
+class SystemClock : public QObject {
+protected:
+    void timerEvent(QTimerEvent *event) override { MTimer::TimerProc(event->timerId()); }
+};
+
+} // namespace
 
 int MTimer::s_highest = 0;
 
@@ -12,7 +22,7 @@ QString TimerErrorText(int error)
 {
     switch (error) {
     case kTimerNoSlot:
-        return QStringLiteral("No more than %1 timers allowed per class").arg(kTimerSlots);
+        return QStringLiteral("No more than 10 timers allowed per class");
     case kTimerCannotStart:
         return QStringLiteral("Can't create system timer");
     default:
@@ -22,14 +32,15 @@ QString TimerErrorText(int error)
 
 CTimer::CTimer(QObject *parent)
     : QObject(parent)
-    , m_timer(new QTimer(this))
 {
-    connect(m_timer, &QTimer::timeout, this, &CTimer::PulseTimer);
 }
 
-CTimer::~CTimer() { setInterval(0); }
-
-int CTimer::TimerId() const { return m_timer->isActive() ? m_timer->timerId() : 0; }
+CTimer::~CTimer()
+{
+    setInterval(0);
+    // Whatever became of its id, no slot may keep a timer that is gone.
+    MTimer::Forget(this);
+}
 
 int CTimer::setInterval(int milliseconds)
 {
@@ -51,6 +62,13 @@ int CTimer::setInterval(int milliseconds)
     return 0;
 }
 
+QObject *MTimer::Clock()
+{
+    // Lives as long as the process: system timers may outlast any owner.
+    static QObject *clock = new SystemClock;
+    return clock;
+}
+
 std::array<CTimer *, kTimerSlots> &MTimer::Slots()
 {
     static std::array<CTimer *, kTimerSlots> table{};
@@ -59,20 +77,22 @@ std::array<CTimer *, kTimerSlots> &MTimer::Slots()
 
 bool MTimer::StartApiTimer(CTimer *timer, int *error)
 {
-    auto &table = Slots();
-    const auto free = std::find(table.begin(), table.end(), nullptr);
-    if (free == table.end()) {
-        // Refused: the timer must not tick with no entry to find it by.
-        timer->m_interval = 0;
-        if (error)
-            *error = kTimerNoSlot;
-        return false;
-    }
-    timer->m_timer->start(timer->m_interval);
-    if (!timer->m_timer->isActive()) {
+    timer->m_timerId = Clock()->startTimer(timer->m_interval);
+    if (timer->m_timerId == 0) {
         timer->m_interval = 0;
         if (error)
             *error = kTimerCannotStart;
+        return false;
+    }
+    auto &table = Slots();
+    const auto free = std::find(table.begin(), table.end(), nullptr);
+    if (free == table.end()) {
+        // Refused: a system timer no slot holds would tick for ever.
+        Clock()->killTimer(timer->m_timerId);
+        timer->m_timerId = 0;
+        timer->m_interval = 0;
+        if (error)
+            *error = kTimerNoSlot;
         return false;
     }
     *free = timer;
@@ -83,12 +103,41 @@ bool MTimer::StartApiTimer(CTimer *timer, int *error)
 bool MTimer::StopApiTimer(CTimer *timer)
 {
     auto &table = Slots();
-    const auto entry = std::find(table.begin(), table.begin() + s_highest, timer);
-    if (entry == table.begin() + s_highest)
+    const auto end = table.begin() + s_highest;
+    const auto entry =
+        std::find_if(table.begin(), end, [id = timer->m_timerId](CTimer *t) { return t && t->m_timerId == id; });
+    if (entry == end)
         return false;
-    timer->m_timer->stop();
+    Clock()->killTimer((*entry)->m_timerId);
     *entry = nullptr;
     return true;
+}
+
+void MTimer::TimerProc(int id)
+{
+    auto &table = Slots();
+    const auto end = table.begin() + s_highest;
+    const auto entry = std::find_if(table.begin(), end, [id](CTimer *t) { return t && t->m_timerId == id; });
+    if (entry != end)
+        (*entry)->PulseTimer();
+}
+
+bool MTimer::InsertTimer(CTimer *timer)
+{
+    auto &table = Slots();
+    const auto end = table.begin() + s_highest;
+    const auto free = std::find(table.begin(), end, nullptr);
+    if (free == end)
+        return false;
+    *free = timer;
+    return true;
+}
+
+void MTimer::Forget(CTimer *timer)
+{
+    for (CTimer *&slot : Slots())
+        if (slot == timer)
+            slot = nullptr;
 }
 
 int MTimer::RunningCount()

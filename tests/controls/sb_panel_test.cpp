@@ -1,6 +1,7 @@
 #include "controls/sb_panel.h"
 
 #include <QApplication>
+#include <QWheelEvent>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTest>
@@ -80,15 +81,22 @@ TEST(ScrollPanel, ContentsThatFitNeedNoBarAndTallerOnesGetTheirSteps)
     p.Add(new QLineEdit, 0, 100);
     p.window.show();
     EXPECT_EQ(p.V()->maximum(), 0);
-    EXPECT_FALSE(p.V()->isVisible());
+    EXPECT_TRUE(p.V()->isVisible()) << "the chosen bar stays, disabled";
+    EXPECT_FALSE(p.V()->isEnabled());
+    EXPECT_FALSE(p.panel->horizontalScrollBar()->isVisible());
 
     p.Add(new QLineEdit, 300, 45); // reaches 345, plus the 5-pixel margin: 200 beyond the panel
     EXPECT_EQ(p.panel->ContentExtent(), QSize(215, 350));
     QApplication::processEvents();
-    EXPECT_TRUE(p.V()->isVisible());
+    EXPECT_TRUE(p.V()->isEnabled());
     EXPECT_EQ(p.V()->maximum(), 200);
     EXPECT_EQ(p.V()->pageStep(), 200);
     EXPECT_EQ(p.V()->singleStep(), 40) << "a bar of 150 pixels doubles the step";
+
+    p.Add(new QLineEdit, 0, 20)->move(10, 0);
+    p.panel->Contents()->findChildren<QLineEdit *>().at(1)->hide();
+    EXPECT_FALSE(p.V()->isEnabled()) << "contents that fit again disable the bar";
+    p.panel->Contents()->findChildren<QLineEdit *>().at(1)->show();
 
     p.panel->resize(300, 140);
     EXPECT_EQ(p.V()->maximum(), 210);
@@ -174,6 +182,151 @@ TEST(ScrollPanel, WheelStepsOnlyWithThePointerOverThePanel)
 
 namespace tamso {
 namespace {
+
+TEST(ScrollPanel, BothBarsShowWithTheCornerBoxAndOnlyANeededBarIsEnabled)
+{
+    App();
+    QWidget window;
+    auto *panel = new cSBPanel(&window);
+    panel->setGeometry(0, 0, 300, 200);
+    auto *edit = new QLineEdit(panel->Contents());
+    edit->setGeometry(0, 0, 100, 20);
+    window.resize(320, 220);
+    window.show();
+    QApplication::processEvents();
+    QScrollBar *h = panel->horizontalScrollBar();
+    QScrollBar *v = panel->verticalScrollBar();
+    QWidget *corner = panel->findChild<QWidget *>(QStringLiteral("cornerBox"));
+    ASSERT_NE(corner, nullptr);
+    ASSERT_EQ(panel->ScrollBars(), 3) << "both, by default";
+    EXPECT_TRUE(h->isVisible());
+    EXPECT_TRUE(v->isVisible());
+    EXPECT_TRUE(corner->isVisible());
+    EXPECT_FALSE(h->isEnabled());
+    EXPECT_FALSE(v->isEnabled());
+
+    // Wider than the panel less the vertical bar, not taller.
+    edit->setGeometry(0, 0, panel->viewport()->width() + 30, 20);
+    QApplication::processEvents();
+    EXPECT_TRUE(h->isEnabled());
+    EXPECT_FALSE(v->isEnabled());
+    EXPECT_EQ(h->maximum(), 30 + panel->MarginH());
+
+    struct Choice {
+        int bars;
+        bool h, v, corner;
+    } choices[] = {{0, false, false, false}, {1, true, false, false}, {2, false, true, false}, {3, true, true, true}};
+    for (const Choice &c : choices) {
+        SCOPED_TRACE(c.bars);
+        panel->setScrollBars(c.bars);
+        QApplication::processEvents();
+        EXPECT_EQ(h->isVisible(), c.h);
+        EXPECT_EQ(v->isVisible(), c.v);
+        EXPECT_EQ(corner->isVisible(), c.corner);
+    }
+}
+
+TEST(ScrollView, CodesScrollTheViewALineAPageOrToAnEnd)
+{
+    App();
+    QTextEdit view;
+    view.setLineWrapMode(QTextEdit::NoWrap);
+    QString text;
+    for (int i = 0; i < 200; ++i)
+        text += QString(300, QLatin1Char('x')) + QLatin1Char('\n');
+    view.setPlainText(text);
+    view.resize(200, 150);
+    view.show();
+    QApplication::processEvents();
+    QScrollBar *v = view.verticalScrollBar();
+    QScrollBar *h = view.horizontalScrollBar();
+    ASSERT_GT(v->maximum(), 3 * v->pageStep());
+    ASSERT_GT(h->maximum(), 3 * h->pageStep());
+    v->setValue(v->maximum() / 2);
+    h->setValue(h->maximum() / 2);
+    const int vMid = v->value(), hMid = h->value();
+
+    struct Case {
+        int code;
+        QScrollBar *bar;
+        int expected; // from the middle
+    } cases[] = {
+        {0, v, 0},
+        {1, v, vMid - v->pageStep()},
+        {2, v, vMid - v->singleStep()},
+        {3, v, vMid + v->singleStep()},
+        {4, v, vMid + v->pageStep()},
+        {5, v, v->maximum()},
+        {6, h, 0},
+        {7, h, hMid - h->pageStep()},
+        {8, h, hMid - h->singleStep()},
+        {9, h, hMid + h->singleStep()},
+        {10, h, hMid + h->pageStep()},
+        {11, h, h->maximum()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.code);
+        v->setValue(vMid);
+        h->setValue(hMid);
+        // Through the viewport as well as the view itself.
+        ScrollView(c.code % 2 ? view.viewport() : &view, c.code);
+        EXPECT_EQ(c.bar->value(), c.expected);
+        QScrollBar *other = c.bar == v ? h : v;
+        EXPECT_EQ(other->value(), other == v ? vMid : hMid);
+    }
+    v->setValue(vMid);
+    h->setValue(hMid);
+    for (int code : {-1, 12}) {
+        ScrollView(&view, code);
+        EXPECT_EQ(v->value(), vMid);
+        EXPECT_EQ(h->value(), hMid);
+    }
+    QLineEdit alone;
+    ScrollView(&alone, 3); // in no scroll area: nothing
+    ScrollView(nullptr, 3);
+}
+
+TEST(ScrollPanel, TheWheelLoopScrollsEveryPanelUnderThePointer)
+{
+    App();
+    QWidget form;
+    form.resize(500, 300);
+    cSBPanel *panels[2];
+    for (int i = 0; i < 2; ++i) {
+        panels[i] = new cSBPanel(&form);
+        panels[i]->setScrollBars(2);
+        panels[i]->setGeometry(10 + 240 * i, 10, 200, 150);
+        auto *tall = new QLineEdit(panels[i]->Contents());
+        tall->setGeometry(0, 0, 50, 600);
+    }
+    form.show();
+    QApplication::processEvents();
+    QScrollBar *first = panels[0]->verticalScrollBar();
+    QScrollBar *second = panels[1]->verticalScrollBar();
+    const QPoint over = panels[0]->mapToGlobal(QPoint(50, 50));
+    QCursor::setPos(over);
+    auto turn = [&](int delta) {
+        // A turn the form's window receives itself.
+        QWheelEvent wheel(form.mapFromGlobal(over), over, QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&form, &wheel);
+    };
+
+    turn(-120);
+    EXPECT_EQ(first->value(), 0) << "not started yet";
+    panels[1]->StartWheelLoop();
+    EXPECT_TRUE(panels[1]->WheelLoopRunning());
+    turn(-120);
+    EXPECT_EQ(first->value(), first->singleStep()) << "the panel under the pointer, whichever runs the loop";
+    EXPECT_EQ(second->value(), 0);
+    turn(120);
+    EXPECT_EQ(first->value(), 0);
+
+    panels[1]->hide();
+    EXPECT_FALSE(panels[1]->WheelLoopRunning());
+    turn(-120);
+    EXPECT_EQ(first->value(), 0) << "stopped with its panel";
+}
 
 TEST(ScrollPanel, ContentsLaidOutByALayoutScrollAsFarAsTheLayoutNeeds)
 {
