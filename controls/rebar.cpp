@@ -726,10 +726,16 @@ void cReBar::Relayout()
         if (!band.child || band.hidden)
             continue;
         const QRect target = Oriented(band.childRect);
-        if (band.child->geometry() != target) {
-            band.child->setGeometry(target);
-            emit BandChildResize(band.id, Oriented(band.rect), target);
-        }
+        if (target == band.placedFor && band.child->geometry() == band.placed)
+            continue;
+        // The owner may place the child otherwise within its band.
+        QRect child = target;
+        emit BandChildResize(band.id, Oriented(band.rect), child);
+        if (!band.child)
+            continue; // the handler took it away
+        band.child->setGeometry(child);
+        band.placedFor = target;
+        band.placed = child;
     }
     m_inLayout = false;
     const int rebarHeight = RebarHeight();
@@ -899,23 +905,31 @@ void cReBar::RestoreLayout(const QString &sXml, const QStringList &sData, const 
 
 // --- Background picture --------------------------------------------------------------------
 
-void cReBar::SetImageFile(const QString &file)
+void cReBar::ClearImageSources()
 {
     m_bitmap = QPixmap();
     m_bitmapTried = false;
-    m_imageFile = file;
+    m_imageFile.clear();
+    m_imageResourceID.clear();
     m_imagePicture = QPixmap();
     update();
 }
 
+void cReBar::SetImageFile(const QString &file)
+{
+    ClearImageSources();
+    m_imageFile = file;
+}
+
 void cReBar::SetImageResourceID(const QString &resourcePath)
 {
-    SetImageFile(resourcePath);
+    ClearImageSources();
+    m_imageResourceID = resourcePath;
 }
 
 void cReBar::SetImagePicture(const QPixmap &picture)
 {
-    SetImageFile(QString());
+    ClearImageSources();
     m_imagePicture = picture;
 }
 
@@ -931,7 +945,9 @@ bool cReBar::HasBitmap()
         m_bitmapTried = true;
         if (m_imageSource == ImageFromPicture)
             m_bitmap = m_imagePicture;
-        else if (!m_imageFile.isEmpty())
+        else if (m_imageSource == ImageResource && !m_imageResourceID.isEmpty())
+            m_bitmap = QPixmap(m_imageResourceID);
+        else if (m_imageSource == ImageFromFile && !m_imageFile.isEmpty())
             m_bitmap = QPixmap(m_imageFile);
     }
     return !m_bitmap.isNull();

@@ -130,10 +130,17 @@ public:
     void RestoreLayout(const QString &sXml, const QStringList &sData, const QList<QWidget *> &lhWnd);
 
     // --- Background picture, tiled behind every band ------------------------
-    void SetImageSource(int source) { m_imageSource = source; }
+    void SetImageSource(int source)
+    {
+        m_imageSource = source;
+        m_bitmapTried = !m_bitmap.isNull(); // a picture not loaded yet is looked for anew
+    }
     int ImageSource() const { return m_imageSource; }
     void SetImageFile(const QString &file);
+    // A picture among the program's resources, by its resource path
+    // (":/toolbar/..."): what a resource id names.
     void SetImageResourceID(const QString &resourcePath);
+    QString ImageResourceID() const { return m_imageResourceID; }
     void SetImagePicture(const QPixmap &picture);
     QString BackgroundBitmap() const { return m_imageFile; }
     void SetBackgroundBitmap(const QString &file);
@@ -147,7 +154,10 @@ signals:
     // Set *bCancel to keep the band where it is.
     void BeginBandDrag(int wID, bool *bCancel);
     void EndBandDrag(int wID);
-    void BandChildResize(int wID, const QRect &band, const QRect &child);
+    // The rebar is about to place a band's child at lChild (rebar
+    // coordinates) in the band's rectangle; a handler may change lChild,
+    // and the child goes where it says.
+    void BandChildResize(int wID, const QRect &lBand, QRect &lChild);
     void LayoutChanged();
     // The chevron of a band whose child does not fit; the rectangle in
     // screen twips.
@@ -183,6 +193,8 @@ private:
         QRect rect; // laid out, rebar coordinates
         QRect childRect;
         QRect chevronRect;
+        QRect placedFor; // the child rectangle last offered to BandChildResize
+        QRect placed;    // and where the handler had it go
         int row = -1;
     };
     struct ChildRecord {
@@ -201,6 +213,7 @@ private:
     void Relayout();
     void ScheduleRelayout();
     void GiveBack(QWidget *child, bool destroy);
+    void ClearImageSources();
     void Destroy(bool destroyChildren);
     void OnChildDestroyed(QObject *object);
     int BandAtGripper(const QPoint &point) const;
@@ -219,6 +232,7 @@ private:
     bool m_inLayout = false;
     int m_imageSource = ImageFromFile;
     QString m_imageFile;
+    QString m_imageResourceID;
     QPixmap m_imagePicture;
     QPixmap m_bitmap;
     bool m_bitmapTried = false;
