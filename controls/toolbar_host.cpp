@@ -2,9 +2,17 @@
 
 #include "controls/toolbar.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -20,7 +28,30 @@ const int kWatched[] = {QEvent::Resize, QEvent::Show, QEvent::Hide, QEvent::Layo
 
 } // namespace
 
-HostLayout LayoutHostItems(const std::vector<HostItem> &items, int width, int topOffset, int borderStyle)
+// The maximised document's icon, first on the host's row.
+class IconBox : public QWidget {
+public:
+    explicit IconBox(cToolbarHost *host)
+        : QWidget(host)
+        , m_host(host)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override { m_host->PaintIcon(this); }
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            m_host->ShowSystemMenu();
+    }
+    void mouseDoubleClickEvent(QMouseEvent *) override {} // does nothing
+
+private:
+    cToolbarHost *m_host;
+};
+
+HostLayout LayoutHostItems(const std::vector<HostItem> &items, int width, int topOffset, int borderStyle,
+                           bool mdiToolbar, int captionLeft)
 {
     HostLayout out;
     out.places.resize(items.size());
@@ -34,7 +65,8 @@ HostLayout LayoutHostItems(const std::vector<HostItem> &items, int width, int to
         for (std::size_t i : row)
             tallest = std::max(tallest, out.places[i].height());
         for (std::size_t i : row)
-            out.places[i].translate(0, (tallest - out.places[i].height()) / 2);
+            if (!(mdiToolbar && items[i].toolbar)) // the menu row's bars stay put
+                out.places[i].translate(0, (tallest - out.places[i].height()) / 2);
         row.clear();
     };
     for (std::size_t i = 0; i < items.size(); ++i) {
@@ -48,8 +80,10 @@ HostLayout LayoutHostItems(const std::vector<HostItem> &items, int width, int to
                 rowHeight = 0;
             }
             QSize size = item.size;
-            if (item.wrapable && !fits)
+            if (item.wrapable && !fits && !mdiToolbar && captionLeft < 0)
                 size.setWidth(std::max(width - x, 0)); // a wrapping bar takes the row
+            if (captionLeft >= 0)
+                size.setWidth(std::clamp(captionLeft - x, 0, size.width())); // ends where the buttons begin
             out.places[i] = QRect(QPoint(x, y), size);
             toolbarPlaced = true;
             x += size.width() + kAfterToolbar;
@@ -74,14 +108,146 @@ HostLayout LayoutHostItems(const std::vector<HostItem> &items, int width, int to
     return out;
 }
 
+// --- The watcher -----------------------------------------------------------------
+
+cMDIToolbarMenu::cMDIToolbarMenu(QObject *parent)
+    : QObject(parent)
+{
+}
+
+cMDIToolbarMenu::~cMDIToolbarMenu() { StopMdiTracking(); }
+
+void cMDIToolbarMenu::StartMdiTracking(QWidget *form, cToolbarHost *host)
+{
+    StopMdiTracking();
+    QMdiArea *client = form ? form->findChild<QMdiArea *>() : nullptr;
+    if (!client)
+        return;
+    m_form = form;
+    m_client = client;
+    m_host = host;
+    m_formActive = form->isActiveWindow();
+    m_clientFrame = client->frameShape();
+    form->installEventFilter(this);
+    connect(client, &QMdiArea::subWindowActivated, this, &cMDIToolbarMenu::Check);
+    connect(form, &QObject::destroyed, this, &cMDIToolbarMenu::StopMdiTracking);
+    Check();
+}
+
+void cMDIToolbarMenu::StopMdiTracking()
+{
+    if (m_form) {
+        m_form->removeEventFilter(this);
+        disconnect(m_form, nullptr, this, nullptr);
+    }
+    if (m_client) {
+        disconnect(m_client, nullptr, this, nullptr);
+        for (QMdiSubWindow *child : m_client->subWindowList())
+            disconnect(child, nullptr, this, nullptr);
+        m_client->setFrameShape(m_clientFrame);
+    }
+    m_form = nullptr;
+    m_client = nullptr;
+    m_host = nullptr;
+    m_child = nullptr;
+    m_maximised = false;
+}
+
+void cMDIToolbarMenu::Check()
+{
+    if (!m_client)
+        return;
+    // Documents come and go: follow every one's maximising and restoring.
+    for (QMdiSubWindow *child : m_client->subWindowList())
+        connect(child, &QMdiSubWindow::windowStateChanged, this, &cMDIToolbarMenu::Check, Qt::UniqueConnection);
+    QMdiSubWindow *child = m_client->currentSubWindow();
+    const bool maximised = child && child->isMaximized();
+    if (child == m_child && maximised == m_maximised)
+        return;
+    m_child = child;
+    m_maximised = maximised;
+    // A maximised document fills the area edge to edge.
+    m_client->setFrameShape(maximised ? QFrame::NoFrame : m_clientFrame);
+    if (m_host)
+        m_host->MdiChildMaximiseChanged(child, maximised);
+}
+
+bool cMDIToolbarMenu::IsActive() const
+{
+    if (!m_form)
+        return false;
+    if (m_form->isActiveWindow())
+        return true;
+    const QWidget *active = QApplication::activeWindow();
+    return active && active->parentWidget() && active->parentWidget()->window() == m_form;
+}
+
+bool cMDIToolbarMenu::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_form && (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)) {
+        m_formActive = event->type() == QEvent::WindowActivate;
+        if (m_maximised)
+            m_form->update(); // the whole row at once, buttons and all
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+// --- The host --------------------------------------------------------------------
+
 cToolbarHost::cToolbarHost(QWidget *parent)
     : QWidget(parent)
     , m_backColor(palette().color(QPalette::Button))
+    , picIcon(new IconBox(this))
+    , cmdMinimize(new QToolButton(this))
+    , cmdRestore(new QToolButton(this))
+    , cmdClose(new QToolButton(this))
 {
+    picIcon->setObjectName(QStringLiteral("picIcon"));
+    picIcon->hide();
+    const struct {
+        QToolButton *button;
+        const char *name;
+        QStyle::StandardPixmap picture;
+        const char *tip;
+        void (QMdiSubWindow::*act)();
+    } buttons[] = {
+        {cmdMinimize, "cmdMinimize", QStyle::SP_TitleBarMinButton, "Minimize", &QMdiSubWindow::showMinimized},
+        {cmdRestore, "cmdRestore", QStyle::SP_TitleBarNormalButton, "Restore", &QMdiSubWindow::showNormal},
+        {cmdClose, "cmdClose", QStyle::SP_TitleBarCloseButton, "Close", nullptr},
+    };
+    for (const auto &b : buttons) {
+        b.button->setObjectName(QString::fromLatin1(b.name));
+        b.button->setIcon(style()->standardIcon(b.picture, nullptr, b.button));
+        b.button->setToolTip(QString::fromLatin1(b.tip));
+        b.button->setAutoRaise(true);
+        b.button->setFocusPolicy(Qt::NoFocus);
+        b.button->hide();
+        const auto act = b.act;
+        // Posted to the document, as the caption's own buttons do.
+        connect(b.button, &QToolButton::clicked, this, [this, act] {
+            QPointer<QMdiSubWindow> child = m_child;
+            if (!child)
+                return;
+            QMetaObject::invokeMethod(
+                child,
+                [child, act] {
+                    if (!child)
+                        return;
+                    if (act)
+                        (child->*act)();
+                    else
+                        child->close();
+                },
+                Qt::QueuedConnection);
+        });
+    }
 }
 
 cToolbarHost::~cToolbarHost()
 {
+    delete m_watcher; // first: it reports to this host
+    m_watcher = nullptr;
+    SetChildCaption(nullptr, true);
     ReleaseCaptures();
     for (Captured &item : m_items)
         if (item.window)
@@ -144,6 +310,17 @@ void cToolbarHost::ReleaseCaptures()
 
 void cToolbarHost::Refresh() { Layout(); }
 
+int cToolbarHost::SmallIconSize() const { return style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this); }
+
+int cToolbarHost::MenuRowHeight() const
+{
+    // The height of a menu bar's row at the running font and style.
+    QMenuBar bar;
+    bar.setFont(font());
+    bar.addAction(QStringLiteral("M"));
+    return bar.sizeHint().height();
+}
+
 void cToolbarHost::Layout()
 {
     if (m_laying)
@@ -151,6 +328,12 @@ void cToolbarHost::Layout()
     m_laying = true;
     std::vector<HostItem> items;
     std::vector<QWidget *> windows;
+    const bool caption = CaptionButtonsShown();
+    const int iconSize = SmallIconSize();
+    if (caption) {
+        items.push_back({false, false, QSize(iconSize, iconSize)});
+        windows.push_back(picIcon);
+    }
     for (const Captured &c : m_items) {
         if (!c.window || c.window->parentWidget() != this)
             continue;
@@ -165,11 +348,24 @@ void cToolbarHost::Layout()
         items.push_back(item);
         windows.push_back(c.window);
     }
+    // The caption buttons at the right end, one pixel apart.
+    const int buttonsLeft = width() - 3 * iconSize - 2;
     const int inner = width() - 2 * m_borderStyle;
-    const HostLayout layout = LayoutHostItems(items, inner, 0, m_borderStyle);
+    const HostLayout layout =
+        LayoutHostItems(items, inner, 0, m_borderStyle, m_mdiToolbar, caption ? buttonsLeft - m_borderStyle : -1);
     for (std::size_t i = 0; i < windows.size(); ++i)
         windows[i]->setGeometry(layout.places[i].translated(m_borderStyle, m_borderStyle));
     m_requiredHeight = layout.requiredHeight;
+    if (caption) {
+        const int top = (height() - iconSize) / 2;
+        int x = buttonsLeft;
+        for (QToolButton *button : {cmdMinimize, cmdRestore, cmdClose}) {
+            button->setIconSize(QSize(iconSize, iconSize) * 3 / 4);
+            button->setGeometry(x, top, iconSize, iconSize);
+            button->raise();
+            x += iconSize + 1;
+        }
+    }
     m_laying = false;
     update();
 }
@@ -189,42 +385,90 @@ void cToolbarHost::setBorderStyle(int style)
 void cToolbarHost::setBackColor(const QColor &color)
 {
     m_backColor = color;
+    picIcon->update();
     Layout();
+}
+
+// --- Background picture --------------------------------------------------------------
+
+void cToolbarHost::SetImageSource(int source)
+{
+    m_imageSource = source;
+    m_bitmapTried = !m_bitmap.isNull(); // a picture not loaded yet is looked for anew
+    update();
+}
+
+void cToolbarHost::SetImageResourceID(const QString &resourcePath)
+{
+    ClearPicture();
+    m_imageResourceID = resourcePath;
+}
+
+void cToolbarHost::SetImageFile(const QString &file)
+{
+    ClearPicture();
+    m_imageFile = file;
 }
 
 void cToolbarHost::setBackgroundBitmap(const QString &file)
 {
-    ClearPicture();
-    m_imageFile = file.trimmed();
-    m_bitmap = QPixmap(m_imageFile);
-    update();
+    m_imageSource = ImageFromFile;
+    SetImageFile(file.trimmed());
 }
 
 void cToolbarHost::setImagePicture(const QPixmap &picture)
 {
     ClearPicture();
-    m_bitmap = picture;
-    update();
+    m_imagePicture = picture;
 }
 
 void cToolbarHost::ClearPicture()
 {
     m_bitmap = QPixmap();
+    m_bitmapTried = false;
     m_imageFile.clear();
+    m_imageResourceID.clear();
+    m_imagePicture = QPixmap();
     update();
+    picIcon->update();
+}
+
+void cToolbarHost::LoadBitmap()
+{
+    if (!m_bitmap.isNull() || m_bitmapTried)
+        return;
+    m_bitmapTried = true;
+    if (m_imageSource == ImageFromPicture)
+        m_bitmap = m_imagePicture;
+    else if (m_imageSource == ImageFromFile && !m_imageFile.isEmpty())
+        m_bitmap = QPixmap(m_imageFile);
+    else if (m_imageSource == ImageResource && !m_imageResourceID.isEmpty())
+        m_bitmap = QPixmap(m_imageResourceID);
+}
+
+bool cToolbarHost::HasBitmap()
+{
+    LoadBitmap();
+    return !m_bitmap.isNull();
+}
+
+void cToolbarHost::TileBackground(QPainter &painter, const QRect &rect, const QPoint &origin)
+{
+    LoadBitmap();
+    if (m_bitmap.isNull()) {
+        painter.fillRect(rect, m_backColor);
+        return;
+    }
+    const QPoint offset(origin.x() % m_bitmap.width(), origin.y() % m_bitmap.height());
+    painter.drawTiledPixmap(rect, m_bitmap, offset);
 }
 
 void cToolbarHost::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    if (m_bitmap.isNull()) {
-        painter.fillRect(rect(), m_backColor);
-    } else {
-        // Tiled from the host's place in its parent, so neighbours that
-        // tile the same picture line up.
-        const QPoint offset(pos().x() % m_bitmap.width(), pos().y() % m_bitmap.height());
-        painter.drawTiledPixmap(rect(), m_bitmap, offset);
-    }
+    // Tiled from the host's place in its parent, so neighbours that tile
+    // the same picture line up.
+    TileBackground(painter, rect(), pos());
     if (m_borderStyle) {
         painter.setPen(palette().color(QPalette::Dark));
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
@@ -236,6 +480,167 @@ void cToolbarHost::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     Layout();
     emit Resize();
+}
+
+QSize cToolbarHost::sizeHint() const
+{
+    if (m_mdiToolbar)
+        return {MDIToolbarMinWidth(), MenuRowHeight() + 2};
+    return {QWidget::sizeHint().width(), m_requiredHeight};
+}
+
+// --- MDI mode ------------------------------------------------------------------------------
+
+void cToolbarHost::setMDIToolbar(bool on)
+{
+    if (on == m_mdiToolbar)
+        return;
+    m_mdiToolbar = on;
+    if (on) {
+        m_watcher = new cMDIToolbarMenu(this);
+        m_watcher->StartMdiTracking(window(), this);
+    } else {
+        delete m_watcher;
+        m_watcher = nullptr;
+        MdiChildMaximiseChanged(nullptr, false);
+        m_maximised = false;
+        m_child = nullptr;
+        SetChildCaption(nullptr, true);
+        for (QWidget *w : {picIcon, static_cast<QWidget *>(cmdMinimize), static_cast<QWidget *>(cmdRestore),
+                           static_cast<QWidget *>(cmdClose)})
+            w->hide();
+    }
+    // One menu row high.
+    resize(width(), MenuRowHeight() + 2);
+    updateGeometry();
+    Layout();
+}
+
+void cToolbarHost::setMDIToolbarHideButtons(bool hide)
+{
+    if (hide == m_hideButtons)
+        return;
+    m_hideButtons = hide;
+    // Shown or hidden as if the document had just been maximised.
+    if (m_maximised) {
+        QMdiSubWindow *child = m_child;
+        m_maximised = false;
+        MdiChildMaximiseChanged(child, true);
+    }
+}
+
+int cToolbarHost::MDIToolbarMinWidth() const
+{
+    int first = 0;
+    for (const Captured &c : m_items) {
+        if (!c.window)
+            continue;
+        first = c.toolbar ? c.toolbar->ToolbarWidth() : c.window->width();
+        break;
+    }
+    return first + SmallIconSize() + 3 * MenuRowHeight() + 5;
+}
+
+void cToolbarHost::SetChildCaption(QMdiSubWindow *child, bool shown)
+{
+    // A maximised document's caption is this row: it has no other.
+    if (m_captionless && (shown || m_captionless != child)) {
+        QPointer<QMdiSubWindow> had = m_captionless;
+        m_captionless = nullptr;
+        const bool minimised = had->isMinimized();
+        had->setWindowFlags(had->windowFlags() & ~Qt::FramelessWindowHint);
+        had->show();
+        if (minimised) {
+            // Minimised anew, so the area lines it up with the others
+            // along its bottom, caption and all.
+            had->showNormal();
+            had->showMinimized();
+        }
+    }
+    if (!shown && child && m_captionless != child) {
+        m_captionless = child;
+        child->setWindowFlags(child->windowFlags() | Qt::FramelessWindowHint);
+        if (!child->isMaximized())
+            child->showMaximized();
+        child->show();
+    }
+}
+
+void cToolbarHost::MdiChildMaximiseChanged(QMdiSubWindow *child, bool maximised)
+{
+    if (!m_mdiToolbar)
+        return;
+    if (maximised == m_maximised) {
+        if (child != m_child) {
+            m_child = child;
+            if (CaptionButtonsShown())
+                SetChildCaption(child, false);
+        }
+        picIcon->update();
+        return;
+    }
+    m_maximised = maximised;
+    m_child = child;
+    const bool shown = CaptionButtonsShown();
+    for (QWidget *w : {picIcon, static_cast<QWidget *>(cmdMinimize), static_cast<QWidget *>(cmdRestore),
+                       static_cast<QWidget *>(cmdClose)})
+        w->setVisible(shown);
+    if (shown) {
+        const int size = SmallIconSize();
+        picIcon->resize(size, size);
+        SetChildCaption(child, false);
+    } else {
+        SetChildCaption(nullptr, true);
+    }
+    Layout();
+    if (!maximised)
+        update();
+}
+
+void cToolbarHost::PaintIcon(QWidget *box)
+{
+    QPainter painter(box);
+    TileBackground(painter, box->rect(), QPoint(0, 0));
+    if (m_child) {
+        const int size = SmallIconSize();
+        painter.drawPixmap(0, 0, m_child->windowIcon().pixmap(QSize(size, size)));
+    }
+}
+
+void cToolbarHost::ShowSystemMenu()
+{
+    if (!m_mdiToolbar || !m_child)
+        return;
+    // The document's system menu, below the icon.  Our own: the document's
+    // frame hides its menu's items along with its caption.
+    if (!m_systemMenu) {
+        m_systemMenu = new QMenu(this);
+        m_systemMenu->setObjectName(QStringLiteral("mnuSystem"));
+        const struct {
+            const char *text;
+            QStyle::StandardPixmap picture;
+            void (QMdiSubWindow::*act)();
+        } items[] = {
+            {"&Restore", QStyle::SP_TitleBarNormalButton, &QMdiSubWindow::showNormal},
+            {"Mi&nimize", QStyle::SP_TitleBarMinButton, &QMdiSubWindow::showMinimized},
+            {"&Close", QStyle::SP_TitleBarCloseButton, nullptr},
+        };
+        for (const auto &item : items) {
+            if (!item.act)
+                m_systemMenu->addSeparator();
+            QAction *action = m_systemMenu->addAction(style()->standardIcon(item.picture), QString::fromLatin1(item.text));
+            const auto act = item.act;
+            connect(action, &QAction::triggered, this, [this, act] {
+                if (!m_child)
+                    return;
+                if (act)
+                    (m_child->*act)();
+                else
+                    m_child->close();
+            });
+        }
+    }
+    m_systemMenu->popup(picIcon->mapToGlobal(QPoint(1, picIcon->height() + 1)));
 }
 
 } // namespace tamso

@@ -1,0 +1,257 @@
+#include "mdi_window.h"
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace tamso {
+namespace {
+
+using testing::MdiWindow;
+
+QApplication &App()
+{
+    static int argc = 1;
+    static char name[] = "toolbar_host_test";
+    static char *argv[] = {name, nullptr};
+    // Never destroyed: the test pointer devices outlive a static one.
+    static QApplication *app = [] {
+        auto *made = new QApplication(argc, argv);
+        QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+        return made;
+    }();
+    return *app;
+}
+
+// The window shown with both documents, none maximised.
+struct Shown {
+    QApplication &app = App();
+    MdiWindow mdi;
+    QWidget *icon = mdi.host->findChild<QWidget *>(QStringLiteral("picIcon"));
+    QToolButton *minimize = mdi.host->findChild<QToolButton *>(QStringLiteral("cmdMinimize"));
+    QToolButton *restore = mdi.host->findChild<QToolButton *>(QStringLiteral("cmdRestore"));
+    QToolButton *close = mdi.host->findChild<QToolButton *>(QStringLiteral("cmdClose"));
+    Shown()
+    {
+        mdi.window.show();
+        mdi.docs[0]->show();
+        mdi.docs[1]->show();
+        QApplication::setActiveWindow(&mdi.window);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&mdi.window));
+        QApplication::processEvents();
+    }
+    ~Shown()
+    {
+        while (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+    }
+    bool CaptionShown() const { return icon->isVisible() && minimize->isVisible() && restore->isVisible() && close->isVisible(); }
+    bool NoneShown() const { return !icon->isVisible() && !minimize->isVisible() && !restore->isVisible() && !close->isVisible(); }
+    QColor IconColour() { return icon->grab().toImage().pixelColor(1, 1); }
+    void Settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QApplication::processEvents();
+    }
+};
+
+TEST(ToolbarHostMdi, AMaximisedDocumentPutsItsIconAndButtonsOnTheRow)
+{
+    Shown s;
+    ASSERT_TRUE(s.icon && s.minimize && s.restore && s.close);
+    ASSERT_NE(s.mdi.host->Watcher(), nullptr);
+    EXPECT_EQ(s.mdi.host->Watcher()->MdiClient(), s.mdi.area);
+    EXPECT_TRUE(s.NoneShown());
+    QWidget *bar = s.mdi.menuBar->hWnd();
+    EXPECT_EQ(bar->x(), 2);
+    const QFrame::Shape frame = s.mdi.area->frameShape();
+
+    s.mdi.docs[1]->showMaximized();
+    s.Settle();
+    EXPECT_TRUE(s.mdi.host->ChildMaximised());
+    EXPECT_EQ(s.mdi.host->MaximisedChild(), s.mdi.docs[1]);
+    ASSERT_TRUE(s.CaptionShown());
+    const int small = s.mdi.host->style()->pixelMetric(QStyle::PM_SmallIconSize);
+    EXPECT_EQ(s.icon->geometry().topLeft().x(), 2) << "the icon first";
+    EXPECT_EQ(s.icon->size(), QSize(small, small));
+    EXPECT_EQ(bar->x(), 2 + small + 2) << "the menu bar after it";
+    // Minimise, restore, close at the right end, a pixel apart.
+    const int w = s.mdi.host->width();
+    EXPECT_EQ(s.minimize->geometry(), QRect(w - 3 * small - 2, (s.mdi.host->height() - small) / 2, small, small));
+    EXPECT_EQ(s.restore->x(), s.minimize->x() + small + 1);
+    EXPECT_EQ(s.close->x(), s.restore->x() + small + 1);
+    EXPECT_EQ(s.close->geometry().right(), w - 1);
+    EXPECT_LE(bar->geometry().right(), s.minimize->x()) << "the bar ends where the buttons begin";
+    EXPECT_EQ(s.IconColour(), QColor(200, 40, 40)) << "the maximised document's icon";
+    EXPECT_TRUE(s.mdi.docs[1]->windowFlags() & Qt::FramelessWindowHint) << "its caption is the host's row";
+    EXPECT_EQ(s.mdi.area->frameShape(), QFrame::NoFrame);
+
+    // Another document comes up maximised: its icon, its caption gone.
+    s.mdi.area->setActiveSubWindow(s.mdi.docs[0]);
+    s.Settle();
+    EXPECT_EQ(s.mdi.host->MaximisedChild(), s.mdi.docs[0]);
+    EXPECT_TRUE(s.CaptionShown());
+    EXPECT_EQ(s.IconColour(), QColor(0, 90, 200));
+    EXPECT_TRUE(s.mdi.docs[0]->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_FALSE(s.mdi.docs[1]->windowFlags() & Qt::FramelessWindowHint);
+
+    QTest::mouseClick(s.restore, Qt::LeftButton);
+    s.Settle();
+    EXPECT_FALSE(s.mdi.docs[0]->isMaximized());
+    EXPECT_FALSE(s.mdi.host->ChildMaximised());
+    EXPECT_TRUE(s.NoneShown());
+    EXPECT_FALSE(s.mdi.docs[0]->windowFlags() & Qt::FramelessWindowHint) << "the caption is back";
+    EXPECT_EQ(s.mdi.area->frameShape(), frame);
+    EXPECT_EQ(bar->x(), 2);
+}
+
+TEST(ToolbarHostMdi, MinimiseAndCloseActOnTheMaximisedDocument)
+{
+    Shown s;
+    s.mdi.docs[0]->showMaximized();
+    s.Settle();
+    ASSERT_TRUE(s.CaptionShown());
+    QTest::mouseClick(s.minimize, Qt::LeftButton);
+    EXPECT_FALSE(s.mdi.docs[0]->isMinimized()) << "posted, not done on the spot";
+    s.Settle();
+    EXPECT_TRUE(s.mdi.docs[0]->isMinimized());
+    EXPECT_TRUE(s.mdi.docs[0]->isVisible()) << "shown minimised, with its caption";
+    EXPECT_TRUE(s.mdi.area->viewport()->rect().contains(s.mdi.docs[0]->geometry())) << "along the area's bottom";
+    EXPECT_FALSE(s.mdi.docs[0]->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(s.NoneShown());
+
+    s.mdi.docs[1]->showMaximized();
+    s.mdi.area->setActiveSubWindow(s.mdi.docs[1]);
+    s.Settle();
+    ASSERT_EQ(s.mdi.host->MaximisedChild(), s.mdi.docs[1]);
+    QPointer<QMdiSubWindow> closing = s.mdi.docs[1];
+    closing->setAttribute(Qt::WA_DeleteOnClose);
+    QTest::mouseClick(s.close, Qt::LeftButton);
+    s.Settle();
+    EXPECT_TRUE(closing.isNull());
+    EXPECT_EQ(s.mdi.area->subWindowList().size(), 1);
+    EXPECT_NE(s.mdi.host->MaximisedChild(), closing.data());
+}
+
+TEST(ToolbarHostMdi, TheIconOpensTheDocumentsSystemMenuBelowIt)
+{
+    Shown s;
+    s.mdi.docs[0]->showMaximized();
+    s.Settle();
+    ASSERT_TRUE(s.icon->isVisible());
+    QTest::mouseClick(s.icon, Qt::LeftButton, {}, QPoint(3, 3));
+    QMenu *menu = s.mdi.host->SystemMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(QApplication::activePopupWidget(), menu);
+    EXPECT_GT(menu->y(), s.icon->mapToGlobal(QPoint(0, s.icon->height())).y()) << "below the icon";
+    // Choosing one acts on the document.
+    QAction *restoreItem = nullptr;
+    for (QAction *action : menu->actions())
+        if (action->text().remove(QLatin1Char('&')) == QLatin1String("Restore"))
+            restoreItem = action;
+    ASSERT_NE(restoreItem, nullptr);
+    menu->close();
+    restoreItem->trigger();
+    s.Settle();
+    EXPECT_FALSE(s.mdi.docs[0]->isMaximized());
+    EXPECT_TRUE(s.NoneShown());
+    s.mdi.docs[0]->showMaximized();
+    s.Settle();
+    QTest::mouseDClick(s.icon, Qt::LeftButton, {}, QPoint(3, 3));
+    s.Settle();
+    EXPECT_TRUE(s.mdi.docs[0]->isMaximized()) << "a double click does nothing more";
+}
+
+TEST(ToolbarHostMdi, HiddenButtonsAndTheModeSwitchedOff)
+{
+    Shown s;
+    s.mdi.host->setMDIToolbarHideButtons(true);
+    s.mdi.docs[0]->showMaximized();
+    s.Settle();
+    EXPECT_TRUE(s.mdi.host->ChildMaximised());
+    EXPECT_TRUE(s.NoneShown());
+    EXPECT_FALSE(s.mdi.docs[0]->windowFlags() & Qt::FramelessWindowHint) << "the document keeps its caption";
+    EXPECT_EQ(s.mdi.menuBar->hWnd()->x(), 2);
+
+    s.mdi.host->setMDIToolbarHideButtons(false);
+    s.Settle();
+    EXPECT_TRUE(s.CaptionShown());
+
+    s.mdi.host->setMDIToolbar(false);
+    s.Settle();
+    EXPECT_EQ(s.mdi.host->Watcher(), nullptr);
+    EXPECT_TRUE(s.NoneShown());
+    EXPECT_FALSE(s.mdi.docs[0]->windowFlags() & Qt::FramelessWindowHint);
+    s.mdi.docs[0]->showNormal();
+    s.mdi.docs[1]->showMaximized();
+    s.Settle();
+    EXPECT_TRUE(s.NoneShown()) << "no longer watched";
+}
+
+TEST(ToolbarHostMdi, MinimumWidthAndRowHeight)
+{
+    Shown s;
+    QMenuBar probe;
+    probe.addAction(QStringLiteral("M"));
+    const int row = probe.sizeHint().height();
+    const int small = s.mdi.host->style()->pixelMetric(QStyle::PM_SmallIconSize);
+    EXPECT_EQ(s.mdi.host->sizeHint().height(), row + 2) << "one menu row";
+    EXPECT_EQ(s.mdi.host->MDIToolbarMinWidth(), s.mdi.menuBar->ToolbarWidth() + small + 3 * row + 5);
+}
+
+TEST(ToolbarHostMdi, AWindowWithoutDocumentAreaLeavesTheWatcherIdle)
+{
+    App();
+    QWidget form;
+    cToolbarHost host(&form);
+    host.setMDIToolbar(true);
+    ASSERT_NE(host.Watcher(), nullptr);
+    EXPECT_EQ(host.Watcher()->MdiClient(), nullptr);
+    EXPECT_FALSE(host.Watcher()->IsActive());
+    host.MdiChildMaximiseChanged(nullptr, true); // nothing to show, nothing breaks
+}
+
+TEST(ToolbarHostPicture, SourcesAndClearing)
+{
+    App();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("host.png"));
+    QPixmap tile(4, 4);
+    tile.fill(Qt::green);
+    ASSERT_TRUE(tile.save(file));
+    QWidget form;
+    cToolbarHost host(&form);
+    host.setBorderStyle(0);
+    host.setBackColor(Qt::yellow);
+    host.resize(50, 20);
+    auto colour = [&] { return host.grab().toImage().pixelColor(10, 10); };
+
+    host.setBackgroundBitmap(QStringLiteral("  ") + file + QStringLiteral(" "));
+    EXPECT_EQ(host.BackgroundBitmap(), file) << "blanks around the name go";
+    EXPECT_TRUE(host.HasBitmap());
+    EXPECT_EQ(colour(), QColor(Qt::green));
+
+    host.SetImageResourceID(QStringLiteral(":/toolbar/advanced/00_fave.png"));
+    EXPECT_TRUE(host.BackgroundBitmap().isEmpty());
+    EXPECT_FALSE(host.HasBitmap()) << "the source still says file";
+    host.SetImageSource(cToolbarHost::ImageResource);
+    EXPECT_TRUE(host.HasBitmap());
+
+    host.ClearPicture();
+    EXPECT_FALSE(host.HasBitmap());
+    EXPECT_TRUE(host.ImageResourceID().isEmpty());
+    EXPECT_EQ(colour(), QColor(Qt::yellow)) << "BackColor without a picture";
+
+    host.SetImageSource(cToolbarHost::ImageFromPicture);
+    host.setImagePicture(tile);
+    EXPECT_EQ(colour(), QColor(Qt::green));
+}
+
+} // namespace
+} // namespace tamso
