@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDynamicPropertyChangeEvent>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -130,6 +131,15 @@ void cToolButton::SetEllipses(bool state)
         return;
     m_ellipses = state;
     update();
+}
+
+bool cToolButton::event(QEvent *event)
+{
+    // The bar marks its hot button with the property "hot".
+    if (event->type() == QEvent::DynamicPropertyChange &&
+        static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == "hot")
+        update();
+    return QToolButton::event(event);
 }
 
 QString cToolButton::ShownCaption() const

@@ -120,6 +120,7 @@ signals:
     void dropDownPressed();
 
 protected:
+    bool event(QEvent *event) override;
     void initStyleOption(QStyleOptionToolButton *option) const override;
     void mousePressEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -188,8 +189,9 @@ public:
     // --- Creation ---------------------------------------------------------
     // A tool bar: square images of ButtonSize pixels; StyleList puts each
     // button's text beside its image; WithText shows the captions; a
-    // Wrappable bar that does not fit shows the buttons that do not fit
-    // behind its chevron.  PicSize is not used.  Any earlier bar goes.
+    // Wrappable bar puts the buttons that do not fit on further rows (in a
+    // rebar band, behind the band's chevron).  PicSize is not used.  Any
+    // earlier bar goes.
     void CreateToolbar(int ButtonSize = 16, bool StyleList = false, bool WithText = false, bool Wrappable = false,
                        int PicSize = 0);
     // A menu bar with one button per top-level item of hWndParent, that
