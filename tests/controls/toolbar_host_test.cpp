@@ -205,6 +205,48 @@ TEST(ToolbarHostMdi, MinimumWidthAndRowHeight)
     EXPECT_EQ(s.mdi.host->MDIToolbarMinWidth(), s.mdi.menuBar->ToolbarWidth() + small + 3 * row + 5);
 }
 
+TEST(ToolbarHostMdi, RowsOfTheMenuRow)
+{
+    const HostItem icon{false, false, QSize(16, 16)};
+    const HostItem menu{true, false, QSize(200, 12)};
+    const HostItem wrapping{true, true, QSize(400, 22)};
+    struct Case {
+        const char *what;
+        std::vector<HostItem> items;
+        bool mdi;
+        int captionLeft;
+        std::vector<QRect> places;
+    } cases[] = {
+        {"a short bar is centred on the icon's row", {icon, menu}, false, -1,
+         {QRect(2, 1, 16, 16), QRect(20, 2, 200, 12)}},
+        {"in MDI mode the bar stays at the row's top", {icon, menu}, true, -1,
+         {QRect(2, 1, 16, 16), QRect(20, 0, 200, 12)}},
+        {"a maximised document: the bar ends where the buttons begin", {icon, menu}, true, 150,
+         {QRect(2, 1, 16, 16), QRect(20, 0, 130, 12)}},
+        {"a wrapping bar that does not fit takes the row", {wrapping}, false, -1, {QRect(2, 0, 298, 22)}},
+        {"but keeps its width in MDI mode", {wrapping}, true, -1, {QRect(2, 0, 400, 22)}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(LayoutHostItems(c.items, 300, 0, 0, c.mdi, c.captionLeft).places, c.places);
+    }
+}
+
+TEST(ToolbarHostMdi, ActiveWhileItsWindowOrAToolWindowOfItIs)
+{
+    Shown s;
+    cMDIToolbarMenu *watcher = s.mdi.host->Watcher();
+    EXPECT_TRUE(watcher->IsActive());
+    QWidget tool(&s.mdi.window, Qt::Tool);
+    tool.show();
+    QApplication::setActiveWindow(&tool);
+    EXPECT_TRUE(watcher->IsActive());
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    EXPECT_FALSE(watcher->IsActive());
+}
+
 TEST(ToolbarHostMdi, AWindowWithoutDocumentAreaLeavesTheWatcherIdle)
 {
     App();
