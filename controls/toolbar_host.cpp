@@ -315,10 +315,22 @@ int cToolbarHost::SmallIconSize() const { return style()->pixelMetric(QStyle::PM
 int cToolbarHost::MenuRowHeight() const
 {
     // The height of a menu bar's row at the running font and style.
-    QMenuBar bar;
-    bar.setFont(font());
-    bar.addAction(QStringLiteral("M"));
-    return bar.sizeHint().height();
+    if (m_menuRow < 0) {
+        QMenuBar bar;
+        bar.setFont(font());
+        bar.addAction(QStringLiteral("M"));
+        m_menuRow = bar.sizeHint().height();
+    }
+    return m_menuRow;
+}
+
+void cToolbarHost::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        m_menuRow = -1;
+        updateGeometry();
+    }
 }
 
 void cToolbarHost::Layout()

@@ -158,6 +158,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     struct Captured {
@@ -191,6 +192,7 @@ private:
     QPixmap m_bitmap;
     bool m_bitmapTried = false;
     bool m_laying = false;
+    mutable int m_menuRow = -1;
 
     bool m_mdiToolbar = false;
     bool m_hideButtons = false;
