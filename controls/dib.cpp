@@ -214,25 +214,25 @@ uint8_t cDib::CreateFromStdPicture(const QImage &picture, bool Force32bpp)
     return static_cast<uint8_t>(std::min(sourceDepth, 255));
 }
 
-uint8_t cDib::CreateFromBitmapFile(const QString &FileName)
+QImage DecodeBitmapFile(QIODevice &file, BitmapProbe *probeOut)
 {
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
-        return 0;
+    const qint64 start = file.pos();
     const BitmapProbe probe = ProbeBitmapFile(file);
-    Destroy();
-    if (!probe.ok || !file.seek(0))
-        return 0;
-    // The headers were checked against the file's length above: a claimed
-    // size the file cannot hold never reaches the decoder.
+    if (probeOut)
+        *probeOut = probe;
+    // The headers were checked against the file's length: a claimed size
+    // the file cannot hold never reaches the decoder.
+    if (!probe.ok || !file.seek(start))
+        return {};
     QImageReader reader(&file, "bmp");
     reader.setDecideFormatFromContent(false);
     QImage decoded = reader.read();
     if (decoded.isNull() || decoded.width() != probe.width || decoded.height() != probe.height)
-        return 0;
+        return {};
+    // The picture in the file's own depth, with its colour table filled up
+    // with black to its full length.
     const QImage::Format format = FormatForDepth(probe.bitsPerPixel);
     if (probe.bitsPerPixel <= 8) {
-        // The file's colour table, filled up with black to its full length.
         QList<QRgb> table = decoded.colorTable();
         table.resize(qsizetype{1} << probe.bitsPerPixel, qRgb(0, 0, 0));
         if (decoded.format() != format)
@@ -241,6 +241,17 @@ uint8_t cDib::CreateFromBitmapFile(const QString &FileName)
     } else if (decoded.format() != format) {
         decoded = decoded.convertToFormat(format);
     }
+    return decoded;
+}
+
+uint8_t cDib::CreateFromBitmapFile(const QString &FileName)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
+        return 0;
+    Destroy();
+    BitmapProbe probe;
+    QImage decoded = DecodeBitmapFile(file, &probe);
     if (decoded.isNull())
         return 0;
     m_image = std::move(decoded);

@@ -41,6 +41,13 @@ struct BitmapProbe {
 BitmapProbe ProbeBitmapHeader(const QByteArray &bytes, int64_t fileSize);
 BitmapProbe ProbeBitmapFile(QIODevice &file);
 
+// The picture of a bitmap file read from its current position, in the
+// file's own depth (1 and 4 bits held as Mono and Indexed8 with 2 and 16
+// colours, 8 as Indexed8, 16 as RGB555, 24 as BGR888, 32 as RGB32), with
+// its colour table; null when the probe refuses the headers or the pixels
+// cannot be decoded.  probe, when given, receives what the headers say.
+QImage DecodeBitmapFile(QIODevice &file, BitmapProbe *probe = nullptr);
+
 // Bytes of one padded row: every row is a multiple of 4 bytes.
 int64_t DibBytesPerScanLine(int64_t width, int64_t bitsPerPixel);
 
