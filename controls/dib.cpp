@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 
@@ -338,8 +339,33 @@ QImage cDib::image() const
 
 void cDib::Cls(const QColor &BackColor)
 {
-    if (!m_image.isNull())
+    if (m_image.isNull())
+        return;
+    if (m_bpp > 8) {
         m_image.fill(BackColor);
+        return;
+    }
+    const QList<QRgb> table = m_image.colorTable();
+    uint nearest = 0;
+    int best = INT_MAX;
+    for (qsizetype i = 0; i < table.size(); ++i) {
+        const int dr = qRed(table[i]) - BackColor.red();
+        const int dg = qGreen(table[i]) - BackColor.green();
+        const int db = qBlue(table[i]) - BackColor.blue();
+        const int distance = dr * dr + dg * dg + db * db;
+        if (distance < best) {
+            best = distance;
+            nearest = uint(i);
+        }
+    }
+    m_image.fill(nearest);
+}
+
+void cDib::Cls(OleColor BackColor, const QPalette &palette)
+{
+    const QColor colour = TranslateOleColor(BackColor, palette);
+    if (colour.isValid())
+        Cls(colour);
 }
 
 void cDib::SetPalette(const QByteArray &entries)

@@ -9,10 +9,13 @@
 // same headers against the file's length before it decodes any pixels.
 #pragma once
 
+#include "controls/bar_helpers.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
 #include <QPainter>
+#include <QPalette>
 #include <QString>
 
 #include <cstdint>
@@ -90,8 +93,11 @@ public:
                  int srcWidth = 0, int srcHeight = 0,
                  QPainter::CompositionMode rop = QPainter::CompositionMode_Source) const;
 
-    // Fills the whole picture with one colour; nothing when empty.
+    // Fills the whole picture with one colour (with a colour table: the
+    // nearest entry); nothing when empty.  An OLE colour may name a system
+    // colour, taken from palette; one that names none fills nothing.
     void Cls(const QColor &BackColor);
+    void Cls(OleColor BackColor, const QPalette &palette);
 
     // Colour table as blue, green, red, reserved per entry; only for 8 bits
     // or fewer.

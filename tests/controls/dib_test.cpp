@@ -407,6 +407,29 @@ TEST(cDib, ResizeCropsOrStretchesAndKeepsDepthAndPalette)
     EXPECT_EQ(forced.image().pixel(1, 1), qRgb(200, 100, 50));
 }
 
+TEST(cDib, ClsFillsWithAColourOrASystemColour)
+{
+    QPalette palette;
+    palette.setColor(QPalette::Active, QPalette::Button, QColor(11, 22, 33));
+    cDib full;
+    full.Cls(QColor(Qt::red)); // empty: nothing happens
+    ASSERT_TRUE(full.Create(3, 2, 24));
+    full.Cls(kOleButtonFace, palette);
+    EXPECT_EQ(full.image().pixel(2, 1), qRgb(11, 22, 33));
+    full.Cls(OleColor(0x800000FF), palette); // no such system colour
+    EXPECT_EQ(full.image().pixel(2, 1), qRgb(11, 22, 33));
+    full.Cls(OleColor(0x00FF0000), palette); // blue: red is the low byte
+    EXPECT_EQ(full.image().pixel(0, 0), qRgb(0, 0, 255));
+
+    cDib indexed;
+    ASSERT_TRUE(indexed.Create(2, 2, 4));
+    indexed.SetPalette(QByteArray("\x00\x00\x00\x00\x00\xff\x00\x00\xff\xff\xff\x00", 12));
+    indexed.Cls(QColor(240, 250, 245));
+    EXPECT_EQ(indexed.image().pixel(1, 1), qRgb(255, 255, 255)) << "the nearest colour of the table";
+    indexed.Cls(QColor(10, 200, 0));
+    EXPECT_EQ(indexed.image().pixel(0, 0), qRgb(0, 255, 0));
+}
+
 TEST(pcMemDC, GrowsButNeverShrinks)
 {
     pcMemDC dc;
