@@ -279,4 +279,11 @@ int SeparatorToFollow(const std::vector<BarItemState> &items, int index, bool sh
     return after < count && items[after].separator ? after : -1;
 }
 
+int StretchShare(int width, int others, int stretched)
+{
+    if (stretched <= 0)
+        return 0;
+    return (width - others) / stretched - 1;
+}
+
 } // namespace tamso

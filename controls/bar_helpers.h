@@ -149,4 +149,10 @@ struct BarItemState {
 // other.
 int SeparatorToFollow(const std::vector<BarItemState> &items, int index, bool shown);
 
+// The width each of `stretched` hosted windows gets on a bar `width`
+// pixels wide whose other shown buttons take `others` pixels: the free
+// width shared out, truncated toward zero, less one pixel.  A window whose
+// natural width is larger keeps that instead.  0 when nothing stretches.
+int StretchShare(int width, int others, int stretched);
+
 } // namespace tamso

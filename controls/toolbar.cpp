@@ -13,16 +13,22 @@
 #include <QDynamicPropertyChangeEvent>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
+#include <QProxyStyle>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QShortcut>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOptionToolButton>
+#include <QStyleOptionMenuItem>
 #include <QStylePainter>
+#include <QTimer>
 #include <QToolBar>
 #include <QWidgetAction>
 
@@ -85,6 +91,117 @@ void UsePlainStyle(QWidget *widget, QStyle *plain)
     if (widget->testAttribute(Qt::WA_SetStyle) == (plain != nullptr) && (!plain || widget->style() == plain))
         return;
     widget->setStyle(plain);
+}
+
+// The program's one watcher of keys for its menu bars: each key pressed or
+// released in the program goes, once, to the menu bars whose window is
+// active, in the order they were made, until one takes it.  Keys with Ctrl
+// held, and keys while a popup is open (the popup has them), are not
+// offered.  A mouse click ends keyboard menu mode.
+class MenubarKeys : public QObject {
+public:
+    static MenubarKeys &Instance()
+    {
+        static auto *instance = new MenubarKeys;
+        return *instance;
+    }
+    void Register(cToolbar *bar)
+    {
+        if (std::find(m_bars.begin(), m_bars.end(), bar) != m_bars.end())
+            return;
+        if (m_bars.empty())
+            qApp->installEventFilter(this);
+        m_bars.push_back(bar);
+    }
+    void Unregister(cToolbar *bar)
+    {
+        m_bars.erase(std::remove(m_bars.begin(), m_bars.end(), bar), m_bars.end());
+        if (m_bars.empty() && qApp)
+            qApp->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::MouseButtonPress || type == QEvent::NonClientAreaMouseButtonPress) {
+            for (const QPointer<cToolbar> &bar : std::vector<QPointer<cToolbar>>(m_bars))
+                if (bar && bar->InKeyboardMenuMode())
+                    bar->MenubarKeyDown(Qt::Key_Escape, false, false);
+            return false;
+        }
+        if (type != QEvent::KeyPress && type != QEvent::KeyRelease)
+            return false;
+        // A key travels from the focused widget up to its window; take it
+        // at its first stop only.
+        if (!watched->isWidgetType() || QApplication::activePopupWidget())
+            return false;
+        QWidget *first = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+        if (watched != first)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() & Qt::ControlModifier)
+            return false;
+        const bool up = type == QEvent::KeyRelease;
+        if (up && key->isAutoRepeat())
+            return false;
+        const bool alt = key->modifiers() & Qt::AltModifier;
+        const bool shift = key->modifiers() & Qt::ShiftModifier;
+        for (const QPointer<cToolbar> &bar : std::vector<QPointer<cToolbar>>(m_bars))
+            if (bar && bar->MenubarKeyDown(key->key(), up, alt, shift))
+                return true;
+        return false;
+    }
+
+private:
+    std::vector<QPointer<cToolbar>> m_bars;
+};
+
+void RegisterMenubarKeys(cToolbar *bar)
+{
+    MenubarKeys::Instance().Register(bar);
+}
+
+void UnregisterMenubarKeys(cToolbar *bar)
+{
+    MenubarKeys::Instance().Unregister(bar);
+}
+
+// The menu bar's style: the application's own, without its Alt key
+// navigation, which would take the focus into the bar; the bar's keyboard
+// menu mode stands in for it.
+class MenubarStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
+                  QStyleHintReturn *returnData) const override
+    {
+        if (hint == QStyle::SH_MenuBar_AltKeyNavigation)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+// The width a bar item takes in the bar's row: what it asks for, within
+// its limits.
+int ItemWidth(const QWidget *item)
+{
+    if (!item)
+        return 0;
+    return item->sizeHint().expandedTo(item->minimumSize()).boundedTo(item->maximumSize()).width();
+}
+
+void FlattenToolbarLayout(QToolBar *bar)
+{
+    if (!bar || !bar->layout())
+        return;
+    bar->layout()->setSpacing(0);
+    bar->layout()->setContentsMargins(0, 0, 0, 0);
+}
+
+std::function<void()> &BeepHook()
+{
+    static std::function<void()> hook;
+    return hook;
 }
 
 } // namespace
@@ -177,9 +294,63 @@ bool cToolButton::IsDropDownPoint(const QPoint &point) const
     return style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, this).contains(point);
 }
 
+void cToolButton::SetMarkedChecked(bool checked)
+{
+    if (m_markedChecked == checked)
+        return;
+    m_markedChecked = checked;
+    update();
+}
+
+void cToolButton::SetHot(bool hot)
+{
+    if (m_hot == hot)
+        return;
+    m_hot = hot;
+    update();
+}
+
+void cToolButton::ForgetHover()
+{
+    m_hoverForgotten = true;
+    update();
+}
+
+void cToolButton::SetAlignLeft(bool left)
+{
+    m_alignLeft = left;
+    update();
+}
+
+bool cToolButton::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::HoverEnter:
+    case QEvent::HoverMove:
+    case QEvent::HoverLeave:
+    case QEvent::Enter:
+    case QEvent::Leave:
+    case QEvent::MouseMove:
+        if (m_hoverForgotten) {
+            m_hoverForgotten = false;
+            update();
+        }
+        break;
+    default:
+        break;
+    }
+    return QToolButton::event(event);
+}
+
 void cToolButton::initStyleOption(QStyleOptionToolButton *option) const
 {
     QToolButton::initStyleOption(option);
+    if (m_markedChecked && !isCheckable())
+        option->state |= QStyle::State_On;
+    if (m_hoverForgotten)
+        option->state &= ~QStyle::State_MouseOver;
+    if (m_hot && isEnabled())
+        option->state |= QStyle::State_MouseOver;
     if (m_style & cToolbar::BTNS_WHOLEDROPDOWN)
         option->features |= QStyleOptionToolButton::HasMenu;
     if (m_dropped) {
@@ -242,7 +413,9 @@ void cToolButton::paintEvent(QPaintEvent *)
     label.adjust(frame, frame, -frame - arrow, -frame);
     // The picture, 4 pixels, the text: as wide as that, in the middle.
     const int content = option.iconSize.width() + 4 + option.fontMetrics.horizontalAdvance(option.text) + 2;
-    if (content < label.width())
+    if (m_alignLeft)
+        label.adjust(2, 0, 0, 0);
+    else if (content < label.width())
         label.adjust((label.width() - content) / 2, 0, -(label.width() - content + 1) / 2, 0);
     if (option.state & (QStyle::State_Sunken | QStyle::State_On)) {
         label.translate(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this),
@@ -305,6 +478,10 @@ void cToolbar::CreateToolbar(int ButtonSize, bool StyleList, bool WithText, bool
     // area; in a band it shows our popup of the buttons that do not fit.
     if (auto *chevron = m_toolBar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button")))
         chevron->installEventFilter(this);
+    // The buttons follow each other without gaps or margins, so that the
+    // bar's width is the sum of its buttons' widths.
+    FlattenToolbarLayout(m_toolBar);
+    m_toolBar->installEventFilter(this);
     if (m_imageSource != ImageLists && m_imageSource != ImageNone)
         SetImageSource(m_imageSource); // cut the strip at the new size
     SetDrawStyle(m_drawStyle);
@@ -315,16 +492,12 @@ void cToolbar::CreateMenubar(QWidget *hWndParent)
     DestroyToolBar();
     m_imageSource = ImageNone;
     m_drawStyle = 1; // a menu bar is drawn without the desktop's theme
-    m_menuBar = new QMenuBar(m_owner);
+    m_menuBar = new cMenuBar(this, m_owner);
     m_menuBar->setObjectName(objectName());
     m_menuBar->setNativeMenuBar(false);
     connect(m_menuBar, &QObject::destroyed, this, [this] { m_records.clear(); });
     connect(m_menuBar, &QMenuBar::triggered, this, &cToolbar::OnMenuTriggered);
-    connect(m_menuBar, &QMenuBar::hovered, this, [this](QAction *action) {
-        const int index = IndexOfAction(action);
-        if (index >= 0)
-            emit HotItemChange(index, -1, kHotByMouse);
-    });
+    RegisterMenubarKeys(this);
     if (!hWndParent)
         return;
     for (QAction *action : hWndParent->actions()) {
@@ -336,15 +509,9 @@ void cToolbar::CreateMenubar(QWidget *hWndParent)
         record.textVisible = true;
         m_records.push_back(std::move(record));
         if (QMenu *menu = action->menu()) {
-            // A click on a menu button is a button click, told before its
-            // popup opens; only when this bar opened it.
-            connect(menu, &QMenu::aboutToShow, this, [this, action] {
-                if (m_menuBar && m_menuBar->activeAction() == action) {
-                    const int index = IndexOfAction(action);
-                    if (index >= 0)
-                        emit ButtonClick(index);
-                }
-            });
+            connect(menu, &QMenu::aboutToShow, this, [this, action] { OnMenuAboutToShow(action); });
+            connect(menu, &QMenu::aboutToHide, this, &cToolbar::OnMenuAboutToHide);
+            menu->installEventFilter(this);
         }
     }
 }
@@ -354,10 +521,16 @@ void cToolbar::DestroyToolBar()
     for (Record &record : m_records)
         GiveBack(record);
     m_records.clear();
+    UnregisterMenubarKeys(this);
+    m_keyboardMode = false;
+    m_altSeen = false;
+    m_tracking = false;
     if (m_menuBar) {
         for (QAction *action : m_menuBar->actions())
-            if (QMenu *menu = action->menu())
+            if (QMenu *menu = action->menu()) {
                 menu->disconnect(this);
+                menu->removeEventFilter(this);
+            }
         m_menuBar->disconnect(this);
         delete m_menuBar.data();
     }
@@ -681,19 +854,21 @@ bool cToolbar::ButtonChecked(const ButtonRef &vButton) const
     if (!record)
         return false;
     if (record->button)
-        return record->button->isChecked();
+        return record->button->isChecked() || record->button->MarkedChecked();
     return record->slot && record->slot->isChecked();
 }
 
 void cToolbar::SetButtonChecked(const ButtonRef &vButton, bool bState)
 {
     Record *record = Find(vButton);
-    if (!record)
+    if (!record || !record->button)
         return;
-    if (record->button) {
-        record->button->setCheckable(true);
+    // A check button takes the state; any other button is only drawn
+    // pushed in, and a click on it stays a plain click.
+    if (record->button->isCheckable())
         record->button->setChecked(bState);
-    }
+    else
+        record->button->SetMarkedChecked(bState);
 }
 
 bool cToolbar::ButtonPressed(const ButtonRef &vButton) const
@@ -717,11 +892,44 @@ int cToolbar::ButtonStyle(const ButtonRef &vButton) const
 
 void cToolbar::SetButtonStyle(const ButtonRef &vButton, int eStyle)
 {
-    Record *record = Find(vButton);
-    if (!record || (record->style & BTNS_SEP) || (eStyle & BTNS_SEP))
-        return; // a separator stays one, a button stays a button
-    record->style = eStyle & 0xFF;
-    ApplyRecord(*record);
+    const int index = ButtonIndex(vButton);
+    if (index < 0 || !m_toolBar)
+        return;
+    Record &record = m_records[static_cast<size_t>(index)];
+    if (record.hostsControl)
+        return;
+    const int style = eStyle & 0xFF;
+    const bool wasSeparator = record.style & BTNS_SEP;
+    const bool separator = style & BTNS_SEP;
+    record.style = style;
+    if (wasSeparator == separator) {
+        ApplyRecord(record);
+        return;
+    }
+    // A button becomes a separator in its place, or a separator a button
+    // (with the record's picture, caption and tip); its index stays.
+    QAction *old = record.slot;
+    const bool visible = !old || old->isVisible();
+    QAction *before = index + 1 < ButtonCount() ? m_records[static_cast<size_t>(index) + 1].slot.data() : nullptr;
+    delete record.mnemonic;
+    record.mnemonic = nullptr;
+    if (separator) {
+        record.slot = m_toolBar->insertSeparator(before);
+        record.button = nullptr;
+    } else {
+        auto *button = new cToolButton;
+        record.button = button;
+        connect(button, &QAbstractButton::clicked, this, &cToolbar::OnButtonClicked);
+        connect(button, &cToolButton::dropDownPressed, this, &cToolbar::OnDropDownPressed);
+        button->installEventFilter(this);
+        record.slot = m_toolBar->insertWidget(before, button);
+        ApplyRecord(record);
+    }
+    record.slot->setVisible(visible);
+    if (old) {
+        m_toolBar->removeAction(old);
+        old->deleteLater(); // with the old button, which may be sending this
+    }
 }
 
 bool cToolbar::ButtonHot(const ButtonRef &vButton) const
@@ -729,27 +937,18 @@ bool cToolbar::ButtonHot(const ButtonRef &vButton) const
     const int index = ButtonIndex(vButton);
     if (index < 0)
         return false;
-    if (m_menuBar)
-        return m_menuBar->activeAction() && m_menuBar->activeAction() == m_records[static_cast<size_t>(index)].slot;
     return index == m_hotIndex;
 }
 
 void cToolbar::SetButtonHot(const ButtonRef &vButton, bool bHot)
 {
     const int index = ButtonIndex(vButton);
-    if (index < 0 || m_menuBar)
+    if (index < 0)
         return;
-    const int old = m_hotIndex;
-    if (bHot && old != index)
-        m_hotIndex = index;
-    else if (!bHot && old == index)
-        m_hotIndex = -1;
-    else
-        return;
-    for (size_t i = 0; i < m_records.size(); ++i)
-        if (m_records[i].button)
-            m_records[i].button->setProperty("hot", static_cast<int>(i) == m_hotIndex);
-    emit HotItemChange(m_hotIndex, old, 0);
+    if (bHot && m_hotIndex != index)
+        SetHot(index, 0);
+    else if (!bHot && m_hotIndex == index)
+        SetHot(-1, 0);
 }
 
 bool cToolbar::ButtonTextWrap(const ButtonRef &vButton) const
@@ -810,8 +1009,13 @@ int cToolbar::ButtonWidth(const ButtonRef &vButton) const
     const Record *record = Find(vButton);
     if (!record)
         return 0;
-    if (record->hostsControl && record->placeholder)
-        return record->placeholder->width();
+    if (m_toolBar && record->slot) {
+        // A button past the bar's end (behind its chevron) has the width it
+        // would take.
+        QWidget *item = m_toolBar->widgetForAction(record->slot);
+        if (item && !item->isVisible())
+            return ItemWidth(item);
+    }
     return ItemRect(m_toolBar, m_menuBar, record->slot).width();
 }
 
@@ -820,12 +1024,12 @@ void cToolbar::SetButtonWidth(const ButtonRef &vButton, int lWidth)
     Record *record = Find(vButton);
     if (!record || lWidth < 0)
         return;
-    if (record->hostsControl) {
-        record->naturalWidth = lWidth;
-        ApplyStretch(*record);
-    } else if (record->button) {
-        record->button->setFixedWidth(lWidth);
-    }
+    // The button takes the width; a window on it is placed over it again
+    // (its natural width stays what it was when it came).
+    QWidget *item = record->hostsControl && record->placeholder ? record->placeholder.data()
+                                                                : static_cast<QWidget *>(record->button.data());
+    if (item && (item->minimumWidth() != lWidth || item->maximumWidth() != lWidth))
+        item->setFixedWidth(lWidth);
 }
 
 int cToolbar::ButtonHeight(const ButtonRef &vButton) const
@@ -890,7 +1094,9 @@ int cToolbar::AddControl(QWidget *lhWnd, const ButtonRef &vButtonBefore, const Q
     record.oldParent = lhWnd->parentWidget();
     record.oldGeometry = lhWnd->geometry();
     record.oldPolicy = lhWnd->sizePolicy();
-    record.naturalWidth = lhWnd->sizeHint().width();
+    // Its natural width: its own width (the width it asks for, when it
+    // was never given one) plus 2.
+    record.naturalWidth = (lhWnd->testAttribute(Qt::WA_Resized) ? lhWnd->width() : lhWnd->sizeHint().width()) + 2;
     auto *placeholder = new HostPlaceholder(lhWnd);
     placeholder->SetWatcher(this);
     record.placeholder = placeholder;
@@ -930,6 +1136,8 @@ void cToolbar::SetControlStretch(const ButtonRef &vButton, bool bState)
     if (Record *record = Find(vButton)) {
         record->stretch = bState;
         ApplyStretch(*record);
+        if (m_toolBar)
+            ShareStretchedWidth(m_toolBar->width());
     }
 }
 
@@ -937,21 +1145,52 @@ void cToolbar::ApplyStretch(Record &record)
 {
     if (!record.hosted || !record.placeholder)
         return;
-    // A stretched window takes a fair share of the free width, never less
-    // than its natural width; the others keep their natural width.
+    // The window fills its button; the button is as wide as the bar's
+    // sharing of the free width says (ShareStretchedWidth).
     QSizePolicy policy = record.oldPolicy;
-    if (record.stretch) {
-        policy.setHorizontalPolicy(QSizePolicy::Expanding);
-        record.hosted->setSizePolicy(policy);
-        record.placeholder->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        record.placeholder->setMinimumWidth(record.naturalWidth);
-        record.placeholder->setMaximumWidth(QWIDGETSIZE_MAX);
-    } else {
-        record.hosted->setSizePolicy(policy);
-        record.placeholder->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    policy.setHorizontalPolicy(QSizePolicy::Ignored);
+    record.hosted->setSizePolicy(policy);
+    record.placeholder->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    if (record.placeholder->minimumWidth() != record.placeholder->maximumWidth())
         record.placeholder->setFixedWidth(record.naturalWidth);
+}
+
+void cToolbar::ShareStretchedWidth(int width)
+{
+    // Every shown button that carries no stretched window keeps its width;
+    // the stretched windows share what is left, each never narrower than
+    // its natural width.  A window that does not stretch is as wide as its
+    // natural width.
+    EndKeyboardMenuMode();
+    if (!m_toolBar)
+        return;
+    int others = 0;
+    int stretched = 0;
+    bool hosted = false;
+    for (const Record &record : m_records) {
+        if (!record.slot || !record.slot->isVisible())
+            continue;
+        QWidget *item = m_toolBar->widgetForAction(record.slot);
+        if (record.hostsControl && record.placeholder) {
+            hosted = true;
+            if (record.stretch) {
+                ++stretched;
+                continue;
+            }
+        }
+        others += ItemWidth(item);
     }
-    record.placeholder->updateGeometry();
+    if (!hosted)
+        return;
+    const int share = StretchShare(width, others, stretched);
+    for (Record &record : m_records) {
+        if (!record.slot || !record.slot->isVisible() || !record.hostsControl || !record.placeholder)
+            continue;
+        const int wanted = record.stretch ? std::max(share, record.naturalWidth) : record.naturalWidth;
+        QWidget *item = record.placeholder;
+        if (item->minimumWidth() != wanted || item->maximumWidth() != wanted)
+            item->setFixedWidth(wanted);
+    }
 }
 
 void cToolbar::OnHostedDestroyed(QObject *object)
@@ -1034,21 +1273,24 @@ void cToolbar::ResizeToolbar()
     }
 }
 
-int cToolbar::ToolbarWidth() const
+int cToolbar::ToolbarWidth()
 {
     if (m_menuBar)
         return m_menuBar->sizeHint().width();
     if (!m_toolBar || m_records.empty())
         return 0;
+    // The shown buttons' widths plus 2; a button that carries a window
+    // counts for nothing and goes back to its natural width.
     int width = 2;
-    const int separator = m_toolBar->style()->pixelMetric(QStyle::PM_ToolBarSeparatorExtent, nullptr, m_toolBar);
-    for (const Record &record : m_records) {
-        if (!record.slot || !record.slot->isVisible() || record.hostsControl)
+    for (Record &record : m_records) {
+        if (!record.slot || !record.slot->isVisible())
             continue;
-        if (record.style & BTNS_SEP)
-            width += separator;
-        else if (record.button)
-            width += record.button->sizeHint().width();
+        if (record.hostsControl) {
+            if (record.placeholder)
+                SetButtonWidth(static_cast<int>(&record - m_records.data()), record.naturalWidth);
+            continue;
+        }
+        width += ItemWidth(m_toolBar->widgetForAction(record.slot));
     }
     return width;
 }
@@ -1077,7 +1319,19 @@ void cToolbar::GetDropDownPosition(int iIDButton, int &x, int &y) const
     QWidget *bar = hWnd();
     if (!bar || !record.slot)
         return;
-    const QRect item = ItemRect(m_toolBar, m_menuBar, record.slot);
+    QRect item = ItemRect(m_toolBar, m_menuBar, record.slot);
+    if (m_chevronCopy && m_chevronCopy->isVisible()) {
+        // While the chevron popup shows the button's copy, the copy is
+        // where the menu belongs (the first copy when it is not there).
+        const auto place = std::find(m_chevronCopied.begin(), m_chevronCopied.end(), iIDButton);
+        const QList<QAction *> items = m_chevronCopy->actions();
+        const qsizetype at = place == m_chevronCopied.end() ? 0 : place - m_chevronCopied.begin();
+        if (at < items.size())
+            if (QWidget *face = m_chevronCopy->widgetForAction(items.at(at))) {
+                bar = m_chevronCopy;
+                item = face->geometry();
+            }
+    }
     const QPoint corner = m_dropDownAlign == 1 ? item.topRight() + QPoint(1, 0) : item.bottomLeft() + QPoint(0, 1);
     QPoint at = bar->mapToGlobal(corner);
     if (m_owner)
@@ -1130,45 +1384,74 @@ void cToolbar::ChevronPress(int x, int y)
     if (m_owner && !m_owner->window()->isActiveWindow())
         m_owner->window()->raise();
     // The buttons the bar has no room for, copied into a bar of their own
-    // (one per row, text beside the picture) shown in the chevron popup; a
-    // choice closes the popup and acts as a press of the button itself.
+    // (one per row, text beside the picture, pictures in one column) shown
+    // in the chevron popup.  Each copy keeps its button's style: a click
+    // closes the popup and acts as a click on the button itself; a
+    // drop-down part tells DropDownPress while the copy is still shown, so
+    // that GetDropDownPosition places the caller's menu under the copy.
     auto *copy = new QToolBar;
     copy->setObjectName(QStringLiteral("chevronCopy"));
     copy->setOrientation(Qt::Vertical);
-    copy->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     copy->setIconSize(m_toolBar->iconSize());
     auto chevron = std::make_shared<cChevronWindow>();
-    for (const Record &record : m_records) {
+    std::vector<int> copied;
+    std::vector<cToolButton *> faces;
+    for (size_t i = 0; i < m_records.size(); ++i) {
+        const Record &record = m_records[i];
         if (!record.slot || !record.slot->isVisible() || (record.style & BTNS_SEP))
             continue;
         if (!record.button || record.button->isVisible())
             continue;
-        const QString text = record.caption.trimmed().isEmpty() ? record.tip : record.caption.trimmed();
-        QAction *item = copy->addAction(record.button->icon(), text);
-        item->setToolTip(record.tip);
-        item->setEnabled(record.button->isEnabled());
-        item->setCheckable(record.button->isCheckable());
-        item->setChecked(record.button->isChecked());
+        auto *face = new cToolButton;
+        const QString caption = record.caption.trimmed().isEmpty() ? record.tip : record.caption.trimmed();
+        face->setText(QString(caption).replace(QLatin1String("&&"), QLatin1String("\x01"))
+                          .remove(QLatin1Char('&'))
+                          .replace(QLatin1Char('\x01'), QLatin1Char('&')));
+        face->setIcon(record.button->icon());
+        face->setIconSize(m_toolBar->iconSize());
+        face->setToolTip(record.tip);
+        face->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        face->SetButtonStyle(record.style);
+        face->SetAlignLeft(true);
+        face->setEnabled(record.button->isEnabled());
+        face->setChecked(record.button->isChecked());
+        face->SetMarkedChecked(record.button->MarkedChecked());
         QPointer<cToolButton> button = record.button;
-        connect(item, &QAction::triggered, this, [this, button, weak = std::weak_ptr<cChevronWindow>(chevron)] {
-            if (auto popup = weak.lock())
-                popup->Destroy();
+        const std::weak_ptr<cChevronWindow> weak = chevron;
+        connect(face, &QAbstractButton::clicked, this, [this, button, face, weak] {
             const int index = IndexOfButton(button);
             if (index < 0)
                 return;
-            if (button->ButtonStyle() & BTNS_WHOLEDROPDOWN)
-                emit DropDownPress(index);
-            else
-                RaiseButtonClick(index);
+            if (button->isCheckable())
+                button->setChecked(face->isChecked());
+            if (auto popup = weak.lock())
+                popup->Destroy();
+            UpdateGroups(index);
+            RaiseButtonClick(index);
         });
+        connect(face, &cToolButton::dropDownPressed, this, [this, button, face, weak] {
+            const int index = IndexOfButton(button);
+            if (index < 0)
+                return;
+            face->SetDropped(true);
+            emit DropDownPress(index);
+            if (auto popup = weak.lock())
+                popup->Destroy();
+        });
+        copy->addWidget(face);
+        copied.push_back(static_cast<int>(i));
+        faces.push_back(face);
     }
-    if (copy->actions().isEmpty()) {
+    if (faces.empty()) {
         delete copy; // every button fits
         return;
     }
-    for (QAction *item : copy->actions()) // one column, all as wide as the widest
-        if (QWidget *face = copy->widgetForAction(item))
-            face->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // One column, every row as wide as the widest.
+    int widest = 0;
+    for (cToolButton *face : faces)
+        widest = std::max(widest, face->sizeHint().width());
+    for (cToolButton *face : faces)
+        face->setFixedWidth(widest);
     // Pulled back so that the popup ends 2 pixels inside the screen.
     const QSize size = copy->sizeHint();
     QPoint at(x, y);
@@ -1177,7 +1460,11 @@ void cToolbar::ChevronPress(int x, int y)
         at.setX(std::max(area.left(), std::min(at.x(), area.right() - size.width() - 4)));
         at.setY(std::max(area.top(), std::min(at.y(), area.bottom() - size.height() - 4)));
     }
+    m_chevronCopy = copy;
+    m_chevronCopied = std::move(copied);
     chevron->Show(m_owner ? m_owner->window() : nullptr, copy, at.x(), at.y(), size.width(), size.height());
+    m_chevronCopy = nullptr;
+    m_chevronCopied.clear();
 }
 
 void cToolbar::GetComCtrlVersionInfo(int &lMajor, int &lMinor, int &lBuild) const
@@ -1316,8 +1603,12 @@ void cToolbar::OnDropDownPressed()
         button->SetDropped(true);
     if (!ShowSubmenu(index))
         emit DropDownPress(index);
-    if (button)
+    if (button) {
         button->SetDropped(false);
+        // The menu has closed (Esc perhaps) with the mouse anywhere: no
+        // hover frame until the mouse moves over the button again.
+        button->ForgetHover();
+    }
 }
 
 void cToolbar::OnMenuTriggered(QAction *action)
@@ -1353,6 +1644,20 @@ void cToolbar::UpdateGroups(int clicked)
 
 bool cToolbar::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_toolBar && m_toolBar) {
+        switch (event->type()) {
+        case QEvent::Resize:
+            ShareStretchedWidth(static_cast<QResizeEvent *>(event)->size().width());
+            break;
+        case QEvent::StyleChange:
+            // The bar takes the style's gaps again after this event.
+            QTimer::singleShot(0, this, [this] { FlattenToolbarLayout(m_toolBar); });
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
     if (watched->objectName() == QLatin1String("qt_toolbar_ext_button")) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
@@ -1372,14 +1677,363 @@ bool cToolbar::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::Enter || event->type() == QEvent::Leave) {
         const int index = IndexOfButton(watched);
         if (index >= 0) {
-            const int old = m_hotIndex;
-            const bool entering = event->type() == QEvent::Enter;
-            m_hotIndex = entering ? index : (m_hotIndex == index ? -1 : m_hotIndex);
-            if (old != m_hotIndex)
-                emit HotItemChange(m_hotIndex, old, entering ? kHotByMouse : kHotByMouse | kHotLeaving);
+            if (event->type() == QEvent::Enter)
+                SetHot(index, kHotByMouse);
+            else if (m_hotIndex == index)
+                SetHot(-1, kHotByMouse | kHotLeaving);
         }
     }
+    if (event->type() == QEvent::KeyPress && m_menuBar) {
+        auto *menu = qobject_cast<QMenu *>(watched);
+        if (menu && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && MenuEscape(menu))
+            return true;
+    }
     return QObject::eventFilter(watched, event);
+}
+
+// --- Menu bar: drawing -------------------------------------------------------------
+
+cMenuBar::cMenuBar(cToolbar *control, QWidget *parent) : QMenuBar(parent), m_control(control)
+{
+    auto *style = new MenubarStyle;
+    style->setParent(this);
+    setStyle(style);
+    setMouseTracking(true);
+}
+
+QAction *cMenuBar::HighlightedAction() const
+{
+    if (QAction *active = activeAction())
+        if (active->menu() && active->menu()->isVisible())
+            return active; // the button of the open popup, shown pressed
+    if (!m_control || m_control->m_hotIndex < 0 || m_control->m_hotIndex >= m_control->ButtonCount())
+        return nullptr;
+    QAction *hot = m_control->m_records[static_cast<size_t>(m_control->m_hotIndex)].slot;
+    return hot && hot->isVisible() ? hot : nullptr;
+}
+
+void cMenuBar::initStyleOption(QStyleOptionMenuItem *option, const QAction *action) const
+{
+    // The style draws every button plain; the highlighted one is ours.
+    QMenuBar::initStyleOption(option, action);
+    option->state &= ~(QStyle::State_Selected | QStyle::State_Sunken);
+}
+
+void cMenuBar::paintEvent(QPaintEvent *event)
+{
+    QMenuBar::paintEvent(event);
+    QAction *action = HighlightedAction();
+    if (!action)
+        return;
+    const QRect item = actionGeometry(action);
+    if (!item.isValid() || !event->rect().intersects(item))
+        return;
+    // Filled with the highlight colour, the caption centred on it in the
+    // highlighted-text colour, its mnemonic underlined.
+    QPainter painter(this);
+    painter.fillRect(item, palette().color(QPalette::Active, QPalette::Highlight));
+    painter.setPen(palette().color(QPalette::Active, QPalette::HighlightedText));
+    painter.setFont(font());
+    painter.drawText(item, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextShowMnemonic, action->text());
+}
+
+void cMenuBar::mouseMoveEvent(QMouseEvent *event)
+{
+    QMenuBar::mouseMoveEvent(event);
+    if (!m_control || m_control->m_tracking)
+        return;
+    const int index = m_control->IndexOfAction(actionAt(event->position().toPoint()));
+    if (index >= 0 && index != m_control->m_hotIndex)
+        m_control->SetHot(index, kHotByMouse);
+}
+
+void cMenuBar::leaveEvent(QEvent *event)
+{
+    QMenuBar::leaveEvent(event);
+    if (m_control && !m_control->m_tracking && !m_control->m_keyboardMode && m_control->m_hotIndex >= 0)
+        m_control->SetHot(-1, kHotByMouse | kHotLeaving);
+}
+
+void cMenuBar::resizeEvent(QResizeEvent *event)
+{
+    QMenuBar::resizeEvent(event);
+    if (m_control)
+        m_control->EndKeyboardMenuMode();
+}
+
+void cMenuBar::moveEvent(QMoveEvent *event)
+{
+    QMenuBar::moveEvent(event);
+    if (m_control)
+        m_control->EndKeyboardMenuMode();
+}
+
+void cMenuBar::showEvent(QShowEvent *event)
+{
+    QMenuBar::showEvent(event);
+    if (m_control)
+        m_control->EndKeyboardMenuMode();
+}
+
+void cMenuBar::hideEvent(QHideEvent *event)
+{
+    QMenuBar::hideEvent(event);
+    if (m_control)
+        m_control->EndKeyboardMenuMode();
+}
+
+// --- Menu bar: keyboard menu mode and popups ------------------------------------------
+
+void cToolbar::SetBeepHook(std::function<void()> beep)
+{
+    BeepHook() = std::move(beep);
+}
+
+bool cToolbar::InKeyboardMenuMode() const
+{
+    return m_keyboardMode && !m_tracking;
+}
+
+bool cToolbar::IsOwnerActive() const
+{
+    QWidget *active = QApplication::activeWindow();
+    return m_owner && active && active == m_owner->window();
+}
+
+void cToolbar::SetHot(int index, int reason)
+{
+    if (index == m_hotIndex)
+        return;
+    const int old = m_hotIndex;
+    m_hotIndex = index;
+    for (size_t i = 0; i < m_records.size(); ++i)
+        if (m_records[i].button)
+            m_records[i].button->SetHot(static_cast<int>(i) == index && reason != kHotByMouse);
+    if (m_menuBar)
+        m_menuBar->update();
+    emit HotItemChange(index, old, reason);
+}
+
+void cToolbar::EndKeyboardMenuMode()
+{
+    if (!m_keyboardMode)
+        return;
+    m_keyboardMode = false;
+    if (m_menuBar)
+        m_menuBar->update();
+}
+
+int cToolbar::FirstShownButton() const
+{
+    for (size_t i = 0; i < m_records.size(); ++i)
+        if (m_records[i].slot && m_records[i].slot->isVisible())
+            return static_cast<int>(i);
+    return -1;
+}
+
+int cToolbar::NextShownButton(int from, int step) const
+{
+    const int count = ButtonCount();
+    int i = from;
+    for (int n = 0; n < count; ++n) {
+        i = (i + step + count) % count;
+        if (i == from)
+            break;
+        const Record &record = m_records[static_cast<size_t>(i)];
+        if (record.slot && record.slot->isVisible())
+            return i;
+    }
+    return from; // no other shown button: the hot one stays
+}
+
+int cToolbar::MnemonicButton(int vKey) const
+{
+    if (vKey <= 0 || vKey > 0xFFFF)
+        return -1;
+    const QString character = QString(QChar(vKey)).toUpper();
+    for (size_t i = 0; i < m_records.size(); ++i)
+        if (CaptionMnemonic(m_records[i].caption) == character)
+            return static_cast<int>(i);
+    return -1;
+}
+
+void cToolbar::ClickMenuButton(int index)
+{
+    if (index < 0 || index >= ButtonCount())
+        return;
+    QAction *action = m_records[static_cast<size_t>(index)].slot;
+    if (!action || !action->isEnabled())
+        return;
+    if (action->menu()) {
+        ShowButtonMenu(index);
+    } else {
+        action->trigger();
+        emit ButtonClick(index);
+    }
+}
+
+void cToolbar::ShowButtonMenu(int index)
+{
+    if (!m_menuBar || index < 0 || index >= ButtonCount())
+        return;
+    QAction *action = m_records[static_cast<size_t>(index)].slot;
+    if (!action || !action->menu() || !action->isEnabled() || !action->isVisible())
+        return;
+    m_menuBar->setActiveAction(action);
+    QMenu *menu = action->menu();
+    if (!menu->isVisible())
+        return;
+    for (QAction *item : menu->actions())
+        if (item->isVisible() && item->isEnabled() && !item->isSeparator()) {
+            menu->setActiveAction(item);
+            break;
+        }
+}
+
+bool cToolbar::MenubarKeyDown(int vKey, bool keyUp, bool alt, bool shift)
+{
+    Q_UNUSED(shift);
+    if (!hWnd() || !IsOwnerActive())
+        return false;
+    if (alt && vKey != Qt::Key_Alt) {
+        m_altSeen = false; // Alt is no longer pressed alone
+        return false;
+    }
+    if (!m_menuBar || m_tracking)
+        return false;
+    const int hot = m_hotIndex >= 0 && m_hotIndex < ButtonCount() &&
+                            m_records[static_cast<size_t>(m_hotIndex)].slot &&
+                            m_records[static_cast<size_t>(m_hotIndex)].slot->isVisible()
+                        ? m_hotIndex
+                        : -1;
+    if (!m_keyboardMode) {
+        // Outside keyboard menu mode only Alt, pressed and released alone,
+        // counts.
+        if (vKey != Qt::Key_Alt) {
+            m_altSeen = false;
+            return false;
+        }
+        if (!keyUp) {
+            m_altSeen = true;
+            return true;
+        }
+        const bool alone = m_altSeen;
+        m_altSeen = false;
+        if (!alone)
+            return false;
+        if (hot < 0)
+            SetHot(FirstShownButton(), 0);
+        m_keyboardMode = true;
+        m_menuBar->update();
+        return true;
+    }
+    switch (vKey) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (keyUp) {
+            EndKeyboardMenuMode();
+            ClickMenuButton(hot);
+        }
+        return true;
+    case Qt::Key_Alt:
+        if (!keyUp)
+            return false;
+        SetHot(-1, 0);
+        EndKeyboardMenuMode();
+        return true;
+    case Qt::Key_Escape:
+        EndKeyboardMenuMode();
+        if (!keyUp)
+            SetHot(-1, 0);
+        return true;
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        if (keyUp)
+            return vKey == Qt::Key_Right;
+        SetHot(hot < 0 ? FirstShownButton() : NextShownButton(hot, vKey == Qt::Key_Left ? -1 : 1), 0);
+        return true;
+    default:
+        break;
+    }
+    // Any other key acts as it is released; its press goes to nobody, so
+    // that a letter meant for the bar is not typed into the focused box.
+    if (!keyUp)
+        return true;
+    const int index = MnemonicButton(vKey);
+    EndKeyboardMenuMode();
+    SetHot(-1, 0);
+    if (index >= 0 && m_records[static_cast<size_t>(index)].slot &&
+        m_records[static_cast<size_t>(index)].slot->isVisible()) {
+        ClickMenuButton(index);
+    } else if (BeepHook()) {
+        BeepHook()();
+    } else {
+        QApplication::beep();
+    }
+    return true;
+}
+
+void cToolbar::OnMenuAboutToShow(QAction *action)
+{
+    // Only popups this bar opens: a tool bar may show the same menu.
+    if (!m_menuBar || m_menuBar->activeAction() != action)
+        return;
+    const int index = IndexOfAction(action);
+    if (index < 0)
+        return;
+    EndKeyboardMenuMode();
+    m_cancelledByKey = false;
+    if (!m_tracking) {
+        // A click on a menu button is told once, before its popup opens;
+        // the popups reached from it by Left, Right or the mouse are not
+        // clicks.
+        m_tracking = true;
+        QWidget *focus = QApplication::focusWidget();
+        m_focusBeforeMenu = focus != m_menuBar ? focus : nullptr;
+        emit ButtonClick(index);
+    }
+    SetHot(index, 0);
+}
+
+void cToolbar::OnMenuAboutToHide()
+{
+    // Switching to the next popup hides this one first: the tracking ends
+    // only when, once the switch is done, no popup of the bar is open.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_menuBar || !m_tracking)
+            return;
+        for (const Record &record : m_records)
+            if (record.slot && record.slot->menu() && record.slot->menu()->isVisible())
+                return;
+        m_tracking = false;
+        if (!m_cancelledByKey) {
+            const QPoint at = m_menuBar->mapFromGlobal(QCursor::pos());
+            SetHot(m_menuBar->rect().contains(at) ? IndexOfAction(m_menuBar->actionAt(at)) : -1, kHotByMouse);
+        }
+        if (m_menuBar->hasFocus() && m_focusBeforeMenu)
+            m_focusBeforeMenu->setFocus(Qt::OtherFocusReason);
+        m_focusBeforeMenu = nullptr;
+        m_menuBar->update();
+    });
+}
+
+bool cToolbar::MenuEscape(QMenu *menu)
+{
+    // Esc in the popup of a menu-bar button closes it and leaves that
+    // button hot in keyboard menu mode, which the release of Esc ends.
+    if (!m_menuBar || m_menuBar->activeAction() != menu->menuAction() || QApplication::activePopupWidget() != menu)
+        return false;
+    const int index = IndexOfAction(menu->menuAction());
+    if (index < 0)
+        return false;
+    m_cancelledByKey = true;
+    menu->hide();
+    SetHot(index, 0);
+    m_keyboardMode = true;
+    m_menuBar->update();
+    return true;
 }
 
 } // namespace tamso

@@ -113,6 +113,22 @@ public:
     // arrow of a split button, anywhere on a whole drop-down.
     bool IsDropDownPoint(const QPoint &point) const;
 
+    // Drawn checked (pushed in) although a click does not toggle it: a
+    // plain button the program marks as checked.
+    void SetMarkedChecked(bool checked);
+    bool MarkedChecked() const { return m_markedChecked; }
+
+    // Drawn hot as if under the mouse (the bar's hot button).
+    void SetHot(bool hot);
+
+    // Drawn without the mouse-over frame until the mouse moves again (its
+    // drop-down menu has just closed, perhaps with the mouse elsewhere).
+    void ForgetHover();
+
+    // Picture and text at the left instead of in the middle (the rows of
+    // the chevron popup, whose pictures line up in one column).
+    void SetAlignLeft(bool left);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -133,6 +149,38 @@ private:
     int m_drawStyle = 0;
     bool m_ellipses = false;
     bool m_dropped = false;
+    bool m_markedChecked = false;
+    bool m_hot = false;
+    bool m_hoverForgotten = false;
+    bool m_alignLeft = false;
+};
+
+class cToolbar;
+
+// The menu bar of a cToolbar.  It draws the hot and the pressed button
+// itself, the same under every style, and leaves the Alt key to the bar's
+// keyboard menu mode (cToolbar::MenubarKeyDown).
+class cMenuBar : public QMenuBar {
+    Q_OBJECT
+public:
+    cMenuBar(cToolbar *control, QWidget *parent);
+
+    // The button drawn highlighted: the one whose popup is open, else the
+    // hot one; null when none.
+    QAction *HighlightedAction() const;
+
+protected:
+    void initStyleOption(QStyleOptionMenuItem *option, const QAction *action) const override;
+    void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    QPointer<cToolbar> m_control;
 };
 
 class cToolbar : public QObject {
@@ -300,7 +348,9 @@ public:
     void ResizeToolbar();
     // The width the buttons need (hosted windows at their natural width)
     // and the height of a button row.
-    int ToolbarWidth() const;
+    // The width the shown buttons need, plus 2; buttons that carry windows
+    // count for nothing and are set back to their natural widths.
+    int ToolbarWidth();
     int ToolbarHeight() const;
 
     // Where the caller opens its own popup for button iIDButton: the
@@ -312,6 +362,27 @@ public:
     void RaiseButtonClick(int lButton);
     // Shows button iButton pressed while a menu of its own is open.
     void SetButtonDropped(int iButton, bool bState);
+
+    // --- Menu-bar keyboard access -------------------------------------------
+    // One key for this bar, as the program's key watcher offers it while
+    // no popup is open (Qt key code, released or pressed, Alt or Shift
+    // held); true when the bar took it and nobody else may see it.  On a
+    // menu bar: releasing Alt alone makes the first button hot and turns
+    // on keyboard menu mode; in that mode Left and Right move the hot
+    // button, Enter, Up and Down open its popup, a letter opens the button
+    // whose mnemonic it is (a letter that names none beeps), and Esc or Alt
+    // end the mode.  Alt with a letter is left to the mnemonic shortcuts.
+    bool MenubarKeyDown(int vKey, bool keyUp, bool alt, bool shift = false);
+    bool InKeyboardMenuMode() const;
+    // Whether keys concern this bar: its owner is the active window.
+    bool IsOwnerActive() const;
+    // Opens the popup of menu-bar button index (its first item selected,
+    // as when opened from the keyboard); Left and Right then move between
+    // the popups.  Nothing for a button without a popup.
+    void ShowButtonMenu(int index);
+    // The beep of a key that names no button (QApplication::beep unless a
+    // test listens).
+    static void SetBeepHook(std::function<void()> beep);
 
     // The chevron menu's extra entries (add or remove buttons, customise,
     // reset): kept for callers; this program shows none of them.
@@ -382,6 +453,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    friend class cMenuBar;
+
     struct Record {
         QString key;
         QString tip;
@@ -417,6 +490,7 @@ private:
     void ApplyRecord(Record &record);
     void ApplyMnemonic(Record &record);
     void ApplyStretch(Record &record);
+    void ShareStretchedWidth(int width);
     void GiveBack(Record &record);
     void OnButtonClicked();
     void OnDropDownPressed();
@@ -424,6 +498,17 @@ private:
     void OnMenuTriggered(QAction *action);
     void UpdateGroups(int clicked);
     bool ShowSubmenu(int index);
+
+    // Menu-bar hot button, keyboard menu mode and popup tracking.
+    void SetHot(int index, int reason);
+    void EndKeyboardMenuMode();
+    int FirstShownButton() const;
+    int NextShownButton(int from, int step) const;
+    int MnemonicButton(int vKey) const;
+    void ClickMenuButton(int index);
+    void OnMenuAboutToShow(QAction *action);
+    void OnMenuAboutToHide();
+    bool MenuEscape(QMenu *menu);
 
     QPointer<QWidget> m_owner;
     QPointer<QToolBar> m_toolBar;
@@ -447,6 +532,13 @@ private:
     QList<QPixmap> m_normal;
     QList<QPixmap> m_hot;
     QList<QPixmap> m_disabled;
+    bool m_keyboardMode = false;
+    bool m_altSeen = false;
+    bool m_tracking = false;
+    bool m_cancelledByKey = false;
+    QPointer<QWidget> m_focusBeforeMenu;
+    QPointer<QToolBar> m_chevronCopy; // while the chevron popup is shown
+    std::vector<int> m_chevronCopied; // the button index of each copy
     bool m_chevronButton[3] = {false, false, false};
     QString m_chevronCaption[3];
 };

@@ -157,6 +157,22 @@ TEST(RebarSpaceOfOthers, Table)
     }
 }
 
+TEST(StretchShare, FreeWidthSharedLessOne)
+{
+    struct Case {
+        int width, others, stretched, share;
+    };
+    const Case cases[] = {
+        {500, 100, 2, 199}, // 400 / 2 - 1
+        {500, 100, 3, 132}, // 400 / 3 = 133, truncated, less one
+        {500, 0, 1, 499},
+        {100, 150, 2, -26}, // less room than the others take: -50 / 2 - 1
+        {500, 100, 0, 0},   // nothing stretches
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(StretchShare(c.width, c.others, c.stretched), c.share) << c.width << " " << c.stretched;
+}
+
 TEST(TileLayout, CoversTheRectangleRowByRow)
 {
     // 16 x 16 over 40 x 20: columns 16, 16, 8 and rows 16, 4.

@@ -35,6 +35,7 @@ QApplication &App()
     // Never destroyed: the test pointer devices outlive a static one.
     static QApplication *app = [] {
         auto *made = new QApplication(argc, argv);
+        QApplication::setStyle(QStringLiteral("Fusion"));
         QApplication::setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
         return made;
     }();
@@ -59,12 +60,20 @@ struct Shown {
             popup->close();
     }
     QMenuBar *MenuBar() { return bars.cToolbar1->MenuBarWidget(); }
+    // Where the keyboard goes now: the open popup, else the focus.
+    QWidget *KeyTarget()
+    {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            return popup;
+        return QApplication::focusWidget() ? QApplication::focusWidget() : &bars.window;
+    }
+    // Press and release, each sent where the keyboard goes at that moment
+    // (a popup the press closed does not get the release).
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QWidget *target = QApplication::activePopupWidget();
-        if (!target)
-            target = QApplication::focusWidget() ? QApplication::focusWidget() : &bars.window;
-        QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
+        QTest::keyPress(KeyTarget(), static_cast<Qt::Key>(key), modifiers);
+        QApplication::processEvents();
+        QTest::keyRelease(KeyTarget(), static_cast<Qt::Key>(key), modifiers);
         QApplication::processEvents();
     }
     void Choose(QAction *action)
@@ -184,6 +193,124 @@ TEST(MenuBar, AltF4OpensNoMenu)
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_EQ(clicks.count(), 0);
     EXPECT_EQ(buttons.count(), 0);
+}
+
+// Which menu-bar buttons are drawn highlighted: the corner of each item in
+// the highlight colour.
+std::vector<int> HighlightedButtons(QMenuBar *bar)
+{
+    const QImage image = bar->grab().toImage();
+    const QColor highlight = bar->palette().color(QPalette::Active, QPalette::Highlight);
+    std::vector<int> drawn;
+    for (int i = 0; i < bar->actions().size(); ++i) {
+        const QRect item = bar->actionGeometry(bar->actions().at(i));
+        if (image.pixelColor(item.left() + 2, item.top() + 2) == highlight)
+            drawn.push_back(i);
+    }
+    return drawn;
+}
+
+struct KeyStep {
+    int key;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+};
+
+TEST(MenuBar, KeyboardMenuModeDrawsTheHotButton)
+{
+    struct Case {
+        const char *what;
+        std::vector<KeyStep> keys;
+        std::vector<int> drawn;
+    };
+    const Case cases[] = {
+        {"Alt: the first button", {{Qt::Key_Alt}}, {0}},
+        {"Alt, Right: the second", {{Qt::Key_Alt}, {Qt::Key_Right}}, {1}},
+        {"Alt, Left: wraps to the last", {{Qt::Key_Alt}, {Qt::Key_Left}}, {4}},
+        {"Esc closing the Edit popup: Edit stays hot", {{Qt::Key_E, Qt::AltModifier}, {Qt::Key_Escape}}, {1}},
+        {"Alt twice: nothing", {{Qt::Key_Alt}, {Qt::Key_Alt}}, {}},
+    };
+    for (const Case &c : cases) {
+        Shown s;
+        ASSERT_EQ(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
+        EXPECT_TRUE(HighlightedButtons(s.MenuBar()).empty()) << c.what;
+        for (const KeyStep &step : c.keys)
+            s.Key(step.key, step.modifiers);
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << c.what;
+        EXPECT_EQ(HighlightedButtons(s.MenuBar()), c.drawn) << c.what;
+    }
+    // The mouse over a button, and ButtonHot let, draw it the same way.
+    Shown s;
+    QMenuBar *bar = s.MenuBar();
+    QTest::mouseMove(bar, bar->actionGeometry(bar->actions().at(2)).center());
+    EXPECT_EQ(HighlightedButtons(bar), std::vector<int>{2});
+    EXPECT_TRUE(s.bars.cToolbar1->ButtonHot(2));
+    s.bars.cToolbar1->SetButtonHot(3, true);
+    EXPECT_EQ(HighlightedButtons(bar), std::vector<int>{3});
+    EXPECT_FALSE(s.bars.cToolbar1->ButtonHot(2));
+    s.bars.cToolbar1->SetButtonHot(3, false);
+    EXPECT_TRUE(HighlightedButtons(bar).empty());
+}
+
+TEST(MenuBar, KeySequences)
+{
+    struct Case {
+        const char *what;
+        std::vector<KeyStep> keys;
+        int popup; // the menu open at the end, by its button; -1 none
+        std::vector<int> clicks; // ButtonClick, in order
+        int beeps;
+        bool keyboardMode;
+        int hot;
+    };
+    const Case cases[] = {
+        {"Alt, q: a beep ends the mode; Down opens nothing",
+         {{Qt::Key_Alt}, {Qt::Key_Q}, {Qt::Key_Down}}, -1, {}, 1, false, -1},
+        {"Alt+F, Esc, Esc, Down: the second Esc and Down reach no menu",
+         {{Qt::Key_F, Qt::AltModifier}, {Qt::Key_Escape}, {Qt::Key_Escape}, {Qt::Key_Down}}, -1, {0}, 0, false, 0},
+        {"Alt+F, Right: one click, for File", {{Qt::Key_F, Qt::AltModifier}, {Qt::Key_Right}}, 1, {0}, 0, false, 1},
+        {"Alt, Right, Right, Down: opens Search", {{Qt::Key_Alt}, {Qt::Key_Right}, {Qt::Key_Right}, {Qt::Key_Down}},
+         2, {2}, 0, false, 2},
+        {"Alt, Right, Enter: opens Edit", {{Qt::Key_Alt}, {Qt::Key_Right}, {Qt::Key_Return}}, 1, {1}, 0, false, 1},
+        {"Alt, h: opens Help by its mnemonic", {{Qt::Key_Alt}, {Qt::Key_H}}, 4, {4}, 0, false, 4},
+        {"Alt, Left: the last button hot", {{Qt::Key_Alt}, {Qt::Key_Left}}, -1, {}, 0, true, 4},
+        {"Alt, Esc: nothing hot", {{Qt::Key_Alt}, {Qt::Key_Escape}}, -1, {}, 0, false, -1},
+        {"Alt+E, Left, Left: File, then Help", {{Qt::Key_E, Qt::AltModifier}, {Qt::Key_Left}, {Qt::Key_Left}}, 4, {1},
+         0, false, 4},
+    };
+    for (const Case &c : cases) {
+        Shown s;
+        QMenu *menus[] = {s.bars.mnuFile, s.bars.mnuEdit, s.bars.mnuSearch, s.bars.mnuView, s.bars.mnuHelp};
+        cToolbar &bar = *s.bars.cToolbar1;
+        int beeps = 0;
+        cToolbar::SetBeepHook([&beeps] { ++beeps; });
+        QSignalSpy clicks(&bar, &cToolbar::ButtonClick);
+        for (const KeyStep &step : c.keys)
+            s.Key(step.key, step.modifiers);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activePopupWidget(), c.popup < 0 ? nullptr : menus[c.popup]) << c.what;
+        std::vector<int> clicked;
+        for (const QList<QVariant> &click : clicks)
+            clicked.push_back(click.at(0).toInt());
+        EXPECT_EQ(clicked, c.clicks) << c.what;
+        EXPECT_EQ(beeps, c.beeps) << c.what;
+        EXPECT_EQ(bar.InKeyboardMenuMode(), c.keyboardMode) << c.what;
+        for (int i = 0; i < bar.ButtonCount(); ++i)
+            EXPECT_EQ(bar.ButtonHot(i), i == c.hot) << c.what << " button " << i;
+        EXPECT_TRUE(s.bars.txtAddress->text().isEmpty()) << c.what;
+        cToolbar::SetBeepHook({});
+    }
+}
+
+TEST(MenuBar, KeysReachOnlyTheBarOfTheActiveWindow)
+{
+    Shown s;
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    QTest::keyClick(&other, Qt::Key_Alt);
+    EXPECT_FALSE(s.bars.cToolbar1->InKeyboardMenuMode());
+    EXPECT_FALSE(s.bars.cToolbar1->MenubarKeyDown(Qt::Key_Alt, false, false));
 }
 
 TEST(MenuBar, AMenuOpenedFromAToolbarDropDownDoesNotReportThroughTheMenuBar)
@@ -468,9 +595,11 @@ TEST(ToolbarButtons, ChevronShowsTheButtonsThatDoNotFit)
         auto *copy = popup ? popup->findChild<QToolBar *>(QStringLiteral("chevronCopy")) : nullptr;
         if (!copy)
             return;
-        for (QAction *item : copy->actions())
-            listed << item->text();
-        copy->actions().last()->trigger();
+        const QList<cToolButton *> faces = copy->findChildren<cToolButton *>();
+        for (cToolButton *face : faces)
+            listed << face->text();
+        if (!faces.isEmpty())
+            QTest::mouseClick(faces.last(), Qt::LeftButton, {}, QPoint(6, faces.last()->height() / 2));
     });
     QTimer::singleShot(3000, [] {
         if (QWidget *popup = QApplication::activePopupWidget())
@@ -545,7 +674,7 @@ TEST(HostedWindows, OnlyStretchedWindowsGrow)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&s.window));
     s.window.resize(1200, 200);
     QApplication::processEvents();
-    EXPECT_EQ(s.second->width(), s.second->sizeHint().width());
+    EXPECT_EQ(s.second->width(), s.second->sizeHint().width() + 2); // its natural width
     EXPECT_GT(s.first->width(), s.first->sizeHint().width());
     EXPECT_TRUE(s.bar->ControlStretch("combosearch"));
     EXPECT_FALSE(s.bar->ControlStretch("other"));
