@@ -4,6 +4,7 @@
 #include "tests/uncut_texts.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
@@ -620,6 +621,202 @@ TEST(ToolbarButtons, ChevronShowsTheButtonsThatDoNotFit)
     EXPECT_EQ(clicks.count(), 1);
 }
 
+// A narrow bar: a first button (a bar always shows its first), then a
+// plain button, a split button and a whole drop-down without room, each
+// with a picture of its own colour.
+struct NarrowBar {
+    QWidget window;
+    cToolbar *bar = nullptr;
+    QMenu menu;
+    QPoint menuAt; // where the last drop-down menu opened
+    NarrowBar()
+    {
+        QList<QPixmap> pictures;
+        for (QColor colour : {QColor(Qt::yellow), QColor(Qt::red), QColor(Qt::green), QColor(Qt::blue)}) {
+            QPixmap picture(16, 16);
+            picture.fill(colour);
+            pictures << picture;
+        }
+        bar = new cToolbar(&window, QStringLiteral("cToolbar2"));
+        bar->SetImageSource(cToolbar::ImageLists);
+        bar->SetImageList(pictures, cToolbar::TB_SETIMAGELIST);
+        bar->CreateToolbar(16, true, true, true);
+        bar->AddButton(QStringLiteral("Home"), 0, {}, 0, QStringLiteral(" Home"), 0x10, QStringLiteral("home"));
+        bar->AddButton(QStringLiteral("Back"), 1, {}, 0, QStringLiteral(" Back"), 0x10, QStringLiteral("back"));
+        bar->AddButton(QStringLiteral("Options"), 2, {}, 0, QStringLiteral(" Options"), 0x18,
+                       QStringLiteral("options"));
+        bar->AddButton(QStringLiteral("View"), 3, {}, 0, QString(), 0x90, QStringLiteral("view"));
+        menu.addAction(QStringLiteral("Details"));
+        // The window's own handler: its menu where the bar says.
+        QObject::connect(bar, &cToolbar::DropDownPress, &window, [this](int index) {
+            int x = 0, y = 0;
+            bar->GetDropDownPosition(index, x, y);
+            menuAt = window.mapToGlobal(QPoint(TwipsToPixels(x), TwipsToPixels(y)));
+            QTimer::singleShot(0, &menu, [this] { menu.close(); });
+            menu.exec(menuAt);
+        });
+        window.resize(400, 100);
+        bar->hWnd()->setGeometry(0, 0, 30, 40);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    QToolButton *Chevron()
+    {
+        return bar->ToolBarWidget()->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+    }
+};
+
+// The x of the first pixel of colour in the middle row of a widget.
+int FirstX(QWidget *widget, QColor colour)
+{
+    const QImage image = widget->grab().toImage();
+    for (int x = 0; x < image.width(); ++x)
+        if (image.pixelColor(x, image.height() / 2) == colour)
+            return x;
+    return -1;
+}
+
+TEST(Chevron, CopiesKeepTheirButtonsStyles)
+{
+    App();
+    struct Case {
+        const char *what;
+        const char *face; // the copy's text
+        bool arrow;
+        int clicks;
+        int dropDowns;
+    };
+    const Case cases[] = {
+        {"a plain button", "Back", false, 1, 0},
+        {"the face of a split button", "Options", false, 1, 0},
+        {"the arrow of a split button", "Options", true, 0, 1},
+        {"a whole drop-down", "View", false, 0, 1},
+    };
+    for (const Case &c : cases) {
+        NarrowBar n;
+        ASSERT_NE(n.Chevron(), nullptr);
+        ASSERT_TRUE(n.Chevron()->isVisible()) << c.what;
+        QSignalSpy clicks(n.bar, &cToolbar::ButtonClick);
+        QSignalSpy dropDowns(n.bar, &cToolbar::DropDownPress);
+        QPoint under; // the bottom-left corner of the copy clicked
+        QStringList texts;
+        std::vector<int> pictureX;
+        QTimer::singleShot(0, [&] {
+            QWidget *popup = QApplication::activePopupWidget();
+            auto *copy = popup ? popup->findChild<QToolBar *>(QStringLiteral("chevronCopy")) : nullptr;
+            if (!copy)
+                return;
+            const QColor colours[] = {Qt::red, Qt::green, Qt::blue};
+            cToolButton *chosen = nullptr;
+            const QList<cToolButton *> faces = copy->findChildren<cToolButton *>();
+            for (int i = 0; i < faces.size(); ++i) {
+                texts << faces[i]->text();
+                pictureX.push_back(FirstX(faces[i], colours[i % 3]));
+                if (faces[i]->text() == QLatin1String(c.face))
+                    chosen = faces[i];
+            }
+            if (!chosen)
+                return;
+            under = chosen->mapToGlobal(QPoint(0, chosen->height()));
+            const QPoint at = c.arrow ? ArrowPoint(chosen) : QPoint(8, chosen->height() / 2);
+            QTest::mouseClick(chosen, Qt::LeftButton, {}, at);
+        });
+        QTimer::singleShot(3000, [] {
+            while (QWidget *popup = QApplication::activePopupWidget())
+                popup->close(); // never hang the test
+        });
+        ASSERT_EQ(n.bar->ButtonWidget("home")->isVisible(), true);
+        ASSERT_EQ(n.bar->ButtonWidget("back")->isVisible(), false);
+        QTest::mouseClick(n.Chevron(), Qt::LeftButton);
+        EXPECT_EQ(texts, QStringList({"Back", "Options", "View"})) << c.what;
+        ASSERT_EQ(pictureX.size(), 3u) << c.what;
+        EXPECT_GT(pictureX[0], 0) << c.what;
+        EXPECT_EQ(pictureX[1], pictureX[0]) << c.what << ": the pictures in one column";
+        EXPECT_EQ(pictureX[2], pictureX[0]) << c.what << ": the pictures in one column";
+        EXPECT_EQ(clicks.count(), c.clicks) << c.what;
+        EXPECT_EQ(dropDowns.count(), c.dropDowns) << c.what;
+        const int index = n.bar->ButtonIndex(QString::fromUtf8(c.face).toLower());
+        if (c.clicks) {
+            EXPECT_EQ(clicks.at(0).at(0).toInt(), index) << c.what;
+        }
+        if (c.dropDowns) {
+            EXPECT_EQ(dropDowns.at(0).at(0).toInt(), index) << c.what;
+            EXPECT_EQ(n.menuAt, under) << c.what << ": the menu under the copy";
+        }
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << c.what << ": the popup closed";
+    }
+}
+
+TEST(ToolbarButtons, CheckedPlainButtonsAndStyleChanges)
+{
+    App();
+    QWidget owner;
+    cToolbar bar(&owner);
+    bar.CreateToolbar(16, true, true);
+    for (const char *key : {"a", "b", "c"})
+        bar.AddButton(key, -1, {}, 0, key, 0x10, key);
+    bar.AddButton("check", -1, {}, 0, "check", 0x02, "check");
+    owner.resize(400, 40);
+    owner.show();
+    QSignalSpy clicks(&bar, &cToolbar::ButtonClick);
+
+    // Checked on a plain button draws it pushed in; a click does not undo it.
+    bar.SetButtonChecked("a", true);
+    QTest::mouseClick(bar.ButtonWidget("a"), Qt::LeftButton);
+    QTest::mouseClick(bar.ButtonWidget("a"), Qt::LeftButton);
+    EXPECT_TRUE(bar.ButtonChecked("a"));
+    EXPECT_EQ(clicks.count(), 2);
+    bar.SetButtonChecked("a", false);
+    EXPECT_FALSE(bar.ButtonChecked("a"));
+    // A check button toggles.
+    bar.SetButtonChecked("check", true);
+    QTest::mouseClick(bar.ButtonWidget("check"), Qt::LeftButton);
+    EXPECT_FALSE(bar.ButtonChecked("check"));
+
+    // A button turned into a separator keeps its place and key, and back.
+    bar.SetButtonStyle("b", cToolbar::BTNS_SEP);
+    QApplication::processEvents();
+    EXPECT_EQ(bar.ButtonCount(), 4);
+    EXPECT_EQ(bar.ButtonStyle(1), cToolbar::BTNS_SEP);
+    EXPECT_EQ(qobject_cast<cToolButton *>(bar.ButtonWidget(1)), nullptr);
+    EXPECT_LT(bar.ButtonLeft(0), bar.ButtonLeft(1));
+    EXPECT_LT(bar.ButtonLeft(1), bar.ButtonLeft(2));
+    bar.SetButtonStyle(1, 0x10);
+    QApplication::processEvents();
+    auto *b = qobject_cast<cToolButton *>(bar.ButtonWidget(1));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->text(), QStringLiteral("b"));
+    EXPECT_EQ(bar.ButtonKey(1), QStringLiteral("b"));
+    clicks.clear();
+    QTest::mouseClick(b, Qt::LeftButton);
+    ASSERT_EQ(clicks.count(), 1);
+    EXPECT_EQ(clicks.at(0).at(0).toInt(), 1);
+    EXPECT_LT(bar.ButtonLeft(1), bar.ButtonLeft(2));
+}
+
+TEST(ToolbarButtons, ADropDownMenuClosedWithEscLeavesNoHoverFrame)
+{
+    Shown s;
+    cToolbar &bar = *s.bars.cToolbar2;
+    QWidget *view = bar.ButtonWidget("view");
+    const QPoint at(6, view->height() / 2);
+    const QImage plain = view->grab().toImage();
+    QTest::mouseMove(view, at);
+    QApplication::processEvents();
+    ASSERT_NE(view->grab().toImage(), plain) << "the mouse over it draws a frame";
+    QObject::connect(&bar, &cToolbar::DropDownPress, [&] {
+        QTimer::singleShot(0, [] {
+            if (QWidget *popup = QApplication::activePopupWidget())
+                QTest::keyClick(popup, Qt::Key_Escape);
+        });
+        s.bars.mnuView->exec(view->mapToGlobal(QPoint(0, view->height())));
+    });
+    QTest::mouseClick(view, Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(view->grab().toImage(), plain);
+}
+
 TEST(ToolbarButtons, DropDownPositionIsTheButtonCornerInTwips)
 {
     Shown s;
@@ -664,6 +861,77 @@ TEST(HostedWindows, StretchedCombosShareTheFreeWidthEqually)
     QApplication::processEvents();
     EXPECT_GE(s.second->width(), naturalSecond);
     EXPECT_GE(s.first->width(), naturalFirst);
+}
+
+TEST(HostedWindows, TheBarsArithmeticSharesTheFreeWidth)
+{
+    App();
+    struct Case {
+        const char *what;
+        int barWidth;
+        int firstWidth, secondWidth; // the windows' own widths
+        int first, second;           // the widths their buttons get
+    };
+    const Case cases[] = {
+        {"400 free for two: 199 each", 500, 58, 98, 199, 199},
+        {"a share below the natural width", 500, 58, 298, 199, 300},
+        {"600 free for two: 299 each", 700, 58, 98, 299, 299},
+    };
+    for (const Case &c : cases) {
+        QWidget owner;
+        cToolbar bar(&owner);
+        bar.CreateToolbar(16, true, true);
+        auto *first = new QLineEdit(&owner);
+        auto *second = new QLineEdit(&owner);
+        first->resize(c.firstWidth, 22);
+        second->resize(c.secondWidth, 22);
+        bar.AddControl(first, {}, QStringLiteral("first"));
+        bar.AddButton(QStringLiteral("Go"), -1, {}, 0, QStringLiteral("Go"), 0x10, QStringLiteral("go"));
+        bar.AddControl(second, {}, QStringLiteral("second"));
+        bar.SetButtonWidth("go", 100); // the other buttons: 100 pixels in all
+        bar.SetControlStretch("first", true);
+        bar.SetControlStretch("second", true);
+        owner.resize(c.barWidth + 100, 60);
+        bar.hWnd()->setGeometry(0, 0, c.barWidth, 40);
+        owner.show();
+        QApplication::processEvents();
+        EXPECT_EQ(bar.ButtonWidth("go"), 100) << c.what;
+        EXPECT_EQ(bar.ButtonWidth("first"), c.first) << c.what;
+        EXPECT_EQ(bar.ButtonWidth("second"), c.second) << c.what;
+        if (bar.ButtonWidget("first")->isVisible()) {
+            EXPECT_EQ(first->width(), c.first) << c.what << ": the window fills its button";
+        }
+        // ToolbarWidth counts only the other buttons, and puts the windows'
+        // buttons back to their natural widths.
+        EXPECT_EQ(bar.ToolbarWidth(), 102) << c.what;
+        EXPECT_EQ(bar.ButtonWidth("first"), c.firstWidth + 2) << c.what;
+        EXPECT_EQ(bar.ButtonWidth("second"), c.secondWidth + 2) << c.what;
+    }
+}
+
+TEST(HostedWindows, ButtonWidthOfAHostedButtonHoldsUntilTheNextSizing)
+{
+    App();
+    QWidget owner;
+    cToolbar bar(&owner);
+    bar.CreateToolbar(16, true, true);
+    auto *box = new QLineEdit(&owner);
+    box->resize(78, 22);
+    bar.AddControl(box, {}, QStringLiteral("box"));
+    owner.resize(500, 60);
+    bar.hWnd()->setGeometry(0, 0, 400, 40);
+    owner.show();
+    QApplication::processEvents();
+    EXPECT_EQ(bar.ButtonWidth("box"), 80); // its natural width
+    bar.SetButtonWidth("box", 150);
+    QApplication::processEvents();
+    EXPECT_EQ(bar.ButtonWidth("box"), 150);
+    EXPECT_EQ(box->width(), 150);
+    // A window that does not stretch goes back to its natural width as the
+    // bar is sized again.
+    bar.hWnd()->resize(420, 40);
+    QApplication::processEvents();
+    EXPECT_EQ(bar.ButtonWidth("box"), 80);
 }
 
 TEST(HostedWindows, OnlyStretchedWindowsGrow)
