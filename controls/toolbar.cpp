@@ -26,6 +26,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOptionToolButton>
+#include <QStyleFactory>
 #include <QStyleOptionMenuItem>
 #include <QStylePainter>
 #include <QTimer>
@@ -172,6 +173,7 @@ void UnregisterMenubarKeys(cToolbar *bar)
 // menu mode stands in for it.
 class MenubarStyle : public QProxyStyle {
 public:
+    using QProxyStyle::QProxyStyle;
     int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget,
                   QStyleHintReturn *returnData) const override
     {
@@ -1377,6 +1379,23 @@ void cToolbar::SetChevronButtonCaption(int eButton, const QString &sCaption)
         m_chevronCaption[eButton] = sCaption;
 }
 
+int cToolbar::FirstHiddenButton() const
+{
+    if (!m_toolBar)
+        return -1;
+    if (!m_toolBar->isVisible())
+        return 0; // a hidden bar shows nothing
+    for (size_t i = 0; i < m_records.size(); ++i) {
+        const Record &record = m_records[i];
+        if (!record.slot || !record.slot->isVisible() || (record.style & BTNS_SEP))
+            continue;
+        QWidget *item = m_toolBar->widgetForAction(record.slot);
+        if (item && !item->isVisible())
+            return static_cast<int>(i); // behind the chevron
+    }
+    return -1;
+}
+
 void cToolbar::ChevronPress(int x, int y)
 {
     if (!m_toolBar)
@@ -1396,11 +1415,10 @@ void cToolbar::ChevronPress(int x, int y)
     auto chevron = std::make_shared<cChevronWindow>();
     std::vector<int> copied;
     std::vector<cToolButton *> faces;
-    for (size_t i = 0; i < m_records.size(); ++i) {
+    const int first = FirstHiddenButton();
+    for (size_t i = first < 0 ? m_records.size() : static_cast<size_t>(first); i < m_records.size(); ++i) {
         const Record &record = m_records[i];
-        if (!record.slot || !record.slot->isVisible() || (record.style & BTNS_SEP))
-            continue;
-        if (!record.button || record.button->isVisible())
+        if (!record.slot || !record.slot->isVisible() || (record.style & BTNS_SEP) || !record.button)
             continue;
         auto *face = new cToolButton;
         const QString caption = record.caption.trimmed().isEmpty() ? record.tip : record.caption.trimmed();
@@ -1695,7 +1713,7 @@ bool cToolbar::eventFilter(QObject *watched, QEvent *event)
 
 cMenuBar::cMenuBar(cToolbar *control, QWidget *parent) : QMenuBar(parent), m_control(control)
 {
-    auto *style = new MenubarStyle;
+    auto *style = new MenubarStyle(QStyleFactory::create(QApplication::style()->name()));
     style->setParent(this);
     setStyle(style);
     setMouseTracking(true);

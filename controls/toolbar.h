@@ -390,6 +390,10 @@ public:
     void SetChevronButton(int eButton, bool bState);
     QString ChevronButtonCaption(int eButton) const;
     void SetChevronButtonCaption(int eButton, const QString &sCaption);
+    // The first button that does not fit (it waits behind the bar's
+    // chevron), separators skipped; -1 when all fit, 0 while the bar is
+    // hidden.
+    int FirstHiddenButton() const;
     // Shows the buttons that do not fit, copied into a bar in the chevron
     // popup (cChevronWindow) at global point (x, y); returns when the popup
     // has closed.  Nothing when every button fits.

@@ -725,8 +725,7 @@ TEST(Chevron, CopiesKeepTheirButtonsStyles)
             while (QWidget *popup = QApplication::activePopupWidget())
                 popup->close(); // never hang the test
         });
-        ASSERT_EQ(n.bar->ButtonWidget("home")->isVisible(), true);
-        ASSERT_EQ(n.bar->ButtonWidget("back")->isVisible(), false);
+        ASSERT_EQ(n.bar->FirstHiddenButton(), n.bar->ButtonIndex("back")) << c.what;
         QTest::mouseClick(n.Chevron(), Qt::LeftButton);
         EXPECT_EQ(texts, QStringList({"Back", "Options", "View"})) << c.what;
         ASSERT_EQ(pictureX.size(), 3u) << c.what;
@@ -745,6 +744,13 @@ TEST(Chevron, CopiesKeepTheirButtonsStyles)
         }
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << c.what << ": the popup closed";
     }
+    // With room for all, nothing is hidden; a hidden bar shows nothing.
+    NarrowBar n;
+    n.bar->hWnd()->resize(390, 40);
+    QApplication::processEvents();
+    EXPECT_EQ(n.bar->FirstHiddenButton(), -1);
+    n.bar->hWnd()->hide();
+    EXPECT_EQ(n.bar->FirstHiddenButton(), 0);
 }
 
 TEST(ToolbarButtons, CheckedPlainButtonsAndStyleChanges)
