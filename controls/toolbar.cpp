@@ -1442,6 +1442,17 @@ void cToolbar::ChevronPress(int x, int y)
                 return;
             if (button->isCheckable())
                 button->setChecked(face->isChecked());
+            const Record &record = m_records[static_cast<size_t>(index)];
+            if (record.submenu && !(record.style & BTNS_DROPDOWN)) {
+                // A menu button: told first, then its menu opens under the
+                // copy.
+                emit ButtonClick(index);
+                face->SetDropped(true);
+                ShowSubmenu(index);
+                if (auto popup = weak.lock())
+                    popup->Destroy();
+                return;
+            }
             if (auto popup = weak.lock())
                 popup->Destroy();
             UpdateGroups(index);
@@ -1452,7 +1463,8 @@ void cToolbar::ChevronPress(int x, int y)
             if (index < 0)
                 return;
             face->SetDropped(true);
-            emit DropDownPress(index);
+            if (!ShowSubmenu(index))
+                emit DropDownPress(index);
             if (auto popup = weak.lock())
                 popup->Destroy();
         });

@@ -640,7 +640,7 @@ struct NarrowBar {
         bar = new cToolbar(&window, QStringLiteral("cToolbar2"));
         bar->SetImageSource(cToolbar::ImageLists);
         bar->SetImageList(pictures, cToolbar::TB_SETIMAGELIST);
-        bar->CreateToolbar(16, true, true, true);
+        bar->CreateToolbar(16, true, true); // not wrappable: one row and a chevron
         bar->AddButton(QStringLiteral("Home"), 0, {}, 0, QStringLiteral(" Home"), 0x10, QStringLiteral("home"));
         bar->AddButton(QStringLiteral("Back"), 1, {}, 0, QStringLiteral(" Back"), 0x10, QStringLiteral("back"));
         bar->AddButton(QStringLiteral("Options"), 2, {}, 0, QStringLiteral(" Options"), 0x18,
