@@ -252,15 +252,6 @@ void cToolButton::SetEllipses(bool state)
     update();
 }
 
-bool cToolButton::event(QEvent *event)
-{
-    // The bar marks its hot button with the property "hot".
-    if (event->type() == QEvent::DynamicPropertyChange &&
-        static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == "hot")
-        update();
-    return QToolButton::event(event);
-}
-
 QString cToolButton::ShownCaption() const
 {
     const QString caption = text();
@@ -306,10 +297,9 @@ void cToolButton::SetMarkedChecked(bool checked)
 
 void cToolButton::SetHot(bool hot)
 {
-    if (m_hot == hot)
-        return;
-    m_hot = hot;
-    update();
+    // The bar marks its hot button with the property "hot".
+    if (property("hot").toBool() != hot)
+        setProperty("hot", hot);
 }
 
 void cToolButton::ForgetHover()
@@ -338,6 +328,10 @@ bool cToolButton::event(QEvent *event)
             update();
         }
         break;
+    case QEvent::DynamicPropertyChange:
+        if (static_cast<QDynamicPropertyChangeEvent *>(event)->propertyName() == "hot")
+            update();
+        break;
     default:
         break;
     }
@@ -351,7 +345,7 @@ void cToolButton::initStyleOption(QStyleOptionToolButton *option) const
         option->state |= QStyle::State_On;
     if (m_hoverForgotten)
         option->state &= ~QStyle::State_MouseOver;
-    if (m_hot && isEnabled())
+    if (property("hot").toBool() && isEnabled())
         option->state |= QStyle::State_MouseOver;
     if (m_style & cToolbar::BTNS_WHOLEDROPDOWN)
         option->features |= QStyleOptionToolButton::HasMenu;

@@ -150,7 +150,6 @@ private:
     bool m_ellipses = false;
     bool m_dropped = false;
     bool m_markedChecked = false;
-    bool m_hot = false;
     bool m_hoverForgotten = false;
     bool m_alignLeft = false;
 };
