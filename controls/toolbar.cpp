@@ -1907,11 +1907,12 @@ void cToolbar::ShowButtonMenu(int index)
     QMenu *menu = action->menu();
     if (!menu->isVisible())
         return;
-    for (QAction *item : menu->actions())
-        if (item->isVisible() && item->isEnabled() && !item->isSeparator()) {
-            menu->setActiveAction(item);
-            break;
-        }
+    // The first item selected as the Down key selects it, which leaves a
+    // submenu there closed.
+    if (!menu->activeAction()) {
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QCoreApplication::sendEvent(menu, &down);
+    }
 }
 
 bool cToolbar::MenubarKeyDown(int vKey, bool keyUp, bool alt, bool shift)

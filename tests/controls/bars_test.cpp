@@ -289,6 +289,10 @@ TEST(MenuBar, KeySequences)
             s.Key(step.key, step.modifiers);
         QApplication::processEvents();
         EXPECT_EQ(QApplication::activePopupWidget(), c.popup < 0 ? nullptr : menus[c.popup]) << c.what;
+        if (c.popup >= 0 && c.keys.front().key == Qt::Key_Alt) {
+            // Opened from keyboard menu mode: its first item selected.
+            EXPECT_EQ(menus[c.popup]->activeAction(), menus[c.popup]->actions().front()) << c.what;
+        }
         std::vector<int> clicked;
         for (const QList<QVariant> &click : clicks)
             clicked.push_back(click.at(0).toInt());
