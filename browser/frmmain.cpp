@@ -526,6 +526,19 @@ void frmMain::SetupListing()
 
 // --- start and layout -------------------------------------------------------
 
+void frmMain::ReadSettings()
+{
+    LoadSettings(m_services.paths.settingsPath, m_services.paths.versionText, m_services.documentsFolder, m_settings,
+                 m_catalog->currentCatalogPath);
+    m_settingsBaseline = {m_settings, m_catalog->currentCatalogPath};
+}
+
+bool frmMain::WriteSettings()
+{
+    return SaveChangedSettings(m_services.paths.settingsPath, m_services.paths.versionText, m_settings,
+                               m_catalog->currentCatalogPath, m_settingsBaseline);
+}
+
 void frmMain::Load()
 {
     InitDrives();
@@ -1291,8 +1304,7 @@ void frmMain::Shutdown()
     m_favoritesCommands->SaveFavorites(QString());
     if (TreeNodeCount() == 0)
         m_catalog->currentCatalogPath.clear();
-    bool saved = SaveSettings(m_services.paths.settingsPath, m_services.paths.versionText, m_settings,
-                              m_catalog->currentCatalogPath);
+    bool saved = WriteSettings();
     if (isVisible())
         saved = SaveMainLayout(m_services.paths.settingsPath, LayoutSnapshot()) && saved;
     // Said once, for whatever settings or list file of the program could not

@@ -145,6 +145,18 @@ public:
     void HooksChanged();
 
     AppSettings &Settings() { return m_settings; }
+    // Reads the settings file into Settings() and the last catalog, and
+    // keeps what it read: another program may run beside this one, so the
+    // settings are written back only where this window changed them.
+    void ReadSettings();
+    // A catalog file the program renamed or moved stays in the searches: the
+    // default and the last search list and the search window's list name
+    // the new path.
+    void SearchListsFollow(const QString &oldPath, const QString &newPath);
+    // Writes the settings this window changed since it read or wrote them
+    // (Options closed with OK, the exit).  False when a key could not be
+    // written.
+    bool WriteSettings();
     RecentCatalogs &Recent() { return *m_recent; }
     FavoritesList &Favorites() { return m_favorites; }
     FavoritesCommands &FavoritesCmds() { return *m_favoritesCommands; }
@@ -428,6 +440,7 @@ private:
 
     MainServices m_services;
     AppSettings m_settings;
+    SettingsBaseline m_settingsBaseline;
     OpenCatalogState *m_catalog;
     BusyState *m_busy;
     std::unique_ptr<MainMenus> m_menus;

@@ -146,7 +146,10 @@ void MainDialogs::ShowOptions(int tab)
             m_main.hooks.help(QString());
     };
     CentreOnOwner(&dialog, &m_main);
-    Run(dialog);
+    // Written at once: a second program started now reads them, and a
+    // crash does not lose them.
+    if (Run(dialog) == QDialog::Accepted)
+        m_main.WriteSettings();
 }
 
 void MainDialogs::ShowTip()

@@ -68,8 +68,7 @@ int RunTamso(const QStringList &arguments)
         dialogs.SetOwner(&window);
         prompts.SetOwner(&window);
         clashes.SetOwner(&window);
-        LoadSettings(paths.settingsPath, paths.versionText, services.documentsFolder, window.Settings(),
-                     window.Catalog().currentCatalogPath);
+        window.ReadSettings();
         if (kept) {
             // Set Installation Defaults keeps these three.
             window.Settings().openPath = kept->openPath;

@@ -7,6 +7,7 @@
 #include "common/disk_helpers.h"
 #include "common/file_dialogs.h"
 #include "common/path_helpers.h"
+#include "platform/whole_file.h"
 
 #include <QFileInfo>
 
@@ -65,17 +66,28 @@ bool FavoritesCommands::LoadFavorites(const QString &path)
         RebuildTree();
         ShowFavoritesFolder(0);
     }
+    if (isDefault)
+        m_defaultFileBytes = FavoritesFileBytes(m_env.list);
+    else if (read)
+        m_defaultFileBytes.reset();
     return read;
 }
 
 bool FavoritesCommands::SaveFavorites(const QString &path)
 {
     const QString target = path.isEmpty() ? m_env.defaultPath : path;
+    const bool toDefault = path.isEmpty();
+    QByteArray bytes = FavoritesFileBytes(m_env.list);
+    if (toDefault && m_defaultFileBytes == bytes && QFileInfo::exists(target))
+        return true;
     if (QFileInfo::exists(target) && !ClearReadOnly(target, m_env.messages))
         return false; // the sink has said why
     QString error;
-    if (WriteFavoritesFile(target, m_env.list, &error))
+    if (WriteWholeFile(target, {bytes}, &error)) {
+        if (toDefault)
+            m_defaultFileBytes = std::move(bytes);
         return true;
+    }
     // At exit the system's reason alone ("No such file or directory.") came
     // with nothing to say what had not been saved.
     m_env.prompts.ShowMessage(MessageKind::Warning, QStringLiteral("The favorites could not be saved to '") + target

@@ -8,7 +8,10 @@
 
 #include "catalog/favorites_list.h"
 
+#include <QByteArray>
 #include <QString>
+
+#include <optional>
 
 #include <vector>
 
@@ -43,6 +46,10 @@ public:
     bool LoadFavorites(const QString &path);
     // Writes the list ("" for the default file).  A read-only file is made
     // writable first; a failure is shown as a warning and the old file stays.
+    // The default file, when it is there, is left alone while the list is
+    // what this program last read from it or wrote to it: another program
+    // running beside this one may have changed the file since, and those
+    // changes stay.
     bool SaveFavorites(const QString &path);
 
     // Fills the catalog list with folder k's catalogs (header columns read
@@ -93,6 +100,9 @@ private:
 
     FavoritesEnvironment m_env;
     int m_shown = 0;
+    // The list as the default file holds it, as far as this program knows;
+    // none after another file was read into the list.
+    std::optional<QByteArray> m_defaultFileBytes;
 };
 
 } // namespace tamso

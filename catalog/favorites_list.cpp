@@ -81,7 +81,7 @@ bool ParseFavoritesList(const QByteArray &bytes, FavoritesList &list)
     return true;
 }
 
-bool WriteFavoritesFile(const QString &path, const FavoritesList &list, QString *error)
+QByteArray FavoritesFileBytes(const FavoritesList &list)
 {
     FavoritesList sorted = list;
     EnsureFavoritesRoot(sorted);
@@ -101,8 +101,12 @@ bool WriteFavoritesFile(const QString &path, const FavoritesList &list, QString 
         }
         out.I16(folder.mark);
     }
+    return bytes;
+}
 
-    return WriteWholeFile(path, {bytes}, error);
+bool WriteFavoritesFile(const QString &path, const FavoritesList &list, QString *error)
+{
+    return WriteWholeFile(path, {FavoritesFileBytes(list)}, error);
 }
 
 void SortFavoritesFolders(FavoritesList &list)

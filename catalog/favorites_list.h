@@ -54,6 +54,8 @@ bool ParseFavoritesList(const QByteArray &bytes, FavoritesList &list);
 // parent.  The list in memory keeps its order.  The old file is replaced
 // only when the new one is complete; false with the reason otherwise.
 bool WriteFavoritesFile(const QString &path, const FavoritesList &list, QString *error = nullptr);
+// The bytes WriteFavoritesFile writes for list.
+QByteArray FavoritesFileBytes(const FavoritesList &list);
 
 // Folders 1 to the last in key order, without regard to case.
 void SortFavoritesFolders(FavoritesList &list);

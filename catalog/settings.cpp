@@ -286,23 +286,56 @@ void LoadSettings(const QString &settingsPath, const QString &versionText, const
         Ini(settingsPath, "Options_Catalog").GetINI(kCipherKeyName, QString::fromLatin1(kDefaultCipherKey)).toUtf8();
 }
 
-bool SaveSettings(const QString &settingsPath, const QString &versionText, const AppSettings &settings,
-                  const QString &lastCatalog)
+namespace {
+
+// Writes every key, or with a baseline only the keys whose value differs
+// from it (and takes each written value into the baseline).
+bool WriteSettings(const QString &settingsPath, const QString &versionText, const AppSettings &settings,
+                   const QString &lastCatalog, SettingsBaseline *baseline)
 {
     MakeWritable(settingsPath);
     const int failedBefore = g_failedWrites;
+    const auto write = [&](const char *section, const char *key, const QString &value, const QString *known) {
+        if (baseline && known && *known == value)
+            return;
+        Set(Ini(settingsPath, section), QString::fromLatin1(key), value);
+    };
     cRegINI general = Ini(settingsPath, "General");
     Set(general, "Aplication", QString::fromLatin1(kProductTitle));
     Set(general, "Version", versionText);
-    for (const FlagKey &f : WriteOrder())
-        Set(Ini(settingsPath, f.section), f.key, QString::number(settings.flags[f.flag]));
-    Set(Ini(settingsPath, "Options_Catalog"), kCipherKeyName, QString::fromUtf8(settings.cipherKey));
-    cRegINI paths = Ini(settingsPath, "Options_Paths");
-    Set(paths, "LastCatalog", lastCatalog);
-    Set(paths, "CopyPath", settings.copyPath);
-    Set(paths, "OpenPath", settings.openPath);
-    Set(paths, "SavePath", settings.savePath);
-    return g_failedWrites == failedBefore;
+    for (const FlagKey &f : WriteOrder()) {
+        const QString value = QString::number(settings.flags[f.flag]);
+        const QString known = baseline ? QString::number(baseline->settings.flags[f.flag]) : QString();
+        write(f.section, f.key, value, baseline ? &known : nullptr);
+    }
+    const QString cipherKey = QString::fromUtf8(settings.cipherKey);
+    const QString knownKey = baseline ? QString::fromUtf8(baseline->settings.cipherKey) : QString();
+    write("Options_Catalog", kCipherKeyName, cipherKey, baseline ? &knownKey : nullptr);
+    write("Options_Paths", "LastCatalog", lastCatalog, baseline ? &baseline->lastCatalog : nullptr);
+    write("Options_Paths", "CopyPath", settings.copyPath, baseline ? &baseline->settings.copyPath : nullptr);
+    write("Options_Paths", "OpenPath", settings.openPath, baseline ? &baseline->settings.openPath : nullptr);
+    write("Options_Paths", "SavePath", settings.savePath, baseline ? &baseline->settings.savePath : nullptr);
+    const bool saved = g_failedWrites == failedBefore;
+    // A key that failed is tried again by the next save.
+    if (baseline && saved) {
+        baseline->settings = settings;
+        baseline->lastCatalog = lastCatalog;
+    }
+    return saved;
+}
+
+} // namespace
+
+bool SaveSettings(const QString &settingsPath, const QString &versionText, const AppSettings &settings,
+                  const QString &lastCatalog)
+{
+    return WriteSettings(settingsPath, versionText, settings, lastCatalog, nullptr);
+}
+
+bool SaveChangedSettings(const QString &settingsPath, const QString &versionText, const AppSettings &settings,
+                         const QString &lastCatalog, SettingsBaseline &baseline)
+{
+    return WriteSettings(settingsPath, versionText, settings, lastCatalog, &baseline);
 }
 
 const std::vector<ListColumn> &MainListColumns()

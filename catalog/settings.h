@@ -77,6 +77,20 @@ void LoadSettings(const QString &settingsPath, const QString &versionText, const
 bool SaveSettings(const QString &settingsPath, const QString &versionText, const AppSettings &settings,
                   const QString &lastCatalog);
 
+// What this program last read from the settings file or wrote to it.
+struct SettingsBaseline {
+    AppSettings settings;
+    QString lastCatalog;
+};
+
+// Writes [General] and only those flags, paths, the cipher key and the last
+// catalog whose value differs from baseline, each into a fresh read of the
+// file; baseline then holds what was written.  Another running program may
+// have changed the keys this one left alone since it read them: they stay
+// as that program wrote them.  False when any key could not be written.
+bool SaveChangedSettings(const QString &settingsPath, const QString &versionText, const AppSettings &settings,
+                         const QString &lastCatalog, SettingsBaseline &baseline);
+
 // --- window layouts (positions and sizes in twips) ------------------------
 
 struct ListColumn {

@@ -85,12 +85,15 @@ inline MountedVolume TestDiscMountedAt(const QString &mount)
 
 class MainRig {
 public:
-    explicit MainRig(bool portable = false)
+    // home: the folder of the program and its settings; "" for a folder of
+    // the rig's own.  Two rigs on one home are two programs of one user.
+    explicit MainRig(bool portable = false, const QString &home = QString())
     {
-        QDir().mkpath(dir.filePath(QStringLiteral("prog")));
-        QDir().mkpath(dir.filePath(QStringLiteral("cfg")));
-        QDir().mkpath(dir.filePath(QStringLiteral("tmp")));
-        paths = InitPaths(dir.filePath(QStringLiteral("prog/")), dir.filePath(QStringLiteral("cfg/")), portable,
+        const QDir base(home.isEmpty() ? dir.path() : home);
+        QDir().mkpath(base.filePath(QStringLiteral("prog")));
+        QDir().mkpath(base.filePath(QStringLiteral("cfg")));
+        QDir().mkpath(base.filePath(QStringLiteral("tmp")));
+        paths = InitPaths(base.filePath(QStringLiteral("prog/")), base.filePath(QStringLiteral("cfg/")), portable,
                           QStringLiteral("1.0"));
         MainServices services;
         services.paths = paths;
@@ -105,11 +108,10 @@ public:
                 drives << v.drive;
             return drives;
         };
-        services.documentsFolder = dir.filePath(QStringLiteral("docs"));
+        services.documentsFolder = base.filePath(QStringLiteral("docs"));
         SetDesktop(&desktop);
         window = std::make_unique<frmMain>(services);
-        LoadSettings(paths.settingsPath, paths.versionText, services.documentsFolder, window->Settings(),
-                     window->Catalog().currentCatalogPath);
+        window->ReadSettings();
         window->Load();
         window->resize(900, 600);
     }

@@ -29,6 +29,8 @@
 #include <QTimer>
 #include <QTreeView>
 
+#include <unistd.h>
+
 namespace tamso::testing {
 
 namespace {
@@ -195,6 +197,87 @@ TEST_F(Options, OkWritesValidDesktopEntriesAndRemovesOnlyOurOwn)
     EXPECT_TRUE(QFileInfo::exists(foreign));
     EXPECT_EQ(s[ShellTMS], 1);
     EXPECT_EQ(s[ShellTMC], 0);
+}
+
+// --- two programs of one user ------------------------------------------------------
+
+// The test program run again as one of two programs on one settings folder:
+// the role and the folder come in these variables.
+constexpr char kRoleVariable[] = "TAMSO_TEST_PROGRAM_ROLE";
+constexpr char kHomeVariable[] = "TAMSO_TEST_PROGRAM_HOME";
+
+bool RunProgram(const QString &role, const QString &home)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(kRoleVariable), role);
+    environment.insert(QLatin1String(kHomeVariable), home);
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(QCoreApplication::applicationFilePath(), {});
+    return program.waitForFinished(300000) && program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0;
+}
+
+// "first": a program that runs while "second" (or "second-crash") starts,
+// ticks an option, adds a favorites folder and ends (or dies right after the
+// options' OK); then it changes an option of its own and exits.
+int RunRole(const QString &role, const QString &home)
+{
+    MainRig rig(false, home);
+    if (role == QLatin1String("first")) {
+        const bool crash = qEnvironmentVariableIsSet("TAMSO_TEST_SECOND_CRASHES");
+        if (!RunProgram(crash ? QStringLiteral("second-crash") : QStringLiteral("second"), home))
+            return 2;
+        rig.window->Settings()[ShowGrid] = 1;
+        rig.window->close();
+        return rig.prompts.messages.isEmpty() ? 0 : 3;
+    }
+    auto *dialogs = new MainDialogs(*rig.window);
+    dialogs->ConnectHooks();
+    dialogs->run = [](QDialog &d) {
+        if (auto *config = qobject_cast<frmConfig *>(&d)) {
+            config->Box(ThumbPicture)->setChecked(true);
+            QTest::mouseClick(config->cmdOK, Qt::LeftButton);
+        }
+        return d.result();
+    };
+    rig.window->hooks.options(2);
+    if (role == QLatin1String("second-crash"))
+        ::_exit(0);
+    rig.prompts.inputs = {QStringLiteral("Trip")};
+    if (rig.window->FavoritesCmds().NewFavoritesFolder(0) < 0)
+        return 4;
+    rig.window->close();
+    return rig.prompts.messages.isEmpty() ? 0 : 3;
+}
+
+// One program changes an option while another runs; the other exits last
+// and keeps the change (and its own).  Options are in the file from OK on,
+// so a program that dies afterwards loses none of them.
+TEST(TwoPrograms, AnOptionChangedByOneSurvivesTheOthersExit)
+{
+    for (const bool crash : {false, true}) {
+        SCOPED_TRACE(crash ? "the second program dies" : "the second program exits");
+        QTemporaryDir home;
+        ASSERT_TRUE(home.isValid());
+        if (crash)
+            qputenv("TAMSO_TEST_SECOND_CRASHES", "1");
+        else
+            qunsetenv("TAMSO_TEST_SECOND_CRASHES");
+        ASSERT_TRUE(RunProgram(QStringLiteral("first"), home.path()));
+        qunsetenv("TAMSO_TEST_SECOND_CRASHES");
+
+        AppSettings read;
+        QString last;
+        LoadSettings(home.filePath(QStringLiteral("cfg/tamso.ini")), QStringLiteral("1.0"), home.filePath(QStringLiteral("docs")),
+                     read, last);
+        EXPECT_EQ(read[ThumbPicture], 1);
+        EXPECT_EQ(read[ShowGrid], 1);
+        FavoritesList favorites;
+        const bool haveFavorites = ReadFavoritesFile(home.filePath(QStringLiteral("cfg/tamso.tmf")), favorites);
+        EXPECT_EQ(haveFavorites && FindFavoritesFolder(favorites, QStringLiteral("Favorites\\Trip\\")) > 0, !crash);
+    }
 }
 
 // --- tip of the day ---------------------------------------------------------------
@@ -423,6 +506,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setStyle(QStringLiteral("Fusion"));
+    if (const QString role = qEnvironmentVariable(tamso::testing::kRoleVariable); !role.isEmpty())
+        return tamso::testing::RunRole(role, qEnvironmentVariable(tamso::testing::kHomeVariable));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
