@@ -694,6 +694,7 @@ bool FavoritesPanel::CatalogRenamed(int row, const QString &name, CatalogListRow
     const int slot = m_main.Recent().IndexOf(oldPath);
     if (slot >= 0)
         m_main.Recent().ReplaceRecentFile(slot, newPath);
+    m_main.SearchListsFollow(oldPath, newPath);
     // Written at once, once the edit has ended (a failure is a message).
     QTimer::singleShot(0, this, [this] { m_main.FavoritesCmds().SaveFavorites(QString()); });
     return true;

@@ -2,6 +2,9 @@
 // copy, rename and delete the catalog file, the recent list, and the save
 // question every command asks before it drops unsaved changes.
 #include "browser/frmmain.h"
+#include "browser/frmsearch.h"
+#include "catalog/search_list.h"
+#include "catalog/settings.h"
 
 #include "catalog/busy_state.h"
 #include "scan/operations/old_formats.h"
@@ -251,6 +254,16 @@ void frmMain::FavoritesFollow(const QString &oldPath, const QString &newPath)
     m_favoritesCommands->ShowFavoritesFolder(m_favoritesCommands->ShownFolder());
 }
 
+void frmMain::SearchListsFollow(const QString &oldPath, const QString &newPath)
+{
+    for (const char *name : {kDefaultSearchListName, kLastSearchListName})
+        if (!FollowCatalogInSearchListFile(m_services.paths.settingsFolder + QLatin1String(name), oldPath, newPath))
+            CountFailedSettingsWrite();
+    if (hooks.searchWindowHandle)
+        if (auto *search = qobject_cast<frmSearch *>(hooks.searchWindowHandle()))
+            search->CatalogFileMoved(oldPath, newPath);
+}
+
 void frmMain::MoveCatalogFile()
 {
     if (!CheckCatalogFileExists())
@@ -279,6 +292,7 @@ void frmMain::MoveCatalogFile()
     m_catalog->currentCatalogPath = newPath;
     m_recent->AddRecentFile(newPath);
     m_fileExists = true;
+    SearchListsFollow(oldPath, newPath);
     FavoritesFollow(oldPath, newPath);
     UpdateCommandStates();
 }
@@ -347,6 +361,7 @@ void frmMain::RenameCatalogFile()
     const int slot = RecentSlotOf(oldPath);
     if (slot >= 0)
         m_recent->ReplaceRecentFile(slot, newPath);
+    SearchListsFollow(oldPath, newPath);
     FavoritesFollow(oldPath, newPath);
 }
 

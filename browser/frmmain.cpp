@@ -1216,6 +1216,12 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
             // renames).
             if (favoritesPanel && favoritesPanel->KeyPressed(watched, key->key(), key->modifiers()))
                 return true;
+            // Ctrl+A in a text box selects the box's text, not the rows
+            // of the list: the typing goes on in the box.
+            if (key->key() == Qt::Key_A && key->modifiers() == Qt::ControlModifier && IsTextBox(watched)) {
+                SelectAllText(widget);
+                return true;
+            }
             if (HandleKey(key->key(), key->modifiers()))
                 return true;
             // The file list's own keys: Enter opens, Backspace goes up.

@@ -64,8 +64,6 @@ namespace tamso {
 
 namespace {
 
-constexpr char kLastListName[] = "tamso.tms";
-constexpr char kDefaultListName[] = "default.tms";
 constexpr char kIdleCaption[] = "Tamsorin - Search";
 constexpr char kEnterText[] = "Please enter the word or phrase to find.";
 constexpr char kNotFound[] = "The system cannot find the source file or disk.";
@@ -890,12 +888,18 @@ void frmSearch::ListClear()
     RefreshListModel();
 }
 
+void frmSearch::CatalogFileMoved(const QString &oldPath, const QString &newPath)
+{
+    if (m_list.Follow(oldPath, newPath))
+        RefreshListModel();
+}
+
 void frmSearch::ListLoadOpened()
 {
     const QString current = m_services.main->Catalog().currentCatalogPath;
     if (current.isEmpty())
         return;
-    if (m_list.rows.size() > 1 && !WriteSearchListFile(Paths().settingsFolder + QLatin1String(kLastListName), m_list.Paths()))
+    if (m_list.rows.size() > 1 && !WriteSearchListFile(Paths().settingsFolder + QLatin1String(kLastSearchListName), m_list.Paths()))
         CountFailedSettingsWrite();
     ListClear();
     AddCatalogToSearchList(current);
@@ -903,14 +907,14 @@ void frmSearch::ListLoadOpened()
 
 void frmSearch::ListLoadLast()
 {
-    const QString path = Paths().settingsFolder + QLatin1String(kLastListName);
+    const QString path = Paths().settingsFolder + QLatin1String(kLastSearchListName);
     if (QFileInfo::exists(path))
         OpenSearchList(path);
 }
 
 void frmSearch::ListLoadDefault()
 {
-    const QString path = Paths().settingsFolder + QLatin1String(kDefaultListName);
+    const QString path = Paths().settingsFolder + QLatin1String(kDefaultSearchListName);
     if (!QFileInfo::exists(path)) {
         ThePrompts().ShowMessage(MessageKind::Warning, QStringLiteral("Please define a default search list first."));
         return;
@@ -982,7 +986,7 @@ void frmSearch::LoadListFromFavorites()
 
 void frmSearch::SetAsDefaultSearchList()
 {
-    const QString path = Paths().settingsFolder + QLatin1String(kDefaultListName);
+    const QString path = Paths().settingsFolder + QLatin1String(kDefaultSearchListName);
     const bool present = QFileInfo::exists(path);
     if (m_list.rows.empty()) {
         if (!present) {
@@ -1549,6 +1553,12 @@ bool frmSearch::HandleKey(QObject *target, int key, Qt::KeyboardModifiers modifi
         return true;
     }
     if (key == Qt::Key_A && mods == Qt::ControlModifier) {
+        // In a text box (the search box among them) it selects the box's
+        // text: the typing goes on there.
+        if (IsTextBox(target)) {
+            SelectAllText(static_cast<QWidget *>(target));
+            return true;
+        }
         if (CurrentTab() == 0) {
             SelectAllListCatalogs();
             return true;
@@ -1619,7 +1629,7 @@ bool frmSearch::eventFilter(QObject *watched, QEvent *event)
 void frmSearch::Unload()
 {
     SaveLayout();
-    if (m_list.rows.size() >= 2 && !WriteSearchListFile(Paths().settingsFolder + QLatin1String(kLastListName), m_list.Paths()))
+    if (m_list.rows.size() >= 2 && !WriteSearchListFile(Paths().settingsFolder + QLatin1String(kLastSearchListName), m_list.Paths()))
         CountFailedSettingsWrite();
 }
 

@@ -83,6 +83,9 @@ public:
     void ListLoadDefault();
     void ListAdd();
     void ListClear();
+    // A catalog file the program renamed or moved: its rows name the new
+    // path.
+    void CatalogFileMoved(const QString &oldPath, const QString &newPath);
     // Adds one catalog (current format only, never twice); true when a row
     // was added.
     bool AddCatalogToSearchList(const QString &path);

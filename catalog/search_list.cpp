@@ -15,6 +15,12 @@ namespace tamso {
 namespace {
 constexpr std::size_t kMinPathBytes = 2;
 constexpr qint64 kMaxSearchListBytes = qint64(1) << 30;
+
+// The same catalog file, however the two paths are written.
+bool SameCatalog(const QString &a, const QString &b)
+{
+    return a == b || (!a.isEmpty() && !b.isEmpty() && QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath());
+}
 } // namespace
 
 SearchListRead ReadSearchListFile(const QString &path, QStringList &paths)
@@ -75,6 +81,20 @@ bool WriteSearchListFile(const QString &path, const QStringList &paths, QString 
     return WriteWholeFile(path, {bytes}, error);
 }
 
+bool FollowCatalogInSearchListFile(const QString &listPath, const QString &oldPath, const QString &newPath)
+{
+    QStringList paths;
+    if (ReadSearchListFile(listPath, paths) != SearchListRead::Ok)
+        return true;
+    bool named = false;
+    for (QString &p : paths)
+        if (SameCatalog(p, oldPath)) {
+            p = newPath;
+            named = true;
+        }
+    return !named || WriteSearchListFile(listPath, paths);
+}
+
 CatalogListRow ReadCatalogListRow(const QString &catalogPath)
 {
     CatalogListRow row;
@@ -116,6 +136,17 @@ bool SearchListRows::Add(const QString &catalogPath)
         return false;
     rows.push_back(std::move(row));
     return true;
+}
+
+bool SearchListRows::Follow(const QString &oldPath, const QString &newPath)
+{
+    bool named = false;
+    for (auto &row : rows)
+        if (SameCatalog(row.path, oldPath)) {
+            row = ReadCatalogListRow(newPath);
+            named = true;
+        }
+    return named;
 }
 
 QStringList SearchListRows::Paths() const

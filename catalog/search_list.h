@@ -17,6 +17,10 @@ namespace tamso {
 
 inline constexpr char kSearchListMagic[] = "TMS";
 inline constexpr int16_t kSearchListVersion = 2;
+// The lists the program keeps in its settings folder: the default search
+// list, and the last list of the search window.
+inline constexpr char kDefaultSearchListName[] = "default.tms";
+inline constexpr char kLastSearchListName[] = "tamso.tms";
 
 enum class SearchListRead {
     Ok,
@@ -34,6 +38,13 @@ SearchListRead ParseSearchList(const QByteArray &bytes, QStringList &paths);
 // Writes the list; an empty list is refused with its message.  The old file
 // is replaced only by a complete new one.
 bool WriteSearchListFile(const QString &path, const QStringList &paths, QString *error = nullptr);
+
+// A catalog file the program renamed or moved: every path of the list file
+// at listPath that names oldPath becomes newPath, so that the catalog stays
+// in the searches.  A missing or foreign file, or one that does not name the
+// catalog, is left alone.  False only when the changed list could not be
+// written.
+bool FollowCatalogInSearchListFile(const QString &listPath, const QString &oldPath, const QString &newPath);
 
 inline constexpr char kEmptySearchListMessage[] = "You must include at least one catalog in the list.";
 
@@ -61,6 +72,9 @@ struct SearchListRows {
     // was added (missing file, older format).
     bool Add(const QString &catalogPath);
     QStringList Paths() const;
+    // The rows naming oldPath name newPath (and show its name); true when
+    // any did.
+    bool Follow(const QString &oldPath, const QString &newPath);
 };
 
 class FileDialogProvider;

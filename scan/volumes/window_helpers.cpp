@@ -70,6 +70,14 @@ void SelectAllText(QWidget *edit)
         spin->selectAll();
 }
 
+bool IsTextBox(const QObject *widget)
+{
+    if (const auto *combo = qobject_cast<const QComboBox *>(widget))
+        return combo->isEditable();
+    return qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QPlainTextEdit *>(widget)
+        || qobject_cast<const QTextEdit *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget);
+}
+
 void ClearTreeFast(QTreeWidget *tree)
 {
     // One model reset instead of a removal notice per item.

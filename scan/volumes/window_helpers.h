@@ -5,6 +5,7 @@
 
 #include "scan/volumes/tree_report.h"
 
+class QObject;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
@@ -28,6 +29,9 @@ void RestoreAndActivate(QWidget *window);
 // Selects the whole text of an edit box (line edit, editable combo box,
 // plain or rich text edit, spin box); other widgets are left alone.
 void SelectAllText(QWidget *edit);
+// Whether widget is such an edit box with text the user can select (a
+// combo box only when it is editable).
+bool IsTextBox(const QObject *widget);
 
 // Deletes every node of a tree control at once.
 void ClearTreeFast(QTreeWidget *tree);

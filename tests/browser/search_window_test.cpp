@@ -3,6 +3,7 @@
 // column chooser and the main window's Search, Extras and Help commands.
 #include "tests/browser/browser_rig.h"
 
+#include "browser/favorites_panel.h"
 #include "browser/frmdetails.h"
 #include "browser/frmsearch.h"
 #include "browser/main_commands.h"
@@ -783,6 +784,111 @@ TEST(SearchWindow, SearchListFiles)
     again.AddCatalogToSearchList(two);
     again.close();
     EXPECT_TRUE(QFileInfo::exists(rig.LastList()));
+}
+
+// Ctrl+A in a text box of either window selects the box's text and the
+// typing goes on there; elsewhere it selects every row of the list.
+TEST(SearchWindow, CtrlASelectsTheTextOfATextBoxAndTheRowsElsewhere)
+{
+    SearchRig rig;
+    rig.Open();
+    const QString two = rig.WriteCatalog(QStringLiteral("two.tmc"));
+    frmMain &w = *rig.window;
+    frmSearch &s = rig.Search();
+    s.AddCatalogToSearchList(two);
+    s.SelectTab(0);
+    s.ListView1->clearSelection();
+    const struct {
+        const char *where;
+        QWidget *widget;
+        QLineEdit *box; // none: the rows are selected
+    } cases[] = {
+        {"main window, address box", w.txtAddress, w.txtAddress},
+        {"search window, search box", s.cbSearch->lineEdit(), s.cbSearch->lineEdit()},
+        {"search window, size box", s.txtSize1, s.txtSize1},
+        {"main window, folder tree", w.TreeView1, nullptr},
+        {"search window, catalog list", s.ListView1, nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.where);
+        w.ListView1->SelectionModel()->clearSelection();
+        s.ListView1->clearSelection();
+        QWidget *window = c.widget->window();
+        window->activateWindow();
+        c.widget->setEnabled(true);
+        c.widget->setFocus();
+        if (c.box) {
+            c.box->setText(QStringLiteral("12"));
+            c.box->setCursorPosition(1);
+        }
+        QTest::keyClick(c.widget, Qt::Key_A, Qt::ControlModifier);
+        const bool mainWindow = window == &w;
+        const int selectedRows = mainWindow ? int(w.ListView1->SelectionModel()->selectedRows().size())
+                                            : int(s.ListView1->selectionModel()->selectedRows().size());
+        const int rows = mainWindow ? w.listModel->rowCount() : s.listModel->rowCount();
+        if (!c.box) {
+            EXPECT_EQ(selectedRows, rows);
+            continue;
+        }
+        EXPECT_EQ(selectedRows, 0);
+        EXPECT_EQ(c.box->selectedText(), QStringLiteral("12"));
+        QTest::keyClicks(c.widget, QStringLiteral("3"));
+        EXPECT_EQ(c.box->text(), QStringLiteral("3")) << "the typing went on in the box";
+    }
+}
+
+// A catalog file renamed or moved by the program stays in every search list
+// that names it: the default and the last list and the search window's own.
+TEST(SearchWindow, ACatalogRenamedOrMovedStaysInTheSearchLists)
+{
+    const struct {
+        const char *how;
+        const char *newName; // below the rig's folder
+        std::function<void(SearchRig &)> rename;
+    } cases[] = {
+        {"renamed on the favorites tab", "new.tmc",
+         [](SearchRig &rig) {
+             FavoritesList &favorites = rig.window->Favorites();
+             AddCatalogToFolder(favorites, 0, rig.dir.filePath(QStringLiteral("disc.tmc")));
+             rig.window->favoritesPanel->SelectFolder(0);
+             rig.window->FavoritesCmds().ShowFavoritesFolder(0);
+             EXPECT_TRUE(rig.window->favoritesListModel->setData(rig.window->favoritesListModel->index(0, 0),
+                                                                 QStringLiteral("new")));
+         }},
+        {"renamed from the File menu", "renamed.tmc",
+         [](SearchRig &rig) {
+             rig.prompts.inputs = {QStringLiteral("renamed")};
+             rig.window->RenameCatalogFile();
+         }},
+        {"moved from the File menu", "moved/disc.tmc",
+         [](SearchRig &rig) {
+             rig.dialogs.answers = {rig.dir.filePath(QStringLiteral("moved"))};
+             rig.window->MoveCatalogFile();
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        SearchRig rig;
+        QDir(rig.dir.path()).mkpath(QStringLiteral("moved"));
+        const QString disc = rig.Open();
+        const QString two = rig.WriteCatalog(QStringLiteral("two.tmc"));
+        ASSERT_TRUE(WriteSearchListFile(rig.DefaultList(), {two, disc}));
+        ASSERT_TRUE(WriteSearchListFile(rig.LastList(), {disc, two}));
+        frmSearch &s = rig.Search();
+        s.AddCatalogToSearchList(disc);
+        s.AddCatalogToSearchList(two);
+
+        c.rename(rig);
+        const QString renamed = rig.dir.filePath(QLatin1String(c.newName));
+        ASSERT_TRUE(QFileInfo::exists(renamed));
+        QStringList listed;
+        EXPECT_EQ(ReadSearchListFile(rig.DefaultList(), listed), SearchListRead::Ok);
+        EXPECT_EQ(listed, (QStringList{two, renamed}));
+        EXPECT_EQ(ReadSearchListFile(rig.LastList(), listed), SearchListRead::Ok);
+        EXPECT_EQ(listed, (QStringList{renamed, two}));
+        EXPECT_EQ(s.ListPaths(), (QStringList{renamed, two}));
+        EXPECT_EQ(s.listModel->Rows().front().name, QFileInfo(renamed).completeBaseName());
+    }
 }
 
 TEST(SearchWindow, FavoritesFillTheListFromTheFolderAndItsSubfolders)
