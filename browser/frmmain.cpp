@@ -37,6 +37,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSplitter>
@@ -1204,6 +1205,15 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
     // again (a drag let go outside the favorites tree leaves it armed).
     if (event->type() == QEvent::MouseButtonPress && watched == splitter->handle(1))
         SetFavoritesDragArmed(false);
+    // A click beside the rows of the file list (which clears the selection)
+    // brings back what the status bar says of the whole list.
+    if (event->type() == QEvent::MouseButtonRelease
+        && (watched == ListView1->iconView->viewport() || watched == ListView1->detailView->viewport())) {
+        auto *view = static_cast<QAbstractItemView *>(static_cast<QWidget *>(watched)->parentWidget());
+        // Said once the view has taken the click, which clears the selection.
+        if (!view->indexAt(static_cast<QMouseEvent *>(event)->position().toPoint()).isValid())
+            QTimer::singleShot(0, this, [this] { ListClickStatus(); });
+    }
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto *widget = static_cast<QWidget *>(watched);
         if (widget->window() == this && !m_busy->IsBusy()) {

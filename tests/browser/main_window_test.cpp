@@ -552,6 +552,33 @@ TEST(MainWindow, ClickStatusShowsTypeAndSize)
                   + FormatSize(1536, QLocale()) + QLatin1Char(')'));
 }
 
+// A click beside the rows clears the selection, and the status bar says
+// again what it says of the whole list, in each view of the list.
+TEST(MainWindow, AClickBesideTheRowsBringsBackTheListsStatus)
+{
+    MainRig rig;
+    rig.Open();
+    frmMain &w = *rig.window;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QString idle = QStringLiteral("%1 objects (Size: ").arg(w.listModel->rowCount());
+    for (QAbstractItemView *view : {static_cast<QAbstractItemView *>(w.ListView1->detailView),
+                                    static_cast<QAbstractItemView *>(w.ListView1->iconView)}) {
+        SCOPED_TRACE(view->objectName().toStdString());
+        w.ListView1->SetViewMode(view == w.ListView1->iconView ? ListViewMode::Icons : ListViewMode::Details);
+        ASSERT_TRUE(view->isVisible());
+        const int row = rig.ListNames().indexOf(QStringLiteral("Music"));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(w.listModel->index(row, 0)).center());
+        ASSERT_EQ(w.StatusText(1), QStringLiteral("Type: File Folder"));
+        const QPoint beside(view->viewport()->width() - 4, view->viewport()->height() - 4);
+        ASSERT_FALSE(view->indexAt(beside).isValid());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, beside);
+        QApplication::processEvents();
+        EXPECT_TRUE(w.ListView1->SelectionModel()->selectedRows().isEmpty());
+        EXPECT_TRUE(w.StatusText(1).startsWith(idle)) << w.StatusText(1).toStdString();
+    }
+}
+
 TEST(MainWindow, ViewModesKeepTheSelectionAndThumbnailsRelist)
 {
     MainRig rig;
