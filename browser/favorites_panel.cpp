@@ -803,11 +803,17 @@ bool FavoritesPanel::eventFilter(QObject *watched, QEvent *event)
         auto *mouse = static_cast<QMouseEvent *>(event);
         const QPoint at = mouse->position().toPoint();
         if (watched == tree->viewport()) {
+            const QModelIndex pressed = tree->indexAt(at);
             if (mouse->button() == Qt::RightButton) {
+                // The menu acts on the folder under the mouse, which is
+                // selected (and listed) first; below the last folder it acts
+                // on the folder selected.
+                if (pressed.isValid())
+                    SelectFolder(m_main.favoritesTreeModel->FolderOf(pressed));
+                tree->setFocus(Qt::MouseFocusReason);
                 ShowTreePopup(mouse->globalPosition().toPoint());
                 return true;
             }
-            const QModelIndex pressed = tree->indexAt(at);
             // Below the last folder nothing is pressed: the selected folder,
             // on which the commands act, stays selected in sight.
             if (!pressed.isValid()) {

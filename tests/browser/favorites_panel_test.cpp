@@ -137,12 +137,13 @@ TEST_F(FavoritesPanelTest, KeysPopupsNewFolderAddAndRemove)
     panel().ShapeListPopup(true);
     EXPECT_TRUE(panel().Item("mnuPopFaveListRemoveCatalogs")->isEnabled());
 
-    // A right press on the tree pops its menu up and leaves the selection.
+    // A right press on the tree pops its menu up over the folder pressed.
     const QRect root = w.TreeView2->visualRect(w.favoritesTreeModel->IndexOfFolder(0));
     QTest::mousePress(w.TreeView2->viewport(), Qt::RightButton, {}, root.center());
     QTest::mouseRelease(w.TreeView2->viewport(), Qt::RightButton, {}, root.center());
     EXPECT_EQ(popups.last(), QStringLiteral("mnuPopFaveTree"));
-    EXPECT_EQ(panel().SelectedFolder(), ab);
+    EXPECT_EQ(panel().SelectedFolder(), 0);
+    panel().SelectFolder(ab);
 
     // With several rows Del removes only the selected ones, after Yes.
     w.ListView2->setFocus();
@@ -572,6 +573,47 @@ TEST_F(FavoritesPanelTest, AClickBelowTheFoldersKeepsTheSelectedOne)
     QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, below);
     EXPECT_TRUE(w.TreeView2->selectionModel()->isSelected(index));
     EXPECT_EQ(panel().SelectedFolder(), folder);
+    w.SelectTab(0);
+}
+
+// The tree's popup acts on the folder under the pointer, which a right click
+// selects first; below the last folder it acts on the folder selected.
+TEST_F(FavoritesPanelTest, ARightClickActsOnTheFolderUnderThePointer)
+{
+    const int a = NewFolder(0, QStringLiteral("A"));
+    const int b = NewFolder(0, QStringLiteral("B"));
+    AddCatalogToFolder(list(), b, rig.WriteCatalog(QStringLiteral("b.tmc")));
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.SelectTab(1);
+    w.TreeView2->expandAll();
+    QWidget *viewport = w.TreeView2->viewport();
+    const struct {
+        const char *where;
+        int pressed; // -1: below the last folder
+        int selected;
+        const char *newKey;
+    } cases[] = {
+        {"on the root", 0, 0, "Favorites\\r\\"},
+        {"on another folder", b, b, "Favorites\\B\\b\\"},
+        {"below the folders", -1, a, "Favorites\\A\\x\\"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.where);
+        panel().SelectFolder(a);
+        const QPoint at = c.pressed >= 0
+                              ? w.TreeView2->visualRect(w.favoritesTreeModel->IndexOfFolder(c.pressed)).center()
+                              : QPoint(viewport->width() / 2, viewport->height() - 4);
+        ASSERT_EQ(w.TreeView2->indexAt(at).isValid(), c.pressed >= 0);
+        QTest::mousePress(viewport, Qt::RightButton, {}, at);
+        QTest::mouseRelease(viewport, Qt::RightButton, {}, at);
+        EXPECT_EQ(popups.last(), QStringLiteral("mnuPopFaveTree"));
+        EXPECT_EQ(panel().SelectedFolder(), c.selected);
+        EXPECT_EQ(w.favoritesListModel->rowCount(), c.selected == b ? 1 : 0) << "the folder is listed";
+        rig.prompts.inputs = {QString::fromLatin1(c.newKey).section(u'\\', -2, -2)};
+        panel().Item("mnuPopFaveTreeNewFolder")->trigger();
+        EXPECT_GT(FindFavoritesFolder(list(), QString::fromLatin1(c.newKey)), 0) << Keys(list()).join(u' ').toStdString();
+    }
     w.SelectTab(0);
 }
 
