@@ -911,8 +911,15 @@ void DataCollection::ReadDetails(const QString &path, const QString &lowerExtens
             const QString taken = readers.exif->Tag(306).toString();
             const QString width = readers.exif->Tag(40962).toString();
             const QString height = readers.exif->Tag(40963).toString();
+            // Many cameras and phones write no DateTime, only the dates of
+            // the Exif IFD: the digitized one, then the original.
+            QString date = taken;
+            for (const int tag : {36868, 36867})
+                if (date.isEmpty())
+                    date = readers.exif->Tag(tag).toString();
+            if (!date.isEmpty())
+                file.pictureDate = PictureDateText(date);
             if (!taken.isEmpty()) {
-                file.pictureDate = PictureDateText(taken);
                 if (!width.isEmpty() && !height.isEmpty()) {
                     file.dimensions = DimensionsText(width, height);
                     return;

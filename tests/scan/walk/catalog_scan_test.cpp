@@ -4,6 +4,7 @@
 #include "common/services.h"
 #include "scan/volumes/file_search.h"
 #include "tests/archives/hostile_archives.h"
+#include "tests/rename/exif_jpeg.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -273,6 +274,38 @@ TEST_F(ScanTest, ReaderFailureCostsOnlyThatFilesDetails)
     EXPECT_EQ(rig.catalog.record.folders[0].files[0].dimensions, "8 x 6");
     EXPECT_EQ(rig.catalog.record.folders[0].files[1].dimensions, "8 x 6");
     EXPECT_TRUE(rig.prompts.messages.isEmpty());
+}
+
+TEST_F(ScanTest, PictureDateFallsBackToTheExifDates)
+{
+    if (!renamers_test::HaveExiftool())
+        GTEST_SKIP() << "exiftool is not installed";
+    // exiftool's names: ModifyDate is tag 306, CreateDate 36868,
+    // DateTimeOriginal 36867.
+    const struct {
+        const char *name;
+        QStringList tags;
+        const char *date;
+    } cases[] = {
+        {"all.jpg",
+         {"ModifyDate=2001:01:01 01:01:01", "CreateDate=2002:02:02 02:02:02", "DateTimeOriginal=2003:03:03 03:03:03"},
+         "2001/01/01 01:01:01"},
+        {"digitized.jpg", {"CreateDate=2002:02:02 02:02:02", "DateTimeOriginal=2003:03:03 03:03:03"},
+         "2002/02/02 02:02:02"},
+        {"original.jpg", {"DateTimeOriginal=2003:03:03 03:03:03"}, "2003/03/03 03:03:03"},
+        {"plain.jpg", {}, ""},
+    };
+    for (const auto &c : cases)
+        ASSERT_TRUE(renamers_test::MakeJpeg(Path(QString::fromLatin1(c.name)), c.tags)) << c.name;
+    rig.scan.options.indexPicture = true;
+    ASSERT_TRUE(rig.Scan(root));
+    const FolderEntry &top = rig.catalog.record.folders[0];
+    for (const auto &c : cases) {
+        const FileEntry *file = FindFile(top, QString::fromLatin1(c.name));
+        ASSERT_NE(file, nullptr) << c.name;
+        EXPECT_EQ(file->pictureDate, QString::fromLatin1(c.date)) << c.name;
+        EXPECT_EQ(file->dimensions, "8 x 8") << c.name;
+    }
 }
 
 TEST_F(ScanTest, StopRequestClosesTheCatalog)
