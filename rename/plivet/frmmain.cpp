@@ -168,6 +168,19 @@ void frmMain::BuildControls()
     txtDest->setEnabled(false);
     txtDest->installEventFilter(this);
 
+    // The list always shows the names the next run gives: a question before
+    // a rename or copy never shows names of an earlier template.  A start
+    // number that does not fit leaves the names as they were; the run says
+    // so.
+    const auto follow = [this] {
+        if (ListView1->topLevelItemCount() > 0)
+            ShowPreview(nullptr);
+    };
+    connect(txtTemplate, &QLineEdit::textChanged, this, follow);
+    connect(txtStart, &QLineEdit::textChanged, this, follow);
+    connect(chkRemove, &QCheckBox::toggled, this, follow);
+    connect(chkForce, &QCheckBox::toggled, this, follow);
+
     cmdBrowse = new QPushButton(QStringLiteral("Browse"));
     cmdBrowse->setEnabled(false);
     connect(cmdBrowse, &QPushButton::clicked, this, &frmMain::cmdBrowse_Click);
@@ -633,9 +646,20 @@ bool frmMain::PrepareBatch(const QString &done, std::vector<RenameEntry> &entrie
     return false;
 }
 
+bool frmMain::PreviewBeforeAsking()
+{
+    QString error;
+    if (ShowPreview(&error))
+        return true;
+    Prompts().Show(this, QMessageBox::Critical, error + u'.');
+    return false;
+}
+
 void frmMain::RenameFiles()
 {
     const int n = ListView1->topLevelItemCount();
+    if (!PreviewBeforeAsking())
+        return;
     if (Prompts().Ask(this, QMessageBox::Question,
                       QStringLiteral("Are you sure you want to rename %1 files?").arg(n),
                       QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
@@ -678,6 +702,8 @@ void frmMain::CopyFilesToFolder()
 {
     const int n = ListView1->topLevelItemCount();
     const QString destination = txtDest->text().trimmed();
+    if (!PreviewBeforeAsking())
+        return;
     if (Prompts().Ask(this, QMessageBox::Information,
                       QStringLiteral("This will copy %1 files to the '%2' folder.").arg(n).arg(destination),
                       QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) != QMessageBox::Ok)

@@ -50,6 +50,9 @@ public:
     // Writes the New Name of every entry; false with the reason when the
     // preview cannot be made.
     bool ShowPreview(QString *error);
+    // The preview before a question about a run: false, after saying why,
+    // when it cannot be made.
+    bool PreviewBeforeAsking();
     // Fills the preview and checks every new name before a batch; on a
     // refusal says why (nothing was "done"), leaves the busy state and
     // returns false.

@@ -22,6 +22,7 @@
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -183,6 +184,45 @@ TEST_F(PlivetWindow, DropPreviewAndRename)
     QFile moved(files() + "IMG_2.jpg");
     ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
     EXPECT_EQ(moved.readAll(), QByteArray("IMG_1.jpg"));
+}
+
+// The list shows the names a run gives after every change of the template,
+// the start number and the options: the question before a rename never
+// shows names that will not be used.
+TEST_F(PlivetWindow, ThePreviewFollowsEveryChangeBeforeTheQuestion)
+{
+    const struct {
+        const char *change;
+        std::function<void(frmMain &)> apply;
+        const char *newName;
+    } cases[] = {
+        {"template and start",
+         [](frmMain &w) {
+             w.txtTemplate->setText(QStringLiteral("Trip ###"));
+             w.txtStart->setText(QStringLiteral("1"));
+         },
+         "Trip 001.jpg"},
+        {"start", [](frmMain &w) { w.txtStart->setText(QStringLiteral("7")); }, "File [007] (IMG_0001).jpg"},
+        {"remove extension", [](frmMain &w) { w.chkRemove->click(); }, "File [000] (IMG_0001)"},
+        {"force lower case", [](frmMain &w) { w.chkForce->click(); }, "file [000] (img_0001).jpg"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.change);
+        for (const QString &f : QDir(files()).entryList(QDir::Files | QDir::Hidden))
+            QFile::remove(files() + f);
+        frmMain w(ini());
+        w.txtTemplate->setText(QStringLiteral("File [###] (*)"));
+        w.txtStart->setText(QStringLiteral("0"));
+        w.DropPaths({add("IMG_0001.jpg")});
+        ASSERT_EQ(column(w, 1), QStringList{"File [000] (IMG_0001).jpg"});
+        c.apply(w);
+        prompts.answers = {QMessageBox::No};
+        w.cmdRename->click();
+        EXPECT_EQ(column(w, 1), QStringList{QString::fromLatin1(c.newName)}) << "what the question showed";
+        prompts.answers = {QMessageBox::Yes};
+        w.cmdRename->click();
+        EXPECT_EQ(listing(), QStringList{QString::fromLatin1(c.newName)});
+    }
 }
 
 TEST_F(PlivetWindow, RefusedRunsChangeNothing)
