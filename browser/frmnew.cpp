@@ -227,6 +227,7 @@ frmNew::frmNew(frmMain &main, MainDialogs &dialogs, const std::function<void()> 
     layout->addLayout(grid, 1);
 
     connect(cmdOK, &QPushButton::clicked, this, &frmNew::cmdOK_Click);
+    connect(txtPath, &QLineEdit::editingFinished, this, &frmNew::ProposeForTypedPath);
     connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(cmdHelp, &QPushButton::clicked, this, [this] {
         if (m_main.hooks.help)
@@ -306,26 +307,47 @@ void frmNew::SaveNewCatalogOptions()
 
 void frmNew::GetNewDiskInfo()
 {
+    Propose(false);
+}
+
+void frmNew::ProposeForTypedPath()
+{
+    if (txtPath->text() != m_proposedFor)
+        Propose(true);
+}
+
+void frmNew::Propose(bool untouchedOnly)
+{
     const QString path = txtPath->text();
-    if (path.isEmpty())
-        return;
-    WaitPointer wait;
-    const VolumeList volumes = m_main.Services().volumes ? m_main.Services().volumes() : VolumeList();
-    QString label, fileSystem, serial;
-    if (!GetVolumeInfo(path, volumes, &label, &fileSystem, &serial)) {
-        txtSave->clear();
+    if (path.isEmpty()) {
+        m_proposedFor = path;
         return;
     }
-    bool isRoot = false;
-    if (const MountedVolume *volume = VolumeOfPath(volumes, path)) {
-        QString withSlash = path;
-        if (!withSlash.endsWith(u'/'))
-            withSlash += u'/';
-        isRoot = withSlash == volume->drive.mountPoint;
+    NewDiskProposal p;
+    {
+        WaitPointer wait;
+        const VolumeList volumes = m_main.Services().volumes ? m_main.Services().volumes() : VolumeList();
+        QString label, fileSystem, serial;
+        // A path on no known volume: nothing of the volume proposed before
+        // stays.
+        if (GetVolumeInfo(path, volumes, &label, &fileSystem, &serial)) {
+            bool isRoot = false;
+            if (const MountedVolume *volume = VolumeOfPath(volumes, path)) {
+                QString withSlash = path;
+                if (!withSlash.endsWith(u'/'))
+                    withSlash += u'/';
+                isRoot = withSlash == volume->drive.mountPoint;
+            }
+            p = ProposeNewDisk(path, label, GetPathDriveType(path, m_main.Drives()), isRoot);
+        }
     }
-    const NewDiskProposal p = ProposeNewDisk(path, label, GetPathDriveType(path, m_main.Drives()), isRoot);
-    txtSave->setText(p.catalogName);
-    txtVolume->setText(p.volumeName);
+    if (!untouchedOnly || txtSave->text() == m_proposedName)
+        txtSave->setText(p.catalogName);
+    if (!untouchedOnly || txtVolume->text() == m_proposedVolume)
+        txtVolume->setText(p.volumeName);
+    m_proposedFor = path;
+    m_proposedName = p.catalogName;
+    m_proposedVolume = p.volumeName;
 }
 
 void frmNew::chkSave_Click()
@@ -409,6 +431,7 @@ void frmNew::Warn(const char *message, QWidget *focus)
 
 void frmNew::cmdOK_Click()
 {
+    ProposeForTypedPath();
     const QString typed = txtPath->text();
     QString path = typed.trimmed();
     if (path.isEmpty())
@@ -423,7 +446,8 @@ void frmNew::cmdOK_Click()
     const QString name = txtSave->text().trimmed();
     if (chkSave->isChecked() && !IsValidCatalogName(name))
         return Warn(kBadCatalogNameMessage, txtSave);
-    const QString file = CombinePath(m_main.Settings().savePath, name + QStringLiteral(".tmc"), kPosix);
+    // The folder the dialog shows.
+    const QString file = CombinePath(txtSaveTo->text(), name + QStringLiteral(".tmc"), kPosix);
     if (chkSave->isChecked()) {
         QString folder = GetParentFolder(file, false, kPosix);
         const int error = folder.isEmpty() ? ENOENT : CreateDirectoryPath(folder);

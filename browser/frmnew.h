@@ -58,8 +58,13 @@ public:
     // reads [New_Catalog] and proposes name and volume from the path box.
     frmNew(frmMain &main, MainDialogs &dialogs, const std::function<void()> &closeTrays);
 
-    // Proposes the catalog name and the volume name from the path box.
+    // Proposes the catalog name and the volume name from the path box (none
+    // for a path on no known volume).
     void GetNewDiskInfo();
+    // Leaving the path box, and OK: when the path was typed since the last
+    // proposal, proposes again for it, into the name and volume boxes that
+    // still hold what was proposed before (what the user typed there stays).
+    void ProposeForTypedPath();
 
     // The checks of OK; the dialog closes (accepted) when they pass.
     void cmdOK_Click();
@@ -117,6 +122,15 @@ private:
     frmMain &m_main;
     MainDialogs &m_dialogs;
     QString m_password;
+    // Fills the name and volume boxes from the path box; untouchedOnly
+    // leaves a box alone whose text is not the last proposal's.
+    void Propose(bool untouchedOnly);
+
+    // The path box's text the name and volume were last proposed for, and
+    // what that proposal put into the two boxes.
+    QString m_proposedFor;
+    QString m_proposedName;
+    QString m_proposedVolume;
     // What OK checked, for CreateCatalog.
     QString m_path;
     QString m_file;

@@ -103,7 +103,7 @@ void MainDialogs::AddToFavorites()
     m_main.favoritesPanel->SelectFolder(folder);
 }
 
-void MainDialogs::ShowNewCatalog(const QString &root)
+void MainDialogs::ShowNewCatalog(const QString &root, bool askSave)
 {
     frmNew dialog(m_main, *this, closeTrays);
     dialog.ejectMedia = ejectMedia;
@@ -113,17 +113,22 @@ void MainDialogs::ShowNewCatalog(const QString &root)
     }
     CentreOnOwner(&dialog, &m_main);
     // A scan that could not start brings the dialog back as it was.
-    while (Run(dialog) == QDialog::Accepted && !dialog.CreateCatalog()) {
+    while (Run(dialog) == QDialog::Accepted) {
+        // The open catalog's changes are not dropped unasked.
+        if (askSave) {
+            if (!m_main.SaveConfirmed())
+                break;
+            askSave = false;
+        }
+        if (dialog.CreateCatalog())
+            break;
     }
     dialog.Unload();
 }
 
 void MainDialogs::NewCatalogOnDisc(const QString &root)
 {
-    // The open catalog's changes are not dropped unasked.
-    if (!m_main.SaveConfirmed())
-        return;
-    ShowNewCatalog(root);
+    ShowNewCatalog(root, true);
 }
 
 void MainDialogs::ShowOptions(int tab)

@@ -47,9 +47,12 @@ public:
     // --- new catalog -------------------------------------------------------
     // File > New with the dialog: the new-catalog dialog, shown again while
     // its scan cannot start.  root: a drive to propose ("" for the last
-    // path).
-    void ShowNewCatalog(const QString &root = QString());
-    // An inserted disc: the save question first, then the dialog on root.
+    // path).  askSave: the open catalog's changes are offered for saving
+    // after OK, before the new catalog replaces it (Cancel there ends the
+    // dialog, and the open catalog stays).
+    void ShowNewCatalog(const QString &root = QString(), bool askSave = false);
+    // An inserted disc: the dialog on root, whose OK asks to save the open
+    // catalog's changes first; the user has seen why before being asked.
     void NewCatalogOnDisc(const QString &root);
     // Closing the trays of the optical drives when the dialog loads, and
     // ejecting a catalogued disc; tests set their own.

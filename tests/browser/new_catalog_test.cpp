@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -242,6 +243,69 @@ TEST_F(NewCatalog, FileNewScansSavesAndFilesTheCatalogAndItsPasswordIsAskedOnOpe
     EXPECT_TRUE(w.OpenCatalogFile(file));
     EXPECT_EQ(rig.prompts.passwordPrompts.size(), 1);
     EXPECT_EQ(w.Catalog().record.header.description, QStringLiteral("  Holiday\nphotos  "));
+}
+
+// A folder typed into the path box (the dialog opened on another volume's
+// folder) is read as Browse reads it when the box is left, or at OK: the
+// name and volume come from its own volume, never the other's, and the
+// catalog goes to the folder the dialog shows.
+TEST_F(NewCatalog, ATypedFolderProposesFromItsOwnVolumeAndSavesWhereShown)
+{
+    const QString home = rig.dir.filePath(QStringLiteral("home"));
+    WriteBytes(home + QStringLiteral("/docs/letter.txt"), "dear");
+    MountedVolume second = rig.volumes.front();
+    second.drive.mountPoint = home + QLatin1Char('/');
+    second.volume.label = QStringLiteral("HOME");
+    second.volume.serial = 0x1111;
+    rig.volumes.push_back(second);
+    rig.window->InitDrives();
+    const QString typed = home + QStringLiteral("/docs");
+    const QString elsewhere = rig.dir.filePath(QStringLiteral("exports"));
+    const struct {
+        const char *how;
+        bool leaveBox;   // the box is left before OK (and the name is typed)
+        const char *file; // the catalog's name
+    } cases[] = {
+        {"typed, then OK", false, "HOME_docs"},
+        {"typed, box left, own name typed, then OK", true, "mine"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        cRegINI ini;
+        ini.SetFileName(rig.paths.settingsPath);
+        ini.SetAppName(QStringLiteral("New_Catalog"));
+        ASSERT_TRUE(ini.SetINI(QStringLiteral("NewPath"), source + QStringLiteral("/Music")));
+        rig.window->Settings().savePath = saveTo;
+        onNew = [&](frmNew &d) {
+            EXPECT_EQ(d.txtSave->text(), QStringLiteral("PHOTOS_Music"));
+            EXPECT_EQ(d.txtVolume->text(), QStringLiteral("Music"));
+            // The save folder changes behind the dialog (its Options ..).
+            rig.window->Settings().savePath = elsewhere;
+            d.show();
+            d.txtPath->clear();
+            QTest::keyClicks(d.txtPath, typed);
+            if (c.leaveBox) {
+                // The focus leaves the box (offscreen, the dialog is never
+                // the active window that a real focus change needs).
+                QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+                QApplication::sendEvent(d.txtPath, &leave);
+                EXPECT_EQ(d.txtSave->text(), QStringLiteral("HOME_docs"));
+                EXPECT_EQ(d.txtVolume->text(), QStringLiteral("docs"));
+                d.txtSave->setText(QLatin1String(c.file));
+            }
+            return PressOK(d);
+        };
+        FileNew();
+        EXPECT_TRUE(rig.prompts.messages.isEmpty()) << rig.prompts.messages.join(u'|').toStdString();
+        const QString file = CatalogFile(QLatin1String(c.file));
+        EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+        EXPECT_EQ(rig.window->Catalog().currentCatalogPath, file);
+        const CatalogHeader &h = rig.window->Catalog().record.header;
+        EXPECT_EQ(h.volumeName, QStringLiteral("docs"));
+        EXPECT_EQ(h.volumeLabel, QStringLiteral("HOME"));
+        EXPECT_FALSE(QFileInfo::exists(elsewhere));
+        rig.window->CloseOpenCatalog();
+    }
 }
 
 TEST_F(NewCatalog, TheScanAsksForAnArchivesNextVolumeAndReportsDamageOnce)
@@ -590,26 +654,49 @@ TEST_F(NewCatalog, SettingsAreKeptAfterCancelAndAPasswordIsForgotten)
     EXPECT_TRUE(d.EnteredPassword().isEmpty());
 }
 
-TEST_F(NewCatalog, AnInsertedDiscAsksToSaveTheChangedCatalogFirst)
+// An inserted disc shows the dialog on it first; the open catalog's changes
+// are offered for saving after OK, before the new catalog replaces it.
+TEST_F(NewCatalog, AnInsertedDiscAsksToSaveTheChangedCatalogAfterOk)
 {
-    rig.Open();
-    rig.window->CatalogChanged(true);
-    onNew = [&](frmNew &d) {
-        EXPECT_EQ(d.txtPath->text(), source + QLatin1Char('/'));
-        EXPECT_EQ(d.txtSave->text(), QStringLiteral("PHOTOS"));
-        QTest::mouseClick(d.cmdCancel, Qt::LeftButton);
-        return d.result();
+    const struct {
+        const char *how;
+        bool pressOk;
+        Answer answer;   // to the save question
+        bool asked;      // whether it came
+        bool replaced;   // whether the new catalog came
+    } cases[] = {
+        {"Cancel in the dialog", false, Answer::Yes, false, false},
+        {"OK, then Cancel to the question", true, Answer::Cancel, true, false},
+        {"OK, then No", true, Answer::No, true, true},
     };
-    rig.prompts.answers = {Answer::Cancel};
-    rig.window->hooks.newCatalogOnDisc(source + QLatin1Char('/'));
-    EXPECT_EQ(shown[QStringLiteral("frmNew")], 0);
-    ASSERT_EQ(rig.prompts.log.size(), 1);
-    EXPECT_TRUE(rig.prompts.log[0].contains(QStringLiteral("Do you want to save the changes?")));
-    EXPECT_TRUE(rig.window->Catalog().catalogModified);
-
-    rig.prompts.answers = {Answer::No};
-    rig.window->hooks.newCatalogOnDisc(source + QLatin1Char('/'));
-    EXPECT_EQ(shown[QStringLiteral("frmNew")], 1);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.how);
+        const QString open = rig.Open();
+        rig.window->CatalogChanged(true);
+        rig.prompts.log.clear();
+        rig.prompts.answers = {c.answer};
+        shown.clear();
+        onNew = [&](frmNew &d) {
+            EXPECT_TRUE(rig.prompts.log.isEmpty()) << "asked before the dialog";
+            EXPECT_EQ(d.txtPath->text(), source + QLatin1Char('/'));
+            EXPECT_EQ(d.txtSave->text(), QStringLiteral("PHOTOS"));
+            d.chkSave->setChecked(false);
+            if (c.pressOk)
+                return PressOK(d);
+            QTest::mouseClick(d.cmdCancel, Qt::LeftButton);
+            return d.result();
+        };
+        rig.window->hooks.newCatalogOnDisc(source + QLatin1Char('/'));
+        EXPECT_EQ(shown[QStringLiteral("frmNew")], 1);
+        EXPECT_EQ(rig.prompts.log.size(), c.asked ? 1 : 0);
+        if (c.asked)
+            EXPECT_TRUE(rig.prompts.log[0].contains(QStringLiteral("Do you want to save the changes?")));
+        EXPECT_EQ(rig.window->Catalog().record.header.volumeLabel, c.replaced ? QStringLiteral("PHOTOS") : QStringLiteral("DISC"));
+        if (!c.replaced)
+            EXPECT_EQ(rig.window->Catalog().currentCatalogPath, open);
+        rig.window->CatalogChanged(false);
+        rig.window->CloseOpenCatalog();
+    }
 }
 
 } // namespace
