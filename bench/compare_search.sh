@@ -43,6 +43,44 @@ if [ ! -d "$work/realistic" ]; then
 fi
 "$driver" compare "$work/realistic" holiday 'IMG_12*' 'café' zzzq
 
+# The engine in process against plocate's whole process, round by round:
+# a rare glob (10 of the million names), a word and a common substring.
+# The search's own time is what the driver prints; the start-up of a
+# process that searches once is left to the lines after this.
+if command -v updatedb.plocate > /dev/null; then
+  [ -f "$work/plocate.db" ] || updatedb.plocate -U "$work/tree" -o "$work/plocate.db" -l 0
+  python3 - "$driver" "$work" <<'PY'
+import re, statistics, subprocess, sys, time
+driver, work = sys.argv[1], sys.argv[2]
+queries = [("rare glob", "*_99999?_*", "*_99999?_*"), ("word", "invoice", "invoice"), ("common substring", "ack", "ack")]
+rounds = 7
+engine = {q[0]: [] for q in queries}
+whole = {q[0]: [] for q in queries}
+locate = {q[0]: [] for q in queries}
+hits = {}
+for r in range(rounds + 1):  # the first round warms the cache and is not counted
+    for name, ours, theirs in queries:
+        start = time.perf_counter()
+        out = subprocess.run([driver, "find", work + "/catalogs", ours], capture_output=True, text=True, check=True).stdout
+        wall = time.perf_counter() - start
+        m = re.search(r": (\d+) matches in ([0-9.]+) s", out)
+        start = time.perf_counter()
+        theirs_out = subprocess.run(["plocate", "-d", work + "/plocate.db", "-c", "-i", theirs], capture_output=True,
+                                    text=True).stdout
+        locate_wall = time.perf_counter() - start
+        if r == 0:
+            hits[name] = (m.group(1), theirs_out.strip())
+            continue
+        engine[name].append(float(m.group(2)))
+        whole[name].append(wall)
+        locate[name].append(locate_wall)
+print("%-18s %9s %9s %9s   %s" % ("query", "engine", "our proc.", "plocate", "engine / plocate (medians)"))
+for name, ours, _ in queries:
+    e, w, l = (statistics.median(v[name]) for v in (engine, whole, locate))
+    print("%-18s %8.4fs %8.4fs %8.4fs   %.2fx   (%s: %s rows, plocate %s)" % (name, e, w, l, e / l, ours, *hits[name]))
+PY
+fi
+
 # Whole processes, start-up included, alternating round by round.
 set -- --runs 10 \
   "ours: holiday_12*" "$driver find $work/catalogs 'holiday_12*'" \

@@ -1,21 +1,29 @@
-// Reads a catalog of a million files (made here, with varied names, sizes,
-// dates, picture and song fields and comments), then exports it as CSV,
-// HTML and text, and prints each time beside the read time, with the peak
-// memory after the read and after the exports.
+// Exports a catalog of a million files (varied names, sizes, dates,
+// picture and song fields and comments) as CSV, HTML and text, beside the
+// time reading it takes.  The catalog is written by a process of its own,
+// so that the process timed here only reads and exports: its peak memory is
+// the read catalog's and the exports'.  Rounds of read, CSV, HTML and text
+// follow each other; medians are printed, each export beside the read.
 //
-//   export_bench [files] [work folder]
+//   export_bench [files] [work folder] [rounds]
+//   export_bench make <catalog> <files>     only writes the catalog
 #include "browser/export/catalog_export.h"
 
 #include "catalog/catalog_file.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "bench_util.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 using namespace tamso;
 using tamso::bench::PeakRssMb;
@@ -66,33 +74,33 @@ CatalogRecord MakeCatalog(int files)
     return r;
 }
 
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int files = argc > 1 ? std::atoi(argv[1]) : 1000000;
-    QTemporaryDir temp(argc > 2 ? QString::fromLocal8Bit(argv[2]) + "/export-bench-XXXXXX" : QString());
-    const QString path = temp.filePath("bench.tmc");
-    {
-        CatalogRecord made = MakeCatalog(files);
+    if (argc == 4 && std::strcmp(argv[1], "make") == 0) {
+        CatalogRecord made = MakeCatalog(std::atoi(argv[3]));
         CatalogFileStatus status;
-        if (!WriteCatalogFile(path, made, QString(), false, &status)) {
+        if (!WriteCatalogFile(QString::fromLocal8Bit(argv[2]), made, QString(), false, &status)) {
             std::fprintf(stderr, "cannot write the catalog: %s\n", qPrintable(status.message));
             return 1;
         }
+        return 0;
     }
-    auto start = std::chrono::steady_clock::now();
-    CatalogRecord catalog;
-    QString thumbnails;
-    if (!ReadCatalogFile(path, catalog, thumbnails, true)) {
-        std::fprintf(stderr, "cannot read the catalog\n");
+    const int files = argc > 1 ? std::atoi(argv[1]) : 1000000;
+    QTemporaryDir temp(argc > 2 ? QString::fromLocal8Bit(argv[2]) + "/export-bench-XXXXXX" : QString());
+    const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 3;
+    const QString path = temp.filePath("bench.tmc");
+    if (QProcess::execute(QCoreApplication::applicationFilePath(),
+                          {QStringLiteral("make"), path, QString::number(files)}) != 0)
         return 1;
-    }
-    const double readSeconds = Seconds(start);
-    const long readMb = PeakRssMb();
-    std::printf("catalog: %d files, %lld bytes; read %.3f s, peak %ld MiB\n", files,
-                static_cast<long long>(QFileInfo(path).size()), readSeconds, readMb);
 
     const ExportContext context{QLocale(QLocale::English, QLocale::UnitedStates), QStringLiteral("1.0"),
                                 QDateTime::currentDateTime()};
@@ -100,17 +108,42 @@ int main(int argc, char **argv)
         ExportFormat format;
         const char *name;
     } runs[] = {{ExportFormat::Csv, "csv"}, {ExportFormat::Html, "htm"}, {ExportFormat::Text, "txt"}};
-    for (const auto &run : runs) {
-        const QString target = temp.filePath(QStringLiteral("export.") + QLatin1String(run.name));
-        start = std::chrono::steady_clock::now();
-        QString error;
-        if (!WriteExportFile(catalog, run.format, ExportDetailFlags{}, context, target, &error)) {
-            std::fprintf(stderr, "export failed: %s\n", qPrintable(error));
+    std::vector<double> reads;
+    std::vector<std::vector<double>> exports(std::size(runs));
+    std::vector<long long> sizes(std::size(runs));
+    long readMb = 0;
+    for (int round = 0; round < rounds; ++round) {
+        auto start = std::chrono::steady_clock::now();
+        CatalogRecord catalog;
+        QString thumbnails;
+        if (!ReadCatalogFile(path, catalog, thumbnails, true)) {
+            std::fprintf(stderr, "cannot read the catalog\n");
             return 1;
         }
-        const double seconds = Seconds(start);
-        std::printf("%-4s %.3f s = %.2f x the read, %lld bytes, peak %ld MiB\n", run.name, seconds,
-                    seconds / readSeconds, static_cast<long long>(QFileInfo(target).size()), PeakRssMb());
+        reads.push_back(Seconds(start));
+        if (round == 0)
+            readMb = PeakRssMb();
+        for (std::size_t r = 0; r < std::size(runs); ++r) {
+            const QString target = temp.filePath(QStringLiteral("export.") + QLatin1String(runs[r].name));
+            start = std::chrono::steady_clock::now();
+            QString error;
+            if (!WriteExportFile(catalog, runs[r].format, ExportDetailFlags{}, context, target, &error)) {
+                std::fprintf(stderr, "export failed: %s\n", qPrintable(error));
+                return 1;
+            }
+            exports[r].push_back(Seconds(start));
+            sizes[r] = QFileInfo(target).size();
+            QFile::remove(target);
+        }
     }
+    const double read = Median(reads);
+    std::printf("catalog: %d files, %lld bytes; read median %.3f s (%d rounds), peak after the first read %ld MiB\n",
+                files, static_cast<long long>(QFileInfo(path).size()), read, rounds, readMb);
+    for (std::size_t r = 0; r < std::size(runs); ++r) {
+        const double seconds = Median(exports[r]);
+        std::printf("%-4s median %.3f s = %.2f x the read, %lld bytes (%.0f MB/s)\n", runs[r].name, seconds,
+                    seconds / read, sizes[r], sizes[r] / seconds / 1e6);
+    }
+    std::printf("peak memory of reading and exporting: %ld MiB\n", PeakRssMb());
     return 0;
 }

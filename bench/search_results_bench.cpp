@@ -1,7 +1,8 @@
 // The search window's result list when a search matched a whole large
 // catalog: 1,000,000 rows of a generated catalog (realistic_catalog.h) found
 // by "*", sorted by each column (every run starts from the order the search
-// gave), and saved as a CSV file and as a text report.
+// gave), and saved as a CSV file and as a text report (with the bytes
+// written a second).
 #include "catalog/catalog_file.h"
 #include "catalog/report_log.h"
 #include "catalog/search_engine.h"
@@ -78,9 +79,11 @@ void BM_SaveResults(benchmark::State &state)
         if (!SaveSearchResults(path, Columns(), Found(), context))
             state.SkipWithError("not saved");
     }
+    // The rate to hold beside the CSV export's (export_bench prints it).
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * QFileInfo(path).size());
     state.SetLabel(std::string(extension) + ", " + std::to_string(QFileInfo(path).size() / 1000000) + " MB");
 }
-BENCHMARK(BM_SaveResults)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_SaveResults)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 } // namespace
 

@@ -1,13 +1,17 @@
 // The search window's whole flow side by side with the search engine alone:
 // 100 synthetic catalogs of 10,000 files each (1,000,000 entries) are
-// written once; a query matching 190,000 of them is then searched by the
+// written once, by a process of their own (a process that has just built a
+// million entries has a heap ready for the next million, which a user's
+// never has); a query matching 190,000 of them is then searched by the
 // engine alone (CatalogSearch::SearchFiles) and through the window (text
-// typed, Enter, the rows shown and the first one selected), in turn, best of
-// several runs.  Then, while the window searches, another thread presses Esc
-// at moments spread over a slower (similarity) search; the time until the window asks its stop question is
-// the window's answer time.
+// typed, Enter, the rows shown and the first one selected), in turn, and
+// the medians and best runs are compared.  Then, while the window searches,
+// another thread presses Esc at moments spread over a slower (similarity)
+// search; the time until the window asks its stop question is the window's
+// answer time.
 //
 //   search_window_bench [runs] [work folder]
+//   search_window_bench make <work folder>     only writes the catalogs
 #include "browser/frmmain.h"
 #include "browser/frmsearch.h"
 #include "browser/main_commands.h"
@@ -22,6 +26,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QProcess>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTreeView>
@@ -30,6 +35,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 using namespace tamso;
@@ -88,10 +94,37 @@ double Since(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+QString CatalogPath(const QString &work, int n)
+{
+    return work + QStringLiteral("/disc%1.tmc").arg(n, 3, 10, QLatin1Char('0'));
+}
+
+int MakeCatalogs(const QString &work)
+{
+    for (int n = 0; n < kCatalogs; ++n) {
+        const QString path = CatalogPath(work, n);
+        if (!QFileInfo::exists(path) && !WriteCatalogFile(path, MakeCatalog(n), QString(), false)) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+            return 1;
+        }
+    }
+    return 0;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "make") == 0) {
+        QCoreApplication app(argc, argv);
+        return MakeCatalogs(QString::fromLocal8Bit(argv[2]));
+    }
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setStyle(QStringLiteral("Fusion"));
@@ -100,15 +133,15 @@ int main(int argc, char **argv)
     QTemporaryDir temp;
     const QString work = args.size() > 2 ? args[2] : temp.path();
 
-    QStringList catalogs;
-    for (int n = 0; n < kCatalogs; ++n) {
-        const QString path = work + QStringLiteral("/disc%1.tmc").arg(n, 3, 10, QLatin1Char('0'));
-        if (!QFileInfo::exists(path) && !WriteCatalogFile(path, MakeCatalog(n), QString(), false)) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-            return 1;
-        }
-        catalogs << path;
+    // The catalogs are written by another process.
+    if (!QFileInfo::exists(CatalogPath(work, kCatalogs - 1))
+        && QProcess::execute(QCoreApplication::applicationFilePath(), {QStringLiteral("make"), work}) != 0) {
+        std::fprintf(stderr, "cannot write the catalogs\n");
+        return 1;
     }
+    QStringList catalogs;
+    for (int n = 0; n < kCatalogs; ++n)
+        catalogs << CatalogPath(work, n);
 
     QDir().mkpath(work + QStringLiteral("/prog"));
     QDir().mkpath(work + QStringLiteral("/cfg"));
@@ -132,7 +165,7 @@ int main(int argc, char **argv)
     QCoreApplication::processEvents();
 
     const QString query = QStringLiteral("photo");
-    double bestEngine = 1e9, bestWindow = 1e9;
+    std::vector<double> engineTimes, windowTimes;
     std::size_t engineRows = 0;
     int windowRows = 0;
     for (int run = 0; run < runs; ++run) {
@@ -143,7 +176,7 @@ int main(int argc, char **argv)
             std::vector<SearchResultRow> rows;
             CatalogSearch engine(request);
             engine.SearchFiles(catalogs, prompts, QByteArray(), rows, nullptr);
-            bestEngine = std::min(bestEngine, Since(start));
+            engineTimes.push_back(Since(start));
             engineRows = rows.size();
         }
         {
@@ -154,7 +187,7 @@ int main(int argc, char **argv)
             search.cbSearch->setEditText(query);
             QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
             QApplication::sendEvent(search.cbSearch->lineEdit(), &enter);
-            bestWindow = std::min(bestWindow, Since(start));
+            windowTimes.push_back(Since(start));
             windowRows = search.resultModel->rowCount();
             if (search.SelectedResultRow() != 0)
                 std::fprintf(stderr, "the first row is not selected\n");
@@ -162,9 +195,12 @@ int main(int argc, char **argv)
     }
     std::printf("%d catalogs, %d entries, query \"%s\"\n", kCatalogs, kCatalogs * kFoldersPerCatalog * kFilesPerFolder,
                 qPrintable(query));
-    std::printf("engine alone:  %zu rows in %.3f s (best of %d)\n", engineRows, bestEngine, runs);
-    std::printf("search window: %d rows in %.3f s (best of %d): %.2fx the engine\n", windowRows, bestWindow, runs,
-                bestWindow / bestEngine);
+    const double engine = Median(engineTimes), window = Median(windowTimes);
+    const double bestEngine = *std::min_element(engineTimes.begin(), engineTimes.end());
+    const double bestWindow = *std::min_element(windowTimes.begin(), windowTimes.end());
+    std::printf("engine alone:  %zu rows, median %.3f s, best %.3f s (%d runs)\n", engineRows, engine, bestEngine, runs);
+    std::printf("search window: %d rows, median %.3f s, best %.3f s: %.2fx the engine (best %.2fx)\n", windowRows,
+                window, bestWindow, window / engine, bestWindow / bestEngine);
 
     // Esc during the search: the time until the stop question.  A
     // similarity search runs long enough to be stopped at any moment.

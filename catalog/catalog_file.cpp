@@ -558,6 +558,9 @@ struct CatalogBlocks {
     QByteArray &compressed;
     qint64 thumbnailBytes = 0;
     qint64 thumbnailAt = 0;
+    // Read the stream whole and expand it in one call (faster; the stream
+    // is then held beside the body), rather than a piece at a time.
+    bool wholeStream = false;
 };
 
 bool ReadCatalogBlocks(QFile &file, const QString &path, CatalogBlocks &blocks, CatalogFileStatus *status)
@@ -626,9 +629,14 @@ bool ReadCatalogBlocks(QFile &file, const QString &path, CatalogBlocks &blocks, 
         }
     }
 
-    if (!file.seek(streamAt)
-        || ExpandZlibFrom(file, compressedLength, expandedLength, blocks.compressed, blocks.body) != kZOk)
+    if (blocks.wholeStream) {
+        if (!ReadAt(file, streamAt, compressedLength, blocks.compressed)
+            || ExpandZlib(blocks.compressed.constData(), compressedLength, expandedLength, blocks.body) != kZOk)
+            return Fail(status, CatalogFileError::Damaged, damaged);
+    } else if (!file.seek(streamAt)
+               || ExpandZlibFrom(file, compressedLength, expandedLength, blocks.compressed, blocks.body) != kZOk) {
         return Fail(status, CatalogFileError::Damaged, damaged);
+    }
     return true;
 }
 
@@ -639,6 +647,7 @@ bool ReadCatalogBody(const QString &path, CatalogHeader &header, CatalogBodyBuff
 {
     QFile file(path);
     CatalogBlocks blocks{{}, buffers.head, false, buffers.body, buffers.compressed};
+    blocks.wholeStream = true;
     if (!ReadCatalogBlocks(file, path, blocks, status)) {
         buffers.body.clear();
         return false;

@@ -6,11 +6,13 @@
 #include <QFile>
 #include <QIODevice>
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <new>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -241,8 +243,61 @@ int ExpandZlibPieces(Next &&next, std::size_t size, int64_t expectedLength, QByt
 
 } // namespace
 
+namespace {
+
+// libdeflate expands a whole stream in one call, about twice as fast as
+// zlib, but needs room for all of the output before it starts.  It is used
+// only where that room is at most this many times the stream's length, so
+// that a damaged length still cannot ask for much more memory than the
+// stream itself takes; a longer claim takes zlib's way, which grows the
+// output as the stream expands.
+constexpr int64_t kMaxWholeRatio = 64;
+
+struct DecompressorFree {
+    void operator()(libdeflate_decompressor *d) const { libdeflate_free_decompressor(d); }
+};
+
+// Each thread keeps one decompressor (a few tens of KiB of tables).
+libdeflate_decompressor *ThreadDecompressor()
+{
+    thread_local std::unique_ptr<libdeflate_decompressor, DecompressorFree> decompressor(
+        libdeflate_alloc_decompressor());
+    return decompressor.get();
+}
+
+} // namespace
+
 int ExpandZlib(const char *data, std::size_t size, int64_t expectedLength, QByteArray &out)
 {
+    const uint64_t most = static_cast<uint64_t>(size) * kMaxInflateRatio + 64;
+    if (size < 2 || expectedLength < 0 || static_cast<uint64_t>(expectedLength) > most
+        || !LooksLikeZlibHeader(QByteArray::fromRawData(data, 2))
+        || expectedLength >= std::numeric_limits<qsizetype>::max()) {
+        out.clear();
+        return Z_DATA_ERROR;
+    }
+    if (expectedLength <= static_cast<int64_t>(size) * kMaxWholeRatio) {
+        libdeflate_decompressor *decompressor = ThreadDecompressor();
+        if (!decompressor) {
+            out.clear();
+            return Z_MEM_ERROR;
+        }
+        try {
+            out.resize(static_cast<qsizetype>(expectedLength));
+        } catch (const std::bad_alloc &) {
+            out.clear();
+            return Z_MEM_ERROR;
+        }
+        // Without a place for the actual length, anything but exactly
+        // expectedLength bytes is an error; the stream's Adler-32 is checked.
+        if (libdeflate_zlib_decompress(decompressor, data, size, out.data(), static_cast<std::size_t>(expectedLength),
+                                       nullptr)
+            == LIBDEFLATE_SUCCESS)
+            return Z_OK;
+        // A stream that fails goes through zlib again, which tells a stream
+        // cut short from one longer than its length (libdeflate reads past
+        // a cut as if more followed).
+    }
     bool given = false;
     return ExpandZlibPieces(
         [&](const char *&piece, std::size_t &length) {

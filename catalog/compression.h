@@ -40,7 +40,8 @@ int UncompressBytes(QByteArray &bytes, int64_t expectedLength);
 // The same expansion from size bytes at data into out, whose storage is
 // reused when it is large enough: a reader going through many catalogs
 // allocates (and has the system clear) its memory once.  On failure out is
-// emptied.
+// emptied.  A stream whose stated length is at most 64 times its own is
+// expanded in one call into room for exactly that length.
 int ExpandZlib(const char *data, std::size_t size, int64_t expectedLength, QByteArray &out);
 
 // The same expansion of the size bytes of a stream read from device's

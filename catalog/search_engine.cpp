@@ -18,6 +18,7 @@
 #include <QGuiApplication>
 #include <QDateTime>
 #include <QStringEncoder>
+#include <QHash>
 #include <QStringList>
 
 #include <bit>
@@ -33,6 +34,7 @@
 #include <thread>
 #include <optional>
 #include <cstring>
+#include <limits>
 
 namespace tamso {
 
@@ -885,11 +887,206 @@ QString CsvField(const QString &field, QChar separator)
     return u'"' + quoted + u'"';
 }
 
+// Writes the cells of saved rows as UTF-8, the same bytes as encoding
+// SearchResultCell's text, without making a text of most cells: stored
+// texts go out as the bytes they are (the search checked them), sizes and
+// dates are put together from kept pieces, and what a catalog or a folder
+// shares is made once.  Anything else takes SearchResultCell's way.
+class SearchResultsWriter {
+public:
+    enum class Key { Name, Size, Date, Path, Catalog, Volume, Comment, Title, Artist, Album, Dimensions, Duration, Other };
+
+    explicit SearchResultsWriter(const QLocale &locale) : m_locale(locale)
+    {
+        m_groupSeparator = locale.groupSeparator().toUtf8();
+        if (locale.numberOptions() & QLocale::OmitGroupSeparator)
+            m_groupSeparator.clear();
+        // Grouping by threes is put together here only where it gives the
+        // locale's own text.
+        m_threes = locale.toString(qulonglong(1234567)).toUtf8()
+                == "1" + m_groupSeparator + "234" + m_groupSeparator + "567"
+            && locale.toString(qulonglong(1234)).toUtf8() == "1" + m_groupSeparator + "234";
+        m_timeFormat = LongTimeFormatWithoutZone(locale);
+        m_times.resize(86400);
+    }
+
+    static Key KeyOf(QStringView key)
+    {
+        static const struct {
+            const char *name;
+            Key key;
+        } keys[] = {{"name", Key::Name},       {"size", Key::Size},         {"date", Key::Date},
+                    {"path", Key::Path},       {"catalog", Key::Catalog},   {"volume", Key::Volume},
+                    {"comment", Key::Comment}, {"title", Key::Title},       {"artis", Key::Artist},
+                    {"album", Key::Album},     {"dimensions", Key::Dimensions}, {"duration", Key::Duration}};
+        for (const auto &k : keys) {
+            const QLatin1String name(k.name);
+            if (key.size() == name.size() && key.compare(name, Qt::CaseInsensitive) == 0)
+                return k.key;
+        }
+        return Key::Other;
+    }
+
+    // Appends the cell's bytes to out.
+    void Cell(const SearchResultRow &row, Key key, QStringView keyText, QByteArray &out)
+    {
+        if (!row.m_hits || row.m_isFolder) {
+            AppendText(out, SearchResultCell(row, keyText, m_locale));
+            return;
+        }
+        const SearchHits &hits = *row.m_hits;
+        switch (key) {
+        case Key::Name: Stored(out, row.StoredText(0), hits.windows1252); return;
+        case Key::Size: SizeKB(out, row.StoredText(1)); return;
+        case Key::Date: Date(out, row.m_date); return;
+        case Key::Path: FolderOf(out, row); return;
+        case Key::Catalog:
+        case Key::Volume: {
+            if (m_catalogOf != &hits) {
+                m_catalogOf = &hits;
+                m_catalog = GetFileName(hits.catalogPath, kNativePathStyle).toUtf8();
+                m_volume = (hits.volumeName + QStringLiteral(" <") + hits.volumeLabel + u'>').toUtf8();
+            }
+            out += key == Key::Catalog ? m_catalog : m_volume;
+            return;
+        }
+        case Key::Comment: Stored(out, row.StoredText(2), hits.windows1252); return;
+        case Key::Dimensions: Stored(out, row.StoredText(4), hits.windows1252); return;
+        case Key::Duration: Stored(out, row.StoredText(5), hits.windows1252); return;
+        case Key::Title: Stored(out, row.StoredText(6), hits.windows1252); return;
+        case Key::Artist: Stored(out, row.StoredText(7), hits.windows1252); return;
+        case Key::Album: Stored(out, row.StoredText(8), hits.windows1252); return;
+        case Key::Other:
+            if (keyText.compare(QLatin1String("datepic"), Qt::CaseInsensitive) == 0 && row.StoredText(3).empty())
+                return; // most files have no picture date
+            AppendText(out, SearchResultCell(row, keyText, m_locale));
+            return;
+        }
+    }
+
+    // The name of a row, as SearchResultRow::name gives it.
+    void Name(const SearchResultRow &row, QByteArray &out)
+    {
+        if (row.m_hits && !row.m_isFolder)
+            Stored(out, row.StoredText(0), row.m_hits->windows1252);
+        else
+            AppendText(out, row.name());
+    }
+
+    static void AppendText(QByteArray &out, const QString &text)
+    {
+        if (text.isEmpty())
+            return;
+        QStringEncoder utf8(QStringEncoder::Utf8);
+        const qsizetype at = out.size();
+        out.resize(at + utf8.requiredSpace(text.size()));
+        char *end = utf8.appendToBuffer(out.data() + at, text);
+        out.resize(end - out.constData());
+    }
+
+private:
+    // A stored text as its decoded text encodes: ASCII and (outside
+    // Windows-1252 catalogs) checked UTF-8 are already those bytes.
+    static void Stored(QByteArray &out, std::string_view bytes, bool windows1252)
+    {
+        if (IsAsciiBytes(bytes) || (!windows1252 && IsValidUtf8(bytes)))
+            out.append(bytes.data(), static_cast<qsizetype>(bytes.size()));
+        else
+            AppendText(out, Text(bytes, windows1252));
+    }
+
+    // FormatSizeKB of the stored size text, whose digits are ASCII in
+    // either encoding.
+    void SizeKB(QByteArray &out, std::string_view sizeText)
+    {
+        constexpr uint64_t kMax = std::numeric_limits<uint64_t>::max();
+        uint64_t bytes = 0;
+        for (const char c : sizeText) {
+            if (c < '0' || c > '9')
+                continue;
+            const unsigned digit = static_cast<unsigned>(c - '0');
+            if (bytes > (kMax - digit) / 10) {
+                bytes = kMax;
+                break;
+            }
+            bytes = bytes * 10 + digit;
+        }
+        if (!m_threes) {
+            AppendText(out, FormatSizeKB(Text(sizeText, false), m_locale));
+            return;
+        }
+        if (bytes == 0) {
+            out += "0 KB";
+            return;
+        }
+        constexpr uint64_t kKB = 1024;
+        uint64_t kb = bytes <= kKB ? 1 : bytes / kKB + (bytes % kKB >= kKB / 2 ? 1 : 0);
+        char digits[24];
+        int n = 0;
+        while (kb) {
+            digits[n++] = static_cast<char>('0' + kb % 10);
+            kb /= 10;
+        }
+        while (n) {
+            out += digits[--n];
+            if (n && n % 3 == 0)
+                out += m_groupSeparator;
+        }
+        out += " KB";
+    }
+
+    // DateCell: the day's text and the time's are kept as they are made.
+    void Date(QByteArray &out, double oleDate)
+    {
+        QDate day;
+        QTime time;
+        if (!OleDateParts(oleDate, day, time))
+            return;
+        if (m_days.size() > 100000)
+            m_days.clear();
+        auto found = m_days.constFind(day.toJulianDay());
+        if (found == m_days.constEnd())
+            found = m_days.insert(day.toJulianDay(), m_locale.toString(day, QLocale::ShortFormat).toUtf8());
+        out += *found;
+        out += ' ';
+        if (time.msec() != 0) {
+            AppendText(out, m_locale.toString(time, m_timeFormat));
+            return;
+        }
+        QByteArray &clock = m_times[static_cast<std::size_t>(time.msecsSinceStartOfDay() / 1000)];
+        if (clock.isEmpty())
+            clock = m_locale.toString(time, m_timeFormat).toUtf8();
+        out += clock;
+    }
+
+    // The folder of a file row; rows of one folder follow each other.
+    void FolderOf(QByteArray &out, const SearchResultRow &row)
+    {
+        if (m_folderHits != row.m_hits.get() || m_folder != row.m_folder) {
+            m_folderHits = row.m_hits.get();
+            m_folder = row.m_folder;
+            m_folderText = row.m_hits->folders[row.m_folder].toUtf8();
+        }
+        out += m_folderText;
+    }
+
+    QLocale m_locale;
+    QByteArray m_groupSeparator;
+    bool m_threes = false;
+    QString m_timeFormat;
+    QHash<qint64, QByteArray> m_days;
+    std::vector<QByteArray> m_times; // by second of the day
+    const SearchHits *m_catalogOf = nullptr;
+    QByteArray m_catalog, m_volume;
+    const SearchHits *m_folderHits = nullptr;
+    uint32_t m_folder = 0;
+    QByteArray m_folderText;
+};
+
 bool SaveSearchResults(const QString &path, const std::vector<SearchResultColumn> &columns,
                        const std::vector<SearchResultRow> &rows, const LogHeaderContext &context, QString *error)
 {
     const QString ext = path.section(u'/', -1).contains(u'.') ? path.section(u'.', -1).toLower() : QString();
-    const QLocale &locale = context.locale;
     // The lines gather in a buffer that goes to the file whenever it holds
     // a megabyte, so that a million rows never stand in memory as one text.
     WholeFileWriter file(path);
@@ -903,62 +1100,77 @@ bool SaveSearchResults(const QString &path, const std::vector<SearchResultColumn
     chunk.reserve(kChunk + (64 << 10));
     QBuffer buffer(&chunk);
     buffer.open(QIODevice::WriteOnly);
-    auto flush = [&](bool always) {
-        if (chunk.size() < kChunk && !always)
+    auto endLine = [&] {
+        chunk += "\r\n";
+        if (chunk.size() < kChunk)
             return;
         file.Write(chunk);
         chunk.resize(0);
-        buffer.seek(0);
     };
-    QStringEncoder utf8(QStringEncoder::Utf8);
-    QString text; // one line, its capacity kept from row to row
-    auto endLine = [&] {
-        text += QLatin1String("\r\n");
-        const qsizetype at = chunk.size();
-        chunk.resize(at + utf8.requiredSpace(text.size()));
-        char *end = utf8.appendToBuffer(chunk.data() + at, text);
-        chunk.resize(end - chunk.constData());
-        buffer.seek(chunk.size());
-        text.resize(0);
-        flush(false);
-    };
+    SearchResultsWriter cells(context.locale);
+    std::vector<SearchResultsWriter::Key> keys;
+    for (const SearchResultColumn &column : columns)
+        keys.push_back(SearchResultsWriter::KeyOf(column.key));
+    QByteArray cell;
     if (ext == QLatin1String("csv")) {
         for (std::size_t i = 0; i < columns.size(); ++i) {
             if (i > 0)
-                text += u';';
-            text += CsvField(columns[i].caption.toUpper());
+                chunk += ';';
+            SearchResultsWriter::AppendText(chunk, CsvField(columns[i].caption.toUpper()));
         }
         endLine();
         for (const auto &row : rows) {
             for (std::size_t i = 0; i < columns.size(); ++i) {
                 if (i > 0)
-                    text += u';';
-                text += CsvField(SearchResultCell(row, columns[i].key, locale));
+                    chunk += ';';
+                // As CsvField: quoted (quotes doubled) when the field holds
+                // the separator, a quote or a line break.
+                cell.resize(0);
+                cells.Cell(row, keys[i], columns[i].key, cell);
+                const char *special = std::find_if(cell.cbegin(), cell.cend(), [](char c) {
+                    return c == ';' || c == '"' || c == '\n' || c == '\r';
+                });
+                if (special == cell.cend()) {
+                    chunk += cell;
+                    continue;
+                }
+                chunk += '"';
+                for (const char c : cell) {
+                    chunk += c;
+                    if (c == '"')
+                        chunk += '"';
+                }
+                chunk += '"';
             }
             endLine();
         }
     } else if (ext == QLatin1String("txt")) {
         WriteLogHeader(buffer, QStringLiteral("Search Report"), false, context);
+        // Caption from column 5, value from column 35 (1-based); a caption
+        // reaching past column 34 puts the value below it.
+        std::vector<QByteArray> captions;
+        for (std::size_t i = 1; i < columns.size(); ++i) {
+            const QString caption = QLatin1String("    ") + columns[i].caption + u':';
+            captions.push_back(caption.size() > 34 ? caption.toUtf8() + "\r\n" + QByteArray(34, ' ')
+                                                   : caption.leftJustified(34, u' ').toUtf8());
+        }
         for (const auto &row : rows) {
-            text += QLatin1String("  < ") + row.name() + QLatin1String(" >");
+            chunk += "  < ";
+            cells.Name(row, chunk);
+            chunk += " >";
             endLine();
             for (std::size_t i = 1; i < columns.size(); ++i) {
-                // Caption from column 5, value from column 35 (1-based); a
-                // caption reaching past column 34 puts the value below it.
-                text += QLatin1String("    ") + columns[i].caption + u':';
-                if (text.size() > 34)
-                    endLine();
-                text = text.leftJustified(34, u' ');
-                text += SearchResultCell(row, columns[i].key, locale);
+                chunk += captions[i - 1];
+                cells.Cell(row, keys[i], columns[i].key, chunk);
                 endLine();
             }
             endLine();
         }
+        buffer.seek(chunk.size());
         WriteLogFooter(buffer);
     }
-    // The last lines go out while the buffer is still open: the flush moves
-    // its position back to the start, which a closed buffer refuses.
-    flush(true);
+    // The last lines go out while the buffer is still open.
+    file.Write(chunk);
     buffer.close();
     if (!file.Commit()) {
         if (error)

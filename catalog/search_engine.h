@@ -103,6 +103,7 @@ public:
     QString album() const;
 
 private:
+    friend class SearchResultsWriter;
     const SearchHits &Hits() const;
     std::string_view StoredText(int index) const;
 

@@ -569,7 +569,7 @@ private:
         out_.Ascii(" - [Tamsorin ");
         out_.Text(context_.versionText, Escape::Html);
         out_.Line("]</title>");
-        out_.Line("<meta http-equiv=\"Content-Type\"content=\"text/html; charset=utf-8\">");
+        out_.Line("<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">");
         static const char *const kStyle[] = {
             "<style type=\"text/css\">",
             "<!--",
@@ -602,7 +602,7 @@ private:
         out_.Line("<div align=\"center\"></div>");
         out_.Line("<table width=\"80%\" align=\"center\">");
         out_.Line("<tr>");
-        out_.Line("<td valign=\"top\" width=\"200\"nowrap>");
+        out_.Line("<td valign=\"top\" width=\"200\" nowrap>");
         out_.Line("<p><font face=\"Verdana, Arial, Helvetica, sans-serif\" size=\"2\">");
         for (const char *label : {"Disk Type<br>", "Volume Name<br>", "Serial Number<br>", "File System<br>",
                                   "Root Path<br>", "Disk Space<br>", "Disk Used<br>", "Disk Free<br>",
@@ -631,7 +631,7 @@ private:
         for (int k = 0, folders = catalog_.FolderCount(); k < folders; ++k) {
             const FolderEntry folder = DecodedFolder(catalog_, k);
             out_.Line("<tr>");
-            out_.Line("<th <div align=\"left\"><font size=\"2\"><strong>");
+            out_.Line("<th><div align=\"left\"><font size=\"2\"><strong>");
             out_.Text(folder.path, Escape::Html);
             out_.Line("</strong></font></div></th>");
             out_.Line("</tr>");

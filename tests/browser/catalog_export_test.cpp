@@ -11,6 +11,8 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include <csignal>
@@ -128,6 +130,60 @@ TEST(CatalogExport, FormatsMatchTheirGoldenFiles)
         }
         EXPECT_EQ(got, ReadAll(golden)) << c.golden;
         EXPECT_FALSE(got.contains("\n\n")) << c.golden << ": every line ends with CR LF";
+    }
+}
+
+// Python's HTML parser reads the page; every start tag must be well formed
+// (names, blanks between attributes), every element other than the empty
+// ones closed in order.  Prints the first fault, or the title on success.
+constexpr char kHtmlCheck[] = R"PY(
+import re, sys
+from html.parser import HTMLParser
+VOID = {"br", "meta", "hr", "img", "input", "link"}
+TAG = re.compile(r'<[a-zA-Z][a-zA-Z0-9]*(\s+[a-zA-Z][a-zA-Z-]*(="[^"]*")?)*\s*>\Z')
+class Check(HTMLParser):
+    def __init__(self):
+        super().__init__(convert_charrefs=True)
+        self.open, self.title, self.in_title = [], "", False
+    def handle_starttag(self, tag, attrs):
+        raw = self.get_starttag_text()
+        if not TAG.match(raw):
+            sys.exit("malformed tag " + raw)
+        if tag not in VOID:
+            self.open.append(tag)
+        self.in_title = tag == "title"
+    def handle_endtag(self, tag):
+        if not self.open or self.open[-1] != tag:
+            sys.exit("</%s> closes %s" % (tag, self.open[-1:] or "nothing"))
+        self.open.pop()
+        self.in_title = False
+    def handle_data(self, data):
+        if self.in_title:
+            self.title += data
+c = Check()
+c.feed(sys.stdin.buffer.read().decode("utf-8"))
+c.close()
+if c.open:
+    sys.exit("left open: " + " ".join(c.open))
+sys.stdout.write(c.title)
+)PY";
+
+TEST(CatalogExport, HtmlPageIsWellFormedAndTitledByTheCatalog)
+{
+    const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
+    if (python.isEmpty())
+        GTEST_SKIP() << "python3 is not installed";
+    ExportDetailFlags none;
+    none.on.fill(false);
+    for (const ExportDetailFlags &flags : {ExportDetailFlags{}, none}) {
+        QProcess check;
+        check.start(python, {QStringLiteral("-c"), QString::fromUtf8(kHtmlCheck)});
+        ASSERT_TRUE(check.waitForStarted());
+        check.write(Render(SampleCatalog(), ExportFormat::Html, flags));
+        check.closeWriteChannel();
+        ASSERT_TRUE(check.waitForFinished());
+        EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardError().constData();
+        EXPECT_EQ(QString::fromUtf8(check.readAllStandardOutput()), QStringLiteral("FOTOS & <MUSIK> - [Tamsorin 1.0]"));
     }
 }
 

@@ -38,40 +38,46 @@ TEST(Compression, RoundTripsAnyBytes)
 
 TEST(Compression, DamagedBodiesNeverGivePartialData)
 {
-    const QByteArray plain = RandomBytes(5000) + QByteArray(20000, 'a');
-    const QByteArray good = Compressed(plain);
-    QByteArray flipped = good;
-    flipped[good.size() / 2] = static_cast<char>(flipped[good.size() / 2] ^ 0x55);
-    QByteArray badChecksum = good;
-    badChecksum[good.size() - 1] = static_cast<char>(badChecksum[good.size() - 1] ^ 1);
+    // A body that expands a few times over goes through the whole-buffer
+    // inflate; one that expands more than 64 times through zlib's.  Both
+    // refuse the same damage alike.
+    for (const QByteArray &plain :
+         {RandomBytes(5000) + QByteArray(20000, 'a'), RandomBytes(500) + QByteArray(1 << 20, 'a')}) {
+        SCOPED_TRACE(plain.size());
+        const QByteArray good = Compressed(plain);
+        QByteArray flipped = good;
+        flipped[good.size() / 2] = static_cast<char>(flipped[good.size() / 2] ^ 0x55);
+        QByteArray badChecksum = good;
+        badChecksum[good.size() - 1] = static_cast<char>(badChecksum[good.size() - 1] ^ 1);
 
-    struct Case {
-        const char *name;
-        QByteArray stream;
-        int64_t length;
-        int code; // 1: any error (where a flip lands decides which zlib meets first)
-    } cases[] = {
-        {"stored length one short", good, plain.size() - 1, Z_BUF_ERROR},
-        {"stored length one long", good, plain.size() + 1, Z_DATA_ERROR},
-        {"stored length zero", good, 0, Z_BUF_ERROR},
-        {"negative length", good, -1, Z_DATA_ERROR},
-        {"length beyond any expansion", good, int64_t(good.size()) * 2000, Z_DATA_ERROR},
-        {"huge length from a few bytes", good.left(10), 0x7FFFFFFF, Z_DATA_ERROR},
-        {"truncated stream", good.left(good.size() - 10), plain.size(), Z_DATA_ERROR},
-        {"stream without its checksum", good.left(good.size() - 4), plain.size(), Z_DATA_ERROR},
-        {"flipped byte inside", flipped, plain.size(), 1},
-        {"wrong checksum", badChecksum, plain.size(), Z_DATA_ERROR},
-        {"not a zlib header", QByteArray("\x04\x00ZKAT\x04\x00", 8), 1000, Z_DATA_ERROR},
-        {"empty input", QByteArray(), 0, Z_DATA_ERROR},
-    };
-    for (const Case &c : cases) {
-        QByteArray bytes = c.stream;
-        const int code = UncompressBytes(bytes, c.length);
-        if (c.code == 1)
-            EXPECT_LT(code, 0) << c.name;
-        else
-            EXPECT_EQ(code, c.code) << c.name;
-        EXPECT_TRUE(bytes.isEmpty()) << c.name;
+        struct Case {
+            const char *name;
+            QByteArray stream;
+            int64_t length;
+            int code; // 1: any error (where a flip lands decides which zlib meets first)
+        } cases[] = {
+            {"stored length one short", good, plain.size() - 1, Z_BUF_ERROR},
+            {"stored length one long", good, plain.size() + 1, Z_DATA_ERROR},
+            {"stored length zero", good, 0, Z_BUF_ERROR},
+            {"negative length", good, -1, Z_DATA_ERROR},
+            {"length beyond any expansion", good, int64_t(good.size()) * 2000, Z_DATA_ERROR},
+            {"huge length from a few bytes", good.left(10), 0x7FFFFFFF, Z_DATA_ERROR},
+            {"truncated stream", good.left(good.size() - 10), plain.size(), Z_DATA_ERROR},
+            {"stream without its checksum", good.left(good.size() - 4), plain.size(), Z_DATA_ERROR},
+            {"flipped byte inside", flipped, plain.size(), 1},
+            {"wrong checksum", badChecksum, plain.size(), Z_DATA_ERROR},
+            {"not a zlib header", QByteArray("\x04\x00ZKAT\x04\x00", 8), 1000, Z_DATA_ERROR},
+            {"empty input", QByteArray(), 0, Z_DATA_ERROR},
+        };
+        for (const Case &c : cases) {
+            QByteArray bytes = c.stream;
+            const int code = UncompressBytes(bytes, c.length);
+            if (c.code == 1)
+                EXPECT_LT(code, 0) << c.name;
+            else
+                EXPECT_EQ(code, c.code) << c.name;
+            EXPECT_TRUE(bytes.isEmpty()) << c.name;
+        }
     }
 }
 

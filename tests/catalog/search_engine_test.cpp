@@ -8,6 +8,7 @@
 #include "platform/desktop.h"
 #include "tests/qt_warnings.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -499,5 +500,113 @@ TEST(SearchEngine, SavingTheResultListFromTheWindow)
         }
         EXPECT_EQ(QFile::exists(saved), c.chosen == saved);
         EXPECT_EQ(saveFolder, c.chosen.isEmpty() ? QStringLiteral("/start") : QFileInfo(c.chosen).path());
+    }
+}
+
+// A saved list holds, byte for byte, the cells the window shows: the file
+// is checked against SearchResultCell's texts joined and encoded here, for
+// files and folders, texts to quote, sizes and dates of every kind, a
+// catalog in UTF-8 and one in Windows-1252, under locales that group
+// numbers differently.
+TEST(SearchEngine, SavedResultsHoldTheCellsAsShown)
+{
+    CatalogRecord record = Sample();
+    FolderEntry more;
+    more.path = QString::fromUtf8("/media/cd/Über; \"Café\"/");
+    more.date = 44000.75;
+    more.comment = QStringLiteral("line one\r\nline two");
+    struct Made {
+        const char *name, *size;
+        double date;
+    } made[] = {
+        {"Caféx holiday.txt", "0", 45000.0},
+        {"holiday ☕ 🎵.mp3", "1,024", 45123.999988426},
+        {"holiday \"quoted\".doc", "1025", 0},
+        {"\xEF\xBB\xBFholiday bom.txt", "99999999999999999999999", 43000.5},
+        {"holiday big.iso", "4.404.019.123", 1e12},
+    };
+    for (const Made &m : made)
+        more.files.push_back(File(m.name, m.size, m.date));
+    more.files[0].comment = QStringLiteral("a; b");
+    more.files[0].pictureDate = QStringLiteral("2019:07:14 16:45:30");
+    more.files[0].dimensions = QStringLiteral("4000 x 3000");
+    more.files[1].duration = QStringLiteral("00:03:41");
+    more.files[1].title = QString::fromUtf8("Ünïcode title");
+    more.files[1].album = QStringLiteral("A\nB");
+    more.files[2].pictureDate = QStringLiteral("not a date");
+    record.folders.push_back(more);
+    UpdateHeaderCounts(record);
+
+    SearchRequest request;
+    request.searchText = QStringLiteral("holiday");
+    std::vector<SearchResultRow> rows;
+    ASSERT_TRUE(SearchRecord(record, QStringLiteral("/cat/disc.tmc"), request, rows, nullptr));
+    // The same catalog with one name in Windows-1252 ("Caf\xE9\xE8x" in
+    // place of "Caf\xC3\xA9x"): every text of it is read as Windows-1252.
+    QByteArray body = SerialiseCatalogRecord(record);
+    const qsizetype at = body.indexOf("Caf\xC3\xA9x");
+    ASSERT_GT(at, 0);
+    body.replace(at, 6, QByteArray("Caf\xE9\xE8x"));
+    CatalogHeader header = record.header;
+    header.fileCount = static_cast<double>(CountFiles(record));
+    header.lastFolderIndex = static_cast<double>(record.FolderCount()) - 1;
+    const std::size_t utf8Rows = rows.size();
+    ASSERT_TRUE(SearchCatalogBody(body, header, QStringLiteral("/cat/old;disc.tmc"), request, rows, nullptr));
+    ASSERT_GT(rows.size(), utf8Rows);
+    ASSERT_GE(utf8Rows, 8u); // files and folders of both kinds are among them
+
+    const std::vector<SearchResultColumn> columns = {
+        {"NAME", "Name"},         {"size", "Größe"},          {"date", "Date Modified"},    {"path", "Path"},
+        {"catalog", "Catalog"},   {"volume", "Volume"},       {"comment", "Comment"},       {"datepic", "Date Picture Taken"},
+        {"dimensions", "Dimensions"}, {"duration", "Duration"}, {"title", "Title; \"quoted\""}, {"artis", "Artist"},
+        {"album", "Album"},       {"unknown", "A caption far too long for its place"}};
+    QTemporaryDir dir;
+    for (const QLocale &locale : {QLocale(QLocale::English, QLocale::UnitedStates),
+                                  QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::Spanish, QLocale::Spain),
+                                  QLocale(QLocale::Hindi, QLocale::India), QLocale(QLocale::Arabic, QLocale::Egypt)}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        LogHeaderContext context;
+        context.versionText = QStringLiteral("1.0");
+        context.locale = locale;
+        context.now = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5));
+
+        QString csv;
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            csv += (i > 0 ? QStringLiteral(";") : QString()) + CsvField(columns[i].caption.toUpper());
+        csv += QStringLiteral("\r\n");
+        QString report;
+        for (const SearchResultRow &row : rows) {
+            report += QStringLiteral("  < ") + row.name() + QStringLiteral(" >\r\n");
+            for (std::size_t i = 0; i < columns.size(); ++i) {
+                const QString cell = SearchResultCell(row, columns[i].key, locale);
+                csv += (i > 0 ? QStringLiteral(";") : QString()) + CsvField(cell);
+                if (i == 0)
+                    continue;
+                QString line = QStringLiteral("    ") + columns[i].caption + u':';
+                if (line.size() > 34)
+                    line += QStringLiteral("\r\n") + QString(34, u' ');
+                report += line.leftJustified(34, u' ') + cell + QStringLiteral("\r\n");
+            }
+            csv += QStringLiteral("\r\n");
+            report += QStringLiteral("\r\n");
+        }
+        QByteArray expectedReport;
+        {
+            QBuffer buffer(&expectedReport);
+            buffer.open(QIODevice::WriteOnly);
+            WriteLogHeader(buffer, QStringLiteral("Search Report"), false, context);
+            buffer.write(report.toUtf8());
+            WriteLogFooter(buffer);
+        }
+        const QString csvPath = dir.filePath("found.csv");
+        ASSERT_TRUE(SaveSearchResults(csvPath, columns, rows, context));
+        QFile savedCsv(csvPath);
+        ASSERT_TRUE(savedCsv.open(QIODevice::ReadOnly));
+        EXPECT_EQ(savedCsv.readAll(), csv.toUtf8());
+        const QString txtPath = dir.filePath("found.txt");
+        ASSERT_TRUE(SaveSearchResults(txtPath, columns, rows, context));
+        QFile savedTxt(txtPath);
+        ASSERT_TRUE(savedTxt.open(QIODevice::ReadOnly));
+        EXPECT_EQ(savedTxt.readAll(), expectedReport);
     }
 }
