@@ -270,6 +270,21 @@ std::optional<WildcardPattern> WildcardPattern::Compile(QStringView pattern)
     return compiled;
 }
 
+std::string WildcardPattern::LongestAsciiLiteral() const
+{
+    std::string longest, run;
+    for (const Token &token : m_tokens) {
+        if (token.kind == Token::Literal && token.ch < 0x80) {
+            run.push_back(static_cast<char>(token.ch));
+            if (run.size() > longest.size())
+                longest = run;
+        } else {
+            run.clear();
+        }
+    }
+    return longest;
+}
+
 bool WildcardPattern::SetContains(const Token &token, char16_t c) const
 {
     for (uint32_t k = token.setBegin; k < token.setEnd; ++k)
@@ -515,14 +530,17 @@ bool QueryMatcher::GroupLiterals(std::vector<std::string> &literals) const
     literals.clear();
     if (m_asciiGroups.empty())
         return false;
-    for (const auto &group : m_asciiGroups) {
-        const std::string *longest = nullptr;
-        for (const std::string &term : group)
-            if (!term.empty() && (!longest || term.size() > longest->size()))
-                longest = &term;
-        if (!longest)
+    for (std::size_t g = 0; g < m_asciiGroups.size(); ++g) {
+        std::string longest;
+        for (std::size_t t = 0; t < m_asciiGroups[g].size(); ++t) {
+            const std::string &term = m_asciiGroups[g][t];
+            std::string literal = term.empty() ? m_groups[g][t].pattern->LongestAsciiLiteral() : term;
+            if (literal.size() > longest.size())
+                longest = std::move(literal);
+        }
+        if (longest.empty())
             return false;
-        literals.push_back(*longest);
+        literals.push_back(std::move(longest));
     }
     return true;
 }

@@ -58,6 +58,9 @@ public:
     // True when every literal of the pattern is ASCII (MatchesAscii then
     // agrees with Matches on ASCII text).
     bool IsAscii() const { return m_ascii; }
+    // The longest run of plain ASCII characters of the pattern, folded to
+    // lower case: a text the pattern matches holds it, ignoring ASCII case.
+    std::string LongestAsciiLiteral() const;
 
 private:
     template <typename Text>
@@ -87,9 +90,10 @@ public:
     bool MatchesRecordText(std::string_view bytes, bool windows1252 = false) const;
     bool empty() const { return m_groups.empty(); }
     // For each group, an ASCII text (lower case) that any ASCII text the
-    // group matches must hold, ignoring case: its longest plain term.
-    // False when some group has none (a pattern-only group, a non-ASCII
-    // term, a method other than the wildcard search).
+    // group matches must hold, ignoring case: its longest plain term, or
+    // run of plain characters of a pattern.  False when some group has
+    // none (a group of patterns of wildcards only, a non-ASCII term, a
+    // method other than the wildcard search).
     bool GroupLiterals(std::vector<std::string> &literals) const;
     // True when every group is a single plain ASCII term: then an ASCII
     // text holding a group's literal matches.

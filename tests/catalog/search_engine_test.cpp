@@ -199,6 +199,12 @@ TEST(SearchEngine, PassingOverEntriesNeverHidesAMatch)
         {"filler7*", {"/d/filler7.dat", "/d/filler70.dat", "/d/filler71.dat", "/d/filler72.dat", "/d/filler73.dat",
                       "/d/filler74.dat", "/d/filler75.dat", "/d/filler76.dat", "/d/filler77.dat", "/d/filler78.dat",
                       "/d/filler79.dat"}},
+        // Patterns are passed over by their longest run of plain letters.
+        {"*ler7?.dat", {"/d/filler70.dat", "/d/filler71.dat", "/d/filler72.dat", "/d/filler73.dat", "/d/filler74.dat",
+                        "/d/filler75.dat", "/d/filler76.dat", "/d/filler77.dat", "/d/filler78.dat", "/d/filler79.dat"}},
+        {"HO?IDAY*", {"/d/archive.zip", "/d/t.mp3", "/d/n.txt"}},
+        {"str*e.t?t", {"/d/Stra\u017F\u017Fe.txt"}},
+        {"k?lvin*", {"/d/\u212Aelvin.txt"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);
