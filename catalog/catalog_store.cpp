@@ -321,6 +321,15 @@ const unsigned char *CatalogStore::FileFieldAt(uint32_t file, int index) const
     return p;
 }
 
+bool CatalogStore::FileTextBytes(uint32_t file, int index, std::string_view &bytes) const
+{
+    if (IsPending(file))
+        return false;
+    const unsigned char *p = FileFieldAt(file, index);
+    bytes = std::string_view(reinterpret_cast<const char *>(p + 2), U16At(p));
+    return true;
+}
+
 QString CatalogStore::FileName(uint32_t file) const
 {
     if (IsPending(file))

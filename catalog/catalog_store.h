@@ -79,6 +79,11 @@ public:
 
     // The stored bytes of a folder path (as the file holds them).
     std::string_view FolderPathBytes(int folder) const;
+    // The stored bytes of a file's text: 0 the name, 1 the size, 2 the
+    // comment, then picture date, dimensions, duration, title, artist and
+    // album.  False for the file a scan is filling, whose texts are not
+    // stored yet.
+    bool FileTextBytes(uint32_t file, int index, std::string_view &bytes) const;
 
     bool windows1252() const { return m_windows1252; }
     // The folder array alone holds a text that is not UTF-8 (so the

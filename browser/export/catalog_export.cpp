@@ -2,15 +2,20 @@
 
 #include "catalog/catalog_store.h"
 #include "catalog/ole_date.h"
+#include "catalog/search_query.h"
 #include "catalog/text_wrap.h"
 #include "common/size_text.h"
+#include "platform/text_codec.h"
 #include "platform/whole_file.h"
 #include "scan/views/list_texts.h"
 #include "scan/volumes/drive_info.h"
 
+#include <QBuffer>
 #include <QFileDevice>
 
+#include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -96,6 +101,28 @@ public:
                 out = AppendUtf8(out, code);
             }
             used_ = out - buffer_.get();
+        }
+    }
+
+    // Text already in UTF-8, with the HTML escapes (never RTF's, which
+    // take the text's characters).
+    void Utf8(std::string_view bytes, Escape escape)
+    {
+        const char *p = bytes.data();
+        const char *const end = p + bytes.size();
+        if (escape == Escape::None) {
+            Ascii(p, end - p);
+            return;
+        }
+        while (p != end) {
+            const char *stop = p;
+            while (stop != end && *stop != '&' && *stop != '<' && *stop != '>')
+                ++stop;
+            Ascii(p, stop - p);
+            if (stop == end)
+                break;
+            Ascii(*stop == '&' ? "&amp;" : *stop == '<' ? "&lt;" : "&gt;");
+            p = stop + 1;
         }
     }
 
@@ -302,6 +329,93 @@ public:
     }
 
 private:
+    // A file as the writers read it: by its number in a compact catalog,
+    // whose stored bytes are written without decoding them where they are
+    // already the UTF-8 written, or by its entry.
+    struct FileRef {
+        uint32_t number = 0;
+        const FileEntry *entry = nullptr;
+    };
+
+    // Calls visit(path, files...) for each file of each folder, in stored
+    // order, after begin(path) for the folder.
+    template <typename Begin, typename Visit>
+    void ForEachFolder(Begin &&begin, Visit &&visit)
+    {
+        const CatalogStore *store = catalog_.folders.Compact();
+        for (int k = 0, folders = catalog_.FolderCount(); k < folders; ++k) {
+            if (store && !store->appending()) {
+                store_ = store;
+                const int files = store->FileCount(k);
+                begin(store->FolderPath(k), files);
+                const uint32_t first = store->FirstFile(k);
+                for (int i = 0; i < files; ++i)
+                    visit(FileRef{first + uint32_t(i), nullptr});
+                continue;
+            }
+            store_ = nullptr;
+            const FolderEntry folder = DecodedFolder(catalog_, k);
+            begin(folder.path, int(folder.files.size()));
+            for (const FileEntry &file : folder.files)
+                visit(FileRef{0, &file});
+        }
+    }
+
+    // Text index of a file: 0 name, 1 size, then a detail's own (3 comment
+    // ... 9 album) less one.
+    static int TextIndex(int detail) { return detail <= 1 ? detail : detail - 1; }
+
+    // The stored bytes of a text when they are what its decoded text
+    // encodes to (ASCII, or UTF-8 outside a Windows-1252 catalog).
+    bool RawText(const FileRef &file, int index, std::string_view &bytes) const
+    {
+        if (file.entry || !store_->FileTextBytes(file.number, index, bytes))
+            return false;
+        if (index == 2 && !catalog_.folders.FileCommentEdits().empty()
+            && catalog_.folders.FileCommentEdits().count(file.number))
+            return false;
+        return IsAsciiBytes(bytes) || (!store_->windows1252() && IsValidUtf8(bytes));
+    }
+    QString FileString(const FileRef &file, int index) const
+    {
+        if (file.entry)
+            return index == 0 ? file.entry->name : index == 1 ? file.entry->size : StoredText(*file.entry, index + 1);
+        if (index == 2) {
+            const auto &edits = catalog_.folders.FileCommentEdits();
+            if (const auto it = edits.find(file.number); it != edits.end())
+                return it->second;
+        }
+        return index == 0 ? store_->FileName(file.number) : store_->FileField(file.number, FileText(index - 1));
+    }
+    void WriteFileText(const FileRef &file, int index, Escape escape)
+    {
+        std::string_view bytes;
+        if (RawText(file, index, bytes))
+            out_.Utf8(bytes, escape);
+        else
+            out_.Text(FileString(file, index), escape);
+    }
+    double FileDate(const FileRef &file) const { return file.entry ? file.entry->date : store_->FileDate(file.number); }
+    // ParseSizeText of the size text: its digits are ASCII in either
+    // encoding.
+    uint64_t FileSize(const FileRef &file) const
+    {
+        std::string_view bytes;
+        if (file.entry || !store_->FileTextBytes(file.number, 1, bytes))
+            return ParseSizeText(FileString(file, 1));
+        constexpr uint64_t kMax = std::numeric_limits<uint64_t>::max();
+        uint64_t value = 0;
+        for (const char c : bytes) {
+            if (c < '0' || c > '9')
+                continue;
+            const unsigned digit = unsigned(c - '0');
+            if (value > (kMax - digit) / 10)
+                return kMax;
+            value = value * 10 + digit;
+        }
+        return value;
+    }
+
     const CatalogHeader &Header() const { return catalog_.header; }
     QString RootPath() const { return catalog_.FolderCount() == 0 ? QString() : catalog_.FolderPath(0); }
     const QString &DateText(double date) { return dates_.Text(date); }
@@ -315,11 +429,15 @@ private:
     uint64_t FileCount() const { return uint64_t(std::max(0.0, Header().fileCount)); }
 
     // ---- plain text
-    void FieldLine(const char *label, QStringView value)
+    void FieldLabel(const char *label)
     {
         out_.Ascii("    ");
         out_.Ascii(label);
         out_.Blanks(std::max<qsizetype>(1, kValueColumn - 4 - qsizetype(std::strlen(label))));
+    }
+    void FieldLine(const char *label, QStringView value)
+    {
+        FieldLabel(label);
         out_.Line(value);
     }
     void WrappedFieldLine(const char *label, const QString &value, QChar delimiter, int width)
@@ -345,12 +463,12 @@ private:
             out_.Line(line);
         }
     }
-    void TextSizeLine(const char *label, const QString &sizeText)
+    void TextSizeLine(const char *label, uint64_t size)
     {
         out_.Ascii("    ");
         out_.Ascii(label);
         out_.Blanks(kValueColumn - 4 - qsizetype(std::strlen(label)));
-        numbers_.Write(out_, ParseSizeText(sizeText), Escape::None);
+        numbers_.Write(out_, size, Escape::None);
         out_.Line(" bytes");
     }
 
@@ -387,30 +505,39 @@ private:
         out_.Line("<<< Disk Contents >>>");
         out_.Line(kDashes);
         const QChar separator = PathSeparator(catalog_);
-        for (int k = 0, folders = catalog_.FolderCount(); k < folders; ++k) {
-            const FolderEntry folder = DecodedFolder(catalog_, k);
-            out_.Line();
-            IndentedLines(u'[' + folder.path + u']', separator, 75);
-            out_.Line();
-            for (const FileEntry &file : folder.files) {
+        ForEachFolder(
+            [&](const QString &path, int) {
+                out_.Line();
+                IndentedLines(u'[' + path + u']', separator, 75);
+                out_.Line();
+            },
+            [&](const FileRef &file) {
                 out_.Ascii("  < ");
-                out_.Text(file.name);
+                WriteFileText(file, 0, Escape::None);
                 out_.Line(" >");
                 for (int d = 1; d < kExportDetailCount; ++d) {
                     if (!flags_.on[d])
                         continue;
                     switch (static_cast<ExportDetail>(d)) {
-                    case ExportDetail::Size: TextSizeLine(kLabels[d].text, file.size); break;
-                    case ExportDetail::Date: FieldLine(kLabels[d].text, DateText(file.date)); break;
-                    case ExportDetail::Comment:
-                        WrappedFieldLine(kLabels[d].text, WithCrLfBreaks(file.comment), u' ', 45);
+                    case ExportDetail::Size: TextSizeLine(kLabels[d].text, FileSize(file)); break;
+                    case ExportDetail::Date: FieldLine(kLabels[d].text, DateText(FileDate(file))); break;
+                    case ExportDetail::Comment: {
+                        std::string_view bytes;
+                        if (RawText(file, 2, bytes) && bytes.empty())
+                            FieldLine(kLabels[d].text, QString());
+                        else
+                            WrappedFieldLine(kLabels[d].text, WithCrLfBreaks(FileString(file, 2)), u' ', 45);
                         break;
-                    default: FieldLine(kLabels[d].text, StoredText(file, d)); break;
+                    }
+                    default:
+                        FieldLabel(kLabels[d].text);
+                        WriteFileText(file, TextIndex(d), Escape::None);
+                        out_.Line();
+                        break;
                     }
                 }
                 out_.Line();
-            }
-        }
+            });
         out_.Line();
         out_.Line(kDashes);
         out_.Ascii("*** Generated by ");
@@ -422,24 +549,29 @@ private:
     // ---- semicolon-separated table
     // A field that holds the separator, a quote or a line break is quoted,
     // so that every row keeps its columns.
-    void CsvField(const QString &value)
+    static void CsvField(ExportStream &out, const QString &value)
     {
         const bool quote = value.contains(u';') || value.contains(u'"') || value.contains(u'\n') ||
                            value.contains(u'\r');
         if (!quote) {
-            out_.Text(value);
+            out.Text(value);
             return;
         }
         QString doubled = value;
         doubled.replace(u'"', QStringLiteral("\"\""));
-        out_.Ascii("\"");
-        out_.Text(doubled);
-        out_.Ascii("\"");
+        out.Ascii("\"");
+        out.Text(doubled);
+        out.Ascii("\"");
     }
-    void CsvValue(const QString &value)
+    void CsvFileText(const FileRef &file, int index)
     {
-        out_.Ascii(";");
-        CsvField(value);
+        std::string_view bytes;
+        if (RawText(file, index, bytes)
+            && std::none_of(bytes.begin(), bytes.end(),
+                            [](char c) { return c == ';' || c == '"' || c == '\n' || c == '\r'; }))
+            out_.Utf8(bytes, Escape::None);
+        else
+            CsvField(out_, FileString(file, index));
     }
 
     void WriteCsv()
@@ -451,23 +583,33 @@ private:
         }
         out_.Line();
         out_.Line();
-        for (int k = 0, folders = catalog_.FolderCount(); k < folders; ++k) {
-            const FolderEntry folder = DecodedFolder(catalog_, k);
-            for (const FileEntry &file : folder.files) {
-                CsvField(file.name);
-                CsvValue(folder.path);
+        // The folder's field, as written, goes on every row of its files.
+        QByteArray path;
+        QBuffer pathBuffer(&path);
+        pathBuffer.open(QIODevice::WriteOnly);
+        ExportStream pathField(pathBuffer);
+        ForEachFolder(
+            [&](const QString &folderPath, int) {
+                path.clear();
+                pathBuffer.seek(0);
+                CsvField(pathField, folderPath);
+                pathField.Flush();
+            },
+            [&](const FileRef &file) {
+                CsvFileText(file, 0);
+                out_.Ascii(";");
+                out_.Ascii(path.constData(), path.size());
                 for (int d = 1; d < kExportDetailCount; ++d) {
                     if (!flags_.on[d])
                         continue;
+                    out_.Ascii(";");
                     switch (static_cast<ExportDetail>(d)) {
-                    case ExportDetail::Size: CsvValue(file.size); break;
-                    case ExportDetail::Date: CsvValue(DateText(file.date)); break;
-                    default: CsvValue(StoredText(file, d)); break;
+                    case ExportDetail::Date: CsvField(out_, DateText(FileDate(file))); break;
+                    default: CsvFileText(file, TextIndex(d)); break;
                     }
                 }
                 out_.Line();
-            }
-        }
+            });
     }
     // ---- RTF
     void RtfSummary(const char *prefix, const QString &value)
@@ -628,19 +770,21 @@ private:
         TitleBand("\u00AB  Disk Contents  \u00BB");
         out_.Line("<p><br></p>");
         out_.Line("<table width=\"90%\" align=\"center\" cellpadding=\"0\" cellspacing=\"0\" class=\"list\">");
-        for (int k = 0, folders = catalog_.FolderCount(); k < folders; ++k) {
-            const FolderEntry folder = DecodedFolder(catalog_, k);
-            out_.Line("<tr>");
-            out_.Line("<th><div align=\"left\"><font size=\"2\"><strong>");
-            out_.Text(folder.path, Escape::Html);
-            out_.Line("</strong></font></div></th>");
-            out_.Line("</tr>");
-            bool second = false;
-            for (const FileEntry &file : folder.files) {
+        bool second = false;
+        ForEachFolder(
+            [&](const QString &path, int) {
+                out_.Line("<tr>");
+                out_.Line("<th><div align=\"left\"><font size=\"2\"><strong>");
+                out_.Text(path, Escape::Html);
+                out_.Line("</strong></font></div></th>");
+                out_.Line("</tr>");
+                second = false;
+            },
+            [&](const FileRef &file) {
                 out_.Line(second ? "<tr class=\"r2\">" : "<tr class=\"r1\">");
                 second = !second;
                 out_.Line("<td> <strong>");
-                out_.Text(file.name, Escape::Html);
+                WriteFileText(file, 0, Escape::Html);
                 out_.Line("</strong>");
                 out_.Line("<br>---");
                 for (int d = 1; d < kExportDetailCount; ++d) {
@@ -649,17 +793,16 @@ private:
                     out_.Ascii(kLabels[d].html);
                     switch (static_cast<ExportDetail>(d)) {
                     case ExportDetail::Size:
-                        numbers_.Write(out_, ParseSizeText(file.size), Escape::Html);
+                        numbers_.Write(out_, FileSize(file), Escape::Html);
                         out_.Line(" bytes");
                         continue;
-                    case ExportDetail::Date: out_.Text(DateText(file.date), Escape::Html); break;
-                    default: out_.Text(StoredText(file, d), Escape::Html); break;
+                    case ExportDetail::Date: out_.Text(DateText(FileDate(file)), Escape::Html); break;
+                    default: WriteFileText(file, TextIndex(d), Escape::Html); break;
                     }
                     out_.Line();
                 }
                 out_.Line("</td></tr>");
-            }
-        }
+            });
         out_.Line("</table>");
         out_.Line("<p>&nbsp;</p>");
         out_.Line("<p align=\"center\"><font face=\"Verdana, Arial, Helvetica, sans-serif\" size=\"2\" "
@@ -675,6 +818,7 @@ private:
     const ExportDetailFlags &flags_;
     const ExportContext &context_;
     ExportStream out_;
+    const CatalogStore *store_ = nullptr; // the folder's files are read from it
     NumberText numbers_;
     ListDateTexts dates_;
 };

@@ -2,6 +2,8 @@
 // detail switches, and what happens to the target when a write fails.
 #include "browser/export/catalog_export.h"
 
+#include "catalog/catalog_file.h"
+#include "catalog/catalog_store.h"
 #include "catalog/ole_date.h"
 #include "platform/whole_file.h"
 #include "scan/views/list_texts.h"
@@ -184,6 +186,54 @@ TEST(CatalogExport, HtmlPageIsWellFormedAndTitledByTheCatalog)
         ASSERT_TRUE(check.waitForFinished());
         EXPECT_EQ(check.exitCode(), 0) << check.readAllStandardError().constData();
         EXPECT_EQ(QString::fromUtf8(check.readAllStandardOutput()), QStringLiteral("FOTOS & <MUSIK> - [Tamsorin 1.0]"));
+    }
+}
+
+// A catalog read from its file is held compact, its texts as stored; the
+// writers take those bytes as they are where they can.  Every format must
+// come out byte for byte as from the same catalog expanded: in UTF-8, in
+// Windows-1252, and with a comment edited since it was read.
+TEST(CatalogExport, CompactCatalogsExportAsTheirExpandedForm)
+{
+    CatalogRecord sample = SampleCatalog();
+    // A stored catalog's folders form a tree.
+    sample.folders[2].path = QStringLiteral("/media/anna/FOTOS/empty/2019 Sommer in Schweden, Tag 14 am See/");
+    struct Case {
+        const char *name;
+        QByteArray from, to; // stored bytes replaced (the same length)
+        bool editComment;
+    } cases[] = {
+        {"UTF-8", {}, {}, false},
+        {"Windows-1252", "Caf\xC3\xA9\" <live>", "Caf\xE9\xE8\" <live>", false},
+        {"comment edited", {}, {}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray body = SerialiseCatalogRecord(sample);
+        if (!c.from.isEmpty()) {
+            const qsizetype at = body.indexOf(c.from);
+            ASSERT_GT(at, 0);
+            body.replace(at, c.to.size(), c.to);
+        }
+        auto store = std::make_shared<CatalogStore>();
+        ASSERT_TRUE(store->Index(body, -1));
+        EXPECT_EQ(store->windows1252(), !c.from.isEmpty());
+        CatalogRecord compact;
+        compact.header = sample.header;
+        compact.folders.Adopt(store);
+        if (c.editComment)
+            compact.SetFileComment(0, 0, QStringLiteral("edited; \"new\" <note> & more"));
+        CatalogRecord expanded;
+        expanded.header = sample.header;
+        expanded.folders = compact.folders.ExpandedCopy();
+        ASSERT_NE(compact.folders.Compact(), nullptr);
+        ASSERT_EQ(expanded.folders.Compact(), nullptr);
+        for (const ExportFormat format : {ExportFormat::Text, ExportFormat::Csv, ExportFormat::Rtf, ExportFormat::Html}) {
+            EXPECT_EQ(Render(compact, format), Render(expanded, format)) << int(format);
+            ExportDetailFlags none;
+            none.on.fill(false);
+            EXPECT_EQ(Render(compact, format, none), Render(expanded, format, none)) << int(format);
+        }
     }
 }
 
