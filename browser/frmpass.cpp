@@ -71,12 +71,6 @@ void PromptLayout(QDialog *dialog, const QList<QWidget *> &fields, QPushButton *
     FixSizeToContents(dialog);
 }
 
-// A typed password that holds only blanks would look set and protect nothing.
-bool OnlyBlanks(const QString &text)
-{
-    return !text.isEmpty() && text.trimmed().isEmpty();
-}
-
 // The normal pointer while a prompt waits for the user inside a busy
 // operation, the wait pointer again afterwards.
 int RunWithArrow(const std::function<int(QDialog &)> &run, QDialog &dialog)
@@ -119,7 +113,7 @@ frmPassNew::frmPassNew(Prompts &prompts, const QString &entered, QWidget *owner)
 void frmPassNew::cmdOK_Click()
 {
     const QString typed = txtPass->text();
-    if (typed.trimmed().isEmpty()) {
+    if (typed.isEmpty()) {
         m_prompts.ShowMessage(MessageKind::Warning, QString::fromLatin1(kEnterPasswordMessage));
         txtPass->setFocus();
         txtPass->selectAll();
@@ -131,7 +125,9 @@ void frmPassNew::cmdOK_Click()
         txtConfirm->selectAll();
         return;
     }
-    m_entered = typed;
+    // Blanks around the password are dropped; blanks alone leave the catalog
+    // without a password.
+    m_entered = typed.trimmed();
     accept();
 }
 
@@ -172,13 +168,9 @@ void frmPassChange::cmdOK_Click()
         txtOld->selectAll();
         return;
     }
-    const QString typed = txtNew->text();
-    if (OnlyBlanks(typed)) {
-        m_prompts.ShowMessage(MessageKind::Warning, QString::fromLatin1(kEnterPasswordMessage));
-        txtNew->setFocus();
-        txtNew->selectAll();
-        return;
-    }
+    // The new password is trimmed and the confirmation is not, so a password
+    // with blanks around it is refused rather than stored other than typed.
+    const QString typed = txtNew->text().trimmed();
     if (txtConfirm->text() != typed) {
         m_prompts.ShowMessage(MessageKind::Warning, QString::fromLatin1(kConfirmPasswordMessage));
         txtConfirm->setFocus();

@@ -1,6 +1,6 @@
 // The password prompts, the next-volume prompt and the progress window: what
 // each hands back for every way of closing it, the password rules (kept and
-// compared exactly as typed, blanks alone refused), masking, and the
+// trimmed as set, blanks alone meaning no password), masking, and the
 // progress window's Cancel working while the main window is busy.
 #include "tests/browser/browser_rig.h"
 
@@ -35,14 +35,14 @@ struct NewCase {
     QString entered; // after OK
 };
 
-TEST(PasswordPrompts, SetPasswordKeepsExactlyWhatWasTypedAndRefusesBlanks)
+TEST(PasswordPrompts, SetPasswordTrimsWhatWasTypedAndTakesBlanksAsNone)
 {
     const NewCase cases[] = {
         {"", "", kEnterPasswordMessage, ""},
-        {"   ", "   ", kEnterPasswordMessage, ""},
+        {"   ", "   ", "", ""},
         {"abc", "abd", kConfirmPasswordMessage, ""},
         {"abc", "abc ", kConfirmPasswordMessage, ""},
-        {" abc ", " abc ", "", " abc "},
+        {" abc ", " abc ", "", "abc"},
         {"Secret", "Secret", "", "Secret"},
     };
     for (const NewCase &c : cases) {
@@ -76,9 +76,11 @@ TEST(PasswordPrompts, ChangePasswordFollowsTheSameRules)
     const ChangeCase cases[] = {
         {"wrong old", "abc", "abd", "new", "new", "Please enter the correct old password.", "abc"},
         {"old with a blank more", "abc", "abc ", "new", "new", "Please enter the correct old password.", "abc"},
-        {"set with blanks around", "abc", "abc", " n ", " n ", "The new password is set.", " n "},
+        {"new with blanks around", "abc", "abc", " n ", " n ", kConfirmPasswordMessage, "abc"},
+        {"confirm without the blanks", "abc", "abc", " n ", "n", "The new password is set.", "n"},
         {"confirm differs", "abc", "abc", "n", "m", kConfirmPasswordMessage, "abc"},
-        {"blanks only", "abc", "abc", "  ", "  ", kEnterPasswordMessage, "abc"},
+        {"blanks only", "abc", "abc", "  ", "  ", kConfirmPasswordMessage, "abc"},
+        {"blanks only, confirm empty", "abc", "abc", "  ", "", "The password is removed.", ""},
         {"removed", "abc", "abc", "", "", "The password is removed.", ""},
         {"none before", "", "", "first", "first", "The new password is set.", "first"},
     };
