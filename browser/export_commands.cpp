@@ -137,9 +137,11 @@ bool ExportCommands::ExportCatalog(const QString &path, const ExportDetailFlags 
     QString error;
     const bool written = WriteExportFile(m_main.Catalog().record, ExportFormatForPath(path), flags, Context(), path,
                                          &error);
+    // Leaving the busy state writes the list's object count: "Done" comes
+    // after it, so that it stays while the closing question is up.
+    AppBusy().SetBusy(false);
     m_main.SetStatusText(1, QStringLiteral("Done"));
     m_main.Refresh();
-    AppBusy().SetBusy(false);
     if (!written) {
         // Never called a success: the old file (if any) is still there.
         ThePrompts().ShowMessage(MessageKind::Warning, QStringLiteral("The catalog could not be exported as ") + path +

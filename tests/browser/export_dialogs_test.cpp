@@ -75,9 +75,13 @@ TEST_F(ExportDialogs, ExportOffersTheCatalogsNameAndTheTypeSwitchRenamesTheTarge
         return dialog.result();
     };
     rig.prompts.answers = {Answer::Yes};
+    QString statusWhileAsked;
+    rig.prompts.whileAsking = [&] { statusWhileAsked = rig.window->StatusText(1); };
     rig.window->hooks.exportDialog();
     const QString target = out + QStringLiteral("/DISC_DISC.csv");
     EXPECT_TRUE(ReadAll(target).startsWith("NAME;PATH;SIZE;DATE;COMMENT;DATE PICTURE;DURATION;"));
+    EXPECT_EQ(statusWhileAsked, QStringLiteral("Done")) << "the status bar says the export is over";
+    EXPECT_EQ(rig.window->StatusText(1), QStringLiteral("Ready"));
     ASSERT_FALSE(rig.prompts.log.isEmpty());
     EXPECT_EQ(rig.prompts.log.last(), QStringLiteral("yesno information: The catalog is successfuly exported as ") +
                                           target + QStringLiteral("\r\n\r\nDo you want to open the exported file?"));
