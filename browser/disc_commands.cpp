@@ -5,6 +5,7 @@
 #include "catalog/busy_state.h"
 #include "catalog/catalog_file.h"
 #include "catalog/portable_build.h"
+#include "catalog/settings.h"
 #include "common/path_helpers.h"
 #include "common/shell_ops.h"
 #include "platform/app_paths.h"
@@ -584,9 +585,7 @@ void DiscCommands::PopupCommand(const QString &item)
         if (!folder.isEmpty() && !desktop.ShowFolder(folder))
             NothingStarted(folder);
     } else if (item == QLatin1String("mnuPopTreeProperties")) {
-        const QString folder = OnDisc(TreeKey());
-        if (!folder.isEmpty())
-            desktop.ShowProperties(folder);
+        ShowPropertiesOf(TreeKey());
     } else if (item == QLatin1String("mnuPopTreeCopyPath")) {
         // The catalogued path, as it was when the disc was catalogued.
         QGuiApplication::clipboard()->setText(TreeKey());
@@ -625,6 +624,8 @@ void DiscCommands::PopupCommand(const QString &item)
         const QString folder = OnDisc(GetParentFolder(RemoveBackslash(key, style), true, style));
         if (!folder.isEmpty() && !desktop.ShowFolder(folder))
             NothingStarted(folder);
+    } else if (item == QLatin1String("mnuPopListProperties")) {
+        ShowPropertiesOf(RowKey());
     } else {
         const QString real = OnDisc(RowKey());
         if (real.isEmpty())
@@ -636,10 +637,25 @@ void DiscCommands::PopupCommand(const QString &item)
             m_main.StartProgram(QStringLiteral("brivant"), {real});
         } else if (item == QLatin1String("mnuPopListSplitFile")) {
             m_main.StartProgram(QStringLiteral("splitter"), {real});
-        } else if (item == QLatin1String("mnuPopListProperties")) {
-            desktop.ShowProperties(real);
         }
     }
+}
+
+void DiscCommands::ShowPropertiesOf(const QString &cataloguedPath)
+{
+    if (cataloguedPath.isEmpty())
+        return;
+    const CatalogRecord &record = m_main.Catalog().record;
+    const VolumeList volumes = m_main.Services().volumes ? m_main.Services().volumes() : VolumeList();
+    SourceDrive drive;
+    if (!FindSourceDrive(SourceDiskOf(record), volumes, &m_main, false, &drive)) {
+        m_main.Services().prompts->ShowMessage(MessageKind::Warning,
+                                               DiscNeededText(cataloguedPath, record.header.volumeLabel));
+        return;
+    }
+    const QString real = RealPath(cataloguedPath, drive);
+    if (!TheDesktop().ShowProperties(real))
+        NothingStarted(real);
 }
 
 void DiscCommands::TreeCopyToFolder()
@@ -657,7 +673,7 @@ void DiscCommands::TreeCopyToFolder()
     AppSettings &settings = m_main.Settings();
     const QString chosen = m_main.Services().dialogs->Folder(
         QStringLiteral("Select the folder where you want to copy the '") + name + QStringLiteral("' folder to."),
-        settings.copyPath.isEmpty() ? key : settings.copyPath);
+        CopyStartFolder(settings.copyPath, m_main.Services().documentsFolder, real));
     if (chosen.isEmpty())
         return;
     settings.copyPath = chosen;
@@ -694,7 +710,7 @@ void DiscCommands::ListCopyToFolder()
     AppSettings &settings = m_main.Settings();
     const QString chosen = m_main.Services().dialogs->Folder(
         QStringLiteral("Select the folder where you want to copy the selected files and folders to."),
-        settings.copyPath.isEmpty() ? TreeKey() : settings.copyPath);
+        CopyStartFolder(settings.copyPath, m_main.Services().documentsFolder, RealPath(TreeKey(), drive)));
     if (chosen.isEmpty())
         return;
     const QString into = AddTrailingSlash(chosen);

@@ -100,6 +100,9 @@ private:
     QString TreeKey() const;
     QString RowKey() const;
     QString OnDisc(const QString &cataloguedPath);
+    // The file manager's properties of a catalogued item; without its disc,
+    // which disc they need.
+    void ShowPropertiesOf(const QString &cataloguedPath);
     void TreeCopyToFolder();
     void ListCopyToFolder();
     void ReportCopy(const FileOpsResult &result);

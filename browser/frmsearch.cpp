@@ -1323,7 +1323,7 @@ int frmSearch::SelectedResultRow() const
     return current.isValid() ? current.row() : -1;
 }
 
-bool frmSearch::ResolveResultPath(int row, QString &path)
+bool frmSearch::ResolveResultPath(int row, QString &path, QString *discNeeded)
 {
     if (row < 0 || row >= resultModel->rowCount())
         return false;
@@ -1348,7 +1348,9 @@ bool frmSearch::ResolveResultPath(int row, QString &path)
             }
         }
     }
-    if (!found)
+    if (!found && discNeeded)
+        *discNeeded = DiscNeededText(catalogued, record.header.volumeLabel);
+    else if (!found)
         ThePrompts().ShowMessage(MessageKind::Warning, QLatin1String(kNotFound));
     return found;
 }
@@ -1446,7 +1448,8 @@ void frmSearch::CopyResultToFolder()
         return;
     AppSettings &settings = m_services.main->Settings();
     const QString name = resultModel->Rows()[static_cast<std::size_t>(row)].name();
-    const QString start = settings.copyPath.isEmpty() ? QFileInfo(path).absolutePath() : settings.copyPath;
+    const QString start = CopyStartFolder(settings.copyPath, m_services.main->Services().documentsFolder,
+                                          QFileInfo(path).absolutePath());
     const QString folder = BrowseForFolder(
         Dialogs(), QStringLiteral("Select the folder where you want to copy '") + name + QStringLiteral("' to."), start);
     if (folder.isEmpty())
@@ -1488,9 +1491,14 @@ void frmSearch::ClearResults()
 
 void frmSearch::ResultProperties()
 {
-    QString path;
-    if (ResolveResultPath(SelectedResultRow(), path))
-        TheDesktop().ShowProperties(path);
+    QString path, discNeeded;
+    if (!ResolveResultPath(SelectedResultRow(), path, &discNeeded)) {
+        if (!discNeeded.isEmpty())
+            ThePrompts().ShowMessage(MessageKind::Warning, discNeeded);
+        return;
+    }
+    if (!TheDesktop().ShowProperties(path))
+        ThePrompts().ShowMessage(MessageKind::Critical, NothingStartedText(path));
 }
 
 QString frmSearch::WebSearchUrl(const QString &text) const

@@ -115,7 +115,9 @@ public:
     // --- the results ----------------------------------------------------
     // The catalogued file of result row `row` where it is now: on the disc
     // of its catalog (label and serial checked), wherever that is mounted.
-    bool ResolveResultPath(int row, QString &path);
+    // Not found: the warning, or with discNeeded given, the text naming the
+    // disc that is needed instead.
+    bool ResolveResultPath(int row, QString &path, QString *discNeeded = nullptr);
     void OpenResult();
     void LocateResultInMain();
     void LocateResultInExplorer();

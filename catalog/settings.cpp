@@ -260,6 +260,13 @@ bool MakeDefaultCatalogsFolder(const QString &folder, const QString &documentsFo
     return CreateDirectoryPath(path) == 0;
 }
 
+QString CopyStartFolder(const QString &copyPath, const QString &documentsFolder, const QString &fallback)
+{
+    if (!copyPath.isEmpty() && MakeDefaultCatalogsFolder(copyPath, documentsFolder))
+        return copyPath;
+    return fallback;
+}
+
 void LoadSettings(const QString &settingsPath, const QString &versionText, const QString &documentsFolder,
                   AppSettings &settings, QString &lastCatalog)
 {

@@ -64,6 +64,11 @@ QString DefaultCatalogsFolder(const QString &documentsFolder);
 // when folder stands there afterwards.
 bool MakeDefaultCatalogsFolder(const QString &folder, const QString &documentsFolder);
 
+// The folder Copy to Folder starts in: copyPath when it is set (the default
+// catalogs folder made first when it is missing), otherwise, or when the
+// folder set is gone, fallback (the copied item's own folder).
+QString CopyStartFolder(const QString &copyPath, const QString &documentsFolder, const QString &fallback);
+
 // Rebuilds the file when its title or version differs from versionText
 // (not a file that is there but cannot be read: it is left as it is),
 // then reads flags, folders and the last catalog (returned through

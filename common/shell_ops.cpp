@@ -147,6 +147,15 @@ QString NothingStartedText(const QString &path)
            + QStringLiteral("\r\n\r\nNo program of the desktop could be started for it.");
 }
 
+QString DiscNeededText(const QString &cataloguedPath, const QString &volumeLabel)
+{
+    const QString disc = volumeLabel.trimmed().isEmpty() ? QStringLiteral("the disc it was catalogued from")
+                                                         : QStringLiteral("the disc \"") + volumeLabel
+                                                               + QStringLiteral("\"");
+    return QStringLiteral("The properties of ") + cataloguedPath + QStringLiteral(" can only be shown from ") + disc
+           + QStringLiteral(", which is not in a drive.\r\n\r\nInsert the disc and try again.");
+}
+
 void OpenExplorer(const QString &folder)
 {
     CurrentDesktop().ShowFolder(folder);

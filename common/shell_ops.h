@@ -61,6 +61,11 @@ void OpenWith(const QString &file);
 // line breaks + the reason.
 QString NothingStartedText(const QString &path);
 
+// The message for the properties of a catalogued item whose disc is not in a
+// drive: the system's properties need the disc, named by its label ("" when
+// the disc has none).
+QString DiscNeededText(const QString &cataloguedPath, const QString &volumeLabel);
+
 // True for a compiled program the user may run (executable, and an ELF
 // program by its contents); scripts and documents are opened instead.
 bool IsProgramFile(const QString &path);

@@ -126,6 +126,11 @@ public:
     {
         if (CallFileManager(QStringLiteral("ShowFolders"), folder))
             return true;
+        // xdg-open starts, and so "succeeds", even when no program takes
+        // folders; it shows nothing then, so the caller is told.
+        const bool canAsk = !QStandardPaths::findExecutable(QStringLiteral("xdg-mime")).isEmpty();
+        if (canAsk && DefaultApplication(QStringLiteral("inode/directory")).isEmpty())
+            return false;
         return StartDetached({QStringLiteral("xdg-open"), AbsoluteOf(folder)});
     }
 

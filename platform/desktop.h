@@ -30,9 +30,10 @@ public:
     virtual bool OpenWith(const QString &path) = 0;
     // The file in the user's text editor (the default program for plain text).
     virtual bool OpenInTextEditor(const QString &path) = 0;
-    // A file-manager window on the folder.
+    // A file-manager window on the folder; false when no file manager
+    // answers and no program takes folders.
     virtual bool ShowFolder(const QString &folder) = 0;
-    // The file manager's properties of the item.
+    // The file manager's properties of the item; false when none answers.
     virtual bool ShowProperties(const QString &path) = 0;
     // Starts the program with the arguments, each one argument whatever it
     // holds (in folder when given); false when it could not be started.

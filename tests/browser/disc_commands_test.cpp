@@ -8,6 +8,7 @@
 #include "browser/frmdisc.h"
 #include "archive_builders.h"
 #include "catalog/settings.h"
+#include "common/shell_ops.h"
 #include "scan/views/archive_entry_model.h"
 #include "scan/volumes/drive_info.h"
 #include "tests/uncut_texts.h"
@@ -1079,25 +1080,21 @@ TEST_F(DiscActionsTest, ADesktopThatStartsNothingSaysSo)
         const char *item;
         int treeFolder;   // -1: keep
         const char *row;  // "" keep
-        QString path;     // "" : failures are ignored
+        QString path;
     } cases[] = {
         {"mnuPopTreeExplorer", 1, "", mount + "Music/"},
         {"mnuPopListExplorer", 0, "b.txt", mount},
         {"mnuPopListNotepad", -1, "b.txt", mount + "b.txt"},
         {"mnuPopListWordpad", -1, "b.txt", mount + "b.txt"},
         {"mnuPopListChoose", -1, "b.txt", mount + "b.txt"},
-        {"mnuPopListProperties", -1, "b.txt", ""},
-        {"mnuPopTreeProperties", 1, "", ""},
+        {"mnuPopListProperties", -1, "b.txt", mount + "b.txt"},
+        {"mnuPopTreeProperties", 1, "", mount + "Music/"},
     };
     for (const auto &c : cases) {
         rig.prompts.log.clear();
         PopupOn(c.treeFolder, c.row, c.item);
-        const QStringList expected = c.path.isEmpty() ? QStringList()
-                                                      : QStringList{QStringLiteral("message critical: Unable to open ")
-                                                                    + c.path
-                                                                    + QStringLiteral("\r\n\r\nNo program of the "
-                                                                                     "desktop could be started for it.")};
-        EXPECT_EQ(rig.prompts.log, expected) << c.item;
+        EXPECT_EQ(rig.prompts.log, QStringList{QStringLiteral("message critical: ") + NothingStartedText(c.path)})
+            << c.item;
     }
 
     // An archive entry extracted for opening, which nothing opens.
@@ -1142,8 +1139,8 @@ TEST_F(DiscActionsTest, CopyToFolderIntoAFolderBelowTheCopiedOneIsRefused)
 TEST_F(DiscActionsTest, WithoutTheDiscOnlyTheMessageAndTheCataloguedPathsOnTheClipboard)
 {
     SelectListRow(QStringLiteral("b.txt"));
-    for (const char *item : {"mnuPopListExplorer", "mnuPopListNotepad", "mnuPopListNFO", "mnuPopListProperties",
-                             "mnuPopTreeExplorer", "mnuPopListCopyTo"}) {
+    for (const char *item : {"mnuPopListExplorer", "mnuPopListNotepad", "mnuPopListNFO", "mnuPopTreeExplorer",
+                             "mnuPopListCopyTo"}) {
         rig.prompts.log.clear();
         Popup(item);
         EXPECT_EQ(rig.prompts.log, QStringList{QStringLiteral("message warning: ") + QLatin1String(kSourceNotFoundMessage)})
@@ -1156,6 +1153,24 @@ TEST_F(DiscActionsTest, WithoutTheDiscOnlyTheMessageAndTheCataloguedPathsOnTheCl
     EXPECT_EQ(QGuiApplication::clipboard()->text(), kRootPath);
     Popup("mnuPopListCopyShortcut");
     EXPECT_EQ(QGuiApplication::clipboard()->text(), kRootPath + QStringLiteral("b.txt"));
+
+    // Properties say which disc they need.
+    const struct {
+        const char *item;
+        int treeFolder;
+        QString path;
+    } properties[] = {
+        {"mnuPopListProperties", -1, kRootPath + QStringLiteral("b.txt")},
+        {"mnuPopTreeProperties", 1, kRootPath + QStringLiteral("Music/")},
+    };
+    for (const auto &c : properties) {
+        rig.prompts.log.clear();
+        PopupOn(c.treeFolder, "", c.item);
+        const QString text = DiscNeededText(c.path, rig.window->Catalog().record.header.volumeLabel);
+        EXPECT_TRUE(text.contains(QStringLiteral("\"DISC\""))) << text.toStdString();
+        EXPECT_EQ(rig.prompts.log, QStringList{QStringLiteral("message warning: ") + text}) << c.item;
+    }
+    EXPECT_TRUE(rig.desktop.calls.isEmpty());
 }
 
 TEST_F(DiscActionsTest, CopyToFolderFromTheListAndTheWholeDiscFromTheRoot)

@@ -441,6 +441,11 @@ TEST(SearchWindow, ResultsOnlyReachTheirOwnDiscAndCopyPathNeedsNone)
     s.LocateResultInExplorer();
     EXPECT_EQ(rig.prompts.messages, (QStringList{QStringLiteral("The system cannot find the source file or disk."),
                                                  QStringLiteral("The system cannot find the source file or disk.")}));
+    // Properties name the disc they need.
+    rig.prompts.messages.clear();
+    s.ResultProperties();
+    EXPECT_EQ(rig.prompts.messages,
+              QStringList{DiscNeededText(QStringLiteral("/media/test/DISC/b.txt"), QStringLiteral("DISC"))});
     EXPECT_TRUE(rig.desktop.calls.isEmpty());
     s.CopyResultPath();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("/media/test/DISC/b.txt"));
@@ -502,6 +507,8 @@ TEST(SearchWindow, AResultThatTheDesktopCannotOpenOrShowSaysSo)
          {QStringLiteral("OpenWith ") + real}, NothingStartedText(real)},
         {"Locate in the file manager, none", OpenResult::Opened, [&] { s.LocateResultInExplorer(); },
          {QStringLiteral("ShowFolder ") + folder}, NothingStartedText(folder)},
+        {"Properties, no file manager", OpenResult::Opened, [&] { s.ResultProperties(); },
+         {QStringLiteral("ShowProperties ") + real}, NothingStartedText(real)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.action);
@@ -520,6 +527,49 @@ TEST(SearchWindow, AResultThatTheDesktopCannotOpenOrShowSaysSo)
         EXPECT_EQ(rig.desktop.calls, c.calls);
         EXPECT_TRUE(rig.prompts.messages.isEmpty()) << rig.prompts.messages.join(u'|').toStdString();
     }
+}
+
+// Copy to Folder starts in the folder last copied to; the default one is made
+// when it is not there yet, and a folder that is gone gives way to the
+// file's own.
+TEST(SearchWindow, CopyToFolderStartsInTheCopyFolderMadeWhenItIsTheDefault)
+{
+    SearchRig rig;
+    frmSearch &s = rig.SearchOpenedCatalog();
+    const QString mount = rig.dir.filePath(QStringLiteral("mnt"));
+    QDir().mkpath(mount);
+    QFile file(mount + QStringLiteral("/b.txt"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    rig.volumes = {TestDiscMountedAt(mount + QLatin1Char('/'))};
+    rig.Find(QStringLiteral("b.txt"));
+    ASSERT_EQ(s.resultModel->rowCount(), 1);
+    const QString catalogs = DefaultCatalogsFolder(rig.window->Services().documentsFolder);
+    const QString chosen = rig.dir.filePath(QStringLiteral("chosen"));
+    QDir().mkpath(chosen);
+    struct Case {
+        const char *name;
+        QString copyPath;
+        QString start;
+    } cases[] = {
+        {"the default, not made yet", catalogs, catalogs},
+        {"none set", QString(), mount},
+        {"a folder chosen before", chosen, chosen},
+        {"a folder chosen before and gone since", rig.dir.filePath(QStringLiteral("gone")), mount},
+    };
+    ASSERT_FALSE(QFileInfo::exists(catalogs));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        rig.window->Settings().copyPath = c.copyPath;
+        rig.dialogs.answers.clear(); // the folder dialog is cancelled
+        s.CopyResultToFolder();
+        ASSERT_FALSE(rig.dialogs.asked.isEmpty());
+        EXPECT_EQ(rig.dialogs.asked.last(),
+                  QStringLiteral("folder|Select the folder where you want to copy 'b.txt' to.|") + c.start);
+        EXPECT_TRUE(QFileInfo(c.start).isDir());
+        EXPECT_EQ(rig.window->Settings().copyPath, c.copyPath) << "a cancelled copy keeps the folder";
+    }
+    EXPECT_FALSE(QFileInfo::exists(rig.dir.filePath(QStringLiteral("gone"))));
 }
 
 // The texts a label shows each time it is painted.

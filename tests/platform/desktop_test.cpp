@@ -1,6 +1,11 @@
 #include "platform/desktop.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QUrl>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -36,4 +41,52 @@ TEST(Desktop, RecordingDesktopReplacesTheSystemOne)
     SetDesktop(nullptr);
     EXPECT_EQ(fake.calls, (QStringList{"Open /x", "ShowFolder /d"}));
     EXPECT_NE(&CurrentDesktop(), &fake);
+}
+
+// Without a file manager on the session bus, showing a folder falls back on
+// xdg-open, which starts (and so "succeeds") even when no program takes
+// folders: the answer must then be false so that the user is told.
+TEST(Desktop, ShowingAFolderOrPropertiesWithoutAFileManagerIsNoSuccess)
+{
+    static int argc = 1;
+    static char name[] = "desktop_test";
+    static char *argv[] = {name, nullptr};
+    std::unique_ptr<QCoreApplication> app;
+    if (!QCoreApplication::instance())
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    QTemporaryDir bin;
+    ASSERT_TRUE(bin.isValid());
+    const QString opened = bin.filePath(QStringLiteral("opened"));
+    const auto script = [&](const char *file, const QByteArray &body) {
+        QFile f(bin.filePath(QLatin1String(file)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\n" + body);
+        f.close();
+        f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    const QByteArray oldPath = qgetenv("PATH");
+    const QByteArray oldBus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ":/usr/bin:/bin");
+    // No file manager answers: the bus is not there.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + QFile::encodeName(bin.filePath(QStringLiteral("no-bus"))));
+    script("xdg-open", "touch '" + QFile::encodeName(opened) + "'\nexit 3\n");
+    struct Case {
+        const char *name;
+        QByteArray folderHandler; // what xdg-mime names for folders
+        bool shown;
+    } cases[] = {
+        {"no program takes folders", "", false},
+        {"a program takes folders", "echo files.desktop\n", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        script("xdg-mime", c.folderHandler);
+        EXPECT_EQ(CurrentDesktop().ShowFolder(bin.path()), c.shown);
+        EXPECT_FALSE(CurrentDesktop().ShowProperties(bin.path()));
+    }
+    qputenv("PATH", oldPath);
+    if (oldBus.isNull())
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    else
+        qputenv("DBUS_SESSION_BUS_ADDRESS", oldBus);
 }
