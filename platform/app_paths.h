@@ -7,7 +7,10 @@
 //
 // Temporary files go to one private folder per process, created on first use
 // with an unpredictable name and mode 0700, and removed (that folder only) at
-// exit, so two running instances never touch each other's files.
+// exit, so two running instances never touch each other's files.  Each folder
+// names its process (id, start time and boot) in a small file, so that the
+// folders of programs that were killed or crashed are removed by the next
+// program that makes its own.
 #pragma once
 
 #include <QString>
@@ -37,5 +40,14 @@ QString PrivateTempFolder();
 
 // Removes the private temporary folder now (also done at exit).
 void RemovePrivateTempFolder();
+
+// Writes into folder the file that names this process as its owner.
+bool MarkTempFolderOwner(const QString &folder);
+
+// Removes from root the private temporary folders ("tamso-XXXXXX") of this
+// user whose process has ended.  A folder of another user, of a running
+// process, without an owner file (one being made, or of an older version)
+// or reached through a link is left alone.  Returns how many went.
+int RemoveStaleTempFolders(const QString &root);
 
 } // namespace tamso
