@@ -87,9 +87,18 @@ QByteArray ThumbnailMaker::EncodeThumbnail(const QImage &picture) const
 {
     if (picture.isNull())
         return {};
+    // A JPEG has no transparency: the see-through parts of a picture (PNG,
+    // GIF) would come out black, so the picture is laid on white.
+    QImage opaque = picture;
+    if (picture.hasAlphaChannel()) {
+        opaque = QImage(picture.size(), QImage::Format_RGB32);
+        opaque.fill(Qt::white);
+        QPainter painter(&opaque);
+        painter.drawImage(0, 0, picture);
+    }
     cJPG encoder;
     encoder.SetQuality(ThumbnailJpegQuality(m_settings.thumbQuality));
-    if (encoder.SampleImage(picture, picture.width(), picture.height(), 0, 0) != 0)
+    if (encoder.SampleImage(opaque, opaque.width(), opaque.height(), 0, 0) != 0)
         return {};
     return encoder.Encode();
 }

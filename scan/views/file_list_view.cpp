@@ -1,10 +1,15 @@
 #include "scan/views/file_list_view.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QItemSelectionModel>
 #include <QListView>
+#include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
+#include <QToolTip>
 #include <QTreeView>
 
 #include <algorithm>
@@ -12,8 +17,35 @@
 
 namespace tamso {
 
+QString NameUnderPicture(const QString &name, const QFont &font, int width)
+{
+    const QFontMetrics metrics(font);
+    if (width <= 0 || metrics.horizontalAdvance(name) <= width)
+        return name;
+    QTextLayout layout(name, font);
+    QTextOption wrap;
+    wrap.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(wrap);
+    QStringList lines;
+    int firstEnd = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid() && lines.size() < 3; line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (lines.isEmpty())
+            firstEnd = line.textStart() + line.textLength();
+        lines << name.mid(line.textStart(), line.textLength()).trimmed();
+    }
+    layout.endLayout();
+    if (lines.size() <= 2)
+        return lines.join(QChar::LineSeparator);
+    // Longer than two lines: the start on the first and the end on the
+    // second, the middle left out.
+    return lines.front() + QChar::LineSeparator + metrics.elidedText(name.mid(firstEnd).trimmed(), Qt::ElideLeft, width);
+}
+
 // The item delegate of the icon views: one size for every item when it is
-// given.
+// given; under a picture the name takes two lines and keeps its end, and
+// the tip holds the whole name.
 class UniformItemDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -22,6 +54,37 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         return uniform.isValid() ? uniform : QStyledItemDelegate::sizeHint(option, index);
+    }
+
+    bool helpEvent(QHelpEvent *event, QAbstractItemView *view, const QStyleOptionViewItem &option,
+                   const QModelIndex &index) override
+    {
+        if (event->type() == QEvent::ToolTip && index.isValid() && UnderPicture(option)
+            && index.data(Qt::ToolTipRole).isNull()) {
+            QToolTip::showText(event->globalPos(), index.data(Qt::DisplayRole).toString(), view,
+                               view->visualRect(index));
+            return true;
+        }
+        return QStyledItemDelegate::helpEvent(event, view, option, index);
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!UnderPicture(*option) || option->text.isEmpty())
+            return;
+        const QWidget *widget = option->widget;
+        const QStyle *style = widget ? widget->style() : QApplication::style();
+        // The room the style leaves for the text inside the item.
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        option->text = NameUnderPicture(option->text, option->font, option->rect.width() - 2 * margin - 2);
+    }
+
+private:
+    static bool UnderPicture(const QStyleOptionViewItem &option)
+    {
+        return option.decorationPosition == QStyleOptionViewItem::Top;
     }
 };
 

@@ -33,6 +33,12 @@ namespace tamso {
 // out measured text only, and the pictures of the names then overlapped.
 // Every cell is therefore at least as high as the row's name with its
 // picture.
+// The name shown under a picture (Icons, Thumbnails) in width pixels: on
+// one line, or broken over two between words or anywhere; a name longer
+// still keeps its start on the first line and its end on the second, the
+// middle left out, so that names alike but for their end stay apart.
+QString NameUnderPicture(const QString &name, const QFont &font, int width);
+
 class ReportItemDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;

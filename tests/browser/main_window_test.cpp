@@ -680,7 +680,7 @@ TEST(MainWindow, ModeChangesKeepTheSelectedEntryAndDetailsShowTheSortOrder)
     EXPECT_EQ(w.listModel->CellText(w.ListView1->SelectionModel()->currentIndex().row(), 0), QStringLiteral("Photos"));
 }
 
-TEST(MainWindow, EveryMenuCommandTheHelpPagesNameIsInItsMenu)
+TEST(MainWindow, EveryMenuCommandTheHelpPagesAndTheReadmeNameIsInItsMenu)
 {
     MainRig rig;
     MainMenus &menus = rig.window->Menus();
@@ -689,15 +689,9 @@ TEST(MainWindow, EveryMenuCommandTheHelpPagesNameIsInItsMenu)
         for (QAction *item : menu->actions())
             if (!item->isSeparator())
                 captions[MainMenus::CleanCaption(menu->title())] << MainMenus::CleanCaption(item->text());
-    QDirIterator pages(QStringLiteral(TAMSO_SOURCE_DIR "/resources/help"), {QStringLiteral("*.htm")}, QDir::Files,
-                       QDirIterator::Subdirectories);
+    // "Menu > Item": the words after the arrow begin with an item of that menu.
     int named = 0;
-    while (pages.hasNext()) {
-        QFile page(pages.next());
-        ASSERT_TRUE(page.open(QIODevice::ReadOnly));
-        const QString text = QString::fromUtf8(page.readAll()).simplified();
-        // "Menu &gt; Item": the words after the arrow begin with an item of that menu.
-        static const QRegularExpression path(QStringLiteral("(\\w+) &gt; "));
+    const auto check = [&](const QString &fileName, const QString &text, const QRegularExpression &path) {
         for (auto match = path.globalMatch(text); match.hasNext();) {
             const QRegularExpressionMatch m = match.next();
             ++named;
@@ -705,11 +699,28 @@ TEST(MainWindow, EveryMenuCommandTheHelpPagesNameIsInItsMenu)
             bool found = false;
             for (const QString &caption : captions.value(m.captured(1)))
                 found = found || (!caption.isEmpty() && rest.startsWith(caption));
-            EXPECT_TRUE(found) << page.fileName().toStdString() << ": " << m.captured(1).toStdString() << " > "
+            EXPECT_TRUE(found) << fileName.toStdString() << ": " << m.captured(1).toStdString() << " > "
                                << rest.left(30).toStdString();
         }
+    };
+    const auto read = [](const QString &fileName) {
+        QFile file(fileName);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << fileName.toStdString();
+        return QString::fromUtf8(file.readAll()).simplified();
+    };
+    QDirIterator pages(QStringLiteral(TAMSO_SOURCE_DIR "/resources/help"), {QStringLiteral("*.htm")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (pages.hasNext()) {
+        const QString page = pages.next();
+        check(page, read(page), QRegularExpression(QStringLiteral("(\\w+) &gt; ")));
     }
-    EXPECT_GT(named, 0);
+    const int inPages = named;
+    EXPECT_GT(inPages, 0);
+    // The README writes the arrow plainly; a capital on both sides tells a
+    // menu path from a shell redirection.
+    check(QStringLiteral("README.md"), read(QStringLiteral(TAMSO_SOURCE_DIR "/README.md")),
+          QRegularExpression(QStringLiteral("\\b([A-Z]\\w+) > (?=[A-Z])")));
+    EXPECT_GT(named, inPages) << "the README names menu paths";
 }
 
 TEST(MainWindow, DeepAndLongFolderNamesInTheTreeAreNotCut)

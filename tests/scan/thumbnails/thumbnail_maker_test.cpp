@@ -194,6 +194,48 @@ TEST(ThumbnailMaker, DrawsPerDriveTypeAndMode)
     EXPECT_EQ(tile.pixel(64, 64), qRgb(10, 20, 30));
 }
 
+// A JPEG keeps no transparency: the see-through parts of a PNG or a GIF
+// are stored white, as the pictures are seen on a page, not black.
+TEST(ThumbnailMaker, TransparentPicturesAreStoredOnWhite)
+{
+    QTemporaryDir dir;
+    QImage half(64, 32, QImage::Format_ARGB32);
+    half.fill(qRgba(0, 0, 0, 0));
+    for (int y = 0; y < 32; ++y)
+        for (int x = 32; x < 64; ++x)
+            half.setPixel(x, y, qRgba(255, 0, 0, 255));
+    const QString png = dir.filePath(QStringLiteral("half.png"));
+    ASSERT_TRUE(half.save(png));
+    // A 1 x 1 GIF whose only pixel is its transparent colour, black in the
+    // palette.
+    const QString gif = WriteFile(dir, "clear.gif", QByteArray::fromBase64(
+        "R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7"));
+    struct Case {
+        const char *name;
+        QString path;
+        QPoint clear;  // a see-through pixel
+        QPoint opaque; // a drawn one (-1: none)
+        QRgb drawn;
+    } cases[] = {
+        {"png", png, {8, 16}, {56, 16}, qRgb(255, 0, 0)},
+        {"gif", gif, {0, 0}, {-1, -1}, 0},
+    };
+    OpenCatalogState state;
+    ThumbnailMaker maker(state, ThumbnailSettings{2, drive_types::kLocal, QColor(Qt::white)}, nullptr);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage drawn = maker.DrawThumbnail(c.path, true);
+        ASSERT_FALSE(drawn.isNull());
+        ASSERT_TRUE(drawn.hasAlphaChannel()) << "the fixture is see-through";
+        const QImage stored = QImage::fromData(maker.EncodeThumbnail(drawn), "JPG");
+        ASSERT_FALSE(stored.isNull());
+        EXPECT_TRUE(Near(stored.pixel(c.clear), qRgb(255, 255, 255))) << std::hex << stored.pixel(c.clear);
+        if (c.opaque.x() >= 0) {
+            EXPECT_TRUE(Near(stored.pixel(c.opaque), c.drawn)) << std::hex << stored.pixel(c.opaque);
+        }
+    }
+}
+
 TEST(ThumbnailMaker, VideosGetAFrameExceptOnDiscs)
 {
     QTemporaryDir dir;
