@@ -75,8 +75,9 @@ void BM_SaveResults(benchmark::State &state)
     QTemporaryDir temp;
     const QString path = temp.path() + QStringLiteral("/results.") + QLatin1String(extension);
     LogHeaderContext context;
+    const std::vector<SearchResultRow> &rows = Found(); // found before the clock starts
     for (auto _ : state) {
-        if (!SaveSearchResults(path, Columns(), Found(), context))
+        if (!SaveSearchResults(path, Columns(), rows, context))
             state.SkipWithError("not saved");
     }
     // The rate to hold beside the CSV export's (export_bench prints it).

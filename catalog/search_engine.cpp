@@ -894,7 +894,9 @@ QString CsvField(const QString &field, QChar separator)
 // shares is made once.  Anything else takes SearchResultCell's way.
 class SearchResultsWriter {
 public:
-    enum class Key { Name, Size, Date, Path, Catalog, Volume, Comment, Title, Artist, Album, Dimensions, Duration, Other };
+    enum class Key {
+        Name, Size, Date, Path, Catalog, Volume, Comment, PictureDate, Title, Artist, Album, Dimensions, Duration, Other
+    };
 
     explicit SearchResultsWriter(const QLocale &locale) : m_locale(locale)
     {
@@ -917,7 +919,7 @@ public:
             Key key;
         } keys[] = {{"name", Key::Name},       {"size", Key::Size},         {"date", Key::Date},
                     {"path", Key::Path},       {"catalog", Key::Catalog},   {"volume", Key::Volume},
-                    {"comment", Key::Comment}, {"title", Key::Title},       {"artis", Key::Artist},
+                    {"comment", Key::Comment}, {"datepic", Key::PictureDate}, {"title", Key::Title},       {"artis", Key::Artist},
                     {"album", Key::Album},     {"dimensions", Key::Dimensions}, {"duration", Key::Duration}};
         for (const auto &k : keys) {
             const QLatin1String name(k.name);
@@ -956,11 +958,11 @@ public:
         case Key::Title: Stored(out, row.StoredText(6), hits.windows1252); return;
         case Key::Artist: Stored(out, row.StoredText(7), hits.windows1252); return;
         case Key::Album: Stored(out, row.StoredText(8), hits.windows1252); return;
-        case Key::Other:
-            if (keyText.compare(QLatin1String("datepic"), Qt::CaseInsensitive) == 0 && row.StoredText(3).empty())
-                return; // most files have no picture date
-            AppendText(out, SearchResultCell(row, keyText, m_locale));
+        case Key::PictureDate:
+            if (!PictureDate(out, row.StoredText(3)))
+                AppendText(out, SearchResultCell(row, keyText, m_locale));
             return;
+        case Key::Other: AppendText(out, SearchResultCell(row, keyText, m_locale)); return;
         }
     }
 
@@ -1040,8 +1042,12 @@ private:
     {
         QDate day;
         QTime time;
-        if (!OleDateParts(oleDate, day, time))
-            return;
+        if (OleDateParts(oleDate, day, time))
+            DayAndTime(out, day, time);
+    }
+
+    void DayAndTime(QByteArray &out, const QDate &day, const QTime &time)
+    {
         if (m_days.size() > 100000)
             m_days.clear();
         auto found = m_days.constFind(day.toJulianDay());
@@ -1057,6 +1063,54 @@ private:
         if (clock.isEmpty())
             clock = m_locale.toString(time, m_timeFormat).toUtf8();
         out += clock;
+    }
+
+    // The picture date cell of the scan's own forms, as SearchResultCell
+    // makes it, from kept day and time texts.  False for any other text,
+    // and on a day whose clock is changed (there the date and time are
+    // made through the local time, as the cell does).
+    bool PictureDate(QByteArray &out, std::string_view text)
+    {
+        auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+        while (!text.empty() && space(text.front()))
+            text.remove_prefix(1);
+        while (!text.empty() && space(text.back()))
+            text.remove_suffix(1);
+        if (text.empty())
+            return true; // most files have none
+        if (text.size() != 19)
+            return false;
+        const char separator = text[4];
+        if ((separator != '/' && separator != ':' && separator != '-') || text[7] != separator || text[10] != ' '
+            || text[13] != ':' || text[16] != ':')
+            return false;
+        auto number = [&](int at, int digits, int *value) {
+            *value = 0;
+            for (int i = at; i < at + digits; ++i) {
+                if (text[i] < '0' || text[i] > '9')
+                    return false;
+                *value = *value * 10 + (text[i] - '0');
+            }
+            return true;
+        };
+        int year, month, day, hour, minute, second;
+        if (!number(0, 4, &year) || !number(5, 2, &month) || !number(8, 2, &day) || !number(11, 2, &hour)
+            || !number(14, 2, &minute) || !number(17, 2, &second))
+            return false;
+        const QDate date(year, month, day);
+        const QTime time(hour, minute, second);
+        if (!date.isValid() || !time.isValid())
+            return true; // no date: an empty cell
+        auto steady = m_steadyDays.constFind(date.toJulianDay());
+        if (steady == m_steadyDays.constEnd()) {
+            const QTime noon(12, 0);
+            steady = m_steadyDays.insert(date.toJulianDay(), QDateTime(date.addDays(-1), noon).offsetFromUtc()
+                                                                 == QDateTime(date.addDays(1), noon).offsetFromUtc());
+        }
+        if (!*steady)
+            return false;
+        DayAndTime(out, date, time);
+        return true;
     }
 
     // The folder of a file row; rows of one folder follow each other.
@@ -1075,6 +1129,7 @@ private:
     bool m_threes = false;
     QString m_timeFormat;
     QHash<qint64, QByteArray> m_days;
+    QHash<qint64, bool> m_steadyDays; // days without a change of the clock
     std::vector<QByteArray> m_times; // by second of the day
     const SearchHits *m_catalogOf = nullptr;
     QByteArray m_catalog, m_volume;

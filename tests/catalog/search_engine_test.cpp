@@ -540,6 +540,8 @@ TEST(SearchEngine, SavedResultsHoldTheCellsAsShown)
     more.files[1].title = QString::fromUtf8("Ünïcode title");
     more.files[1].album = QStringLiteral("A\nB");
     more.files[2].pictureDate = QStringLiteral("not a date");
+    more.files[3].pictureDate = QStringLiteral(" 2019/02/29 10:00:00 "); // no such day
+    more.files[4].pictureDate = QStringLiteral("2020-02-29 00:00:00\t");
     record.folders.push_back(more);
     UpdateHeaderCounts(record);
 
