@@ -559,7 +559,7 @@ struct CatalogBlocks {
     qint64 thumbnailBytes = 0;
     qint64 thumbnailAt = 0;
     // Read the stream whole and expand it in one call (faster; the stream
-    // is then held beside the body), rather than a piece at a time.
+    // is then held beside the body), rather than a block at a time.
     bool wholeStream = false;
 };
 

@@ -890,7 +890,7 @@ QString CsvField(const QString &field, QChar separator)
 // Writes the cells of saved rows as UTF-8, the same bytes as encoding
 // SearchResultCell's text, without making a text of most cells: stored
 // texts go out as the bytes they are (the search checked them), sizes and
-// dates are put together from kept pieces, and what a catalog or a folder
+// dates are put together from kept texts, and what a catalog or a folder
 // shares is made once.  Anything else takes SearchResultCell's way.
 class SearchResultsWriter {
 public:
