@@ -2,6 +2,12 @@
 
 #include <QFile>
 
+#include <libdeflate.h>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -13,25 +19,6 @@
 namespace tamso::dupe {
 
 namespace {
-
-// Slicing-by-8: table k gives the effect of a byte followed by k zero bytes,
-// so eight bytes are folded in with eight independent lookups.
-using Crc32Tables = std::array<std::array<uint32_t, 256>, 8>;
-
-constexpr Crc32Tables MakeCrc32Tables()
-{
-    Crc32Tables t{};
-    for (uint32_t i = 0; i < 256; ++i) {
-        uint32_t c = i;
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) ? (c >> 1) ^ 0xEDB88320u : c >> 1;
-        t[0][i] = c;
-    }
-    for (uint32_t i = 0; i < 256; ++i)
-        for (int k = 1; k < 8; ++k)
-            t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
-    return t;
-}
 
 constexpr std::array<uint16_t, 256> MakeCrc16Table()
 {
@@ -47,31 +34,108 @@ constexpr std::array<uint16_t, 256> MakeCrc16Table()
     return t;
 }
 
-constexpr Crc32Tables kCrc32 = MakeCrc32Tables();
 constexpr std::array<uint16_t, 256> kCrc16 = MakeCrc16Table();
 
-static_assert(kCrc32[0][1] == 0x77073096u && kCrc32[0][255] == 0x2D02EF8Du);
-
 constexpr size_t kBlock = 1 << 20;
+
+// The running register through libdeflate, which folds the bytes 16 at a
+// time with the processor's carry-less multiply where there is one (several
+// times the speed of table lookups).  It keeps its register complemented,
+// as zlib's crc32() does.
+uint32_t LibdeflateUpdate(uint32_t reg, const uint8_t *p, size_t n)
+{
+    return ~uint32_t(libdeflate_crc32(~reg, p, n));
+}
+
+#if defined(__x86_64__)
+// x^n modulo the CRC-32 polynomial, bit-reflected as the register is.
+constexpr uint64_t XPowerModP(int n)
+{
+    uint64_t v = 1;
+    for (int i = 0; i < n; ++i) {
+        v <<= 1;
+        if (v >> 32)
+            v ^= 0x104C11DB7ull;
+    }
+    uint64_t reflected = 0;
+    for (int i = 0; i < 32; ++i)
+        if (v & (uint64_t(1) << i))
+            reflected |= uint64_t(1) << (31 - i);
+    return reflected;
+}
+static_assert(XPowerModP(95) == 0xCCAA009Eu && XPowerModP(159) == 0xAE689191u);
+
+// The multipliers that carry a 16-byte lane `bits` bits further on: the
+// lane's first eight bytes are its high powers (x^64 above its last eight),
+// and a 64 x 32-bit carry-less product lands 33 places up.
+constexpr uint64_t kFoldLow(int bits) { return XPowerModP(bits + 64 - 33); }
+constexpr uint64_t kFoldHigh(int bits) { return XPowerModP(bits - 33); }
+
+// Where the processor multiplies four lanes at once (VPCLMULQDQ on 256-bit
+// registers): 128 bytes a round in four registers, folded together at the
+// end into one lane, whose 16 bytes, with the bytes after the last whole
+// round, go through the plain step from a zero register.  n >= 256.
+#define TAMSO_WIDE __attribute__((target("avx2,pclmul,vpclmulqdq")))
+
+TAMSO_WIDE inline __m256i Load(const uint8_t *at)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at));
+}
+
+// into + from carried forward by the distance k is made for.
+TAMSO_WIDE inline __m256i Fold(__m256i from, __m256i into, __m256i k)
+{
+    into = _mm256_xor_si256(into, _mm256_clmulepi64_epi128(from, k, 0x00));
+    return _mm256_xor_si256(into, _mm256_clmulepi64_epi128(from, k, 0x11));
+}
+
+TAMSO_WIDE uint32_t WideUpdate(uint32_t reg, const uint8_t *p, size_t n)
+{
+    const __m256i k1024 = _mm256_set_epi64x(kFoldHigh(1024), kFoldLow(1024), kFoldHigh(1024), kFoldLow(1024));
+    const __m256i k256 = _mm256_set_epi64x(kFoldHigh(256), kFoldLow(256), kFoldHigh(256), kFoldLow(256));
+    // The register meets the first four bytes; from there on the register
+    // is the lanes themselves.
+    __m256i a0 = _mm256_xor_si256(Load(p), _mm256_set_epi32(0, 0, 0, 0, 0, 0, 0, int(reg)));
+    __m256i a1 = Load(p + 32), a2 = Load(p + 64), a3 = Load(p + 96);
+    p += 128;
+    n -= 128;
+    for (; n >= 128; p += 128, n -= 128) {
+        a0 = Fold(a0, Load(p), k1024);
+        a1 = Fold(a1, Load(p + 32), k1024);
+        a2 = Fold(a2, Load(p + 64), k1024);
+        a3 = Fold(a3, Load(p + 96), k1024);
+    }
+    a1 = Fold(a0, a1, k256);
+    a2 = Fold(a1, a2, k256);
+    a3 = Fold(a2, a3, k256);
+    const __m128i k128 = _mm_set_epi64x(kFoldHigh(128), kFoldLow(128));
+    const __m128i first = _mm256_castsi256_si128(a3);
+    __m128i last = _mm256_extracti128_si256(a3, 1);
+    last = _mm_xor_si128(last, _mm_clmulepi64_si128(first, k128, 0x00));
+    last = _mm_xor_si128(last, _mm_clmulepi64_si128(first, k128, 0x11));
+    alignas(16) uint8_t lane[16];
+    _mm_store_si128(reinterpret_cast<__m128i *>(lane), last);
+    return LibdeflateUpdate(LibdeflateUpdate(0, lane, sizeof lane), p, n);
+}
+
+bool HasWideMultiply()
+{
+    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("pclmul") &&
+                            __builtin_cpu_supports("vpclmulqdq");
+    return has;
+}
+#undef TAMSO_WIDE
+#endif
 
 } // namespace
 
 uint32_t Crc32Update(uint32_t reg, const uint8_t *p, size_t n)
 {
-    while (n >= 8) {
-        uint32_t lo, hi;
-        std::memcpy(&lo, p, 4);
-        std::memcpy(&hi, p + 4, 4);
-        lo ^= reg; // little-endian: the register meets the first four bytes
-        reg = kCrc32[7][lo & 0xFF] ^ kCrc32[6][(lo >> 8) & 0xFF] ^ kCrc32[5][(lo >> 16) & 0xFF] ^
-              kCrc32[4][lo >> 24] ^ kCrc32[3][hi & 0xFF] ^ kCrc32[2][(hi >> 8) & 0xFF] ^
-              kCrc32[1][(hi >> 16) & 0xFF] ^ kCrc32[0][hi >> 24];
-        p += 8;
-        n -= 8;
-    }
-    while (n--)
-        reg = (reg >> 8) ^ kCrc32[0][(reg ^ *p++) & 0xFF];
-    return reg;
+#if defined(__x86_64__)
+    if (n >= 256 && HasWideMultiply())
+        return WideUpdate(reg, p, n);
+#endif
+    return LibdeflateUpdate(reg, p, n);
 }
 
 void cCRC::SetAlgorithm(int algorithm)

@@ -57,7 +57,7 @@ private:
 };
 
 // The raw CRC-32 step over a block: reg is the running register (start
-// 0xFFFFFFFF, complement at the end).  Eight bytes at a time.
+// 0xFFFFFFFF, complement at the end).
 uint32_t Crc32Update(uint32_t reg, const uint8_t *data, size_t size);
 
 } // namespace tamso::dupe

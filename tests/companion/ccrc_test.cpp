@@ -8,8 +8,10 @@
 #include <zlib.h>
 
 #include <random>
+#include <vector>
 
 using tamso::dupe::cCRC;
+using tamso::dupe::Crc32Update;
 
 TEST(cCRC, CheckValues)
 {
@@ -79,6 +81,40 @@ TEST(cCRC, PiecesEqualOneCallAndZlib)
         }
         EXPECT_EQ(uint32_t(crc.Value()), uint32_t(crc32(0, data.data(), uInt(data.size()))));
     }
+}
+
+// The register step folds long runs in wide strides and handles the ragged
+// head and tail of a block bytewise; every mix of start alignment and
+// length, resumed from a register mid-stream too, must give what a plain
+// bit-at-a-time CRC gives.
+TEST(cCRC, UpdateMatchesBitwiseAtEveryLengthAndAlignment)
+{
+    const auto bitwise = [](uint32_t reg, const uint8_t *p, size_t n) {
+        while (n--) {
+            reg ^= *p++;
+            for (int k = 0; k < 8; ++k)
+                reg = (reg & 1) ? (reg >> 1) ^ 0xEDB88320u : reg >> 1;
+        }
+        return reg;
+    };
+    std::vector<uint8_t> data((1 << 20) + 64);
+    std::mt19937 random(11);
+    for (auto &b : data)
+        b = uint8_t(random());
+    const size_t lengths[] = {0, 1, 3, 7, 8, 15, 16, 31, 32, 63, 64, 65, 127, 128, 129, 255, 256, 257,
+                              1000, 4095, 4096, 4097, 65536 + 5, 1 << 20};
+    for (size_t offset : {0, 1, 2, 3, 5, 8, 13, 16, 31}) {
+        for (size_t length : lengths) {
+            SCOPED_TRACE(testing::Message() << "offset " << offset << ", length " << length);
+            const uint8_t *p = data.data() + offset;
+            EXPECT_EQ(Crc32Update(0xFFFFFFFFu, p, length), bitwise(0xFFFFFFFFu, p, length));
+            EXPECT_EQ(Crc32Update(0x1234ABCDu, p, length), bitwise(0x1234ABCDu, p, length));
+        }
+    }
+    // The check value through the step itself (CheckValues goes through the
+    // class).
+    const char *check = "123456789";
+    EXPECT_EQ(~Crc32Update(0xFFFFFFFFu, reinterpret_cast<const uint8_t *>(check), 9), 0xCBF43926u);
 }
 
 TEST(cCRC, CalculateFiles)
