@@ -110,6 +110,24 @@ int FileHandle::Flush() const
     return error;
 }
 
+int FileHandle::StartWriting(qint64 offset, qint64 length) const
+{
+    if (fd_ < 0 || length <= 0)
+        return 0;
+    int error = 0;
+    while (::sync_file_range(fd_, offset, length, SYNC_FILE_RANGE_WRITE) != 0) {
+        error = errno;
+        if (error != EINTR)
+            break;
+        error = 0;
+    }
+    // As with Flush: a file that cannot be synced (a pipe, some file
+    // systems) is no failure here.
+    if (error == EINVAL || error == ESPIPE || error == EROFS || error == ENOTSUP || error == ENOSYS)
+        return 0;
+    return error;
+}
+
 int FileHandle::Close()
 {
     if (fd_ < 0)

@@ -48,6 +48,11 @@ public:
     // often known only here.
     int Flush() const;
 
+    // Starts writing length bytes from offset to the disc and returns
+    // without waiting for them (0, or the error the system reported).
+    // Flush still has to wait: only it tells that the bytes arrived.
+    int StartWriting(qint64 offset, qint64 length) const;
+
     // Closes the descriptor; returns the error close reported (0 when none
     // or when nothing was open).  Safe to call twice.
     int Close();

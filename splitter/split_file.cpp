@@ -72,7 +72,15 @@ QString SplitRun::ClosePart()
 {
     if (!part_.IsOpen())
         return QString();
-    const int error = part_.Close();
+    // A part is written only once its bytes are on the disc: the parts
+    // usually go to removable media, which the user takes away once told
+    // the split is complete, and a device may report that it could not
+    // store the bytes only now.  One wait a part: the chunks were handed to
+    // the device as they were written, so little is left to wait for.
+    int error = part_.Flush();
+    const int closeError = part_.Close();
+    if (error == 0)
+        error = closeError;
     if (error != 0) {
         partFinished_ = false;
         return Fail(error);
@@ -128,13 +136,12 @@ QString SplitRun::Run(const QString &destination)
             }
             break;
         }
-        // Every chunk is on the disc before the next is read: the parts
-        // usually go to removable media, which the user takes away once
-        // told the split is complete, and a device may report that it
-        // could not store the bytes only now.  Flushing chunk by chunk
-        // keeps each wait short, so the window stays responsive.
-        if (const int flushError = part_.Flush(); flushError != 0)
-            return Fail(flushError);
+        // The chunk goes to the device now rather than when the part is
+        // closed, without waiting for it: the writing keeps pace with the
+        // device, and the wait before the part is closed stays short, so
+        // the window stays responsive on a slow stick.
+        if (const int writeError = part_.StartWriting(inPart_, copied); writeError != 0)
+            return Fail(writeError);
         inPart_ += copied;
         if (inPart_ == partBytes_)
             partFinished_ = true;
