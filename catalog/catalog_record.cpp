@@ -262,6 +262,12 @@ void CatalogRecord::BeginAppending(const QString &rootPath)
     folders.Appendable().BeginAppending(rootPath);
 }
 
+void CatalogRecord::ReserveForAppending(std::size_t bytes, std::size_t fileCount, std::size_t folderCount)
+{
+    if (const CatalogStore *store = folders.Compact(); store && store->appending())
+        folders.Appendable().ReserveForAppending(bytes, fileCount, folderCount);
+}
+
 void CatalogRecord::AppendFolder(const QString &path, double date)
 {
     folders.Appendable().AppendFolder(path, date);

@@ -211,6 +211,9 @@ struct CatalogRecord {
     // Building by a scan, in depth-first pre-order: the root, then each
     // folder's files before its subfolders.
     void BeginAppending(const QString &rootPath);
+    // Room for what a scan that counted its tree is still to append (see
+    // CatalogStore::ReserveForAppending).
+    void ReserveForAppending(std::size_t bytes, std::size_t fileCount, std::size_t folderCount);
     void AppendFolder(const QString &path, double date);
     FileEntry &BeginFile();
     void CommitFile();

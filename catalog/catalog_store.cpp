@@ -7,6 +7,7 @@
 #include "platform/text_codec.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace tamso {
@@ -179,6 +180,20 @@ void CatalogStore::BeginAppending(const QString &rootPath)
     out.U32(0); // the folder count, stated when the scan is done
     out.I32(0);
     AppendFolder(rootPath, 0);
+}
+
+void CatalogStore::ReserveForAppending(std::size_t bytes, std::size_t files, std::size_t folders)
+{
+    if (!m_appending)
+        return;
+    // The body's offsets are 32-bit: a body that would not fit them is not
+    // reserved for (it fails as it always did).
+    const std::size_t body = static_cast<std::size_t>(m_body.size()) + bytes;
+    if (body <= UINT32_MAX)
+        m_body.reserve(static_cast<qsizetype>(body));
+    m_fileAt.reserve(m_fileAt.size() + files);
+    m_firstFile.reserve(m_firstFile.size() + folders);
+    m_folderAt.reserve(m_folderAt.size() + folders);
 }
 
 void CatalogStore::CloseFolder()

@@ -40,6 +40,12 @@ public:
     // --- building by a scan -------------------------------------------------
     // Starts an empty folder array whose root is rootPath.
     void BeginAppending(const QString &rootPath);
+    // Makes room for what is still to be appended, at most bytes more of
+    // body, files and folders more: a scan that counted its tree first
+    // grows the body once instead of copying it at every doubling.  Room
+    // that is never written costs no memory, and the rest is given back
+    // when the appending finishes.
+    void ReserveForAppending(std::size_t bytes, std::size_t files, std::size_t folders);
     // Closes the file array of the folder before and starts the next one.
     void AppendFolder(const QString &path, double date);
     // The file being filled: counted and readable at once, stored when

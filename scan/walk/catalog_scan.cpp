@@ -1,6 +1,7 @@
 #include "scan/walk/catalog_scan.h"
 
 #include "catalog/busy_state.h"
+#include "catalog/catalog_file.h"
 #include "common/services.h"
 #include "catalog/settings.h"
 #include "common/path_helpers.h"
@@ -199,6 +200,25 @@ bool PathFitsCatalog(const QString &path)
     if (static_cast<std::size_t>(path.size()) * 3 <= kMaxRecordTextBytes)
         return true;
     return static_cast<std::size_t>(path.toUtf8().size()) <= kMaxRecordTextBytes;
+}
+
+// At least as many bytes as text takes in the catalog's UTF-8: one a unit
+// for ASCII, three for any other (a pair of surrogates takes four).
+std::size_t StoredTextBound(QStringView text)
+{
+    std::size_t bytes = 0;
+    for (const QChar c : text)
+        bytes += c.unicode() < 0x80 ? 1 : 3;
+    return bytes;
+}
+
+// The length of StoredSizeText(bytes).
+std::size_t StoredSizeTextLength(uint64_t bytes)
+{
+    std::size_t digits = 1;
+    for (; bytes >= 10; bytes /= 10)
+        ++digits;
+    return digits + (digits - 1) / 3;
 }
 
 // A path of tens of thousands of characters as one line of the closing box:
@@ -608,8 +628,13 @@ void DataCollection::GetData(const QString &root)
         m_listings.clear();
         m_sinceUpdate.invalidate();
         m_counting = true;
+        m_counted = {};
         CountFiles(root, count, true);
         m_counting = false;
+        // The body is grown once to what the count found (more only when
+        // the readers add to it).
+        if (!Stopped())
+            catalog.record.ReserveForAppending(m_counted.bytes, m_counted.files, m_counted.folders);
 
         if (progress) {
             progress->SetProgressMax(double(count));
@@ -679,11 +704,21 @@ void DataCollection::CountIn(const QString &base, const OpenFolder &folder, int6
         QList<DirEntry> entries;
         ListDirectory(folder, &entries, &listing.problems, &listing.error);
         for (const DirEntry &e : entries) {
-            if (e.kind == DirEntry::Kind::Folder) {
-                if (!e.hidden || m_env.options.indexHidden)
+            const bool recorded = !e.hidden || m_env.options.indexHidden;
+            if (e.kind == DirEntry::Kind::Folder || e.kind == DirEntry::Kind::FolderLink) {
+                if (e.kind == DirEntry::Kind::Folder && recorded)
                     subfolders.append(e);
-            } else if (e.kind != DirEntry::Kind::FolderLink) {
+                if (recorded) {
+                    // Its path, date, no comment and its file array's head.
+                    m_counted.bytes += kMinFolderBytes + 8 + StoredTextBound(base) + StoredTextBound(e.name) + 1;
+                    ++m_counted.folders;
+                }
+            } else {
                 ++count; // hidden files too: the bar may stop short until the end
+                if (recorded) {
+                    m_counted.bytes += kMinFileBytes + StoredTextBound(e.name) + StoredSizeTextLength(e.size);
+                    ++m_counted.files;
+                }
             }
         }
         listing.Pack(entries);
@@ -740,6 +775,8 @@ void DataCollection::ScanIn(const QString &base, const OpenFolder &folder, int64
         Note(QStringLiteral("Not read"), problem.error, base + problem.name);
     QList<DirEntry> &entries = listing.entries;
 
+    const bool readersOn = AnyReaderOn(options);
+
     // Pass 1: the subfolders to record (links to folders are recorded, never
     // entered).
     QList<qsizetype> subfolders;
@@ -752,7 +789,6 @@ void DataCollection::ScanIn(const QString &base, const OpenFolder &folder, int64
     }
 
     // Pass 2: the files.
-    const bool readersOn = AnyReaderOn(options);
     Readers readers;
     for (DirEntry &e : entries) {
         ProgressTick(false);
@@ -815,8 +851,11 @@ void DataCollection::ScanIn(const QString &base, const OpenFolder &folder, int64
         if (!sub.nativeName.isEmpty())
             m_messages.append(QStringLiteral("Name not valid UTF-8, read as Windows-1252: ") + PathForMessage(path));
         if (sub.kind == DirEntry::Kind::Folder) {
+            // The count listed the folder already; only a reader, or a walk
+            // without the count's listings, needs it open again.
             OpenFolder child;
-            child.OpenChild(folder, sub);
+            if (readersOn || m_listings.empty())
+                child.OpenChild(folder, sub);
             ScanIn(path, child, counter);
         }
     }

@@ -183,6 +183,13 @@ private:
     // The listings the count made, in the order the walk needs them (both
     // go depth first in the same order), so every folder is read once.
     std::deque<Listing> m_listings;
+    // What the count found to be recorded: files, folders and at most how
+    // many bytes of catalog body they take (readers off).
+    struct Counted {
+        std::size_t files = 0;
+        std::size_t folders = 0;
+        std::size_t bytes = 0;
+    } m_counted;
     QStringList m_messages;
     bool m_lacking = false; // a message names something the catalog lacks
     QElapsedTimer m_sinceUpdate;
