@@ -8,7 +8,10 @@ given seed.
   make_dupe_tree.py --sizes ROOT COUNT SIZE[,SIZE...] [PAIRS]
       COUNT files whose sizes are taken in turn from the list (in bytes, or
       with a K or M suffix), so that many files share each size, and PAIRS
-      of them copied once more (default 5)."""
+      of them copied once more (default 5);
+  make_dupe_tree.py --tails ROOT COUNT SIZE TAIL
+      COUNT files of SIZE bytes, all the same but for their last TAIL bytes
+      (every file must be read to its end to tell them apart)."""
 import os
 import random
 import sys
@@ -35,7 +38,21 @@ def many_of_one_size(root, count, sizes, pairs):
         with open(os.path.join(folders[(k + 1) % len(folders)], "copy%03d.bin" % k), "wb") as out:
             out.write(data)
 
+def same_but_tails(root, count, size, tail):
+    rnd = random.Random(5678)
+    folders = [os.path.join(root, "d%02d" % a) for a in range(10)]
+    for f in folders:
+        os.makedirs(f, exist_ok=True)
+    head = rnd.randbytes(size - tail)
+    for i in range(count):
+        with open(os.path.join(folders[i % len(folders)], "t%05d.bin" % i), "wb") as out:
+            out.write(head)
+            out.write(rnd.randbytes(tail))
+
 def main():
+    if sys.argv[1] == "--tails":
+        same_but_tails(sys.argv[2], int(sys.argv[3]), parse_size(sys.argv[4]), parse_size(sys.argv[5]))
+        return
     if sys.argv[1] == "--sizes":
         many_of_one_size(sys.argv[2], int(sys.argv[3]), [parse_size(t) for t in sys.argv[4].split(",")],
                          int(sys.argv[5]) if len(sys.argv) > 5 else 5)
