@@ -156,10 +156,13 @@ private:
     template <typename T>
     void WriteLE(T v)
     {
-        char buf[sizeof(T)];
+        // Written in place: a catalog body is millions of these small
+        // fields, and QByteArray::append goes through its general insert.
+        const qsizetype at = m_out.size();
+        m_out.resize(at + static_cast<qsizetype>(sizeof(T)));
+        char *out = m_out.data() + at;
         for (std::size_t i = 0; i < sizeof(T); ++i)
-            buf[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-        m_out.append(buf, sizeof(T));
+            out[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
     }
 
     QByteArray &m_out;
