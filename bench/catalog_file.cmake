@@ -4,3 +4,7 @@ if(TARGET tamso_catalog)
   target_link_libraries(catalog_file_bench PRIVATE tamso_catalog ZLIB::ZLIB)
   set_target_properties(catalog_file_bench PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endif()
+# The anchor of compare_catalog.sh: zlib alone, without Qt.
+add_executable(bare_inflate ${CMAKE_CURRENT_SOURCE_DIR}/bare_inflate.cpp)
+target_link_libraries(bare_inflate PRIVATE ZLIB::ZLIB)
+set_target_properties(bare_inflate PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)

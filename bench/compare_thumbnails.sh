@@ -1,11 +1,12 @@
 #!/bin/sh
 # Makes 96-pixel thumbnails of generated 4000 x 3000 JPEG photos with our
 # thumbnail maker and with vipsthumbnail (Debian libvips-tools), side by
-# side under hyperfine, the page cache warm.
+# side, the two alternating round by round, the page cache warm.
 #
 #   bench/compare_thumbnails.sh [number of photos, default 50] [work folder]
 #
-# Prints pictures per second for both and the ratio of the times.
+# Prints the median and best time of each and the ratio of the medians
+# (target: at most 0.8x vipsthumbnail).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 tool=${BUILD_DIR:-$root/build}/bench/thumbnail_tool
@@ -27,17 +28,8 @@ while [ "$i" -le "$count" ]; do
 done
 cat "$work"/photos/*.jpg > /dev/null
 
-hyperfine --warmup 1 --runs "${RUNS:-5}" --export-json "$work/times.json" \
-  --prepare "rm -f $work/ours/*" \
-  --prepare "rm -f $work/vips/*" \
-  -n ours "$tool $work/ours $work/photos/*.jpg" \
-  -n vipsthumbnail "vipsthumbnail -s 96 -o $work/vips/%s.jpg $work/photos/*.jpg"
-
-python3 - "$work/times.json" "$count" <<'PY'
-import json, sys
-results = {r["command"]: r["mean"] for r in json.load(open(sys.argv[1]))["results"]}
-count = int(sys.argv[2])
-ours, vips = results["ours"], results["vipsthumbnail"]
-print(f"ours {count / ours:.1f} pictures/s, vipsthumbnail {count / vips:.1f} pictures/s, "
-      f"time ratio {ours / vips:.2f}x (target: at most 1.5x)")
-PY
+python3 "$root/bench/alternate.py" --runs "${RUNS:-5}" \
+  --prepare "rm -f $work/ours/* $work/vips/*" \
+  "ours" "$tool $work/ours $work/photos/*.jpg" \
+  "vipsthumbnail" "vipsthumbnail -s 96 -o $work/vips/%s.jpg $work/photos/*.jpg"
+echo "target: ours at most 0.8x vipsthumbnail"

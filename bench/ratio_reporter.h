@@ -1,5 +1,7 @@
 // Console output plus, at the end, the time ratio of each pair of
-// benchmarks named "<case>/ours" and "<case>/<reference>".
+// benchmarks named "<case>/ours" and "<case>/<reference>".  The ratio is of
+// wall times, what a user waits for: processor time leaves out the time a
+// side spends waiting for the disc or the kernel.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -18,12 +20,12 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs)
             if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                m_seconds[run.benchmark_name()] = run.GetAdjustedCPUTime();
+                m_seconds[run.benchmark_name()] = run.GetAdjustedRealTime();
     }
 
     void PrintRatios() const
     {
-        std::printf("\nratio = our CPU time / reference CPU time (below 1: we are faster)\n");
+        std::printf("\nratio = our wall time / reference wall time (below 1: we are faster)\n");
         for (const auto &[name, ours] : m_seconds) {
             const auto slash = name.rfind("/ours");
             if (slash == std::string::npos)

@@ -712,39 +712,44 @@ TEST_F(ScanTest, NamesThatAreNotUtf8KeepTheirWindowsReadingAndAreListed)
 
 // What a user without rights to parts of a disc gets: every folder and file
 // the scan could not read is named in its messages, and nothing it could not
-// read is recorded as if it had been read.
+// read is recorded as if it had been read.  With the readers off the walk
+// does not open the folders again, and says the same of them.
 void ExpectUnreadablePartsReported(const QString &root)
 {
-    ScanRig rig;
-    rig.scan.options.indexMp3 = true;
-    QString source = root;
-    DataCollection collection(rig.scan);
-    ASSERT_TRUE(collection.GetSource(source));
-    const CatalogRecord &record = rig.catalog.record;
-    QStringList paths;
-    for (const FolderEntry &f : record.folders)
-        paths << f.path.mid(root.size());
-    EXPECT_EQ(paths, QStringList({"/", "/listonly/", "/locked/", "/open/"}));
-    EXPECT_EQ(FindFolder(record, "/open/")->files.size(), 1u);
-    EXPECT_TRUE(FindFolder(record, "/locked/")->files.empty());
-    EXPECT_TRUE(FindFolder(record, "/listonly/")->files.empty());
-    ASSERT_NE(FindFile(record.folders[0], "song.mp3"), nullptr); // listed, its tags not read
+    for (const bool readers : {true, false}) {
+        SCOPED_TRACE(readers ? "readers on" : "readers off");
+        ScanRig rig;
+        rig.scan.options.indexMp3 = readers;
+        QString source = root;
+        DataCollection collection(rig.scan);
+        ASSERT_TRUE(collection.GetSource(source));
+        const CatalogRecord &record = rig.catalog.record;
+        QStringList paths;
+        for (const FolderEntry &f : record.folders)
+            paths << f.path.mid(root.size());
+        EXPECT_EQ(paths, QStringList({"/", "/listonly/", "/locked/", "/open/"}));
+        EXPECT_EQ(FindFolder(record, "/open/")->files.size(), 1u);
+        EXPECT_TRUE(FindFolder(record, "/locked/")->files.empty());
+        EXPECT_TRUE(FindFolder(record, "/listonly/")->files.empty());
+        ASSERT_NE(FindFile(record.folders[0], "song.mp3"), nullptr); // listed, its tags not read
 
-    const QStringList expected = {
-        "File not read (Permission denied): " + root + "/song.mp3",
-        "Not read (Permission denied): " + root + "/listonly/inner.txt",
-        "Folder not read (Permission denied): " + root + "/locked/",
-    };
-    EXPECT_EQ(collection.Messages(), expected);
-    EXPECT_TRUE(collection.Lacking());
-    ASSERT_EQ(rig.prompts.messages.size(), 1);
-    EXPECT_TRUE(rig.prompts.messages[0].startsWith("The scan could not read everything; the catalog lacks what is listed here."));
-    for (const QString &line : expected)
-        EXPECT_TRUE(rig.prompts.messages[0].contains(line)) << line.toStdString();
+        QStringList expected = {
+            "Not read (Permission denied): " + root + "/listonly/inner.txt",
+            "Folder not read (Permission denied): " + root + "/locked/",
+        };
+        if (readers)
+            expected.prepend("File not read (Permission denied): " + root + "/song.mp3");
+        EXPECT_EQ(collection.Messages(), expected);
+        EXPECT_TRUE(collection.Lacking());
+        ASSERT_EQ(rig.prompts.messages.size(), 1);
+        EXPECT_TRUE(rig.prompts.messages[0].startsWith("The scan could not read everything; the catalog lacks what is listed here."));
+        for (const QString &line : expected)
+            EXPECT_TRUE(rig.prompts.messages[0].contains(line)) << line.toStdString();
+    }
 
     // A root that cannot be read: no empty catalog passed off as the disc.
     ScanRig other;
-    source = root + "/locked";
+    QString source = root + "/locked";
     DataCollection lockedRoot(other.scan);
     ASSERT_TRUE(lockedRoot.GetSource(source));
     EXPECT_EQ(lockedRoot.Messages(), QStringList{"Folder not read (Permission denied): " + root + "/locked/"});
