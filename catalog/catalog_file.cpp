@@ -166,23 +166,98 @@ bool ParseRecord(const QByteArray &bytes, int64_t thumbnailBytes, CatalogRecord 
 
 // --- writing -------------------------------------------------------------
 
-void WriteHeader(ByteWriter &out, const CatalogHeader &h, double fileCount,
-                 double lastFolderIndex)
+// Writes the texts of one catalog: UTF-8, or Windows-1252 for a catalog
+// kept in that code page.  In Windows-1252 it notes a text the code page
+// cannot hold, and whether some text is no UTF-8 once written: only then
+// does a reader take the texts for Windows-1252 again (a file of such texts
+// that all happen to be valid UTF-8 would read back as other characters).
+class CatalogTextWriter {
+public:
+    explicit CatalogTextWriter(bool windows1252) : m_windows1252(windows1252) {}
+
+    void operator()(ByteWriter &out, const QString &text)
+    {
+        if (!m_windows1252) {
+            WriteRecordText(out, text);
+            return;
+        }
+        const QByteArray encoded = EncodeWindows1252(text);
+        if (encoded.size() > static_cast<qsizetype>(kMaxRecordTextBytes)
+            || DecodeWindows1252(encoded.toStdString()) != text)
+            m_fits = false;
+        if (!m_readsAsWindows1252
+            && !IsValidUtf8(std::string_view(encoded.constData(), static_cast<std::size_t>(encoded.size()))))
+            m_readsAsWindows1252 = true;
+        out.U16(static_cast<uint16_t>(std::min(encoded.size(), static_cast<qsizetype>(kMaxRecordTextBytes))));
+        out.Bytes(encoded.left(static_cast<qsizetype>(kMaxRecordTextBytes)));
+    }
+
+    // What was written reads back as it was meant.
+    bool ReadsBack() const { return !m_windows1252 || (m_fits && m_readsAsWindows1252); }
+
+private:
+    bool m_windows1252;
+    bool m_fits = true;
+    bool m_readsAsWindows1252 = false;
+};
+
+void WriteHeader(ByteWriter &out, const CatalogHeader &h, double fileCount, double lastFolderIndex,
+                 CatalogTextWriter &text)
 {
     out.I32(h.driveType);
-    WriteRecordText(out, h.fileSystem);
-    WriteRecordText(out, h.volumeLabel);
-    WriteRecordText(out, h.volumeName);
-    WriteRecordText(out, h.serialNumber);
-    WriteRecordText(out, h.diskSpace);
-    WriteRecordText(out, h.usedSpace);
-    WriteRecordText(out, h.freeSpace);
+    text(out, h.fileSystem);
+    text(out, h.volumeLabel);
+    text(out, h.volumeName);
+    text(out, h.serialNumber);
+    text(out, h.diskSpace);
+    text(out, h.usedSpace);
+    text(out, h.freeSpace);
     out.F64(fileCount);
     out.F64(lastFolderIndex);
-    WriteRecordText(out, h.description);
+    text(out, h.description);
     const QByteArray password = h.password.left(static_cast<qsizetype>(kMaxRecordTextBytes));
     out.U16(static_cast<uint16_t>(password.size()));
     out.Bytes(password);
+}
+
+void WriteHeader(ByteWriter &out, const CatalogHeader &h, double fileCount, double lastFolderIndex)
+{
+    CatalogTextWriter utf8(false);
+    WriteHeader(out, h, fileCount, lastFolderIndex, utf8);
+}
+
+// The file count of a header, as written and as read: the files of the
+// folder array, or more where the header counts files the catalog does not
+// hold (an import of the oldest format counts the files it found no folder
+// for, and the Windows program keeps such a count).  Never fewer than the
+// array holds, nor a count that is no whole number of files.
+double HeaderFileCount(const CatalogHeader &h, int64_t arrayFiles)
+{
+    const double held = static_cast<double>(arrayFiles);
+    const double counted = h.fileCount;
+    if (!IsWholeNumber(counted) || counted <= held || counted > 9007199254740992.0)
+        return held;
+    return counted;
+}
+
+void WriteFileEntryFields(ByteWriter &out, const FileEntry &f, CatalogTextWriter &text)
+{
+    text(out, f.name);
+    text(out, f.size);
+    out.F64(WritableDate(f.date));
+    text(out, f.comment);
+    text(out, f.pictureDate);
+    text(out, f.dimensions);
+    text(out, f.duration);
+    text(out, f.title);
+    text(out, f.artist);
+    text(out, f.album);
+    WriteArrayHead(out, f.archiveEntries.size());
+    for (const ArchiveEntry &e : f.archiveEntries) {
+        text(out, e.path);
+        out.I64(BytesToCurrency(e.size));
+        out.F64(WritableDate(e.date));
+    }
 }
 
 bool Fail(CatalogFileStatus *status, CatalogFileError error, const QString &message)
@@ -243,7 +318,7 @@ QString CatalogFormatMessage(const QString &path)
 namespace {
 
 QByteArray SerialiseFolders(const CatalogHeader &header, const std::vector<FolderEntry> &folders,
-                            int64_t thumbnailBytes, qsizetype *headerLength)
+                            int64_t thumbnailBytes, qsizetype *headerLength, CatalogTextWriter &text)
 {
     const std::size_t folderCount = folders.size();
     int64_t fileCount = 0;
@@ -252,17 +327,17 @@ QByteArray SerialiseFolders(const CatalogHeader &header, const std::vector<Folde
     QByteArray bytes;
     bytes.reserve(static_cast<qsizetype>(256 + folderCount * 48 + static_cast<std::size_t>(fileCount) * 72));
     ByteWriter out(bytes);
-    WriteHeader(out, header, static_cast<double>(fileCount), static_cast<double>(folderCount) - 1);
+    WriteHeader(out, header, HeaderFileCount(header, fileCount), static_cast<double>(folderCount) - 1, text);
     if (headerLength)
         *headerLength = bytes.size();
     WriteArrayHead(out, folderCount);
     for (const FolderEntry &folder : folders) {
-        WriteRecordText(out, folder.path);
+        text(out, folder.path);
         out.F64(WritableDate(folder.date));
-        WriteRecordText(out, folder.comment);
+        text(out, folder.comment);
         WriteArrayHead(out, folder.files.size());
         for (const FileEntry &f : folder.files) {
-            WriteFileEntryFields(out, f);
+            WriteFileEntryFields(out, f, text);
             // A pointer outside the thumbnail block written with it would
             // make the whole catalog unreadable; drop just that thumbnail.
             const bool keep = thumbnailBytes < 0 || ThumbnailInside(f, thumbnailBytes);
@@ -357,7 +432,7 @@ bool SerialiseCompact(const CatalogRecord &record, const CatalogStore &store, in
                       QByteArray &bytes, qsizetype *headerLength)
 {
     const bool windows1252 = store.windows1252();
-    const double fileCount = static_cast<double>(store.TotalFiles());
+    const double fileCount = HeaderFileCount(record.header, store.TotalFiles());
     const double lastFolderIndex = static_cast<double>(store.FolderCount()) - 1;
     QByteArray header;
     if (windows1252) {
@@ -438,6 +513,22 @@ bool SerialiseCompact(const CatalogRecord &record, const CatalogStore &store, in
     return true;
 }
 
+// Every folder written anew: in Windows-1252 for a catalog kept in that code
+// page while its texts fit (then it is the file the Windows program would
+// write), else in UTF-8.
+QByteArray SerialiseWhole(const CatalogHeader &header, const std::vector<FolderEntry> &folders, bool windows1252,
+                          int64_t thumbnailBytes, qsizetype *headerLength)
+{
+    if (windows1252) {
+        CatalogTextWriter text(true);
+        QByteArray bytes = SerialiseFolders(header, folders, thumbnailBytes, headerLength, text);
+        if (text.ReadsBack())
+            return bytes;
+    }
+    CatalogTextWriter text(false);
+    return SerialiseFolders(header, folders, thumbnailBytes, headerLength, text);
+}
+
 // The serialised record, and how long its header is (the header outside
 // the body is written from the same bytes).
 QByteArray Serialise(const CatalogRecord &record, int64_t thumbnailBytes, qsizetype *headerLength)
@@ -446,31 +537,19 @@ QByteArray Serialise(const CatalogRecord &record, int64_t thumbnailBytes, qsizet
         QByteArray bytes;
         if (!store->appending() && SerialiseCompact(record, *store, thumbnailBytes, bytes, headerLength))
             return bytes;
-        return SerialiseFolders(record.header, record.folders.ExpandedCopy(), thumbnailBytes, headerLength);
+        return SerialiseWhole(record.header, record.folders.ExpandedCopy(), record.folders.windows1252(),
+                              thumbnailBytes, headerLength);
     }
-    return SerialiseFolders(record.header, *record.folders.Expanded(), thumbnailBytes, headerLength);
+    return SerialiseWhole(record.header, *record.folders.Expanded(), record.folders.windows1252(), thumbnailBytes,
+                          headerLength);
 }
 
 } // namespace
 
 void WriteFileEntryFields(ByteWriter &out, const FileEntry &f)
 {
-    WriteRecordText(out, f.name);
-    WriteRecordText(out, f.size);
-    out.F64(WritableDate(f.date));
-    WriteRecordText(out, f.comment);
-    WriteRecordText(out, f.pictureDate);
-    WriteRecordText(out, f.dimensions);
-    WriteRecordText(out, f.duration);
-    WriteRecordText(out, f.title);
-    WriteRecordText(out, f.artist);
-    WriteRecordText(out, f.album);
-    WriteArrayHead(out, f.archiveEntries.size());
-    for (const ArchiveEntry &e : f.archiveEntries) {
-        WriteRecordText(out, e.path);
-        out.I64(BytesToCurrency(e.size));
-        out.F64(WritableDate(e.date));
-    }
+    CatalogTextWriter utf8(false);
+    WriteFileEntryFields(out, f, utf8);
 }
 
 QByteArray SerialiseCatalogRecord(const CatalogRecord &record, int64_t thumbnailBytes)
@@ -690,7 +769,7 @@ bool ReadCatalogFile(const QString &path, CatalogRecord &record, QString &thumbn
     if (!IsWholeNumber(lastIndex) || lastIndex != static_cast<double>(store->FolderCount()) - 1
         || !std::isfinite(outer.fileCount))
         return Fail(status, CatalogFileError::Damaged, damaged);
-    outer.fileCount = static_cast<double>(store->TotalFiles());
+    outer.fileCount = HeaderFileCount(outer, store->TotalFiles());
     store->storedHeader = std::move(head);
     store->readHeader = outer;
     CatalogRecord parsed;

@@ -68,8 +68,9 @@ QString CatalogFormatMessage(const QString &path);
 void WriteFileEntryFields(ByteWriter &out, const FileEntry &f);
 
 // Serialises record (header then folders) as it is stored inside the body.
-// The counts written are those of the folder array, so the header can never
-// disagree with it; a date that is not an OLE date is written as 0, and
+// The folder count written is that of the folder array; the file count is
+// the array's too, unless the header counts more files than the array holds
+// (files an import found no folder for), never fewer; a date that is not an OLE date is written as 0, and
 // with thumbnailBytes given (the size of the thumbnail block written with
 // it) a thumbnail pointing outside the block is written as none.
 QByteArray SerialiseCatalogRecord(const CatalogRecord &record, int64_t thumbnailBytes = -1);

@@ -23,6 +23,7 @@ std::size_t FolderList::size() const
 void FolderList::clear()
 {
     m_store.reset();
+    m_windows1252 = false;
     m_folderComments.clear();
     m_fileComments.clear();
     m_items.clear();
@@ -53,6 +54,7 @@ std::vector<FolderEntry> &FolderList::Items() const
         if (m_store->appending())
             m_store->CommitFile();
         m_items = ExpandedCopy();
+        m_windows1252 = m_store->windows1252();
         m_store.reset();
         m_folderComments.clear();
         m_fileComments.clear();
@@ -76,6 +78,7 @@ CatalogStore &FolderList::Appendable()
 {
     if (!m_store) {
         m_store = std::make_shared<CatalogStore>();
+        m_windows1252 = false;
         m_items = std::vector<FolderEntry>();
         m_folderComments.clear();
         m_fileComments.clear();
@@ -91,6 +94,12 @@ void FolderList::Adopt(std::shared_ptr<CatalogStore> store)
     m_folderComments.clear();
     m_fileComments.clear();
     m_store = std::move(store);
+    m_windows1252 = m_store && m_store->windows1252();
+}
+
+bool FolderList::windows1252() const
+{
+    return m_store ? m_store->windows1252() : m_windows1252;
 }
 
 // --- CatalogRecord ------------------------------------------------------------

@@ -156,6 +156,14 @@ public:
     // The entries decoded, overlay applied, without changing this list.
     std::vector<FolderEntry> ExpandedCopy() const;
 
+    // The catalog's texts were read as Windows-1252 (a catalog made by the
+    // Windows program, or imported from one of its older files): it is
+    // written back in that code page while every text fits in it, also
+    // when it is written whole (a wizard's rewrite, an import).  A scan
+    // starts a catalog of UTF-8 texts.
+    bool windows1252() const;
+    void SetWindows1252(bool windows1252) { m_windows1252 = windows1252; }
+
 private:
     std::vector<FolderEntry> &Items() const;
 
@@ -163,6 +171,7 @@ private:
     mutable std::shared_ptr<CatalogStore> m_store;
     mutable std::unordered_map<uint32_t, QString> m_folderComments;
     mutable std::unordered_map<uint32_t, QString> m_fileComments;
+    mutable bool m_windows1252 = false; // kept here once the store is expanded
 };
 
 struct CatalogRecord {

@@ -43,19 +43,6 @@ namespace {
 // long runs.
 constexpr size_t kReadBlock = 64 * 1024;
 
-// Names come in whichever form the archive's charset converts to without
-// loss in the current locale: UTF-8 first, then wide, then the raw bytes in
-// the code page the archiver used.
-QString EntryText(const char *utf8, const wchar_t *wide, const char *raw, LaFormat format)
-{
-    if (utf8 && *utf8)
-        return QString::fromUtf8(utf8);
-    if (wide && *wide)
-        return QString::fromWCharArray(wide);
-    if (raw)
-        return DecodeArchiveName(raw, format);
-    return QString();
-}
 
 // The DOS code page 437, upper half.
 constexpr char16_t kCp437High[128] = {
@@ -340,16 +327,32 @@ LaFormat LaFormatOfKind(int kind)
     }
 }
 
-QString DecodeArchiveName(std::string_view raw, LaFormat format)
+QString DecodeArchiveName(std::string_view raw, LaFormat format, bool japanese)
 {
     if (IsValidUtf8(raw))
         return QString::fromUtf8(raw.data(), qsizetype(raw.size()));
-    QString text = DecodeJapanese(raw);
+    QString text = japanese ? DecodeJapanese(raw) : QString();
+    // A name Shift-JIS cannot read at all (the archive's other names chose
+    // it) still shows, in the DOS page, rather than vanish.
     if (text.isEmpty())
         text = format == LaFormat::Cab ? DecodeWindows1252(raw) : DecodeCp437(raw);
     // Archivers on DOS and Windows separate folders with "".
     text.replace(u'\\', u'/');
     return text;
+}
+
+bool NamesReadAsJapanese(const std::vector<QByteArray> &names)
+{
+    bool any = false;
+    for (const QByteArray &name : names) {
+        const std::string_view bytes(name.constData(), std::size_t(name.size()));
+        if (IsValidUtf8(bytes))
+            continue;
+        if (DecodeJapanese(bytes).isEmpty())
+            return false;
+        any = true;
+    }
+    return any;
 }
 
 bool IsZeroDosDate(int64_t unixSeconds)
@@ -444,6 +447,57 @@ bool LaArchive::Open(const QStringList &volumes, PasswordSource password, LaForm
     return archive_read_open_filenames(m_archive, list.data(), kReadBlock) == ARCHIVE_OK;
 }
 
+// Names come in whichever form the archive's charset converts to without
+// loss in the current locale: UTF-8 first, then wide, then the raw bytes in
+// the code page the archiver used.
+QString LaArchive::EntryText(const char *utf8, const wchar_t *wide, const char *raw)
+{
+    if (utf8 && *utf8)
+        return QString::fromUtf8(utf8);
+    if (wide && *wide)
+        return QString::fromWCharArray(wide);
+    if (!raw)
+        return QString();
+    const std::string_view bytes(raw);
+    if (m_namePage == NamePage::Unchosen && !IsValidUtf8(bytes))
+        m_namePage = ChooseJapanese(raw) ? NamePage::Japanese : NamePage::Dos;
+    return DecodeArchiveName(bytes, m_format, m_namePage == NamePage::Japanese);
+}
+
+bool LaArchive::ChooseJapanese(const char *current)
+{
+    std::vector<QByteArray> names{QByteArray(current)};
+    struct archive *other = archive_read_new();
+    if (m_format == LaFormat::Any || m_format == LaFormat::Zip)
+        archive_read_support_format_zip(other);
+    if (m_format == LaFormat::Any || m_format == LaFormat::Rar) {
+        archive_read_support_format_rar(other);
+        archive_read_support_format_rar5(other);
+    }
+    if (m_format == LaFormat::Any || m_format == LaFormat::Cab)
+        archive_read_support_format_cab(other);
+    if (m_format == LaFormat::Any || m_format == LaFormat::SevenZip)
+        archive_read_support_format_7zip(other);
+    std::vector<const char *> list;
+    for (const QByteArray &n : m_names)
+        list.push_back(n.constData());
+    list.push_back(nullptr);
+    if (archive_read_open_filenames(other, list.data(), kReadBlock) == ARCHIVE_OK) {
+        struct archive_entry *entry = nullptr;
+        while (archive_read_next_header(other, &entry) >= ARCHIVE_WARN && entry) {
+            for (const char *raw : {archive_entry_pathname(entry), archive_entry_hardlink(entry),
+                                    archive_entry_symlink(entry)}) {
+                if (raw)
+                    names.emplace_back(raw);
+            }
+            if (archive_read_data_skip(other) < ARCHIVE_WARN)
+                break;
+        }
+    }
+    archive_read_free(other);
+    return NamesReadAsJapanese(names);
+}
+
 LaArchive::Step LaArchive::Next(LaEntryInfo &info)
 {
     struct archive_entry *entry = nullptr;
@@ -454,7 +508,7 @@ LaArchive::Step LaArchive::Next(LaEntryInfo &info)
         return Step::Damaged;
     info = LaEntryInfo{};
     info.libraryPath = EntryText(archive_entry_pathname_utf8(entry), archive_entry_pathname_w(entry),
-                                 archive_entry_pathname(entry), m_format);
+                                 archive_entry_pathname(entry));
     info.path = StoredEntryPath(info.libraryPath);
     info.sizeKnown = archive_entry_size_is_set(entry);
     info.size = info.sizeKnown ? archive_entry_size(entry) : 0;
@@ -468,10 +522,10 @@ LaArchive::Step LaArchive::Next(LaEntryInfo &info)
     info.isSymlink = type == AE_IFLNK;
     if (const char *hard = archive_entry_hardlink(entry)) {
         info.isHardlink = true;
-        info.linkTarget = EntryText(archive_entry_hardlink_utf8(entry), archive_entry_hardlink_w(entry), hard, m_format);
+        info.linkTarget = EntryText(archive_entry_hardlink_utf8(entry), archive_entry_hardlink_w(entry), hard);
     } else if (info.isSymlink) {
         info.linkTarget = EntryText(archive_entry_symlink_utf8(entry), archive_entry_symlink_w(entry),
-                                    archive_entry_symlink(entry), m_format);
+                                    archive_entry_symlink(entry));
     }
     info.encrypted = archive_entry_is_encrypted(entry);
     m_currentEntry = info.path;

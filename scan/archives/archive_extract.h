@@ -39,12 +39,18 @@ LaFormat LaFormatOfKind(int kind);
 
 // An entry name that is not UTF-8 (a ZIP or RAR without the Unicode flag,
 // a cabinet without the UTF-8 attribute), in the code page the archiver
-// used: Japanese Shift-JIS (CP932) when the bytes read as Japanese text,
-// else the DOS code page 437 (ZIP, RAR) or Windows-1252 (cabinets, the code
-// page of the Windows tools that make them).  The bytes are decoded before
-// they are split at "", so a 0x5C that is the second byte of a Shift-JIS
-// character never splits a name.
-QString DecodeArchiveName(std::string_view raw, LaFormat format);
+// used: Japanese Shift-JIS (CP932) when japanese is set, else the DOS code
+// page 437 (ZIP, RAR) or Windows-1252 (cabinets, the code page of the
+// Windows tools that make them).  One archiver wrote every name of an
+// archive, so the code page is chosen once for the archive (NamesReadAsJapanese)
+// and every name is read in it.  The bytes are decoded before they are split
+// at "\", so a 0x5C that is the second byte of a Shift-JIS character never
+// splits a name.
+QString DecodeArchiveName(std::string_view raw, LaFormat format, bool japanese);
+
+// The names that are not UTF-8 of one archive all read as Japanese text in
+// Shift-JIS (and there is at least one).
+bool NamesReadAsJapanese(const std::vector<QByteArray> &names);
 
 // The date libarchive gives for a DOS date field of 0 (1979-11-30 00:00
 // local time): such an entry has no date.
@@ -106,6 +112,17 @@ public:
 
 private:
     static const char *PassphraseCallback(struct archive *, void *self);
+    // An entry's name: UTF-8 where libarchive could convert it, else its
+    // stored bytes in the archive's code page.
+    QString EntryText(const char *utf8, const wchar_t *wide, const char *raw);
+    // Reads every name of the archive once, with a reader of its own, to
+    // choose the code page of the names that are not UTF-8; current is the
+    // name that asked (counted also when the other reader fails).
+    bool ChooseJapanese(const char *current);
+    // Which code page those names are read in: not chosen yet, Shift-JIS,
+    // or the archiver's DOS or Windows code page.
+    enum class NamePage { Unchosen, Japanese, Dos };
+    NamePage m_namePage = NamePage::Unchosen;
 
     void *m_previousLocale = nullptr;
     struct archive *m_archive = nullptr;

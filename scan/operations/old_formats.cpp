@@ -308,6 +308,8 @@ bool ImportFormat1(const QByteArray &content, CatalogRecord &record, const Impor
         return false;
     read.header.lastFolderIndex = static_cast<double>(read.folders.size()) - 1;
     read.header.fileCount = static_cast<double>(fileCount);
+    // Its texts came in the code page they were read in, and go out in it.
+    read.folders.SetWindows1252(!IsValidUtf8(std::string_view(content.constData(), static_cast<std::size_t>(content.size()))));
     record = std::move(read);
     return true;
 }
@@ -321,15 +323,18 @@ bool ImportFormat2(const QByteArray &content, CatalogRecord &record, const Impor
         return false;
     const std::size_t headerAt = in.position();
     CatalogRecord read;
+    bool windows1252 = false;
     const bool parsed = ReadWithTextRule([&](RecordTextRule &rule) {
         in.Seek(headerAt);
         read = CatalogRecord();
+        windows1252 = rule.windows1252();
         ReadOldHeader(in, 2, read.header, rule);
         return in.ok() && ReadFolders(in, 2, read, progress, rule);
     });
     if (!parsed)
         return false;
     CompleteRootPath(read.folders[0].path);
+    read.folders.SetWindows1252(windows1252);
     record = std::move(read);
     return true;
 }
@@ -362,15 +367,18 @@ bool ImportFormat3(const QByteArray &file, CatalogRecord &record, QByteArray &th
     if (UncompressBytes(body, bodyLength) != kZOk)
         return false;
     CatalogRecord read;
+    bool windows1252 = false;
     const bool parsed = ReadWithTextRule([&](RecordTextRule &rule) {
         ByteCursor inner(body);
         read = CatalogRecord();
+        windows1252 = rule.windows1252();
         ReadOldHeader(inner, 3, read.header, rule);
         return inner.ok() && ReadFolders(inner, 3, read, progress, rule);
     });
     if (!parsed)
         return false;
     CompleteRootPath(read.folders[0].path);
+    read.folders.SetWindows1252(windows1252);
     DropStrayThumbnails(read, static_cast<int64_t>(thumbs.size()));
     thumbnails = QByteArray(thumbs.data(), static_cast<qsizetype>(thumbs.size()));
     record = std::move(read);

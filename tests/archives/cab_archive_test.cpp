@@ -158,19 +158,36 @@ TEST(CabArchive, StopRequestEndsTheListing)
     EXPECT_TRUE(prompts.errors.isEmpty()) << "a stop asked for is not an error to show";
 }
 
+// The names of one cabinet are read in one code page: Shift-JIS when every
+// name that is not UTF-8 reads as Japanese, else Windows-1252.
 TEST(CabArchive, NamesWithoutTheUtf8AttributeAreReadInTheArchiversCodePage)
 {
-    QTemporaryDir dir;
-    BuildEntry western = Entry("caf\xe9\\M\xfcller.txt", "1");   // Windows-1252
-    BuildEntry japanese = Entry("\x95\x5c.txt", "2");              // Shift-JIS, second byte "\"
-    western.nativeName = japanese.nativeName = true;
-    const QString path = dir.filePath(QStringLiteral("names.cab"));
-    ASSERT_TRUE(WriteFile(path, BuildCab({western, japanese})));
-    FakePrompts prompts;
-    FileEntry file;
-    CatalogEntrySink sink(file.archiveEntries);
-    ASSERT_TRUE(ListCab(path, sink, prompts).ok);
-    ASSERT_EQ(file.archiveEntries.size(), 2u);
-    EXPECT_EQ(file.archiveEntries[0].path, QString::fromUtf8("caf\xc3\xa9\\M\xc3\xbcller.txt"));
-    EXPECT_EQ(file.archiveEntries[1].path, QString::fromUtf8("\xe8\xa1\xa8.txt"));
+    struct Case {
+        const char *what;
+        std::vector<std::pair<QByteArray, const char *>> names; // stored, expected
+    } cases[] = {
+        {"Windows-1252", {{"caf\xe9\\M\xfcller.txt", "caf\xc3\xa9\\M\xc3\xbcller.txt"}, {"plain.txt", "plain.txt"}}},
+        {"Shift-JIS, second byte \"\\\"", {{"\x95\x5c.txt", "\xe8\xa1\xa8.txt"}, {"plain.txt", "plain.txt"}}},
+        {"one archiver, one code page",
+         {{"\x95\x5c.txt", "\xe2\x80\xa2\\.txt"}, {"caf\xe9\\M\xfcller.txt", "caf\xc3\xa9\\M\xc3\xbcller.txt"}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        std::vector<BuildEntry> entries;
+        for (const auto &[stored, expected] : c.names) {
+            BuildEntry e = Entry(stored, "1");
+            e.nativeName = true;
+            entries.push_back(e);
+        }
+        const QString path = dir.filePath(QStringLiteral("names.cab"));
+        ASSERT_TRUE(WriteFile(path, BuildCab(entries)));
+        FakePrompts prompts;
+        FileEntry file;
+        CatalogEntrySink sink(file.archiveEntries);
+        ASSERT_TRUE(ListCab(path, sink, prompts).ok);
+        ASSERT_EQ(file.archiveEntries.size(), c.names.size());
+        for (std::size_t i = 0; i < c.names.size(); ++i)
+            EXPECT_EQ(file.archiveEntries[i].path, QString::fromUtf8(c.names[i].second));
+    }
 }

@@ -327,37 +327,63 @@ TEST(Zip7Archive, Encrypted7ZipEntryEndsWithAMessageNamingIt)
     EXPECT_TRUE(FilesBelow(out).isEmpty());
 }
 
+// One archiver wrote every name of an archive: the names without the UTF-8
+// flag are read in one code page, chosen for the whole archive (Shift-JIS
+// only when every such name reads as Japanese), never one name in one page
+// and the next in another.
 TEST(Zip7Archive, NamesWithoutTheUtf8FlagAreReadInTheArchiversCodePage)
 {
-    struct Row {
+    struct Name {
         QByteArray stored;
         const char *expected; // UTF-8, "\\" between folders
     };
-    const Row rows[] = {
-        {"M\x81ller\\inner.txt", "M\xc3\xbcller\\inner.txt"}, // DOS code page 437
-        {"caf\x82.txt", "caf\xc3\xa9.txt"},
-        {"\x95\x5c.txt", "\xe8\xa1\xa8.txt"},                   // Shift-JIS whose second byte is "\\"
-        {"\x83\x5c\x83\x74\x83\x67\\a.txt", "\xe3\x82\xbd\xe3\x83\x95\xe3\x83\x88\\a.txt"},
-        {"\xc3\xbc.txt", "\xc3\xbc.txt"},                          // UTF-8 without the flag
-        {"plain.txt", "plain.txt"},
+    struct Archive {
+        const char *what;
+        std::vector<Name> names;
     };
-    std::vector<BuildEntry> entries;
-    for (const Row &row : rows) {
-        BuildEntry e = Entry(row.stored, "x");
-        e.nativeName = true;
-        entries.push_back(e);
-    }
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("dos.zip"));
-    ASSERT_TRUE(WriteFile(path, BuildZip(entries)));
-    FakePrompts prompts;
-    FileEntry file;
-    CatalogEntrySink sink(file.archiveEntries);
-    EXPECT_TRUE(List7Zip(path, sink, prompts).complete);
-    ASSERT_EQ(file.archiveEntries.size(), std::size(rows));
-    for (size_t i = 0; i < std::size(rows); ++i) {
-        EXPECT_EQ(file.archiveEntries[i].path, QString::fromUtf8(rows[i].expected));
-        EXPECT_FALSE(file.archiveEntries[i].path.contains(QChar(0xFFFD)));
+    const Archive archives[] = {
+        {"DOS code page 437",
+         {{"M\x81ller\\inner.txt", "M\xc3\xbcller\\inner.txt"},
+          {"caf\x82.txt", "caf\xc3\xa9.txt"},
+          {"\xc3\xbc.txt", "\xc3\xbc.txt"}, // UTF-8 without the flag
+          {"plain.txt", "plain.txt"}}},
+        {"Shift-JIS",
+         {{"\x95\x5c.txt", "\xe8\xa1\xa8.txt"}, // its second byte is "\\"
+          {"\x83\x5c\x83\x74\x83\x67\\a.txt", "\xe3\x82\xbd\xe3\x83\x95\xe3\x83\x88\\a.txt"},
+          {"plain.txt", "plain.txt"}}},
+        // "\x82\xa0" alone would read as a Japanese letter; its neighbour
+        // cannot, so both are code page 437, whichever comes first.
+        {"437, a name that reads as Japanese first",
+         {{"\x82\xa0.txt", "\xc3\xa9\xc3\xa1.txt"}, {"caf\x82.txt", "caf\xc3\xa9.txt"}}},
+        {"437, a name that reads as Japanese last",
+         {{"caf\x82.txt", "caf\xc3\xa9.txt"}, {"\x82\xa0.txt", "\xc3\xa9\xc3\xa1.txt"}}},
+    };
+    for (const Archive &archive : archives) {
+        SCOPED_TRACE(archive.what);
+        std::vector<BuildEntry> entries;
+        for (const Name &name : archive.names) {
+            BuildEntry e = Entry(name.stored, "x");
+            e.nativeName = true;
+            entries.push_back(e);
+        }
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("dos.zip"));
+        ASSERT_TRUE(WriteFile(path, BuildZip(entries)));
+        FakePrompts prompts;
+        FileEntry file;
+        CatalogEntrySink sink(file.archiveEntries);
+        EXPECT_TRUE(List7Zip(path, sink, prompts).complete);
+        ASSERT_EQ(file.archiveEntries.size(), archive.names.size());
+        for (size_t i = 0; i < archive.names.size(); ++i)
+            EXPECT_EQ(file.archiveEntries[i].path, QString::fromUtf8(archive.names[i].expected));
+
+        // Extraction names the files as the listing does.
+        QString out = dir.filePath(QStringLiteral("out"));
+        EXPECT_TRUE(Extract7Zip(path, out, QString(), prompts).ok);
+        for (const Name &name : archive.names) {
+            const QString expected = QString::fromUtf8(name.expected).replace(u'\\', u'/');
+            EXPECT_TRUE(QFileInfo::exists(out + u'/' + expected)) << expected.toStdString();
+        }
     }
 }
 

@@ -9,10 +9,13 @@
 #include "browser/frmprint.h"
 #include "browser/frmtree.h"
 #include "browser/frmwizard.h"
+#include "catalog/catalog_store.h"
 #include "common/file_times.h"
 #include "controls/small_controls.h"
 #include "platform/app_paths.h"
+#include "scan/operations/old_formats.h"
 #include "scan/views/catalog_tree_model.h"
+#include "tests/catalog/catalog_fixture.h"
 #include "tests/scan/operations/old_format_bytes.h"
 #include "tests/uncut_texts.h"
 
@@ -891,6 +894,73 @@ TEST_F(Wizards, MigrationShowsItsProgressInTheDrawnFrame)
     ASSERT_NE(letter.Frame1, nullptr);
     EXPECT_EQ(letter.cFrame1, nullptr);
     EXPECT_TRUE(letter.Frame1->isAncestorOf(letter.Progress1));
+
+// A catalog the Windows program wrote keeps its code page through the
+// letter wizard: the file is the one it was, but for the drive letter of
+// its folder paths (é, € and the five bytes the code page leaves undefined
+// in a name, a comment, a folder and the label).
+TEST_F(Wizards, TheLetterWizardKeepsAWindowsCatalogInItsCodePage)
+{
+    const QByteArray odd("\xE9\x80\x81\x8D\x8F\x90\x9D", 7);
+    tamso::testing::CatalogFixture original;
+    original.rootFileName = "Caf" + odd + ".jpg";
+    original.rootComment = "comment " + odd;
+    original.outerLabel = original.innerLabel = "DISC\xE9\x80";
+    original.paths = {"D:\\", "D:\\Caf\xE9\\", "D:\\Caf\xE9\\" + odd + "\\"};
+    tamso::testing::CatalogFixture expected = original;
+    for (QByteArray &path : expected.paths)
+        path[0] = 'E';
+    const QString path = Raw(QStringLiteral("win.tmc"), original.File());
+    ASSERT_EQ(ChangeCatalogRoot(path, RootChange{QChar(u'E'), QString()}, StepHooks(), nullptr), StepResult::Done);
+    EXPECT_EQ(ReadAll(path), expected.File());
+}
+
+// Catalogs of the older formats whose texts came from Windows (Windows-1252)
+// stay in that code page when they are imported and saved, and when the
+// migration converts them; the oldest format counts a file it found no
+// folder for.
+TEST_F(Wizards, OlderWindowsCatalogsKeepTheirCodePage)
+{
+    const QByteArray name("\xE9t\xE9 \x80.mp3");
+    struct Format {
+        const char *file;
+        QByteArray bytes;
+        double fileCount;
+    } formats[] = {
+        {"one.tmc",
+         old_format_bytes::Container("Tamsorin 2\r\n0|CD-ROM|CAF\xC9|CDFS|1|2|3\r\n1|C:\\|\r\n"
+                                     "1|C:\\Caf\xE9\\||\x80 comment\r\n2|C:\\Caf\xE9\\" + name + "|1,234||\r\n"
+                                     "2|C:\\Nowhere\\orphan.txt|5||\r\n"),
+         2},
+        {"two.tmc", old_format_bytes::Container(old_format_bytes::Format2(name)), 1},
+        {"three.tmc", old_format_bytes::Format3(1, 3, name), 1},
+    };
+    for (const Format &f : formats) {
+        SCOPED_TRACE(f.file);
+        const QString imported = Raw(QStringLiteral("imported.tmc"), f.bytes);
+        const QString saved = dir.filePath(QStringLiteral("saved.tmc"));
+        CatalogRecord record;
+        QString thumbnails;
+        ASSERT_TRUE(ImportOldCatalog(imported, record, thumbnails, nullptr, {}));
+        ASSERT_TRUE(WriteCatalogFile(saved, record, thumbnails, true));
+        const QString converted = Raw(QString::fromLatin1(f.file), f.bytes);
+        ASSERT_TRUE(ConvertCatalog(converted, false, StepHooks(), nullptr));
+        for (const QString &path : {saved, converted}) {
+            CatalogRecord back;
+            QString none;
+            ASSERT_TRUE(ReadCatalogFile(path, back, none, true));
+            const CatalogStore *store = back.folders.Compact();
+            ASSERT_NE(store, nullptr);
+            EXPECT_TRUE(store->windows1252());
+            EXPECT_NE(store->ArrayBytes().find(name.toStdString()), std::string_view::npos) << "the name's own bytes";
+            EXPECT_EQ(back.header.fileCount, f.fileCount);
+            QByteArray magic;
+            int16_t version = 0;
+            CatalogHeader header;
+            ASSERT_TRUE(ReadCatalogTagAndHeader(path, magic, version, header));
+            EXPECT_EQ(header.fileCount, f.fileCount);
+        }
+    }
 }
 
 TEST_F(ExportTools, WizardCommandsAskFirstAndOfferToReopenAChangedCatalog)

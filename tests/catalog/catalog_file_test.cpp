@@ -604,7 +604,8 @@ TEST_F(CatalogFileTest, TextsDecodeByTheWholeCatalog)
         EXPECT_EQ(record.header.volumeLabel, QString::fromUtf8(c.label)) << c.name;
         EXPECT_EQ(record.folders[0].comment, QString::fromUtf8(c.expectedComment)) << c.name;
         EXPECT_EQ(record.folders[1].path, QString::fromUtf8(c.expectedFolder)) << c.name;
-        // Saved here, the catalog is UTF-8 and reads back the same.
+        // Saved again (its folders expanded, so written whole), the catalog
+        // keeps the code page it was read in and reads back the same.
         ASSERT_TRUE(WriteCatalogFile(Path("saved.tmc"), record, QString(), false)) << c.name;
         CatalogRecord saved;
         ASSERT_TRUE(ReadCatalogFile(Path("saved.tmc"), saved, thumbnails, true)) << c.name;
@@ -614,7 +615,7 @@ TEST_F(CatalogFileTest, TextsDecodeByTheWholeCatalog)
             EXPECT_EQ(saved.folders[i].path, record.folders[i].path) << c.name;
             EXPECT_EQ(saved.folders[i].comment, record.folders[i].comment) << c.name;
         }
-        EXPECT_TRUE(ReadAll(Path("saved.tmc")).contains(QByteArray(c.label))) << c.name; // the stored header
+        EXPECT_TRUE(ReadAll(Path("saved.tmc")).contains(c.outerLabel)) << c.name; // the stored header
 
         SearchRequest request;
         request.searchText = QStringLiteral("*");

@@ -68,9 +68,9 @@ QByteArray CatalogFixture::Body() const
         if (i == 0) {
             f.array(rootFileCount.value_or(1));
             if (rootFileNameLength)
-                f.u16(*rootFileNameLength).raw("a.jpg");
+                f.u16(*rootFileNameLength).raw(rootFileName);
             else
-                f.text("a.jpg");
+                f.text(rootFileName);
             f.text("1,234").f64(firstFileDate).text("nice").text("2020:01:01 10:00:00").text("640 x 480");
             f.text("").text("").text("").text("");
             f.none(); // no archive entries

@@ -59,6 +59,7 @@ struct CatalogFixture {
     std::optional<uint32_t> folderCount;
     QList<QByteArray> paths = {"D:\\", "D:\\sub\\", "D:\\sub\\deep\\"};
     std::optional<uint32_t> rootFileCount;
+    QByteArray rootFileName = "a.jpg";
     std::optional<uint16_t> rootFileNameLength;
     std::optional<uint32_t> archiveCount;
     double firstFileDate = 45000.25;

@@ -39,7 +39,7 @@ inline QByteArray Container(const QByteArray &content)
     return Bytes().i32(static_cast<int32_t>(content.size())).b + stream;
 }
 
-inline QByteArray Format2()
+inline QByteArray Format2(const QByteArray &fileName = "song.mp3")
 {
     Bytes x;
     x.text("ZKAT").i16(2);
@@ -47,25 +47,25 @@ inline QByteArray Format2()
     x.array(2);
     x.text("E:\\").f64(0).text("").array(0);
     x.text("E:\\Rock\\").f64(38000.5).text("loud").array(1);
-    x.text("song.mp3").i64(1234567LL * 10000).f64(38001.0).text("c").text("Title").text("Artist").text("Album");
+    x.text(fileName).i64(1234567LL * 10000).f64(38001.0).text("c").text("Title").text("Artist").text("Album");
     x.array(1).text("inner.txt").i64(5 * 10000).f64(38002.0);
     return x.b;
 }
 
-inline QByteArray Format3Body(int32_t thumbPos, int32_t thumbLen)
+inline QByteArray Format3Body(int32_t thumbPos, int32_t thumbLen, const QByteArray &fileName = "a.jpg")
 {
     Bytes x;
     x.i32(3).text("FAT32").text("PHOTOS").text("Holiday").text("305419896").text("1 GB").text("0.5 GB").text("0.5 GB")
         .i32(1).i32(0).text("desc").text(QByteArray("\x01\xFF\x80", 3));
     x.array(1).text("F:\\").f64(0).text("").array(1);
-    x.text("a.jpg").i64(100 * 10000).f64(39000.0).text("t1").text("t2").text("t3").text("t4").text("t5").array(0)
+    x.text(fileName).i64(100 * 10000).f64(39000.0).text("t1").text("t2").text("t3").text("t4").text("t5").array(0)
         .i32(thumbPos).i32(thumbLen);
     return x.b;
 }
 
-inline QByteArray Format3(int32_t thumbPos = 1, int32_t thumbLen = 3)
+inline QByteArray Format3(int32_t thumbPos = 1, int32_t thumbLen = 3, const QByteArray &fileName = "a.jpg")
 {
-    const QByteArray body = Format3Body(thumbPos, thumbLen);
+    const QByteArray body = Format3Body(thumbPos, thumbLen, fileName);
     QByteArray stream = body;
     EXPECT_EQ(CompressBytes(stream, -1), kZOk);
     Bytes x;
