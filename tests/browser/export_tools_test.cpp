@@ -894,6 +894,7 @@ TEST_F(Wizards, MigrationShowsItsProgressInTheDrawnFrame)
     ASSERT_NE(letter.Frame1, nullptr);
     EXPECT_EQ(letter.cFrame1, nullptr);
     EXPECT_TRUE(letter.Frame1->isAncestorOf(letter.Progress1));
+}
 
 // A catalog the Windows program wrote keeps its code page through the
 // letter wizard: the file is the one it was, but for the drive letter of
