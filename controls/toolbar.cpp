@@ -567,6 +567,9 @@ const cToolbar::Record *cToolbar::Find(const ButtonRef &vButton) const
 
 int cToolbar::IndexOfButton(const QObject *button) const
 {
+    // A button being destroyed is no cToolButton any more: none of ours.
+    if (!qobject_cast<const cToolButton *>(button))
+        return -1;
     for (size_t i = 0; i < m_records.size(); ++i)
         if (m_records[i].button == button)
             return static_cast<int>(i);
@@ -1668,7 +1671,9 @@ void cToolbar::UpdateGroups(int clicked)
 
 bool cToolbar::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_toolBar && m_toolBar) {
+    // Asked as a tool bar first: while the bar is being destroyed the filter
+    // still sees its last events, and it is no QToolBar any more.
+    if (qobject_cast<QToolBar *>(watched) && watched == m_toolBar) {
         switch (event->type()) {
         case QEvent::Resize:
             ShareStretchedWidth(static_cast<QResizeEvent *>(event)->size().width());
