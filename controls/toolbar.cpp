@@ -1712,6 +1712,13 @@ bool cToolbar::eventFilter(QObject *watched, QEvent *event)
                 SetHot(-1, kHotByMouse | kHotLeaving);
         }
     }
+    if (event->type() == QEvent::Show && m_menuBar && m_dropDownAlign == 1) {
+        auto *menu = qobject_cast<QMenu *>(watched);
+        if (menu && m_menuBar->activeAction() == menu->menuAction()) {
+            const QRect item = m_menuBar->actionGeometry(menu->menuAction());
+            menu->move(m_menuBar->mapToGlobal(item.topRight() + QPoint(1, 0)));
+        }
+    }
     if (event->type() == QEvent::KeyPress && m_menuBar) {
         auto *menu = qobject_cast<QMenu *>(watched);
         if (menu && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape && MenuEscape(menu))

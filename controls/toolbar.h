@@ -18,8 +18,10 @@
 // MenubarClick with the cleaned caption ("Open ..\tCtrl+O" -> "Open") and
 // the QAction chosen: dispatch by the action (the caption of a recent file
 // loses its "&" and "."), and do not also connect the items' triggered
-// signal, or one choice runs twice.  Alt, Alt+mnemonic, Left/Right between
-// popups and Esc are the menu bar's own keys, scoped to its window.
+// signal, or one choice runs twice.  Alt+mnemonic opens a popup; Alt
+// pressed and released alone starts keyboard menu mode (MenubarKeyDown);
+// Left/Right move between open popups; Esc closes a popup and leaves its
+// button hot.  Only the bar of the active window takes keys.
 //
 // How a window builds its bars:
 //
@@ -340,7 +342,8 @@ public:
     // 2 the office-style painter (controls/toolbar_painter.h).
     int DrawStyle() const { return m_drawStyle; }
     void SetDrawStyle(int style);
-    // 0: drop-downs open below the button; 1: at its top-right corner.
+    // 0: drop-downs (and a menu bar's popups) open below the button; 1: at
+    // its top-right corner.
     int DropDownAlign() const { return m_dropDownAlign; }
     void SetDropDownAlign(int eAlign) { m_dropDownAlign = eAlign; }
     void ButtonSize(int xWidth, int xHeight);

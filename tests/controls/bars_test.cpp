@@ -306,6 +306,19 @@ TEST(MenuBar, KeySequences)
     }
 }
 
+TEST(MenuBar, PopupsOpenBelowTheButtonOrAtItsTopRightCorner)
+{
+    for (int align : {0, 1}) {
+        Shown s;
+        s.bars.cToolbar1->SetDropDownAlign(align);
+        s.Key(Qt::Key_E, Qt::AltModifier);
+        ASSERT_EQ(QApplication::activePopupWidget(), s.bars.mnuEdit) << align;
+        const QRect item = s.MenuBar()->actionGeometry(s.bars.mnuEdit->menuAction());
+        const QPoint corner = align == 1 ? item.topRight() + QPoint(1, 0) : item.bottomLeft() + QPoint(0, 1);
+        EXPECT_EQ(s.bars.mnuEdit->pos(), s.MenuBar()->mapToGlobal(corner)) << align;
+    }
+}
+
 TEST(MenuBar, KeysReachOnlyTheBarOfTheActiveWindow)
 {
     Shown s;
