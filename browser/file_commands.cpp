@@ -2,7 +2,6 @@
 // copy, rename and delete the catalog file, the recent list, and the save
 // question every command asks before it drops unsaved changes.
 #include "browser/frmmain.h"
-#include "browser/frmsearch.h"
 #include "catalog/search_list.h"
 #include "catalog/settings.h"
 
@@ -259,9 +258,8 @@ void frmMain::SearchListsFollow(const QString &oldPath, const QString &newPath)
     for (const char *name : {kDefaultSearchListName, kLastSearchListName})
         if (!FollowCatalogInSearchListFile(m_services.paths.settingsFolder + QLatin1String(name), oldPath, newPath))
             CountFailedSettingsWrite();
-    if (hooks.searchWindowHandle)
-        if (auto *search = qobject_cast<frmSearch *>(hooks.searchWindowHandle()))
-            search->CatalogFileMoved(oldPath, newPath);
+    if (hooks.searchWindowCatalogMoved)
+        hooks.searchWindowCatalogMoved(oldPath, newPath);
 }
 
 void frmMain::MoveCatalogFile()

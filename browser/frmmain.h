@@ -92,6 +92,8 @@ struct MainHooks {
     std::function<void()> columnChooser;         // View > Choose Column Details
     std::function<void()> searchWindow;          // Search > Open Search Window
     std::function<QWidget *()> searchWindowHandle; // the search window when it exists
+    // A catalog file was renamed or moved: the search window's list follows it.
+    std::function<void(const QString &oldPath, const QString &newPath)> searchWindowCatalogMoved;
     std::function<void(const QString &path)> openSearchList; // a search list given at start
     std::function<void()> showTip;               // the tip of the day at start
     std::function<void()> findInOpenedCatalog;   // Search > Find in Opened Catalog

@@ -33,6 +33,10 @@ MainCommands::MainCommands(frmMain &main, Desktop *desktop) : m_main(main), m_de
     MainHooks &h = m_main.hooks;
     h.searchWindow = [this] { mnuSearchDialog_Click(); };
     h.searchWindowHandle = [this]() -> QWidget * { return m_search.data(); };
+    h.searchWindowCatalogMoved = [this](const QString &oldPath, const QString &newPath) {
+        if (m_search)
+            m_search->CatalogFileMoved(oldPath, newPath);
+    };
     h.openSearchList = [this](const QString &path) {
         if (frmSearch *search = SearchWindow())
             search->OpenSearchList(path);
@@ -59,6 +63,7 @@ MainCommands::~MainCommands()
     MainHooks &h = m_main.hooks;
     h.searchWindow = nullptr;
     h.searchWindowHandle = nullptr;
+    h.searchWindowCatalogMoved = nullptr;
     h.openSearchList = nullptr;
     h.findInOpenedCatalog = nullptr;
     h.findInDefaultList = nullptr;
