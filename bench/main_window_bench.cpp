@@ -10,7 +10,7 @@
 //   main_window_bench [files] [work folder]
 //   main_window_bench make <catalog> [files]   writes the same catalog and keeps it,
 //                                              for trying the windows by hand
-#include "browser/frmmain.h"
+#include "browser/main/frmmain.h"
 #include "catalog/busy_state.h"
 #include "catalog/catalog_file.h"
 #include "catalog/startup.h"

@@ -12,9 +12,9 @@
 //
 //   search_window_bench [runs] [work folder]
 //   search_window_bench make <work folder>     only writes the catalogs
-#include "browser/frmmain.h"
-#include "browser/frmsearch.h"
-#include "browser/main_commands.h"
+#include "browser/main/frmmain.h"
+#include "browser/search/frmsearch.h"
+#include "browser/program/main_commands.h"
 #include "catalog/catalog_file.h"
 #include "catalog/startup.h"
 #include "platform/desktop.h"

@@ -11,7 +11,8 @@
 # Every top folder with a CMakeLists.txt, except tests/, bench/ and fuzz/,
 # must have its place in the table below, and a file belongs to the longest
 # folder of the table its path starts with, so a new folder (or a new
-# sub-folder of scan/) must be given its place before it builds green.
+# sub-folder of scan/ or browser/) must be given its place before it builds
+# green.
 cmake_minimum_required(VERSION 3.25)
 
 # The layers, lowest first.  Folders on one line are siblings: they may not
@@ -25,7 +26,11 @@ set(layer_lines
   "scan/walk scan/views"
   "scan/operations"
   "controls"
-  "browser"
+  "browser/dialogs"
+  "browser/favorites"
+  "browser/main"
+  "browser/search browser/disc browser/export"
+  "browser/program"
   "companion"
   "dupe rename splitter")
 set(not_layers tests bench fuzz)

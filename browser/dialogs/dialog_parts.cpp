@@ -1,4 +1,4 @@
-#include "browser/dialog_parts.h"
+#include "browser/dialogs/dialog_parts.h"
 
 #include "catalog/favorites_model.h"
 

@@ -1,6 +1,6 @@
-#include "browser/frmabout.h"
+#include "browser/dialogs/frmabout.h"
 
-#include "browser/dialog_parts.h"
+#include "browser/dialogs/dialog_parts.h"
 #include "controls/region.h"
 #include "platform/desktop.h"
 #include "platform/twips.h"

@@ -1,6 +1,6 @@
-#include "browser/frmconfig.h"
+#include "browser/dialogs/frmconfig.h"
 
-#include "browser/dialog_parts.h"
+#include "browser/dialogs/dialog_parts.h"
 #include "common/file_dialogs.h"
 #include "controls/header_band.h"
 #include "platform/twips.h"

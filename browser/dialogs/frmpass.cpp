@@ -1,6 +1,6 @@
-#include "browser/frmpass.h"
+#include "browser/dialogs/frmpass.h"
 
-#include "browser/dialog_parts.h"
+#include "browser/dialogs/dialog_parts.h"
 #include "catalog/catalog_record.h"
 #include "catalog/password_cipher.h"
 #include "common/file_dialogs.h"

@@ -1,6 +1,6 @@
-#include "browser/frmprogress.h"
+#include "browser/dialogs/frmprogress.h"
 
-#include "browser/dialog_parts.h"
+#include "browser/dialogs/dialog_parts.h"
 #include "catalog/busy_state.h"
 #include "platform/twips.h"
 

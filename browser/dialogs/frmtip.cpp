@@ -1,6 +1,6 @@
-#include "browser/frmtip.h"
+#include "browser/dialogs/frmtip.h"
 
-#include "browser/dialog_parts.h"
+#include "browser/dialogs/dialog_parts.h"
 #include "controls/header_band.h"
 #include "controls/small_controls.h"
 #include "platform/text_codec.h"

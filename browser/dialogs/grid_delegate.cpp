@@ -1,4 +1,4 @@
-#include "browser/grid_delegate.h"
+#include "browser/dialogs/grid_delegate.h"
 
 #include "controls/list_view_helpers.h"
 

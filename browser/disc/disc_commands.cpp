@@ -1,7 +1,7 @@
-#include "browser/disc_commands.h"
+#include "browser/disc/disc_commands.h"
 
-#include "browser/frmdisc.h"
-#include "browser/frmmain.h"
+#include "browser/disc/frmdisc.h"
+#include "browser/main/frmmain.h"
 #include "catalog/busy_state.h"
 #include "catalog/catalog_file.h"
 #include "catalog/portable_build.h"

@@ -1,6 +1,6 @@
-#include "browser/frmdisc.h"
+#include "browser/disc/frmdisc.h"
 
-#include "browser/dialog_parts.h"
+#include "browser/dialogs/dialog_parts.h"
 #include "catalog/busy_state.h"
 #include "common/disk_helpers.h"
 #include "common/path_helpers.h"

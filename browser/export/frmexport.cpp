@@ -1,6 +1,6 @@
-#include "browser/frmexport.h"
+#include "browser/export/frmexport.h"
 
-#include "browser/dialog_parts.h"
+#include "browser/dialogs/dialog_parts.h"
 #include "catalog/settings.h"
 #include "common/disk_helpers.h"
 #include "common/file_dialogs.h"

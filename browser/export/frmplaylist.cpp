@@ -1,6 +1,6 @@
-#include "browser/frmplaylist.h"
+#include "browser/export/frmplaylist.h"
 
-#include "browser/grid_delegate.h"
+#include "browser/dialogs/grid_delegate.h"
 #include "catalog/search_query.h"
 #include "common/file_dialogs.h"
 #include "common/services.h"

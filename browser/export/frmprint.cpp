@@ -1,8 +1,8 @@
-#include "browser/frmprint.h"
+#include "browser/export/frmprint.h"
 
-#include "browser/dialog_parts.h"
+#include "browser/dialogs/dialog_parts.h"
 #include "browser/export/export_jobs.h"
-#include "browser/frmexport.h"
+#include "browser/export/frmexport.h"
 #include "controls/header_band.h"
 #include "platform/twips.h"
 

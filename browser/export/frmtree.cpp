@@ -1,6 +1,6 @@
-#include "browser/frmtree.h"
+#include "browser/export/frmtree.h"
 
-#include "browser/dialog_parts.h"
+#include "browser/dialogs/dialog_parts.h"
 #include "browser/export/catalog_export.h"
 #include "common/file_dialogs.h"
 #include "common/path_helpers.h"

@@ -1,6 +1,6 @@
-#include "browser/frmwizard.h"
+#include "browser/export/frmwizard.h"
 
-#include "browser/dialog_parts.h"
+#include "browser/dialogs/dialog_parts.h"
 #include "browser/export/catalog_export.h"
 #include "catalog/catalog_file.h"
 #include "common/disk_helpers.h"

@@ -1,6 +1,6 @@
-#include "browser/frmfavorites.h"
+#include "browser/favorites/frmfavorites.h"
 
-#include "browser/dialog_parts.h"
+#include "browser/dialogs/dialog_parts.h"
 #include "catalog/favorites_commands.h"
 #include "catalog/favorites_model.h"
 #include "common/services.h"

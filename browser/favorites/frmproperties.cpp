@@ -1,6 +1,6 @@
-#include "browser/frmproperties.h"
+#include "browser/favorites/frmproperties.h"
 
-#include "browser/dialog_parts.h"
+#include "browser/dialogs/dialog_parts.h"
 #include "catalog/catalog_file.h"
 #include "catalog/open_catalog.h"
 #include "common/date_time_text.h"

@@ -11,7 +11,7 @@
 // the functions below, which the program's dialogs set and tests replace.
 #pragma once
 
-#include "browser/frmfavorites.h"
+#include "browser/favorites/frmfavorites.h"
 #include "catalog/search_list.h"
 
 #include <QObject>

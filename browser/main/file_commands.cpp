@@ -1,7 +1,7 @@
 // The File menu of the main window: new, open, save, close, import, move,
 // copy, rename and delete the catalog file, the recent list, and the save
 // question every command asks before it drops unsaved changes.
-#include "browser/frmmain.h"
+#include "browser/main/frmmain.h"
 #include "catalog/search_list.h"
 #include "catalog/settings.h"
 

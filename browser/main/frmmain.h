@@ -10,7 +10,7 @@
 // whose hook is not set stays disabled.
 #pragma once
 
-#include "browser/main_menu.h"
+#include "browser/main/main_menu.h"
 #include "scan/operations/catalog_operations.h"
 #include "catalog/favorites_commands.h"
 #include "catalog/favorites_list.h"

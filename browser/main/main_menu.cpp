@@ -1,4 +1,4 @@
-#include "browser/main_menu.h"
+#include "browser/main/main_menu.h"
 
 #include <QAction>
 #include <QMenu>

@@ -2,7 +2,7 @@
 // through the catalog (tree, list, address bar, Back, Forward, Up), the
 // popups, whole-tree expand and collapse, the list's view modes and sorting,
 // the tabs and the disc status timer.
-#include "browser/frmmain.h"
+#include "browser/main/frmmain.h"
 
 #include "catalog/busy_state.h"
 #include "common/path_helpers.h"

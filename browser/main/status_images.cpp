@@ -1,4 +1,4 @@
-#include "browser/status_images.h"
+#include "browser/main/status_images.h"
 
 #include "scan/thumbnails/file_icon.h"
 #include "scan/views/catalog_tree_model.h"

@@ -1,8 +1,8 @@
-#include "browser/frmnew.h"
+#include "browser/program/frmnew.h"
 
-#include "browser/dialog_parts.h"
-#include "browser/frmmain.h"
-#include "browser/main_dialogs.h"
+#include "browser/dialogs/dialog_parts.h"
+#include "browser/main/frmmain.h"
+#include "browser/program/main_dialogs.h"
 #include "catalog/favorites_list.h"
 #include "catalog/password_cipher.h"
 #include "common/cregini.h"

@@ -1,4 +1,4 @@
-#include "browser/program.h"
+#include "browser/program/program.h"
 #include "platform/whole_file.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "browser/main_commands.h"
+#include "browser/program/main_commands.h"
 
-#include "browser/frmmain.h"
+#include "browser/main/frmmain.h"
 #include "catalog/startup.h"
 #include "platform/desktop.h"
 #include "scan/volumes/drive_info.h"

@@ -11,8 +11,8 @@
 // loop.
 #pragma once
 
-#include "browser/frmdetails.h"
-#include "browser/frmsearch.h"
+#include "browser/search/frmdetails.h"
+#include "browser/search/frmsearch.h"
 
 #include <QObject>
 #include <QPointer>

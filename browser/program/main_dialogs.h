@@ -8,8 +8,8 @@
 // dialog's buttons, so no test waits in a modal loop.
 #pragma once
 
-#include "browser/frmfavorites.h"
-#include "browser/frmpass.h"
+#include "browser/favorites/frmfavorites.h"
+#include "browser/dialogs/frmpass.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,9 +1,9 @@
-#include "browser/frmdetails.h"
+#include "browser/search/frmdetails.h"
 
-#include "browser/dialog_parts.h"
+#include "browser/dialogs/dialog_parts.h"
 
-#include "browser/frmmain.h"
-#include "browser/frmsearch.h"
+#include "browser/main/frmmain.h"
+#include "browser/search/frmsearch.h"
 #include "catalog/busy_state.h"
 #include "catalog/settings.h"
 #include "common/cregini.h"

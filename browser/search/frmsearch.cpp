@@ -1,8 +1,8 @@
-#include "browser/frmsearch.h"
+#include "browser/search/frmsearch.h"
 
-#include "browser/dialog_parts.h"
-#include "browser/frmmain.h"
-#include "browser/grid_delegate.h"
+#include "browser/dialogs/dialog_parts.h"
+#include "browser/main/frmmain.h"
+#include "browser/dialogs/grid_delegate.h"
 #include "catalog/busy_state.h"
 #include "catalog/catalog_file.h"
 #include "catalog/favorites_model.h"

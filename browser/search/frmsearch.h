@@ -10,7 +10,7 @@
 // column chooser through factories, so tests answer them from a script.
 #pragma once
 
-#include "browser/frmfavorites.h"
+#include "browser/favorites/frmfavorites.h"
 #include "catalog/search_engine.h"
 #include "catalog/search_list.h"
 #include "catalog/startup.h"

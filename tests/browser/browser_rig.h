@@ -3,7 +3,7 @@
 // small catalog written to a real file.
 #pragma once
 
-#include "browser/frmmain.h"
+#include "browser/main/frmmain.h"
 #include "catalog/busy_state.h"
 #include "catalog/catalog_file.h"
 #include "catalog/startup.h"

@@ -4,9 +4,9 @@
 // progress window's Cancel working while the main window is busy.
 #include "tests/browser/browser_rig.h"
 
-#include "browser/frmpass.h"
-#include "browser/frmprogress.h"
-#include "browser/main_dialogs.h"
+#include "browser/dialogs/frmpass.h"
+#include "browser/dialogs/frmprogress.h"
+#include "browser/program/main_dialogs.h"
 #include "catalog/password_cipher.h"
 #include "common/widgets/prompt_dialogs.h"
 #include "platform/twips.h"

@@ -5,11 +5,11 @@
 // About box (links, close label, Esc, drag).
 #include "tests/browser/browser_rig.h"
 
-#include "browser/frmabout.h"
-#include "browser/frmconfig.h"
-#include "browser/frmnew.h"
-#include "browser/frmtip.h"
-#include "browser/main_dialogs.h"
+#include "browser/dialogs/frmabout.h"
+#include "browser/dialogs/frmconfig.h"
+#include "browser/program/frmnew.h"
+#include "browser/dialogs/frmtip.h"
+#include "browser/program/main_dialogs.h"
 #include "controls/list_view_helpers.h"
 #include "platform/desktop_entry.h"
 #include "tests/uncut_texts.h"

@@ -4,8 +4,8 @@
 // catalog.
 #include "tests/browser/browser_rig.h"
 
-#include "browser/disc_commands.h"
-#include "browser/frmdisc.h"
+#include "browser/disc/disc_commands.h"
+#include "browser/disc/frmdisc.h"
 #include "archive_builders.h"
 #include "catalog/settings.h"
 #include "common/shell_ops.h"

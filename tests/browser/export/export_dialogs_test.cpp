@@ -5,9 +5,9 @@
 #include "tests/browser/browser_rig.h"
 
 #include "browser/export/export_jobs.h"
-#include "browser/export_commands.h"
-#include "browser/frmexport.h"
-#include "browser/frmtree.h"
+#include "browser/export/export_commands.h"
+#include "browser/export/frmexport.h"
+#include "browser/export/frmtree.h"
 #include "catalog/password_cipher.h"
 #include "common/cregini.h"
 

@@ -3,9 +3,9 @@
 // catalogs the add dialog accepts and refuses.
 #include "tests/browser/browser_rig.h"
 
-#include "browser/favorites_panel.h"
-#include "browser/frmfavorites.h"
-#include "browser/main_dialogs.h"
+#include "browser/main/favorites_panel.h"
+#include "browser/favorites/frmfavorites.h"
+#include "browser/program/main_dialogs.h"
 #include "catalog/favorites_model.h"
 #include "tests/uncut_texts.h"
 

@@ -6,9 +6,9 @@
 #include "tests/qt_warnings.h"
 #include "tests/uncut_texts.h"
 
-#include "browser/favorites_panel.h"
-#include "browser/frmproperties.h"
-#include "browser/main_dialogs.h"
+#include "browser/main/favorites_panel.h"
+#include "browser/favorites/frmproperties.h"
+#include "browser/program/main_dialogs.h"
 #include "catalog/favorites_model.h"
 #include "catalog/recent_catalogs.h"
 

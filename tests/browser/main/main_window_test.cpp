@@ -3,7 +3,7 @@
 // and the close and exit rules.
 #include "tests/browser/browser_rig.h"
 
-#include "browser/main_menu.h"
+#include "browser/main/main_menu.h"
 #include "controls/rebar.h"
 #include "controls/toolbar.h"
 #include "controls/list_view_helpers.h"
@@ -12,7 +12,7 @@
 #include "common/cregini.h"
 #include "common/size_text.h"
 #include "scan/views/list_texts.h"
-#include "browser/frmdetails.h"
+#include "browser/search/frmdetails.h"
 #include "tests/uncut_texts.h"
 
 #include <QGuiApplication>

@@ -8,12 +8,12 @@
 
 #include "archive_builders.h"
 
-#include "browser/frmfavorites.h"
-#include "browser/dialog_parts.h"
-#include "browser/frmnew.h"
-#include "browser/frmpass.h"
-#include "browser/frmprogress.h"
-#include "browser/main_dialogs.h"
+#include "browser/favorites/frmfavorites.h"
+#include "browser/dialogs/dialog_parts.h"
+#include "browser/program/frmnew.h"
+#include "browser/dialogs/frmpass.h"
+#include "browser/dialogs/frmprogress.h"
+#include "browser/program/main_dialogs.h"
 #include "catalog/favorites_model.h"
 #include "common/cregini.h"
 

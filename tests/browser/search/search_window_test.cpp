@@ -3,10 +3,10 @@
 // column chooser and the main window's Search, Extras and Help commands.
 #include "tests/browser/browser_rig.h"
 
-#include "browser/favorites_panel.h"
-#include "browser/frmdetails.h"
-#include "browser/frmsearch.h"
-#include "browser/main_commands.h"
+#include "browser/main/favorites_panel.h"
+#include "browser/search/frmdetails.h"
+#include "browser/search/frmsearch.h"
+#include "browser/program/main_commands.h"
 #include "catalog/favorites_list.h"
 #include "catalog/search_list.h"
 #include "catalog/settings.h"
