@@ -286,4 +286,15 @@ int StretchShare(int width, int others, int stretched)
     return (width - others) / stretched - 1;
 }
 
+int HostedWindowTop(int itemTop, int itemHeight, int windowHeight)
+{
+    const int difference = itemHeight - windowHeight;
+    // Halved toward minus infinity; an odd difference leaves a half that
+    // goes to whichever neighbour is even.
+    int half = difference >= 0 ? difference / 2 : -((1 - difference) / 2);
+    if (difference % 2 != 0 && half % 2 != 0)
+        ++half;
+    return itemTop + half;
+}
+
 } // namespace tamso

@@ -155,4 +155,10 @@ int SeparatorToFollow(const std::vector<BarItemState> &items, int index, bool sh
 // natural width is larger keeps that instead.  0 when nothing stretches.
 int StretchShare(int width, int others, int stretched);
 
+// The top of a window windowHeight pixels high hosted on a button whose
+// item starts at itemTop and is itemHeight high: centred, the half pixel
+// of an odd difference rounded to the even neighbour, so (21 - 16) / 2
+// gives 2 and (23 - 16) / 2 gives 4 below itemTop.
+int HostedWindowTop(int itemTop, int itemHeight, int windowHeight);
+
 } // namespace tamso

@@ -52,14 +52,17 @@ constexpr int kUsualPadding = 7;
 // The widget a hosted window sits in on the bar.  When the bar goes away
 // with the window still inside, the window goes with it; the bar must not
 // then be told that the window was destroyed as if by its owner.
+//
+// The window gets the whole width of its place and is centred on it with
+// the bar's own rounding (HostedWindowTop), at the height it can take
+// there: a window of one fixed height (a combo box, an edit box) keeps it,
+// one that can grow fills the place.  It is moved only when that differs
+// from where it is.
 class HostPlaceholder : public QWidget {
 public:
     explicit HostPlaceholder(QWidget *hosted)
     {
-        auto *layout = new QHBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(0);
-        layout->addWidget(hosted);
+        hosted->setParent(this);
         m_hosted = hosted;
     }
     ~HostPlaceholder() override
@@ -69,7 +72,45 @@ public:
     }
     void SetWatcher(QObject *watcher) { m_watcher = watcher; }
 
+    QSize sizeHint() const override { return Carried() ? m_hosted->sizeHint() : QSize(); }
+    QSize minimumSizeHint() const override { return Carried() ? m_hosted->minimumSizeHint() : QSize(); }
+
+protected:
+    bool event(QEvent *event) override
+    {
+        // The window asks for another size.
+        if (event->type() == QEvent::LayoutRequest) {
+            updateGeometry();
+            Place();
+        }
+        return QWidget::event(event);
+    }
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QWidget::resizeEvent(event);
+        Place();
+    }
+
 private:
+    bool Carried() const { return m_hosted && m_hosted->parent() == this; }
+    void Place()
+    {
+        if (!Carried())
+            return;
+        const QRect item = rect();
+        const QSizePolicy policy = m_hosted->sizePolicy();
+        const int hint = m_hosted->sizeHint().isValid() ? m_hosted->sizeHint().height() : item.height();
+        int height = item.height();
+        if (!(policy.verticalPolicy() & QSizePolicy::GrowFlag))
+            height = std::min(height, hint);
+        if (!(policy.verticalPolicy() & QSizePolicy::ShrinkFlag))
+            height = std::max(height, hint);
+        height = std::clamp(height, m_hosted->minimumHeight(), std::max(m_hosted->minimumHeight(), m_hosted->maximumHeight()));
+        const QRect place(item.left(), HostedWindowTop(item.top(), item.height(), height), item.width(), height);
+        if (m_hosted->geometry() != place)
+            m_hosted->setGeometry(place);
+    }
+
     QPointer<QWidget> m_hosted;
     QObject *m_watcher = nullptr;
 };

@@ -585,7 +585,7 @@ void cToolbarHost::MdiChildMaximiseChanged(QMdiSubWindow *child, bool maximised)
     if (maximised == m_maximised) {
         if (child != m_child) {
             m_child = child;
-            if (CaptionButtonsShown())
+            if (m_maximised)
                 SetChildCaption(child, false);
         }
         picIcon->update();
@@ -600,10 +600,10 @@ void cToolbarHost::MdiChildMaximiseChanged(QMdiSubWindow *child, bool maximised)
     if (shown) {
         const int size = SmallIconSize();
         picIcon->resize(size, size);
-        SetChildCaption(child, false);
-    } else {
-        SetChildCaption(nullptr, true);
     }
+    // A maximised document has no caption of its own, whether or not the
+    // row shows its icon and buttons.
+    SetChildCaption(maximised ? child : nullptr, !maximised);
     Layout();
     if (!maximised)
         update();

@@ -17,7 +17,8 @@
 // it opens the document's system menu below it) and the buttons
 // cmdMinimize, cmdRestore and cmdClose at its right end, and the document
 // loses its own caption, as a maximised document has only one.
-// MDIToolbarHideButtons leaves icon, buttons and caption alone.
+// MDIToolbarHideButtons keeps the icon and the buttons off the row; the
+// maximised document still has no caption of its own.
 //
 //     host = new cToolbarHost(frmMain);
 //     host->Capture(menuBar);               // a cToolbar made by CreateMenubar

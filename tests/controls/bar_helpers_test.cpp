@@ -173,6 +173,29 @@ TEST(StretchShare, FreeWidthSharedLessOne)
         EXPECT_EQ(StretchShare(c.width, c.others, c.stretched), c.share) << c.width << " " << c.stretched;
 }
 
+TEST(HostedWindowTop, CentredWithHalvesToEven)
+{
+    struct Case {
+        int itemTop, itemHeight, windowHeight, top;
+    };
+    const Case cases[] = {
+        {0, 21, 16, 2},  // 2.5: down to the even 2
+        {0, 23, 16, 4},  // 3.5: up to the even 4
+        {0, 25, 16, 4},  // 4.5: down to 4
+        {0, 27, 16, 6},  // 5.5: up to 6
+        {0, 22, 16, 3},  // an even difference halves exactly
+        {0, 16, 16, 0},
+        {0, 17, 16, 0},  // 0.5: down to 0
+        {0, 15, 16, 0},  // -0.5: up to 0
+        {0, 16, 21, -2}, // a window taller than its item: -2.5 to -2
+        {0, 16, 23, -4}, // -3.5 to -4
+        {5, 23, 16, 9},  // from the item's own top
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(HostedWindowTop(c.itemTop, c.itemHeight, c.windowHeight), c.top)
+            << c.itemTop << " " << c.itemHeight << " " << c.windowHeight;
+}
+
 TEST(TileLayout, CoversTheRectangleRowByRow)
 {
     // 16 x 16 over 40 x 20: columns 16, 16, 8 and rows 16, 4.

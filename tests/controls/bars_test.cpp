@@ -4,6 +4,7 @@
 #include "tests/uncut_texts.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -955,6 +956,57 @@ TEST(HostedWindows, ButtonWidthOfAHostedButtonHoldsUntilTheNextSizing)
     bar.hWnd()->resize(420, 40);
     QApplication::processEvents();
     EXPECT_EQ(bar.ButtonWidth("box"), 80);
+}
+
+TEST(HostedWindows, AWindowIsCentredOnItsButtonWithHalvesToEven)
+{
+    App();
+    QWidget owner;
+    cToolbar bar(&owner);
+    bar.CreateToolbar(32, true, true); // buttons well taller than the windows
+    bar.AddButton(QStringLiteral("Go"), -1, {}, 0, QStringLiteral("Go"), 0x10, QStringLiteral("go"));
+    // Four windows of one fixed height each: consecutive heights give both
+    // odd and even differences to the row, and one whose half pixel a plain
+    // truncation would round the wrong way.
+    std::vector<QLineEdit *> boxes;
+    for (int height : {13, 14, 15, 16}) {
+        auto *box = new QLineEdit(&owner);
+        box->setFixedHeight(height);
+        box->resize(60, height);
+        bar.AddControl(box, {}, QStringLiteral("box%1").arg(height));
+        boxes.push_back(box);
+    }
+    // One that can grow fills its button.
+    auto *label = new QLabel(QStringLiteral("Address"), &owner);
+    label->resize(label->sizeHint());
+    bar.AddControl(label, {}, QStringLiteral("label"));
+    owner.resize(700, 80);
+    bar.hWnd()->setGeometry(0, 0, 700, 60);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    QApplication::processEvents();
+
+    bool roundedUp = false;
+    for (QLineEdit *box : boxes) {
+        const QRect item = box->parentWidget()->rect();
+        const int height = box->height();
+        SCOPED_TRACE(height);
+        ASSERT_GT(item.height() - height, 3);
+        EXPECT_EQ(box->geometry(), QRect(0, HostedWindowTop(0, item.height(), height), item.width(), height));
+        const int difference = item.height() - height;
+        if (difference % 4 == 3) {
+            roundedUp = true;
+            EXPECT_EQ(box->y(), difference / 2 + 1) << "3.5 goes to 4, 5.5 to 6, ...";
+        }
+    }
+    EXPECT_TRUE(roundedUp);
+    EXPECT_EQ(label->geometry(), label->parentWidget()->rect());
+
+    // A window that asks for another height is centred again.
+    boxes[0]->setFixedHeight(12);
+    QApplication::processEvents();
+    const QRect item = boxes[0]->parentWidget()->rect();
+    EXPECT_EQ(boxes[0]->geometry(), QRect(0, HostedWindowTop(0, item.height(), 12), item.width(), 12));
 }
 
 TEST(HostedWindows, OnlyStretchedWindowsGrow)

@@ -174,12 +174,41 @@ TEST(ToolbarHostMdi, HiddenButtonsAndTheModeSwitchedOff)
     s.mdi.host->setMDIToolbarHideButtons(true);
     s.mdi.docs[0]->showMaximized();
     s.Settle();
-    EXPECT_TRUE(s.mdi.host->ChildMaximised());
+    // What shows of a maximised document: its contents from the area's top
+    // left corner (no caption above them), and whether the row carries its
+    // icon and buttons.
+    auto contentsAtTheTop = [&] {
+        QWidget *contents = s.mdi.docs[0]->widget();
+        return contents->mapTo(s.mdi.area->viewport(), QPoint(0, 0)) == QPoint(0, 0);
+    };
+    for (bool hide : {true, false, true}) {
+        SCOPED_TRACE(hide ? "buttons hidden" : "buttons shown");
+        s.mdi.host->setMDIToolbarHideButtons(hide);
+        s.Settle();
+        EXPECT_TRUE(s.mdi.host->ChildMaximised());
+        EXPECT_EQ(s.mdi.host->MDIToolbarHideButtons(), hide);
+        EXPECT_EQ(s.NoneShown(), hide);
+        EXPECT_EQ(s.CaptionShown(), !hide);
+        EXPECT_TRUE(s.mdi.docs[0]->windowFlags() & Qt::FramelessWindowHint) << "no caption of its own either way";
+        EXPECT_TRUE(contentsAtTheTop());
+        EXPECT_EQ(s.mdi.menuBar->hWnd()->x(), hide ? 2 : 2 + s.icon->width() + 2);
+    }
+    // Another document maximised in its place, buttons still hidden: it
+    // loses its caption and the first gets its own back.
+    s.mdi.area->setActiveSubWindow(s.mdi.docs[1]);
+    s.Settle();
+    EXPECT_EQ(s.mdi.host->MaximisedChild(), s.mdi.docs[1]);
+    EXPECT_TRUE(s.mdi.docs[1]->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_FALSE(s.mdi.docs[0]->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(s.NoneShown());
-    EXPECT_FALSE(s.mdi.docs[0]->windowFlags() & Qt::FramelessWindowHint) << "the document keeps its caption";
-    EXPECT_EQ(s.mdi.menuBar->hWnd()->x(), 2);
-
+    s.mdi.area->setActiveSubWindow(s.mdi.docs[0]);
+    s.Settle();
+    s.mdi.docs[0]->showNormal();
+    s.Settle();
+    EXPECT_FALSE(s.mdi.docs[0]->windowFlags() & Qt::FramelessWindowHint) << "restored with its caption";
+    EXPECT_FALSE(contentsAtTheTop());
     s.mdi.host->setMDIToolbarHideButtons(false);
+    s.mdi.docs[0]->showMaximized();
     s.Settle();
     EXPECT_TRUE(s.CaptionShown());
 
