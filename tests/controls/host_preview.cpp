@@ -1,6 +1,6 @@
 // Shows the tool bar host in MDI mode over a maximised document, and a
 // scrolling panel with both bars, for a look under a real X server:
-// host_preview [seconds].
+// host_preview [seconds] [hide] ("hide" sets MDIToolbarHideButtons).
 #include "mdi_window.h"
 
 #include "controls/sb_panel.h"
@@ -15,6 +15,8 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     tamso::testing::MdiWindow mdi;
+    if (argc > 2 && QString::fromUtf8(argv[2]) == QLatin1String("hide"))
+        mdi.host->setMDIToolbarHideButtons(true);
     mdi.window.move(0, 0);
     mdi.window.show();
     mdi.docs[0]->show();
