@@ -59,7 +59,7 @@ HostLayout LayoutHostItems(const std::vector<HostItem> &items, int width, int to
     int y = topOffset;
     int rowHeight = 0;
     std::vector<std::size_t> row;
-    bool toolbarPlaced = false;
+    bool plainToolbarPlaced = false;
     auto align = [&] {
         int tallest = 0;
         for (std::size_t i : row)
@@ -73,19 +73,24 @@ HostLayout LayoutHostItems(const std::vector<HostItem> &items, int width, int to
         const HostItem &item = items[i];
         if (item.toolbar) {
             const bool fits = x + item.size.width() < width;
-            if (!fits && (toolbarPlaced || !row.empty())) {
+            // A bar that does not fit opens a new row, except the first bar
+            // that cannot wrap (it stays where the row has it) and, on the
+            // menu row of a window with documents, a bar that can wrap.
+            const bool menuRow = mdiToolbar || captionLeft >= 0;
+            const bool newRow = !fits && (item.wrapable ? !menuRow : plainToolbarPlaced);
+            if (newRow) {
                 align();
                 x = kLeft;
                 y += rowHeight;
                 rowHeight = 0;
             }
             QSize size = item.size;
-            if (item.wrapable && !fits && !mdiToolbar && captionLeft < 0)
+            if (item.wrapable && newRow)
                 size.setWidth(std::max(width - x, 0)); // a wrapping bar takes the row
             if (captionLeft >= 0)
                 size.setWidth(std::clamp(captionLeft - x, 0, size.width())); // ends where the buttons begin
             out.places[i] = QRect(QPoint(x, y), size);
-            toolbarPlaced = true;
+            plainToolbarPlaced = plainToolbarPlaced || !item.wrapable;
             x += size.width() + kAfterToolbar;
             rowHeight = std::max(rowHeight, size.height());
         } else {

@@ -2,7 +2,8 @@
 // them out in rows: from x 2 at the top, each tool bar at its measured size
 // followed 4 pixels further by the next item, other controls 2 pixels
 // apart and 1 pixel down; an item that does not fit opens a new row (3
-// pixels further down after a row of controls), and every row's items are
+// pixels further down after a row of controls), except the first tool bar
+// that cannot wrap and, in MDI mode, a bar that can; every row's items are
 // centred on its tallest.  RequiredHeight is the last item's bottom plus
 // twice the border width, 0 without items.  The background is BackColor or
 // a picture (a resource path, a file or a picture) tiled from the host's

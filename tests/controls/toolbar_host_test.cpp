@@ -238,6 +238,7 @@ TEST(ToolbarHostMdi, RowsOfTheMenuRow)
 {
     const HostItem icon{false, false, QSize(16, 16)};
     const HostItem menu{true, false, QSize(200, 12)};
+    const HostItem wideMenu{true, false, QSize(320, 12)};
     const HostItem wrapping{true, true, QSize(400, 22)};
     struct Case {
         const char *what;
@@ -254,6 +255,14 @@ TEST(ToolbarHostMdi, RowsOfTheMenuRow)
          {QRect(2, 1, 16, 16), QRect(20, 0, 130, 12)}},
         {"a wrapping bar that does not fit takes the row", {wrapping}, false, -1, {QRect(2, 0, 298, 22)}},
         {"but keeps its width in MDI mode", {wrapping}, true, -1, {QRect(2, 0, 400, 22)}},
+        {"a narrow window: the menu bar stays beside the icon", {icon, wideMenu}, true, 100,
+         {QRect(2, 1, 16, 16), QRect(20, 0, 80, 12)}},
+        {"a wrapping bar stays beside the icon too", {icon, wrapping}, true, 100,
+         {QRect(2, 4, 16, 16), QRect(20, 0, 80, 22)}},
+        {"the first bar that cannot wrap stays on its row, past the edge", {icon, wideMenu}, false, -1,
+         {QRect(2, 1, 16, 16), QRect(20, 2, 320, 12)}},
+        {"a second one that does not fit opens a row", {icon, menu, menu}, false, -1,
+         {QRect(2, 1, 16, 16), QRect(20, 2, 200, 12), QRect(2, 16, 200, 12)}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
