@@ -49,6 +49,9 @@ constexpr int kHotLeaving = 0x20;
 // The padding the bar's buttons have unless told otherwise.
 constexpr int kUsualPadding = 7;
 
+// The number of pictures a picture strip (resource, file or picture) gives.
+constexpr int kStripImages = 54;
+
 // The widget a hosted window sits in on the bar.  When the bar goes away
 // with the window still inside, the window goes with it; the bar must not
 // then be told that the window was destroyed as if by its owner.
@@ -576,6 +579,9 @@ void cToolbar::DestroyToolBar()
         delete m_toolBar.data();
     }
     m_hotIndex = -1;
+    m_popupMenu = nullptr; // a bar made again is no longer made from that menu
+    m_popupLevel = nullptr;
+    m_forwardMenuClicks = false;
 }
 
 // --- Records -----------------------------------------------------------------
@@ -1440,6 +1446,10 @@ void cToolbar::ChevronPress(int x, int y)
         return;
     if (m_owner && !m_owner->window()->isActiveWindow())
         m_owner->window()->raise();
+    if (m_popupLevel) {
+        MenuChevronPress(QPoint(x, y)); // toolbar_from_menu.cpp
+        return;
+    }
     // The buttons the bar has no room for, copied into a bar of their own
     // (one per row, text beside the picture, pictures in one column) shown
     // in the chevron popup.  Each copy keeps its button's style: a click
@@ -1585,11 +1595,29 @@ void cToolbar::SetImageSource(int source)
         keyed.MakeTransparent();
         if (!keyed.IsEmpty())
             strip = QPixmap::fromImage(keyed.hdc());
-        // A strip of square pictures, as many as fit across.
+        // A strip always gives kStripImages square pictures, however wide it
+        // is: the squares past its right edge are blank (a narrower strip
+        // leaves those buttons an empty picture, never a missing one), and
+        // a square the edge cuts keeps the part the strip has.
         m_normal.clear();
+        m_normal.reserve(kStripImages);
         const int side = m_buttonSize;
-        for (int x = 0; x + side <= strip.width(); x += side)
-            m_normal << strip.copy(x, 0, side, std::min(side, strip.height()));
+        const QRect whole = strip.rect();
+        for (int i = 0; i < kStripImages; ++i) {
+            const QRect square(i * side, 0, side, side);
+            const QRect part = square & whole;
+            if (part == square) {
+                m_normal << strip.copy(square);
+                continue;
+            }
+            QPixmap picture(side, side);
+            picture.fill(Qt::transparent);
+            if (!part.isEmpty()) {
+                QPainter painter(&picture);
+                painter.drawPixmap(QPoint(0, 0), strip, part);
+            }
+            m_normal << picture;
+        }
     }
     if (m_toolBar)
         m_toolBar->setIconSize(source == ImageNone ? QSize(0, 0) : QSize(m_buttonSize, m_buttonSize));

@@ -386,8 +386,14 @@ public:
     // test listens).
     static void SetBeepHook(std::function<void()> beep);
 
-    // The chevron menu's extra entries (add or remove buttons, customise,
-    // reset): kept for callers; this program shows none of them.
+    // The entries the chevron of a bar made from a menu (CreateFromMenu)
+    // adds to that menu: ChevronAddRemove, a submenu listing every button,
+    // checked while shown (choosing one shows or hides it); ChevronCustomise
+    // (Customise); ChevronReset (every button shown or hidden as its menu
+    // item is, then CustomiseResetPressed).  Off unless set; the captions
+    // default to "&Add or Remove Buttons...", "&Customise..." and
+    // "&Reset Toolbar...".
+    enum ChevronEntry { ChevronAddRemove = 0, ChevronCustomise = 1, ChevronReset = 2 };
     bool ChevronButton(int eButton) const;
     void SetChevronButton(int eButton, bool bState);
     QString ChevronButtonCaption(int eButton) const;
@@ -398,7 +404,11 @@ public:
     int FirstHiddenButton() const;
     // Shows the buttons that do not fit, copied into a bar in the chevron
     // popup (cChevronWindow) at global point (x, y); returns when the popup
-    // has closed.  Nothing when every button fits.
+    // has closed.  Nothing when every button fits.  A bar made from a menu
+    // shows that menu instead, its hidden items shown for the time, with
+    // the chevron entries chosen by ChevronButton after a separator; a
+    // choice of an item that has a button on the bar raises ButtonClick
+    // for it too.
     void ChevronPress(int x, int y);
 
     // The library version of the original control; every feature is on.
@@ -413,7 +423,9 @@ public:
     void SetImageSource(int source);
     QString ImageFile() const { return m_imageFile; }
     void SetImageFile(const QString &file) { m_imageFile = file; }
-    // Resource and file strips: square images of the bar's ButtonSize.
+    // Resource, file and picture strips: always 54 square images of the
+    // bar's ButtonSize, read from the left; squares past the strip's right
+    // edge are blank.  A strip that cannot be read gives no images.
     void SetImageResourceID(const QString &resourcePath) { m_imageFile = resourcePath; }
     QString ImageResourceID() const { return m_imageFile; }
     // Which standard set ImageStandard shows (StandardBitmapType); the
@@ -504,6 +516,8 @@ private:
     void OnMenuTriggered(QAction *action);
     void UpdateGroups(int clicked);
     bool ShowSubmenu(int index);
+    void MenuChevronPress(const QPoint &at);
+    void ResetFromMenu();
 
     // Menu-bar hot button, keyboard menu mode and popup tracking.
     void SetHot(int index, int reason);
@@ -531,6 +545,7 @@ private:
     int m_standardBitmapType = IDB_STD_SMALL_COLOR;
     CustomiseRunner m_customiseRun;
     QPointer<QMenu> m_popupMenu;
+    QPointer<QMenu> m_popupLevel; // the level of m_popupMenu the buttons come from
     bool m_forwardMenuClicks = false;
     QString m_imageFile;
     QPixmap m_imagePicture;

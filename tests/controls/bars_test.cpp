@@ -633,8 +633,17 @@ TEST(ToolbarButtons, ChevronShowsTheButtonsThatDoNotFit)
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the choice closed the popup";
 
     // A click elsewhere closes it without a choice.
-    QTimer::singleShot(0, [&] { QTest::mouseClick(&s.bars.window, Qt::LeftButton, {}, QPoint(5, 250)); });
+    // Through the window system, as a real click comes (a click sent
+    // straight to the widget passes the popup by).
+    bool closed = false;
+    QTimer::singleShot(0, [&] {
+        QPointer<QWidget> popup = QApplication::activePopupWidget();
+        ASSERT_FALSE(popup.isNull());
+        QTest::mouseClick(s.bars.window.windowHandle(), Qt::LeftButton, {}, QPoint(5, 250));
+        closed = popup.isNull() || !popup->isVisible();
+    });
     QTest::mouseClick(chevron, Qt::LeftButton);
+    EXPECT_TRUE(closed) << "closed by the click, not by the test's time limit";
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_EQ(clicks.count(), 1);
 }

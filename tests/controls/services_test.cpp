@@ -253,12 +253,19 @@ TEST(ChevronPopup, ClosesOnAClickOutsideAndTakesItsWindowAlong)
     bool wasShown = false;
     QTimer::singleShot(0, [&] {
         wasShown = chevron.IsShown() && chevron.hWnd()->isVisible() && copy->parentWidget() == chevron.hWnd();
-        QTest::mouseClick(&owner, Qt::LeftButton, {}, QPoint(250, 180)); // outside the popup
+        // Through the window system, as a real click comes (a click sent
+        // straight to the widget passes the popup by).
+        QTest::mouseClick(owner.windowHandle(), Qt::LeftButton, {}, QPoint(250, 180)); // outside the popup
     });
-    QTimer::singleShot(3000, &chevron, &cChevronWindow::Destroy); // never hang the test
+    bool timedOut = false;
+    QTimer::singleShot(3000, &chevron, [&] {
+        timedOut = true;
+        chevron.Destroy(); // never hang the test
+    });
     EXPECT_TRUE(chevron.Show(&owner, copy, owner.mapToGlobal(QPoint(0, 0)).x(), owner.mapToGlobal(QPoint(0, 0)).y(),
                              80, 30));
     EXPECT_TRUE(wasShown);
+    EXPECT_FALSE(timedOut) << "the click closed it";
     EXPECT_FALSE(chevron.IsShown());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(watch.isNull()) << "the popup consumes the window it took in";
@@ -274,6 +281,32 @@ TEST(ChevronPopup, EscClosesIt)
     QTimer::singleShot(3000, &chevron, &cChevronWindow::Destroy);
     EXPECT_TRUE(chevron.Show(&owner, new QWidget, 0, 0, 40, 40));
     EXPECT_FALSE(chevron.IsShown());
+}
+
+TEST(ChevronPopup, ASecondShowClosesTheFirst)
+{
+    App();
+    QWidget owner;
+    owner.show();
+    cChevronWindow chevron;
+    QPointer<QWidget> first = new QWidget;
+    QPointer<QWidget> firstPopup;
+    bool secondOnly = false;
+    QTimer::singleShot(0, [&] {
+        firstPopup = chevron.hWnd();
+        QTimer::singleShot(0, [&] {
+            secondOnly = chevron.IsShown() && chevron.hWnd() != firstPopup
+                         && (firstPopup.isNull() || !firstPopup->isVisible());
+            QTest::keyClick(chevron.hWnd(), Qt::Key_Escape);
+        });
+        EXPECT_TRUE(chevron.Show(&owner, new QWidget, 10, 10, 40, 40));
+    });
+    QTimer::singleShot(3000, &chevron, &cChevronWindow::Destroy);
+    EXPECT_TRUE(chevron.Show(&owner, first, 0, 0, 40, 40)) << "back once the second has closed";
+    EXPECT_TRUE(secondOnly);
+    EXPECT_FALSE(chevron.IsShown());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull()) << "the first popup went with its window";
 }
 
 TEST(ChevronPopup, ClosesWhenItsOwnerIsHidden)

@@ -17,6 +17,7 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionToolButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -385,6 +386,184 @@ TEST(FromMenu, AMenuButtonIsToldBeforeItsMenuOpensAndTheArrowOpensTheSubmenu)
     }
 }
 
+// The chevron of a bar made from a menu: the menu itself with the entries
+// the flags ask for.  The script runs while the menu is open.
+struct MenuChevron {
+    QWidget window;
+    MenuFixture m;
+    cToolbar bar{&window, QStringLiteral("cToolbar9")};
+    MenuChevron()
+    {
+        App();
+        bar.CreateFromMenu(&m.menu);
+        window.resize(500, 60);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    void Press(const std::function<void(QMenu &)> &script)
+    {
+        QTimer::singleShot(0, [&] {
+            auto *popup = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (popup)
+                script(*popup);
+        });
+        QTimer::singleShot(3000, [] {
+            while (QWidget *popup = QApplication::activePopupWidget())
+                popup->close(); // never hang the test
+        });
+        bar.ChevronPress(window.mapToGlobal(QPoint(0, 0)).x(), window.mapToGlobal(QPoint(0, 40)).y());
+    }
+};
+
+// The texts of a menu's shown items ("-" a separator), "[x]" before a
+// checked one.
+QStringList Shown(const QMenu &menu)
+{
+    QStringList texts;
+    for (QAction *item : menu.actions())
+        if (item->isVisible())
+            texts << (item->isSeparator() ? QStringLiteral("-")
+                                          : (item->isChecked() ? QStringLiteral("[x]") : QString()) + item->text());
+    return texts;
+}
+
+QAction *EntryNamed(const QMenu &menu, const char *suffix)
+{
+    for (QAction *item : menu.actions())
+        if (item->objectName().startsWith(QLatin1String("tbChevron:"))
+            && item->objectName().endsWith(QLatin1String(suffix)))
+            return item;
+    return nullptr;
+}
+
+// Chooses an item of an open menu from the keyboard.
+void Choose(QMenu &menu, QAction *item)
+{
+    ASSERT_NE(item, nullptr);
+    menu.setActiveAction(item);
+    QTest::keyClick(&menu, Qt::Key_Return);
+}
+
+TEST(FromMenu, TheChevronOffersTheMenuAndTheEntriesItsFlagsAskFor)
+{
+    const QStringList items{"&Open...", "-", "&View", "&Refresh", "Hidden"};
+    struct Case {
+        const char *what;
+        bool add, customise, reset;
+        QString addCaption; // empty: the default
+        QStringList entries;
+    };
+    const Case cases[] = {
+        {"no entries", false, false, false, {}, {}},
+        {"add or remove only", true, false, false, {}, {"-", "&Add or Remove Buttons..."}},
+        {"customise only", false, true, false, {}, {"-", "&Customise..."}},
+        {"reset only", false, false, true, {}, {"-", "&Reset Toolbar..."}},
+        {"all three", true, true, true, {},
+         {"-", "&Add or Remove Buttons...", "&Reset Toolbar...", "&Customise..."}},
+        {"a caption of the caller's", true, false, false, "&Buttons", {"-", "&Buttons"}},
+    };
+    for (const Case &c : cases) {
+        MenuChevron mc;
+        mc.bar.SetChevronButton(cToolbar::ChevronAddRemove, c.add);
+        mc.bar.SetChevronButton(cToolbar::ChevronCustomise, c.customise);
+        mc.bar.SetChevronButton(cToolbar::ChevronReset, c.reset);
+        if (!c.addCaption.isEmpty())
+            mc.bar.SetChevronButtonCaption(cToolbar::ChevronAddRemove, c.addCaption);
+        mc.bar.SetButtonVisible("refresh", false); // shown unchecked below
+        const qsizetype before = mc.m.menu.actions().size();
+        QStringList shown;
+        QStringList listed;
+        mc.Press([&](QMenu &popup) {
+            shown = Shown(popup);
+            if (QAction *entry = EntryNamed(popup, ":addremove")) {
+                EXPECT_EQ(entry->data().toInt(), 0x56291024) << c.what;
+                listed = Shown(*entry->menu());
+            }
+            popup.close();
+        });
+        EXPECT_EQ(shown, items + c.entries) << c.what << ": the hidden item shown for the time";
+        if (c.add) {
+            EXPECT_EQ(listed, QStringList({"[x]&Open...", "[x]&View", "&Refresh", "Hidden"})) << c.what;
+        }
+        EXPECT_EQ(mc.m.menu.actions().size(), before) << c.what << ": the entries removed again";
+        EXPECT_FALSE(mc.m.hidden->isVisible()) << c.what << ": hidden again";
+        EXPECT_EQ(mc.bar.ChevronButton(cToolbar::ChevronAddRemove), c.add);
+    }
+}
+
+TEST(FromMenu, EachChevronEntryDoesItsWork)
+{
+    struct Case {
+        const char *what;
+        std::function<void(QMenu &, MenuFixture &)> choose;
+        bool open, hidden, refresh; // the buttons' visibility afterwards
+        int customised, resets, clicks, triggered;
+    };
+    const auto inSubmenu = [](const char *text) {
+        return [text](QMenu &popup, MenuFixture &) {
+            QAction *entry = EntryNamed(popup, ":addremove");
+            ASSERT_NE(entry, nullptr);
+            popup.setActiveAction(entry);
+            QTest::keyClick(&popup, Qt::Key_Right); // opens the list of buttons
+            QMenu *buttons = entry->menu();
+            ASSERT_TRUE(buttons->isVisible());
+            for (QAction *item : buttons->actions())
+                if (item->text() == QLatin1String(text))
+                    return Choose(*buttons, item);
+            ADD_FAILURE() << text;
+        };
+    };
+    const Case cases[] = {
+        {"hiding a shown button", inSubmenu("&Open..."), false, false, false, 0, 0, 0, 0},
+        {"showing a hidden button", inSubmenu("Hidden"), true, true, false, 0, 0, 0, 0},
+        {"reset", [](QMenu &p, MenuFixture &) { Choose(p, EntryNamed(p, ":reset")); },
+         true, false, true, 0, 1, 0, 0},
+        {"customise", [](QMenu &p, MenuFixture &) { Choose(p, EntryNamed(p, ":customise")); },
+         true, false, false, 1, 0, 0, 0},
+        {"an item of the menu", [](QMenu &p, MenuFixture &m) { Choose(p, m.open); },
+         true, false, false, 0, 0, 1, 1},
+        {"nothing", [](QMenu &p, MenuFixture &) { QTest::keyClick(&p, Qt::Key_Escape); },
+         true, false, false, 0, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        MenuChevron mc;
+        for (int entry : {0, 1, 2})
+            mc.bar.SetChevronButton(entry, true);
+        mc.bar.SetButtonVisible("refresh", false); // the user took it off; its item is shown
+        int customised = 0;
+        mc.bar.SetCustomiseRunner([&](cToolbarCustomise &) {
+            ++customised;
+            return int(QDialog::Accepted);
+        });
+        QSignalSpy resets(&mc.bar, &cToolbar::CustomiseResetPressed);
+        QSignalSpy clicks(&mc.bar, &cToolbar::ButtonClick);
+        int triggered = 0;
+        QObject::connect(mc.m.open, &QAction::triggered, [&] { ++triggered; });
+        mc.Press([&](QMenu &popup) { c.choose(popup, mc.m); });
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << c.what;
+        EXPECT_EQ(mc.bar.ButtonVisible("open"), c.open) << c.what;
+        EXPECT_EQ(mc.bar.ButtonVisible("hidden"), c.hidden) << c.what;
+        EXPECT_EQ(mc.bar.ButtonVisible("refresh"), c.refresh) << c.what;
+        EXPECT_EQ(customised, c.customised) << c.what;
+        EXPECT_EQ(resets.count(), c.resets) << c.what;
+        ASSERT_EQ(clicks.count(), c.clicks) << c.what;
+        if (c.clicks) {
+            EXPECT_EQ(clicks.at(0).at(0).toInt(), mc.bar.ButtonIndex("open")) << c.what;
+        }
+        EXPECT_EQ(triggered, c.triggered) << c.what;
+        EXPECT_FALSE(mc.m.hidden->isVisible()) << c.what;
+    }
+    // A bar made again as a plain bar has the plain chevron (no menu).
+    MenuChevron mc;
+    mc.bar.CreateToolbar(16, true, true);
+    bool menuShown = false;
+    mc.Press([&](QMenu &popup) {
+        menuShown = true;
+        popup.close();
+    });
+    EXPECT_FALSE(menuShown);
+}
+
 // --- Standard pictures ----------------------------------------------------------
 
 TEST(StandardPictures, EverySetHasItsOwnDistinctPictures)
@@ -454,6 +633,90 @@ TEST(StandardPictures, AResourcePathStandsForAResourceID)
         if (c.shown) {
             const QImage shown = open->icon().pixmap(16).toImage();
             EXPECT_EQ(shown, QPixmap(picture).toImage().convertToFormat(shown.format()));
+        }
+    }
+}
+
+// A strip gives 54 pictures whatever its width: a strip of two and a half
+// squares (red, green, half a blue; its key colour magenta at the
+// bottom-left) shows its squares, the cut one with its blank half, and
+// blank pictures up to index 53; index 54 has none.
+TEST(StandardPictures, AStripAlwaysGivesFiftyFourPictures)
+{
+    BarWindow w;
+    QPixmap strip(40, 16);
+    strip.fill(Qt::red);
+    {
+        QPainter painter(&strip);
+        painter.fillRect(QRect(16, 0, 16, 16), Qt::green);
+        painter.fillRect(QRect(32, 0, 8, 16), Qt::blue);
+        painter.fillRect(QRect(0, 15, 1, 1), Qt::magenta);
+    }
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("strip.bmp"));
+    ASSERT_TRUE(strip.save(file, "BMP"));
+    // A picture of one square, from the program's resources.
+    const QString resource = QStringLiteral(":/toolbar/standard/01_open.png");
+    ASSERT_EQ(QPixmap(resource).width(), 16);
+
+    // What a button shows for an image index.
+    enum Shows { None, Blank, Some, Red, Green, HalfBlue };
+    struct Source {
+        const char *what;
+        int source;
+        std::function<void(cToolbar &)> set;
+        std::vector<std::pair<int, Shows>> images;
+    };
+    const Source sources[] = {
+        {"picture", cToolbar::ImageFromPicture, [&](cToolbar &b) { b.SetImagePicture(strip); },
+         {{0, Red}, {1, Green}, {2, HalfBlue}, {3, Blank}, {53, Blank}, {54, None}, {-1, None}}},
+        {"file", cToolbar::ImageFromFile, [&](cToolbar &b) { b.SetImageFile(file); },
+         {{0, Red}, {1, Green}, {2, HalfBlue}, {3, Blank}, {53, Blank}, {54, None}}},
+        {"resource", cToolbar::ImageResource, [&](cToolbar &b) { b.SetImageResourceID(resource); },
+         {{0, Some}, {1, Blank}, {53, Blank}, {54, None}}},
+        // Its one pixel is its key colour: all 54 blank.
+        {"a 1-pixel picture", cToolbar::ImageFromPicture,
+         [](cToolbar &b) {
+             QPixmap dot(1, 1);
+             dot.fill(Qt::red);
+             b.SetImagePicture(dot);
+         },
+         {{0, Blank}, {53, Blank}, {54, None}}},
+        {"a file that cannot be read", cToolbar::ImageFromFile,
+         [&](cToolbar &b) { b.SetImageFile(dir.filePath(QStringLiteral("none.bmp"))); }, {{0, None}, {1, None}}},
+    };
+    w.bar->AddButton({}, 0, {}, 0, {}, 0, QStringLiteral("probe"));
+    auto *button = qobject_cast<QAbstractButton *>(w.bar->ButtonWidget("probe"));
+    ASSERT_NE(button, nullptr);
+    for (const Source &source : sources) {
+        source.set(*w.bar);
+        w.bar->SetImageSource(source.source);
+        for (const auto &[image, shows] : source.images) {
+            w.bar->SetButtonImage("probe", image);
+            const std::string what = std::string(source.what) + " " + std::to_string(image);
+            ASSERT_EQ(button->icon().isNull(), shows == None) << what;
+            if (shows == None)
+                continue;
+            const QImage shown = button->icon().pixmap(16).toImage();
+            ASSERT_EQ(shown.size(), QSize(16, 16)) << what;
+            int opaque = 0;
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x)
+                    opaque += qAlpha(shown.pixel(x, y)) != 0;
+            switch (shows) {
+            case Blank: EXPECT_EQ(opaque, 0) << what; break;
+            case Some: EXPECT_GT(opaque, 0) << what; break;
+            case Red:
+            case Green:
+                EXPECT_EQ(shown.pixelColor(4, 8), QColor(shows == Red ? Qt::red : Qt::green)) << what;
+                EXPECT_EQ(shown.pixelColor(12, 8), QColor(shows == Red ? Qt::red : Qt::green)) << what;
+                break;
+            case HalfBlue:
+                EXPECT_EQ(shown.pixelColor(4, 8), QColor(Qt::blue)) << what;
+                EXPECT_EQ(opaque, 8 * 16) << what << ": the half past the strip is blank";
+                break;
+            case None: break;
+            }
         }
     }
 }

@@ -1,14 +1,18 @@
 // Shows tool bars with the standard pictures (the desktop's style, the
 // office style with a hot and a checked button, a wrappable bar on two
 // rows) and the customisation dialog, for a look under a real X server:
-// toolbar_preview [seconds [folder for grabs]].
+// toolbar_preview [seconds [folder for grabs]].  "toolbar_preview chevron"
+// shows instead a narrow bar made from a menu, whose chevron (at the right
+// end) offers the menu with the add-or-remove, reset and customise entries.
 #include "controls/toolbar.h"
 #include "controls/toolbar_customise.h"
+#include "controls/toolbar_standard_pictures.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -41,11 +45,44 @@ cToolbar *MakeBar(QWidget *window, QVBoxLayout *layout, const QString &name, int
     return bar;
 }
 
+// A bar made from a menu of eight commands with pictures, too narrow for
+// all of them.
+int MenuChevron(QApplication &app)
+{
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Menu bar chevron"));
+    auto *layout = new QVBoxLayout(&window);
+    QMenu menu;
+    const QList<QPixmap> pictures = tamso::StandardToolbarPictures(cToolbar::IDB_STD_SMALL_COLOR);
+    const char *captions[] = {"&Cut", "C&opy", "&Paste", "&Undo", "&Redo", "&Delete", "&New", "&Open"};
+    for (int i = 0; i < 8; ++i) {
+        QAction *item = menu.addAction(QIcon(pictures.at(i)), QString::fromLatin1(captions[i]));
+        item->setObjectName(QString::fromLatin1(captions[i]).remove(QLatin1Char('&')).toLower());
+        item->setStatusTip(item->text().remove(QLatin1Char('&')));
+        if (i == 2)
+            menu.addSeparator();
+    }
+    auto *bar = new cToolbar(&window, QStringLiteral("cToolbar1"));
+    bar->CreateToolbar(16, true, true);
+    bar->CreateFromMenu2(&menu, cToolbar::MenuDropDowns);
+    for (int entry : {0, 1, 2})
+        bar->SetChevronButton(entry, true);
+    bar->SetButtonVisible("redo", false);
+    layout->addWidget(bar->hWnd());
+    layout->addStretch();
+    window.resize(260, 200);
+    window.move(0, 0);
+    window.show();
+    return app.exec();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    if (argc > 1 && QString::fromUtf8(argv[1]) == QLatin1String("chevron"))
+        return MenuChevron(app);
     QWidget window;
     window.setWindowTitle(QStringLiteral("Tool bars"));
     auto *layout = new QVBoxLayout(&window);
