@@ -504,6 +504,7 @@ void cToolbar::CreateToolbar(int ButtonSize, bool StyleList, bool WithText, bool
     m_buttonSize = ButtonSize > 0 ? ButtonSize : 16;
     m_listStyle = StyleList;
     m_withText = WithText;
+    m_barText = WithText;
     m_wrappable = Wrappable;
     auto *bar = new cBarWidget(m_owner);
     bar->SetWrapping(Wrappable);
@@ -726,7 +727,7 @@ int cToolbar::AddButton(const QString &sTip, int iImage, const ButtonRef &vButto
     record.image = iImage;
     record.style = eButtonStyle & 0xFF;
     record.xLarge = xLarge;
-    record.textVisible = m_withText;
+    record.textVisible = m_listStyle ? m_withText : m_barText;
     if (record.style & BTNS_SEP) {
         record.slot = m_toolBar->insertSeparator(beforeSlot);
     } else {
@@ -841,9 +842,23 @@ bool cToolbar::ButtonTextVisible(const ButtonRef &vButton) const
 
 void cToolbar::SetButtonTextVisible(const ButtonRef &vButton, bool bState)
 {
-    if (Record *record = Find(vButton)) {
+    Record *record = Find(vButton);
+    if (!record)
+        return;
+    if (m_listStyle) {
+        // Beside the picture each button has its own caption row.
         record->textVisible = bState;
         ApplyRecord(*record);
+        return;
+    }
+    // Under the pictures the bar has one row of captions for all its
+    // buttons: every button's caption goes or comes with it.
+    if (m_barText == bState)
+        return;
+    m_barText = bState;
+    for (Record &each : m_records) {
+        each.textVisible = bState;
+        ApplyRecord(each);
     }
 }
 
@@ -1122,7 +1137,7 @@ int cToolbar::AddControl(QWidget *lhWnd, const ButtonRef &vButtonBefore, const Q
     QAction *beforeSlot = before >= 0 ? m_records[static_cast<size_t>(before)].slot.data() : nullptr;
     Record record;
     record.key = sKey;
-    record.textVisible = m_withText;
+    record.textVisible = m_listStyle ? m_withText : m_barText;
     const int index = before >= 0 ? before : ButtonCount();
     if (!lhWnd) {
         // Nothing to carry: an empty, disabled place.

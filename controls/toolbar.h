@@ -288,6 +288,9 @@ public:
     void SetButtonImage(const ButtonRef &vButton, int iImage);
     QString ButtonCaption(const ButtonRef &vButton) const;
     void SetButtonCaption(const ButtonRef &vButton, const QString &sCaption);
+    // On a list-style bar each button shows or hides its own caption; on
+    // another bar the captions (one row under the pictures) are shown or
+    // hidden for every button at once, whichever button is named.
     bool ButtonTextVisible(const ButtonRef &vButton) const;
     void SetButtonTextVisible(const ButtonRef &vButton, bool bState);
     bool ButtonEnabled(const ButtonRef &vButton) const;
@@ -537,6 +540,7 @@ private:
     int m_buttonSize = 16;
     bool m_listStyle = false;
     bool m_withText = false;
+    bool m_barText = false; // the captions' row of a bar that is not list-style
     bool m_wrappable = false;
     int m_padding = 0;
     int m_drawStyle = 0;

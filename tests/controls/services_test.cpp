@@ -309,6 +309,25 @@ TEST(ChevronPopup, ASecondShowClosesTheFirst)
     EXPECT_TRUE(first.isNull()) << "the first popup went with its window";
 }
 
+TEST(ChevronPopup, ClosesWhenAnotherApplicationTakesOver)
+{
+    App();
+    QWidget owner;
+    owner.show();
+    cChevronWindow chevron;
+    // The offscreen platform never changes the application's state: the
+    // change is announced as the platform would.
+    QTimer::singleShot(0, [] { emit qApp->applicationStateChanged(Qt::ApplicationInactive); });
+    bool timedOut = false;
+    QTimer::singleShot(3000, &chevron, [&] {
+        timedOut = true;
+        chevron.Destroy(); // never hang the test
+    });
+    EXPECT_TRUE(chevron.Show(&owner, new QWidget, 0, 0, 40, 40));
+    EXPECT_FALSE(timedOut);
+    EXPECT_FALSE(chevron.IsShown());
+}
+
 TEST(ChevronPopup, ClosesWhenItsOwnerIsHidden)
 {
     App();

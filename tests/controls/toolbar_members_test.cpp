@@ -884,6 +884,49 @@ TEST(Buttons, ADroppedButtonShowsPressed)
     EXPECT_FALSE(w.bar->ButtonPressed("new"));
 }
 
+// Beside the pictures each caption is the button's own; under them the bar
+// has one row of captions, shown or hidden for all at once.
+TEST(Captions, TextVisibleIsPerButtonOnlyOnAListStyleBar)
+{
+    struct Case {
+        const char *what;
+        bool listStyle;
+        std::vector<std::pair<QString, bool>> steps; // button, state
+        QList<bool> shown;                            // a, b, c afterwards
+    };
+    const Case cases[] = {
+        {"list: one hidden", true, {{"b", false}}, {true, false, true}},
+        {"list: hidden and shown again", true, {{"b", false}, {"b", true}}, {true, true, true}},
+        {"under: one hidden hides all", false, {{"b", false}}, {false, false, false}},
+        {"under: another shown shows all", false, {{"b", false}, {"c", true}}, {true, true, true}},
+        {"under: a name of no button", false, {{"nothing", false}}, {true, true, true}},
+    };
+    for (const Case &c : cases) {
+        App();
+        QWidget window;
+        cToolbar bar(&window);
+        bar.SetImageSource(cToolbar::ImageStandard);
+        bar.CreateToolbar(16, c.listStyle, true);
+        for (const char *key : {"a", "b"})
+            bar.AddButton({}, 0, {}, 0, QString::fromLatin1(key).toUpper(), cToolbar::BTNS_AUTOSIZE, key);
+        for (const auto &[button, state] : c.steps) {
+            bar.SetButtonTextVisible(button, state);
+            if (button == QLatin1String("b") && !state)
+                bar.AddButton({}, 0, {}, 0, QStringLiteral("C"), cToolbar::BTNS_AUTOSIZE, QStringLiteral("c"));
+        }
+        if (bar.ButtonCount() < 3)
+            bar.AddButton({}, 0, {}, 0, QStringLiteral("C"), cToolbar::BTNS_AUTOSIZE, QStringLiteral("c"));
+        QList<bool> shown;
+        for (const char *key : {"a", "b", "c"}) {
+            auto *button = qobject_cast<QAbstractButton *>(bar.ButtonWidget(key));
+            ASSERT_NE(button, nullptr) << c.what;
+            EXPECT_EQ(bar.ButtonTextVisible(key), !button->text().isEmpty()) << c.what << " " << key;
+            shown << !button->text().isEmpty();
+        }
+        EXPECT_EQ(shown, c.shown) << c.what;
+    }
+}
+
 TEST(Captions, EllipsesShortenACaptionThatDoesNotFit)
 {
     BarWindow w;

@@ -50,7 +50,7 @@ cToolbar *MakeBar(QWidget *window, QVBoxLayout *layout, const QString &name, int
 int MenuChevron(QApplication &app)
 {
     QWidget window;
-    window.setWindowTitle(QStringLiteral("Menu bar chevron"));
+    window.setWindowTitle(QStringLiteral("Chevron"));
     auto *layout = new QVBoxLayout(&window);
     QMenu menu;
     const QList<QPixmap> pictures = tamso::StandardToolbarPictures(cToolbar::IDB_STD_SMALL_COLOR);
@@ -70,7 +70,7 @@ int MenuChevron(QApplication &app)
     bar->SetButtonVisible("redo", false);
     layout->addWidget(bar->hWnd());
     layout->addStretch();
-    window.resize(260, 200);
+    window.resize(150, 200);
     window.move(0, 0);
     window.show();
     return app.exec();
