@@ -177,6 +177,7 @@ void cToolbar::MenuChevronPress(const QPoint &at)
         const Choice mine = which == ChevronReset ? Choice::Reset : Choice::Customise;
         connect(entry, &QAction::triggered, this, [&choice, mine] { choice = mine; });
     }
+    QPointer<cToolbar> self(this);
     QAction *result = level->actions().isEmpty() ? nullptr : level->exec(at);
     if (result && !added.contains(result) && (!buttons || !buttons->actions().contains(result))) {
         choice = Choice::Item;
@@ -194,6 +195,8 @@ void cToolbar::MenuChevronPress(const QPoint &at)
         if (item)
             item->setVisible(false);
 
+    if (!self)
+        return; // the bar went with its window while the menu was open
     switch (choice) {
     case Choice::Toggle:
         if (toggled < ButtonCount())

@@ -564,6 +564,32 @@ TEST(FromMenu, EachChevronEntryDoesItsWork)
     EXPECT_FALSE(menuShown);
 }
 
+TEST(FromMenu, ABarThatGoesWhileItsChevronIsOpenLeavesTheMenuAsItWas)
+{
+    App();
+    QWidget window;
+    MenuFixture m;
+    auto *bar = new cToolbar(&window);
+    bar->CreateFromMenu(&m.menu);
+    for (int entry : {0, 1, 2})
+        bar->SetChevronButton(entry, true);
+    window.show();
+    const qsizetype before = m.menu.actions().size();
+    QTimer::singleShot(0, [&] {
+        auto *popup = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(popup, nullptr);
+        delete bar;
+        Choose(*popup, EntryNamed(*popup, ":reset"));
+    });
+    QTimer::singleShot(3000, [] {
+        while (QWidget *popup = QApplication::activePopupWidget())
+            popup->close(); // never hang the test
+    });
+    bar->ChevronPress(0, 0);
+    EXPECT_EQ(m.menu.actions().size(), before);
+    EXPECT_FALSE(m.hidden->isVisible());
+}
+
 // --- Standard pictures ----------------------------------------------------------
 
 TEST(StandardPictures, EverySetHasItsOwnDistinctPictures)
