@@ -292,9 +292,9 @@ TEST(ChevronPopup, ASecondShowClosesTheFirst)
     QPointer<QWidget> first = new QWidget;
     QPointer<QWidget> firstPopup;
     bool secondOnly = false;
-    QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, &owner, [&] {
         firstPopup = chevron.hWnd();
-        QTimer::singleShot(0, [&] {
+        QTimer::singleShot(0, &owner, [&] {
             secondOnly = chevron.IsShown() && chevron.hWnd() != firstPopup
                          && (firstPopup.isNull() || !firstPopup->isVisible());
             QTest::keyClick(chevron.hWnd(), Qt::Key_Escape);

@@ -402,12 +402,14 @@ struct MenuChevron {
     }
     void Press(const std::function<void(QMenu &)> &script)
     {
-        QTimer::singleShot(0, [&] {
+        // Timers of this window: none outlives the test (a chevron that
+        // opens no menu leaves its script waiting).
+        QTimer::singleShot(0, &window, [&] {
             auto *popup = qobject_cast<QMenu *>(QApplication::activePopupWidget());
             if (popup)
                 script(*popup);
         });
-        QTimer::singleShot(3000, [] {
+        QTimer::singleShot(3000, &window, [] {
             while (QWidget *popup = QApplication::activePopupWidget())
                 popup->close(); // never hang the test
         });
@@ -575,13 +577,13 @@ TEST(FromMenu, ABarThatGoesWhileItsChevronIsOpenLeavesTheMenuAsItWas)
         bar->SetChevronButton(entry, true);
     window.show();
     const qsizetype before = m.menu.actions().size();
-    QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, &window, [&] {
         auto *popup = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         ASSERT_NE(popup, nullptr);
         delete bar;
         Choose(*popup, EntryNamed(*popup, ":reset"));
     });
-    QTimer::singleShot(3000, [] {
+    QTimer::singleShot(3000, &window, [] {
         while (QWidget *popup = QApplication::activePopupWidget())
             popup->close(); // never hang the test
     });
