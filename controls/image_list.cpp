@@ -312,7 +312,11 @@ bool cImageList::AddFromPictureBox(const QImage &picture, const QString &vKey, i
 {
     if (!m_created || picture.isNull())
         return false;
-    const QColor back = lBackColor ? *lBackColor : QColor(picture.pixel(0, 0));
+    // No colour: the picture's top-left pixel; one that names no colour:
+    // light grey.
+    QColor back = lBackColor ? *lBackColor : QColor(picture.pixel(0, 0));
+    if (!back.isValid())
+        back = QColor(192, 192, 192);
     QImage cell(m_cx, m_cy, QImage::Format_ARGB32);
     cell.fill(back);
     QPainter painter(&cell);

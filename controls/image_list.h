@@ -97,7 +97,9 @@ public:
                            bool bMapSysColors = false, std::optional<QColor> lBackColor = std::nullopt,
                            const QVariant &vKeyAfter = {});
     // At most one icon size cut at (LeftPixels, TopPixels) from a picture,
-    // less at its right and bottom edges, on the back colour.
+    // less at its right and bottom edges, on the back colour (none: the
+    // picture's top-left pixel; an invalid colour: light grey), which is
+    // then the image's transparent colour.
     bool AddFromPictureBox(const QImage &picture, const QString &vKey, int LeftPixels, int TopPixels,
                            std::optional<QColor> lBackColor = std::nullopt);
     bool RemoveImage(const QVariant &vKey);

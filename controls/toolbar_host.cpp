@@ -94,7 +94,8 @@ HostLayout LayoutHostItems(const std::vector<HostItem> &items, int width, int to
             x += size.width() + kAfterToolbar;
             rowHeight = std::max(rowHeight, size.height());
         } else {
-            if (x + item.size.width() < width || row.empty()) {
+            const int recorded = item.recordedWidth >= 0 ? item.recordedWidth : item.size.width();
+            if (x + recorded < width || row.empty()) {
                 rowHeight = std::max(rowHeight, item.size.height());
             } else {
                 align();
@@ -360,7 +361,9 @@ void cToolbarHost::Layout()
             item.wrapable = c.toolbar->Wrappable();
             item.size = QSize(c.toolbar->ToolbarWidth(), c.toolbar->ToolbarHeight());
         } else {
-            item.size = QSize(c.width, c.window->height());
+            // It keeps its size; only where it goes is the host's.
+            item.size = c.window->size();
+            item.recordedWidth = c.width;
         }
         items.push_back(item);
         windows.push_back(c.window);

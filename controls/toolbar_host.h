@@ -51,6 +51,9 @@ struct HostItem {
     bool toolbar = false;
     bool wrapable = false;
     QSize size;
+    // Another control: the width it had when it was taken in, which
+    // decides whether it fits on the row (-1: its size's width).
+    int recordedWidth = -1;
 };
 
 struct HostLayout {

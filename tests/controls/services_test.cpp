@@ -234,6 +234,31 @@ TEST(ToolbarHost, HoldsAToolBarAndGivesItBack)
     EXPECT_EQ(window->parentWidget(), before);
 }
 
+TEST(ToolbarHost, ControlsKeepTheirSizeAndFollowItsChanges)
+{
+    App();
+    QWidget form;
+    cToolbarHost host(&form);
+    host.setBorderStyle(0);
+    host.resize(400, 60);
+    QWidget first(&form), second(&form);
+    first.resize(100, 20);
+    second.resize(80, 30);
+    host.Capture(&first);
+    host.Capture(&second);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_EQ(first.geometry(), QRect(2, 1 + 5, 100, 20));
+    EXPECT_EQ(second.geometry(), QRect(104, 1, 80, 30));
+    // Its owner makes the first one wider and taller: the host moves the
+    // rest along and centres the row again, sizes untouched.
+    first.resize(150, 40);
+    QApplication::processEvents();
+    EXPECT_EQ(first.geometry(), QRect(2, 1, 150, 40));
+    EXPECT_EQ(second.geometry(), QRect(154, 1 + 5, 80, 30));
+    EXPECT_EQ(host.RequiredHeight(), 1 + 5 + 30);
+}
+
 // --- Chevron popup --------------------------------------------------------------
 
 TEST(ChevronPopup, ClosesOnAClickOutsideAndTakesItsWindowAlong)
@@ -406,6 +431,44 @@ TEST(ImageLists, KeysPositionsAndTheirErrors)
     EXPECT_FALSE(list.ItemPicture(QStringLiteral("open")).isNull());
     list.Destroy();
     EXPECT_EQ(list.ImageCount(), 0);
+}
+
+TEST(ImageLists, APictureBoxGivesTheIconSizeCutAtAPlaceOnItsBackColour)
+{
+    App();
+    // White with a blue square in its bottom-right quarter.
+    QImage picture(20, 20, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    {
+        QPainter painter(&picture);
+        painter.fillRect(10, 10, 10, 10, Qt::blue);
+    }
+    picture.setPixel(9, 8, qRgb(0, 0, 0)); // black is never the back colour here
+    cImageList list;
+    EXPECT_FALSE(list.AddFromPictureBox(picture, QStringLiteral("x"), 0, 0)) << "no list yet";
+    ASSERT_TRUE(list.Create());
+    struct Case {
+        const char *what;
+        std::optional<QColor> back;
+        bool whiteShows; // the two white columns left of the square
+    } cases[] = {
+        {"the top-left pixel's colour is transparent", std::nullopt, false},
+        {"a back colour of its own", QColor(Qt::red), true},
+        {"a colour that is none: light grey", QColor(), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString key = QString::fromLatin1(c.what);
+        // From (8, 8): 12 x 12 of the picture, the rest on the back colour.
+        ASSERT_TRUE(list.AddFromPictureBox(picture, key, 8, 8, c.back));
+        const QImage image = list.Image(list.ItemIndex(key));
+        EXPECT_EQ(image.size(), QSize(16, 16));
+        EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::blue));
+        EXPECT_EQ(image.pixelColor(11, 11), QColor(Qt::blue));
+        EXPECT_EQ(qAlpha(image.pixel(0, 5)), c.whiteShows ? 255 : 0);
+        EXPECT_EQ(image.pixelColor(1, 0), QColor(Qt::black));
+        EXPECT_EQ(qAlpha(image.pixel(13, 13)), 0) << "past the picture's edge";
+    }
 }
 
 TEST(ImageLists, AOneImageStripHasThatImageInItsPlace)
