@@ -2,12 +2,14 @@
 
 #include "scan/thumbnails/file_icon.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -46,7 +48,7 @@ void Draw(QPainter &painter, const QImage &image, int x, int y, bool selected, b
         const QPixmap pixmap = QPixmap::fromImage(image);
         painter.drawPixmap(x, y, QIcon(pixmap).pixmap(pixmap.size(), QIcon::Disabled));
     } else if (selected) {
-        painter.drawImage(x, y, Blend(image, QColor(0, 120, 215)));
+        painter.drawImage(x, y, Blend(image, QGuiApplication::palette().highlight().color()));
     } else {
         painter.drawImage(x, y, image);
     }
@@ -391,9 +393,20 @@ QImage cImageList::ImagePictureStrip(const QVariant &vStartKey, const QVariant &
 
 // --- cSysImageList ------------------------------------------------------------
 
+int cSysImageList::ListSize() const
+{
+    // The desktop's small icons below 32 pixels across, its large ones
+    // from 32.
+    const bool small = m_sizeX < 32;
+    if (QStyle *style = qobject_cast<QApplication *>(QCoreApplication::instance()) ? QApplication::style() : nullptr)
+        return style->pixelMetric(small ? QStyle::PM_SmallIconSize : QStyle::PM_LargeIconSize);
+    return small ? 16 : 32;
+}
+
 bool cSysImageList::Create()
 {
     Destroy();
+    m_listSize = ListSize();
     m_created = true;
     ItemIndex(QStringLiteral(".txt")); // the list always knows the plain file
     return true;
@@ -418,7 +431,8 @@ int cSysImageList::ItemIndex(const QVariant &vKey, bool bForceLoadFromDisk)
     const QString type = bForceLoadFromDisk ? QFileInfo(name).absoluteFilePath() : suffix.toLower();
     if (const auto it = m_byType.constFind(type); it != m_byType.cend())
         return *it;
-    const QImage icon = bForceLoadFromDisk ? FileIconImage(name, m_size) : TypeIconImage(suffix, m_size);
+    const QImage icon =
+        bForceLoadFromDisk ? FileIconImage(name, m_listSize) : TypeIconImage(suffix, m_listSize);
     m_images.push_back(icon);
     const int index = ImageCount() - 1;
     m_byType.insert(type, index);
@@ -452,13 +466,13 @@ QImage cSysImageList::ImagePictureStrip(const QList<QVariant> &vKeys, const QCol
 {
     if (vKeys.isEmpty())
         return {};
-    QImage strip(int(vKeys.size()) * m_size, m_size, QImage::Format_ARGB32);
+    QImage strip(int(vKeys.size()) * m_listSize, m_listSize, QImage::Format_ARGB32);
     strip.fill(oBackColor);
     QPainter painter(&strip);
     for (qsizetype i = 0; i < vKeys.size(); ++i) {
         const int index = ItemIndex(vKeys[i], bForceLoadFromDisk);
         if (index >= 0 && index < ImageCount())
-            painter.drawImage(int(i) * m_size, 0, m_images[std::size_t(index)]);
+            painter.drawImage(int(i) * m_listSize, 0, m_images[std::size_t(index)]);
     }
     return strip;
 }

@@ -154,9 +154,15 @@ private:
 
 class cSysImageList {
 public:
-    int IconSizeX() const { return m_size; }
-    void setIconSizeX(int pixels) { m_size = pixels; }
-    int IconSizeY() const { return m_size; }
+    // Settings that take effect at the next Create: an IconSizeX below 32
+    // gives the desktop's small icons, from 32 its large ones, whatever
+    // IconSizeY says.
+    int IconSizeX() const { return m_sizeX; }
+    void setIconSizeX(int pixels) { m_sizeX = pixels; }
+    int IconSizeY() const { return m_sizeY; }
+    void setIconSizeY(int pixels) { m_sizeY = pixels; }
+    // The size of the icons of the list made by Create.
+    int ListIconSize() const { return m_listSize; }
 
     bool Create();
     void Destroy();
@@ -186,7 +192,11 @@ public:
 private:
     QImage ImageOf(const QVariant &vKey);
 
-    int m_size = 16;
+    int ListSize() const;
+
+    int m_sizeX = 16;
+    int m_sizeY = 16;
+    int m_listSize = 16;
     bool m_created = false;
     std::vector<QImage> m_images;
     QHash<QString, int> m_byType;

@@ -9,12 +9,14 @@
 #include <QTemporaryDir>
 #include <QPainter>
 #include <QPointer>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -616,6 +618,78 @@ TEST(ImageLists, SystemListKnowsTypesByExtension)
     EXPECT_EQ(sys.ItemIndex(QString()), 0);
     EXPECT_EQ(sys.ImagePictureStrip({QStringLiteral(".txt"), QStringLiteral(".mp3")}).width(), 32);
     EXPECT_TRUE(sys.ImagePictureStrip({}).isNull());
+
+    // Below 32 pixels across the desktop's small icons, from 32 its large
+    // ones; the height asked for changes nothing.  Taken at Create.
+    const int small = QApplication::style()->pixelMetric(QStyle::PM_SmallIconSize);
+    const int large = QApplication::style()->pixelMetric(QStyle::PM_LargeIconSize);
+    ASSERT_NE(small, large);
+    struct Case {
+        int x, y, size;
+    } cases[] = {{20, 20, small}, {31, 48, small}, {32, 16, large}, {48, 48, large}};
+    for (const Case &c : cases) {
+        const int before = sys.ListIconSize();
+        sys.setIconSizeX(c.x);
+        sys.setIconSizeY(c.y);
+        EXPECT_EQ(sys.ListIconSize(), before) << "not before Create";
+        ASSERT_TRUE(sys.Create());
+        EXPECT_EQ(sys.ListIconSize(), c.size) << c.x;
+        const QImage strip = sys.ImagePictureStrip({QStringLiteral(".txt"), QStringLiteral(".mp3")});
+        EXPECT_EQ(strip.size(), QSize(2 * c.size, c.size)) << c.x;
+        EXPECT_EQ(sys.ItemPicture(QStringLiteral(".txt")).availableSizes().value(0), QSize(c.size, c.size)) << c.x;
+    }
+}
+
+TEST(ImageLists, DrawnPlainSelectedCutOrDisabled)
+{
+    App();
+    cImageList list;
+    ASSERT_TRUE(list.Create());
+    QImage red(16, 16, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    red.setPixel(0, 0, qRgb(0, 255, 0)); // the corner is the transparent colour
+    ASSERT_TRUE(list.AddFromHandle(red, cImageList::Bitmap, QStringLiteral("red")));
+    const QColor highlight = QApplication::palette().highlight().color();
+    const QColor window = QApplication::palette().base().color();
+    auto half = [](const QColor &a, const QColor &b) {
+        return QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2);
+    };
+    auto near = [](const QColor &a, const QColor &b) {
+        return std::abs(a.red() - b.red()) <= 1 && std::abs(a.green() - b.green()) <= 1 &&
+               std::abs(a.blue() - b.blue()) <= 1;
+    };
+    struct Case {
+        const char *what;
+        QVariant key;
+        bool selected, cut, disabled;
+        QColor cutColour;
+        QColor centre; // invalid: greyed
+    } cases[] = {
+        {"plain", QStringLiteral("red"), false, false, false, {}, Qt::red},
+        {"selected: half the highlight", 1, true, false, false, {}, half(Qt::red, highlight)},
+        {"cut: half the cut colour", 1, false, true, false, Qt::blue, half(Qt::red, Qt::blue)},
+        {"cut without a colour: half the window colour", 1, false, true, false, {}, half(Qt::red, window)},
+        {"cut before selected", 1, true, true, false, Qt::blue, half(Qt::red, Qt::blue)},
+        {"disabled: greyed", 1, false, false, true, {}, {}},
+        {"an unknown key draws nothing", QStringLiteral("blue"), false, false, false, {}, Qt::white},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QImage canvas(40, 40, QImage::Format_RGB32);
+        canvas.fill(Qt::white);
+        {
+            QPainter painter(&canvas);
+            list.DrawImage(c.key, painter, 10, 12, c.selected, c.cut, c.disabled, c.cutColour);
+        }
+        const QColor centre = canvas.pixelColor(18, 20);
+        if (c.centre.isValid()) {
+            EXPECT_TRUE(near(centre, c.centre)) << centre.name().toStdString() << " " << c.centre.name().toStdString();
+        } else {
+            EXPECT_LT(centre.hsvSaturation(), 60) << centre.name().toStdString();
+        }
+        EXPECT_EQ(canvas.pixelColor(10, 12), QColor(Qt::white)) << "the transparent corner";
+        EXPECT_EQ(canvas.pixelColor(9, 20), QColor(Qt::white)) << "nothing left of the place";
+    }
 }
 
 } // namespace
