@@ -108,7 +108,8 @@ private:
             height = std::min(height, hint);
         if (!(policy.verticalPolicy() & QSizePolicy::ShrinkFlag))
             height = std::max(height, hint);
-        height = std::clamp(height, m_hosted->minimumHeight(), std::max(m_hosted->minimumHeight(), m_hosted->maximumHeight()));
+        const int lowest = m_hosted->minimumHeight();
+        height = std::clamp(height, lowest, std::max(lowest, m_hosted->maximumHeight()));
         const QRect place(item.left(), HostedWindowTop(item.top(), item.height(), height), item.width(), height);
         if (m_hosted->geometry() != place)
             m_hosted->setGeometry(place);
