@@ -165,6 +165,7 @@ public:
         if (m_bars.empty() && qApp)
             qApp->removeEventFilter(this);
     }
+    const std::vector<QPointer<cToolbar>> &Bars() const { return m_bars; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -251,7 +252,96 @@ std::function<void()> &BeepHook()
     return hook;
 }
 
+// Gives a button (a widget, or the action of a menu-bar button) the tip of
+// its record.  An empty tip leaves the tool tip the button has otherwise
+// (none, one set on it directly, an action's default of its text); only a
+// tip the record gave before, still shown, goes.
+template <typename Target>
+void GiveTip(Target *target, const QString &before, const QString &tip)
+{
+    if (!tip.isEmpty())
+        target->setToolTip(tip);
+    else if (!before.isEmpty() && target->toolTip() == before)
+        target->setToolTip(QString());
+}
+
 } // namespace
+
+// The program's one watcher for the office-style bars, which underline
+// their captions' mnemonics only while a menu is open or their window's
+// menu bar is in keyboard menu mode.  While such a bar exists it follows
+// every menu shown and hidden in the program, and the menu bars tell it
+// when their keyboard menu mode starts or ends; each time, the office-style
+// bars tell their buttons whether to underline.
+class MnemonicCues : public QObject {
+public:
+    static MnemonicCues &Instance()
+    {
+        static auto *instance = new MnemonicCues;
+        return *instance;
+    }
+    void Register(cToolbar *bar)
+    {
+        if (std::find(m_bars.begin(), m_bars.end(), bar) != m_bars.end())
+            return;
+        if (m_bars.empty()) {
+            qApp->installEventFilter(this);
+            m_openMenus.clear();
+            if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget()))
+                m_openMenus.emplace_back(menu);
+        }
+        m_bars.emplace_back(bar);
+    }
+    void Unregister(cToolbar *bar)
+    {
+        m_bars.erase(std::remove(m_bars.begin(), m_bars.end(), bar), m_bars.end());
+        if (m_bars.empty() && qApp) {
+            qApp->removeEventFilter(this);
+            m_openMenus.clear();
+        }
+    }
+    // A menu of the program is open.  Followed while an office-style bar
+    // exists; otherwise the open popup tells.
+    bool MenuOpen() const
+    {
+        if (m_bars.empty())
+            return qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr;
+        for (const QPointer<QMenu> &menu : m_openMenus)
+            if (menu)
+                return true;
+        return false;
+    }
+    void Refresh()
+    {
+        for (const QPointer<cToolbar> &bar : std::vector<QPointer<cToolbar>>(m_bars))
+            if (bar)
+                bar->ApplyMnemonicCues();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        // A popup is not yet the active popup as its Show event comes, and
+        // no longer as its Hide event comes: the events themselves tell.
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Show && type != QEvent::Hide)
+            return false;
+        auto *menu = qobject_cast<QMenu *>(watched);
+        if (!menu || !menu->isWindow())
+            return false;
+        m_openMenus.erase(std::remove_if(m_openMenus.begin(), m_openMenus.end(),
+                                         [menu](const QPointer<QMenu> &open) { return !open || open == menu; }),
+                          m_openMenus.end());
+        if (type == QEvent::Show)
+            m_openMenus.emplace_back(menu);
+        Refresh();
+        return false;
+    }
+
+private:
+    std::vector<QPointer<cToolbar>> m_bars;
+    std::vector<QPointer<QMenu>> m_openMenus;
+};
 
 // --- cToolButton -----------------------------------------------------------
 
@@ -295,6 +385,23 @@ void cToolButton::SetEllipses(bool state)
         return;
     m_ellipses = state;
     update();
+}
+
+void cToolButton::SetMarkedCaption(const QString &caption)
+{
+    if (m_markedCaption == caption)
+        return;
+    m_markedCaption = caption;
+    update();
+}
+
+void cToolButton::SetMnemonicsShown(bool shown)
+{
+    if (m_mnemonicsShown == shown)
+        return;
+    m_mnemonicsShown = shown;
+    if (m_drawStyle == 2)
+        update();
 }
 
 QString cToolButton::ShownCaption() const
@@ -435,7 +542,13 @@ void cToolButton::paintEvent(QPaintEvent *)
     initStyleOption(&option);
     option.text = ShownCaption();
     if (m_drawStyle == 2) {
-        DrawOfficeButton(painter, option, m_style, property("hot").toBool());
+        // The office painter takes the caption with its "&" marks; a
+        // shortened caption has lost its mnemonic and shows its own "&".
+        if (option.text == text())
+            option.text = m_markedCaption;
+        else
+            option.text.replace(QLatin1Char('&'), QLatin1String("&&"));
+        DrawOfficeButton(painter, option, m_style, property("hot").toBool(), m_mnemonicsShown);
         return;
     }
     if (option.toolButtonStyle != Qt::ToolButtonTextBesideIcon) {
@@ -564,6 +677,8 @@ void cToolbar::DestroyToolBar()
         GiveBack(record);
     m_records.clear();
     UnregisterMenubarKeys(this);
+    MnemonicCues::Instance().Unregister(this);
+    const bool keyboardMode = m_keyboardMode;
     m_keyboardMode = false;
     m_altSeen = false;
     m_tracking = false;
@@ -584,6 +699,8 @@ void cToolbar::DestroyToolBar()
     m_popupMenu = nullptr; // a bar made again is no longer made from that menu
     m_popupLevel = nullptr;
     m_forwardMenuClicks = false;
+    if (keyboardMode)
+        KeyboardMenuModeChanged();
 }
 
 // --- Records -----------------------------------------------------------------
@@ -672,7 +789,9 @@ void cToolbar::ApplyRecord(Record &record)
     text.remove(QLatin1Char('&'));
     text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
     button->setText(showText ? text.trimmed() : QString());
-    button->setToolTip(record.tip);
+    button->SetMarkedCaption(showText ? record.caption.trimmed() : QString());
+    button->SetMnemonicsShown(MnemonicsShown());
+    GiveTip(button, QString(), record.tip);
     if (!showText)
         button->setToolButtonStyle(Qt::ToolButtonIconOnly);
     else if (icon.isNull())
@@ -797,11 +916,12 @@ QString cToolbar::ButtonToolTip(const ButtonRef &vButton) const
 void cToolbar::SetButtonToolTip(const ButtonRef &vButton, const QString &sToolTip)
 {
     if (Record *record = Find(vButton)) {
+        const QString before = record->tip;
         record->tip = sToolTip;
         if (record->button)
-            record->button->setToolTip(sToolTip);
+            GiveTip(record->button.data(), before, sToolTip);
         else if (record->slot)
-            record->slot->setToolTip(sToolTip);
+            GiveTip(record->slot.data(), before, sToolTip);
     }
 }
 
@@ -1304,6 +1424,10 @@ void cToolbar::SetDrawStyle(int style)
     m_drawStyle = style;
     if (!m_toolBar)
         return;
+    if (style == 2)
+        MnemonicCues::Instance().Register(this);
+    else
+        MnemonicCues::Instance().Unregister(this);
     // 0 keeps the desktop's style; 1 and 2 draw the bar without it (2 then
     // paints the buttons itself).
     QStyle *plain = style == 0 ? nullptr : PlainStyle();
@@ -1315,6 +1439,7 @@ void cToolbar::SetDrawStyle(int style)
     for (Record &record : m_records)
         if (record.button)
             record.button->SetDrawStyle(style);
+    ApplyMnemonicCues();
 }
 
 void cToolbar::ButtonSize(int xWidth, int xHeight)
@@ -1942,6 +2067,33 @@ void cToolbar::EndKeyboardMenuMode()
     m_keyboardMode = false;
     if (m_menuBar)
         m_menuBar->update();
+    KeyboardMenuModeChanged();
+}
+
+void cToolbar::KeyboardMenuModeChanged()
+{
+    MnemonicCues::Instance().Refresh();
+}
+
+bool cToolbar::MnemonicsShown() const
+{
+    if (MnemonicCues::Instance().MenuOpen() || m_keyboardMode)
+        return true;
+    if (!m_owner)
+        return false;
+    const QWidget *window = m_owner->window();
+    for (const QPointer<cToolbar> &bar : MenubarKeys::Instance().Bars())
+        if (bar && bar != this && bar->m_owner && bar->m_owner->window() == window && bar->m_keyboardMode)
+            return true;
+    return false;
+}
+
+void cToolbar::ApplyMnemonicCues()
+{
+    const bool shown = MnemonicsShown();
+    for (Record &record : m_records)
+        if (record.button)
+            record.button->SetMnemonicsShown(shown);
 }
 
 int cToolbar::FirstShownButton() const
@@ -2047,6 +2199,7 @@ bool cToolbar::MenubarKeyDown(int vKey, bool keyUp, bool alt, bool shift)
             SetHot(FirstShownButton(), 0);
         m_keyboardMode = true;
         m_menuBar->update();
+        KeyboardMenuModeChanged();
         return true;
     }
     switch (vKey) {
@@ -2155,6 +2308,7 @@ bool cToolbar::MenuEscape(QMenu *menu)
     SetHot(index, 0);
     m_keyboardMode = true;
     m_menuBar->update();
+    KeyboardMenuModeChanged();
     return true;
 }
 

@@ -106,6 +106,11 @@ public:
     void SetEllipses(bool state);
     // The caption as the button shows it at its present width.
     QString ShownCaption() const;
+    // The shown caption with its "&" mnemonic marks, for the office-style
+    // painter, and whether that painter underlines the marked letter now.
+    void SetMarkedCaption(const QString &caption);
+    void SetMnemonicsShown(bool shown);
+    bool MnemonicsShown() const { return m_mnemonicsShown; }
 
     // Shown pressed while the caller's drop-down is open.
     void SetDropped(bool dropped);
@@ -154,6 +159,8 @@ private:
     bool m_markedChecked = false;
     bool m_hoverForgotten = false;
     bool m_alignLeft = false;
+    QString m_markedCaption;
+    bool m_mnemonicsShown = false;
 };
 
 class cToolbar;
@@ -379,6 +386,11 @@ public:
     // end the mode.  Alt with a letter is left to the mnemonic shortcuts.
     bool MenubarKeyDown(int vKey, bool keyUp, bool alt, bool shift = false);
     bool InKeyboardMenuMode() const;
+    // Whether the captions' mnemonics are underlined now (by the office
+    // style; the others leave it to the desktop's style): while a menu of
+    // the program is open, or while the menu bar of this bar's window is
+    // in keyboard menu mode.  Office-style bars repaint as that changes.
+    bool MnemonicsShown() const;
     // Whether keys concern this bar: its owner is the active window.
     bool IsOwnerActive() const;
     // Opens the popup of menu-bar button index (its first item selected,
@@ -475,6 +487,7 @@ protected:
 
 private:
     friend class cMenuBar;
+    friend class MnemonicCues;
 
     struct Record {
         QString key;
@@ -510,6 +523,8 @@ private:
     QIcon IconFor(int image) const;
     void ApplyRecord(Record &record);
     void ApplyMnemonic(Record &record);
+    void ApplyMnemonicCues();
+    void KeyboardMenuModeChanged();
     void ApplyStretch(Record &record);
     void ShareStretchedWidth(int width);
     void GiveBack(Record &record);

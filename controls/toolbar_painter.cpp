@@ -41,7 +41,8 @@ void DrawArrow(QPainter &painter, const QRect &button, const QColor &colour)
 
 } // namespace
 
-void DrawOfficeButton(QPainter &painter, const QStyleOptionToolButton &option, int buttonStyle, bool hot)
+void DrawOfficeButton(QPainter &painter, const QStyleOptionToolButton &option, int buttonStyle, bool hot,
+                      bool mnemonics)
 {
     const QPalette &palette = option.palette;
     const QRect rect = option.rect;
@@ -86,7 +87,11 @@ void DrawOfficeButton(QPainter &painter, const QStyleOptionToolButton &option, i
     const bool showIcon = option.toolButtonStyle != Qt::ToolButtonTextOnly && !option.icon.isNull();
     const QSize iconSize = showIcon ? option.iconSize : QSize();
     const QFontMetrics metrics(option.font);
-    const int textWidth = showText ? metrics.horizontalAdvance(option.text) : 0;
+    // Measured and drawn by the mnemonic rules: a single "&" marks the
+    // next letter and takes no room, "&&" is one "&".
+    const int mnemonicFlag = mnemonics ? Qt::TextShowMnemonic : Qt::TextHideMnemonic;
+    const int textWidth =
+        showText ? metrics.size(Qt::TextSingleLine | Qt::TextShowMnemonic, option.text).width() : 0;
 
     QRect iconRect;
     QRect textRect;
@@ -125,7 +130,7 @@ void DrawOfficeButton(QPainter &painter, const QStyleOptionToolButton &option, i
     if (showText) {
         painter.setFont(option.font);
         painter.setPen(text);
-        painter.drawText(textRect, textAlign | Qt::TextSingleLine, option.text);
+        painter.drawText(textRect, textAlign | Qt::TextSingleLine | mnemonicFlag, option.text);
     }
     painter.restore();
 }

@@ -332,6 +332,64 @@ TEST(MenuBar, KeysReachOnlyTheBarOfTheActiveWindow)
     EXPECT_FALSE(s.bars.cToolbar1->MenubarKeyDown(Qt::Key_Alt, false, false));
 }
 
+// An office-style tool bar underlines its captions' mnemonics while a menu
+// is open or its window's menu bar is in keyboard menu mode, and is drawn
+// again as that starts and ends.
+TEST(MenuBar, OfficeToolBarsUnderlineMnemonicsWhileTheMenusAreInUse)
+{
+    struct Case {
+        const char *what;
+        std::vector<KeyStep> keys;
+        bool contextMenu; // a menu of the window opened as well
+        bool shown;
+    };
+    const Case cases[] = {
+        {"nothing", {}, false, false},
+        {"Alt: keyboard menu mode", {{Qt::Key_Alt}}, false, true},
+        {"Alt twice: the mode ended", {{Qt::Key_Alt}, {Qt::Key_Alt}}, false, false},
+        {"Alt+F: the File popup open", {{Qt::Key_F, Qt::AltModifier}}, false, true},
+        {"Alt+F, Esc: all over", {{Qt::Key_F, Qt::AltModifier}, {Qt::Key_Escape}}, false, false},
+        {"a context menu open", {}, true, true},
+    };
+    for (const Case &c : cases) {
+        Shown s;
+        cToolbar *bar = s.bars.cToolbar2;
+        bar->SetDrawStyle(2);
+        bar->SetButtonCaption("back", QStringLiteral(" &Back"));
+        QApplication::processEvents();
+        auto *back = qobject_cast<cToolButton *>(bar->ButtonWidget("back"));
+        ASSERT_NE(back, nullptr);
+        const QImage plain = back->grab().toImage();
+        for (const KeyStep &step : c.keys)
+            s.Key(step.key, step.modifiers);
+        QMenu context;
+        context.addAction(QStringLiteral("Item"));
+        if (c.contextMenu)
+            context.popup(s.bars.window.mapToGlobal(QPoint(400, 300)));
+        EXPECT_EQ(bar->MnemonicsShown(), c.shown) << c.what;
+        // What the button was told, and so how it draws.
+        EXPECT_EQ(back->MnemonicsShown(), c.shown) << c.what;
+        EXPECT_EQ(back->grab().toImage() != plain, c.shown) << c.what;
+        context.hide();
+        while (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+        if (!c.keys.empty() || c.contextMenu) {
+            s.bars.cToolbar1->MenubarKeyDown(Qt::Key_Escape, false, false);
+            EXPECT_FALSE(back->MnemonicsShown()) << c.what << ": all closed";
+        }
+    }
+
+    // The keyboard menu mode of another window's menu bar is not this one's.
+    Shown first;
+    first.bars.cToolbar2->SetDrawStyle(2);
+    Shown second;
+    second.bars.cToolbar2->SetDrawStyle(2);
+    second.Key(Qt::Key_Alt);
+    ASSERT_TRUE(second.bars.cToolbar1->InKeyboardMenuMode());
+    EXPECT_TRUE(second.bars.cToolbar2->MnemonicsShown());
+    EXPECT_FALSE(first.bars.cToolbar2->MnemonicsShown());
+}
+
 TEST(MenuBar, AMenuOpenedFromAToolbarDropDownDoesNotReportThroughTheMenuBar)
 {
     Shown s;

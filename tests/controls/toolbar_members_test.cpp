@@ -9,6 +9,7 @@
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QHelpEvent>
 #include <QImage>
 #include <QListWidget>
 #include <QMenu>
@@ -23,6 +24,8 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace tamso {
 namespace {
@@ -827,6 +830,175 @@ TEST(DrawStyle, OfficeSplitButtonHasItsDivider)
     // The arrow, 4 to 9 pixels from the right edge, in the middle.
     EXPECT_NE(image.pixel(59 - 6, 11), face);
     EXPECT_EQ(image.pixel(59 - 2, 11), face);
+}
+
+// The columns of image where a and b differ, and the rows, as a rectangle;
+// null when they are the same.
+QRect Difference(const QImage &a, const QImage &b)
+{
+    QRect differ;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                differ |= QRect(x, y, 1, 1);
+    return differ;
+}
+
+// The office painter drops the "&" marks of a caption, and underlines the
+// marked letter only while a menu is open.  Each caption is compared with
+// one drawn without marks: the same, or the same plus a line under the
+// marked letter.
+TEST(DrawStyle, OfficeCaptionsUnderlineTheirMnemonicOnlyWhileAMenuIsOpen)
+{
+    App();
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    cToolbar bar(&window);
+    bar.SetDrawStyle(2);
+    bar.CreateToolbar(16, true, true);
+    bar.AddButton({}, -1, {}, 0, QStringLiteral("Caption"), cToolbar::BTNS_AUTOSIZE, QStringLiteral("b"));
+    layout->addWidget(bar.hWnd());
+    window.show();
+    QMenu menu;
+    menu.addAction(QStringLiteral("Item"));
+    QWidget *button = bar.ButtonWidget("b");
+    ASSERT_NE(button, nullptr);
+    const auto draw = [&](const QString &caption, bool menuOpen) {
+        bar.SetButtonCaption("b", caption);
+        if (menuOpen)
+            menu.popup(QPoint(600, 600));
+        EXPECT_EQ(bar.MnemonicsShown(), menuOpen) << caption.toStdString();
+        const QImage image = button->grab().toImage();
+        menu.hide();
+        return image;
+    };
+
+    struct Case {
+        const char *caption;
+        bool menuOpen;
+        const char *plain;  // the same text without a mnemonic
+        int underlined;     // index of the underlined letter in the shown text, or -1
+    };
+    const Case cases[] = {
+        {"&Open", false, "Open", -1},
+        {"&Open", true, "Open", 0},
+        {"Save &As", false, "Save As", -1},
+        {"Save &As", true, "Save As", 5},
+        {"R&&D &Notes", true, "R&&D Notes", 4},
+        {"R&&D", true, "R&&D", -1},
+    };
+    for (const Case &c : cases) {
+        const QString what = QStringLiteral("%1, menu %2").arg(QString::fromUtf8(c.caption)).arg(c.menuOpen);
+        const QImage got = draw(QString::fromUtf8(c.caption), c.menuOpen);
+        const QImage plain = draw(QString::fromUtf8(c.plain), false);
+        ASSERT_EQ(got.size(), plain.size()) << what.toStdString();
+        const QRect differ = Difference(got, plain);
+        if (c.underlined < 0) {
+            EXPECT_TRUE(differ.isNull()) << what.toStdString();
+            continue;
+        }
+        ASSERT_FALSE(differ.isNull()) << what.toStdString() << ": no underline";
+        // The ink of the plain text: where the line has to be.
+        QRect ink;
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x)
+                if (plain.pixel(x, y) != plain.pixel(0, 0))
+                    ink |= QRect(x, y, 1, 1);
+        const QString shown = QString::fromUtf8(c.plain).replace(QLatin1String("&&"), QLatin1String("&"));
+        const QFontMetrics metrics(button->font());
+        const int letterLeft = ink.left() + metrics.horizontalAdvance(shown.left(c.underlined));
+        const int letterWidth = metrics.horizontalAdvance(shown.mid(c.underlined, 1));
+        EXPECT_GE(differ.left(), letterLeft - 2) << what.toStdString();
+        EXPECT_LE(differ.right(), letterLeft + letterWidth + 1) << what.toStdString();
+        EXPECT_GE(differ.top(), ink.center().y()) << what.toStdString() << ": under the letters";
+        EXPECT_LE(differ.height(), 2) << what.toStdString() << ": a line, not a letter";
+    }
+}
+
+// --- Tool tips -------------------------------------------------------------------
+
+// A button shows its record's tip; an empty one leaves what the button has
+// otherwise: nothing, a tip set on the button itself, or a menu item's own.
+TEST(ToolTips, AnEmptyTipLeavesTheToolTipTheButtonHasOtherwise)
+{
+    App();
+    struct Case {
+        const char *what;
+        const char *tip; // given to AddButton
+        std::function<void(cToolbar &, QWidget *)> then;
+        const char *shown;
+    };
+    const QString own = QStringLiteral("Own");
+    const Case cases[] = {
+        {"no tip", "", nullptr, ""},
+        {"the record's tip", "Tip", nullptr, "Tip"},
+        {"set on the button, through a caption change", "",
+         [&](cToolbar &bar, QWidget *button) {
+             button->setToolTip(own);
+             bar.SetButtonCaption("b", QStringLiteral("Other"));
+         },
+         "Own"},
+        {"set on the button, then an empty tip", "",
+         [&](cToolbar &bar, QWidget *button) {
+             button->setToolTip(own);
+             bar.SetButtonToolTip("b", QString());
+         },
+         "Own"},
+        {"the record's tip emptied", "Tip",
+         [](cToolbar &bar, QWidget *) { bar.SetButtonToolTip("b", QString()); }, ""},
+        {"the record's tip replaced on the button, then emptied", "Tip",
+         [&](cToolbar &bar, QWidget *button) {
+             button->setToolTip(own);
+             bar.SetButtonToolTip("b", QString());
+         },
+         "Own"},
+    };
+    for (const Case &c : cases) {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        cToolbar bar(&window);
+        bar.CreateToolbar(16, true, true);
+        bar.AddButton(QString::fromUtf8(c.tip), -1, {}, 0, QStringLiteral("Caption"), cToolbar::BTNS_AUTOSIZE,
+                      QStringLiteral("b"));
+        layout->addWidget(bar.hWnd());
+        QWidget *button = bar.ButtonWidget("b");
+        ASSERT_NE(button, nullptr) << c.what;
+        if (c.then)
+            c.then(bar, button);
+        EXPECT_EQ(button->toolTip(), QString::fromUtf8(c.shown)) << c.what;
+        if (!*c.shown) {
+            // Asked for a tip, the button shows none (not an empty one).
+            window.show();
+            QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), button->mapToGlobal(QPoint(2, 2)));
+            QApplication::sendEvent(button, &help);
+            EXPECT_FALSE(help.isAccepted()) << c.what;
+        }
+    }
+
+    // A menu-bar button is the menu form's item: its own tip, or Qt's
+    // default of its caption, stays when the button's tip is emptied.
+    const struct {
+        const char *what;
+        const char *itemTip;
+        const char *tipBefore; // given to the button first
+        const char *shown;
+    } items[] = {
+        {"the item's own tip", "Opens a catalog", "", "Opens a catalog"},
+        {"the button's tip gone: the caption", "", "Tip", "File"},
+    };
+    for (const auto &c : items) {
+        QWidget window;
+        QWidget form;
+        QMenu *file = new QMenu(QStringLiteral("&File"), &form);
+        file->menuAction()->setToolTip(QString::fromUtf8(c.itemTip));
+        form.addAction(file->menuAction());
+        cToolbar bar(&window);
+        bar.CreateMenubar(&form);
+        bar.SetButtonToolTip(0, QString::fromUtf8(c.tipBefore));
+        bar.SetButtonToolTip(0, QString());
+        EXPECT_EQ(file->menuAction()->toolTip(), QString::fromUtf8(c.shown)) << c.what;
+        EXPECT_EQ(bar.ButtonToolTip(0), QString()) << c.what;
+    }
 }
 
 // --- Rows ------------------------------------------------------------------------

@@ -4,6 +4,9 @@
 // toolbar_preview [seconds [folder for grabs]].  "toolbar_preview chevron"
 // shows instead a narrow bar made from a menu, whose chevron (at the right
 // end) offers the menu with the add-or-remove, reset and customise entries.
+// "toolbar_preview mnemonics" shows a menu bar over an office-style bar
+// whose captions have mnemonics: press and release Alt for keyboard menu
+// mode, and the bar underlines them.
 #include "controls/toolbar.h"
 #include "controls/toolbar_customise.h"
 #include "controls/toolbar_standard_pictures.h"
@@ -76,6 +79,30 @@ int MenuChevron(QApplication &app)
     return app.exec();
 }
 
+// A window with a menu bar over an office-style bar of captions.
+int Mnemonics(QApplication &app)
+{
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Mnemonics"));
+    auto *layout = new QVBoxLayout(&window);
+    QWidget form; // holds the menus
+    for (const char *title : {"&File", "&Edit", "&View", "&Help"}) {
+        auto *menu = new QMenu(QString::fromLatin1(title), &form);
+        menu->addAction(QStringLiteral("&Open"));
+        menu->addAction(QStringLiteral("&Close"));
+        form.addAction(menu->menuAction());
+    }
+    auto *menuBar = new cToolbar(&window, QStringLiteral("cToolbar1"));
+    menuBar->CreateMenubar(&form);
+    layout->addWidget(menuBar->hWnd());
+    MakeBar(&window, layout, QStringLiteral("Office style"), 2, false);
+    layout->addStretch();
+    window.resize(760, 150);
+    window.move(0, 0);
+    window.show();
+    return app.exec();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -83,6 +110,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     if (argc > 1 && QString::fromUtf8(argv[1]) == QLatin1String("chevron"))
         return MenuChevron(app);
+    if (argc > 1 && QString::fromUtf8(argv[1]) == QLatin1String("mnemonics"))
+        return Mnemonics(app);
     QWidget window;
     window.setWindowTitle(QStringLiteral("Tool bars"));
     auto *layout = new QVBoxLayout(&window);
