@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <deque>
+#include <future>
 #include <optional>
 
 namespace tamso::splitter {
@@ -16,6 +18,10 @@ namespace tamso::splitter {
 namespace {
 
 const QString kStoppedByUser = QStringLiteral("The splitting was stopped by the user.");
+
+// Finished parts whose bytes may still be on their way to the disc while
+// the next part is written; one more waits for the oldest.
+constexpr size_t kFlushesAhead = 4;
 
 // One run after the confirmation.  Holds the open files so that every way
 // out closes each once and can clean up the part being written.
@@ -38,6 +44,7 @@ private:
     QString Fail(int error) { return SystemErrorText(error); }
     QString OpenNextPart();
     QString ClosePart();
+    int FinishFlushing(size_t keep);
 
     QString source_;
     QString base_;
@@ -51,6 +58,10 @@ private:
     qint64 parts_ = 0;        // parts opened so far
     qint64 inPart_ = 0;       // bytes in the part being written
     bool partFinished_ = true;  // the current part holds all it should
+    // Finished parts whose bytes are still being waited for, by number,
+    // oldest first.
+    std::deque<std::pair<qint64, std::future<int>>> flushing_;
+    bool lostPart_ = false; // a part never reached the disc
 };
 
 QString SplitRun::OpenNextPart()
@@ -72,20 +83,40 @@ QString SplitRun::ClosePart()
 {
     if (!part_.IsOpen())
         return QString();
-    // A part is written only once its bytes are on the disc: the parts
-    // usually go to removable media, which the user takes away once told
-    // the split is complete, and a device may report that it could not
-    // store the bytes only now.  One wait a part: the chunks were handed to
-    // the device as they were written, so little is left to wait for.
-    int error = part_.Flush();
-    const int closeError = part_.Close();
-    if (error == 0)
-        error = closeError;
-    if (error != 0) {
-        partFinished_ = false;
+    // A part counts as written only once its bytes are on the disc: the
+    // parts usually go to removable media, which the user takes away once
+    // told the split is complete, and a device may report that it could not
+    // store the bytes only now.  The wait for a part runs beside the writing
+    // of the parts after it, so the device always has bytes queued.
+    if (const int error = FinishFlushing(kFlushesAhead - 1); error != 0) {
+        partFinished_ = false; // it follows a part that is gone: it goes too
         return Fail(error);
     }
+    flushing_.emplace_back(parts_, std::async(std::launch::async, [part = std::move(part_)]() mutable {
+                               const int error = part.Flush();
+                               const int closeError = part.Close();
+                               return error != 0 ? error : closeError;
+                           }));
     return QString();
+}
+
+int SplitRun::FinishFlushing(size_t keep)
+{
+    int first = 0;
+    while (flushing_.size() > keep) {
+        const qint64 number = flushing_.front().first;
+        const int error = flushing_.front().second.get();
+        flushing_.pop_front();
+        if (error != 0 && first == 0)
+            first = error;
+        // A part the device refused is no part, and the parts after it
+        // would only make a file with a hole when joined.
+        if (error != 0 || lostPart_) {
+            lostPart_ = true;
+            RemoveFileIfPresent(PartPath(base_, number));
+        }
+    }
+    return first;
 }
 
 QString SplitRun::Run(const QString &destination)
@@ -138,8 +169,8 @@ QString SplitRun::Run(const QString &destination)
         }
         // The chunk goes to the device now rather than when the part is
         // closed, without waiting for it: the writing keeps pace with the
-        // device, and the wait before the part is closed stays short, so
-        // the window stays responsive on a slow stick.
+        // device, and the wait for a finished part stays short, so the
+        // window stays responsive on a slow stick.
         if (const int writeError = part_.StartWriting(inPart_, copied); writeError != 0)
             return Fail(writeError);
         inPart_ += copied;
@@ -151,6 +182,8 @@ QString SplitRun::Run(const QString &destination)
     in_.Close();
     if (const QString closing = ClosePart(); !closing.isEmpty())
         return closing;
+    if (const int error = FinishFlushing(0); error != 0)
+        return Fail(error);
 
     if (const QString failure =
             JoinBatchFile(BatchPath(base_), GetFileName(source_), parts_, total, deleteAfterJoin_);
@@ -161,6 +194,8 @@ QString SplitRun::Run(const QString &destination)
 
 void SplitRun::DiscardUnfinishedPart()
 {
+    // Whole parts still on their way to the disc stay if they get there.
+    FinishFlushing(0);
     in_.Close();
     part_.Close();
     if (parts_ > 0 && !partFinished_)

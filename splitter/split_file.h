@@ -46,7 +46,8 @@ inline constexpr qint64 kChunkBytes = 8 * 1024 * 1024;
 //
 // After a stop or failure the complete parts stay on disk and no batch file
 // describes them; the part that was being written is removed, so no part
-// file is ever shorter than it should be.  destination loses one trailing
+// file is ever shorter than it should be, and so is a part the device
+// refused to store when it was flushed, with every part after it.  destination loses one trailing
 // "/".
 bool SplitFile(const QString &file, qint64 partBytes, QString &destination,
                bool deleteAfterJoin, SplitHost &host, qint64 chunkBytes = kChunkBytes);
