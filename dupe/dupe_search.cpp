@@ -5,6 +5,11 @@
 #include <QFile>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -384,25 +389,20 @@ void DuplicateSearch::ResolveSizeBucket(const std::vector<int> &bucket, std::vec
 
 void DuplicateSearch::SplitBy(const std::vector<int> &set, Stage stage, std::vector<int> &classOf, int &nextClass)
 {
+    const std::vector<std::optional<uint64_t>> sums = ChecksumAll(set, stage);
+    if (stopped_)
+        return;
     std::unordered_map<uint64_t, std::vector<int>> byCrc;
     std::vector<uint64_t> order;
-    for (int m : set) {
-        std::optional<uint64_t> crc;
-        if (stage == Stage::Whole) {
-            if (const std::optional<uint32_t> whole = Checksum(m))
-                crc = *whole;
-        } else {
-            crc = HeadHash(m);
-        }
-        if (stopped_)
-            return;
-        if (!crc) {
+    for (size_t k = 0; k < set.size(); ++k) {
+        const int m = set[k];
+        if (!sums[k]) {
             unreadable_.push_back(m);
             continue;
         }
-        auto [it, added] = byCrc.try_emplace(*crc);
+        auto [it, added] = byCrc.try_emplace(*sums[k]);
         if (added)
-            order.push_back(*crc);
+            order.push_back(*sums[k]);
         it->second.push_back(m);
     }
     for (uint64_t crc : order) {
@@ -418,6 +418,106 @@ void DuplicateSearch::SplitBy(const std::vector<int> &set, Stage stage, std::vec
         if (stopped_)
             return;
     }
+}
+
+namespace {
+
+// Passes the calls to a reader the caller gave on one thread at a time:
+// such a reader need not be safe to call from several.
+class SerialReader : public ContentReader {
+public:
+    explicit SerialReader(ContentReader &inner) : inner_(inner) {}
+    int Open(const QString &path) override
+    {
+        const std::lock_guard lock(mutex_);
+        return inner_.Open(path);
+    }
+    qint64 Read(int handle, char *buffer, qint64 size) override
+    {
+        const std::lock_guard lock(mutex_);
+        return inner_.Read(handle, buffer, size);
+    }
+    void Close(int handle) override
+    {
+        const std::lock_guard lock(mutex_);
+        inner_.Close(handle);
+    }
+
+private:
+    ContentReader &inner_;
+    std::mutex mutex_;
+};
+
+} // namespace
+
+std::vector<std::optional<uint64_t>> DuplicateSearch::ChecksumAll(const std::vector<int> &set, Stage stage)
+{
+    // Reading a file from the page cache and checksumming it keeps one
+    // processor busy, and the files are independent: a few threads take the
+    // next file in turn.  Each result lands in the file's own slot, so what
+    // follows sees the same order whichever thread finished first.
+    std::vector<std::optional<uint64_t>> sums(set.size());
+    SerialReader serial(*reader_);
+    ContentReader &reader = reader_ == &posixReader_ ? static_cast<ContentReader &>(posixReader_) : serial;
+    std::atomic<size_t> next{0};
+    std::atomic<bool> halt{false};
+    const auto work = [&](Scratch &buffer, const std::function<bool()> &stop) {
+        for (;;) {
+            const size_t k = next.fetch_add(1, std::memory_order_relaxed);
+            if (k >= set.size())
+                return;
+            const FoundFile &f = files_[size_t(set[k])];
+            if (stage == Stage::Whole) {
+                if (const std::optional<uint32_t> whole = Checksum(reader, f, buffer, stop))
+                    sums[k] = *whole;
+            } else {
+                sums[k] = HeadHash(reader, f, buffer);
+            }
+            if (stop())
+                return;
+        }
+    };
+    const std::function<bool()> haltHelpers = [&] { return halt.load(std::memory_order_relaxed); };
+    const std::function<bool()> poll = [&] {
+        if (Poll())
+            halt.store(true, std::memory_order_relaxed);
+        return stopped_;
+    };
+
+    const size_t helpers = std::min(size_t(kHashThreads - 1), set.size() / 2);
+    if (threadBuffers_.size() < helpers)
+        threadBuffers_.resize(helpers);
+    std::mutex mutex;
+    std::condition_variable finished;
+    size_t running = helpers;
+    std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    for (size_t t = 0; t < helpers; ++t) {
+        threads.emplace_back([&, t] {
+            work(threadBuffers_[t], haltHelpers);
+            const std::lock_guard lock(mutex);
+            --running;
+            finished.notify_one();
+        });
+    }
+    work(bufferA_, poll);
+    // The helpers finish the files they began; the window stays responsive
+    // meanwhile, and a stop ends their files early.
+    {
+        std::unique_lock lock(mutex);
+        while (running > 0) {
+            if (finished.wait_for(lock, std::chrono::milliseconds(kYieldIntervalMs), [&] { return running == 0; }))
+                break;
+            lock.unlock();
+            poll();
+            lock.lock();
+        }
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    if (stopped_)
+        return {};
+    return sums;
 }
 
 void DuplicateSearch::ConfirmEach(const std::vector<int> &same, std::vector<int> &classOf, int &nextClass)
@@ -551,70 +651,58 @@ void DuplicateSearch::Lockstep(const std::vector<int> &candidates, std::vector<i
     closeAll();
 }
 
-std::optional<uint32_t> DuplicateSearch::Checksum(int index)
+std::optional<uint32_t> DuplicateSearch::Checksum(ContentReader &reader, const FoundFile &f, Scratch &buffer,
+                                                  const std::function<bool()> &halt)
 {
-    const FoundFile &f = files_[size_t(index)];
-    const int h = reader_->Open(f.FullPath());
+    const int h = reader.Open(f.FullPath());
     if (h < 0)
         return std::nullopt;
-    bufferA_.resize(size_t(kBlock));
-    crc_.Clear();
+    buffer.resize(size_t(kBlock));
+    uint32_t reg = 0xFFFFFFFFu;
     qint64 left = f.Size;
     bool ok = true;
     while (left > 0) {
-        const qint64 n = ReadFull(*reader_, h, bufferA_.data(), std::min(left, kBlock));
+        const qint64 n = ReadFull(reader, h, buffer.data(), std::min(left, kBlock));
         if (n < 0) {
             ok = false;
             break;
         }
         if (n == 0)
             break;
-        crc_.AddBytes(bufferA_.data(), size_t(n));
+        reg = Crc32Update(reg, reinterpret_cast<const uint8_t *>(buffer.data()), size_t(n));
         left -= n;
-        if (left > 0 && Poll()) {
+        if (left > 0 && halt()) {
             ok = false;
             break;
         }
     }
-    reader_->Close(h);
+    reader.Close(h);
     if (!ok)
         return std::nullopt;
     // A file that shrank since the walk: the missing bytes count as zeros.
     if (left > 0) {
-        std::memset(bufferA_.data(), 0, bufferA_.size());
+        std::memset(buffer.data(), 0, size_t(kBlock));
         for (; left > 0; left -= std::min(left, kBlock))
-            crc_.AddBytes(bufferA_.data(), size_t(std::min(left, kBlock)));
+            reg = Crc32Update(reg, reinterpret_cast<const uint8_t *>(buffer.data()), size_t(std::min(left, kBlock)));
     }
-    const char zero = 0;
-    crc_.AddBytes(&zero, 1);
-    return uint32_t(crc_.Value());
+    const uint8_t zero = 0;
+    reg = Crc32Update(reg, &zero, 1);
+    return ~reg;
 }
 
-std::optional<uint64_t> DuplicateSearch::HeadHash(int index)
+std::optional<uint64_t> DuplicateSearch::HeadHash(ContentReader &reader, const FoundFile &f, Scratch &buffer)
 {
-    const FoundFile &f = files_[size_t(index)];
-    const int h = reader_->Open(f.FullPath());
+    const int h = reader.Open(f.FullPath());
     if (h < 0)
         return std::nullopt;
-    bufferA_.resize(size_t(kBlock));
-    const qint64 n = ReadFull(*reader_, h, bufferA_.data(), std::min(kHeadBlock, f.Size));
-    reader_->Close(h);
+    buffer.resize(size_t(kHeadBlock));
+    const qint64 n = ReadFull(reader, h, buffer.data(), std::min(kHeadBlock, f.Size));
+    reader.Close(h);
     if (n < 0)
         return std::nullopt;
-    // Only narrows the candidates, so a quick multiply-and-fold hash will
-    // do; the bytes decide in the end.
-    uint64_t hash = 0x9E3779B97F4A7C15ull ^ uint64_t(n);
-    const char *p = bufferA_.data();
-    qint64 left = n;
-    for (; left >= 8; left -= 8, p += 8) {
-        uint64_t word;
-        std::memcpy(&word, p, 8);
-        hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
-        hash ^= hash >> 29;
-    }
-    for (; left > 0; --left, ++p)
-        hash = (hash ^ uint8_t(*p)) * 0x100000001B3ull;
-    return hash;
+    // Only narrows the candidates (the bytes decide in the end); the
+    // checksum's fast path is the quickest hash at hand.
+    return uint64_t(n) << 32 | ~Crc32Update(0xFFFFFFFFu, reinterpret_cast<const uint8_t *>(buffer.data()), size_t(n));
 }
 
 DuplicateSearch::Compare DuplicateSearch::CompareContents(int a, int b)

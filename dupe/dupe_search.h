@@ -35,6 +35,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string>
@@ -124,6 +125,9 @@ public:
     // Candidates of one size read side by side at most; larger sets are
     // split by a checksum of their first block, then of the whole content.
     static constexpr int kLockstepMax = 64;
+    // Threads (this one included) that read and checksum the files of such
+    // a set at once.
+    static constexpr int kHashThreads = 4;
     static constexpr qint64 kLockstepBlock = 64 << 10;
     static constexpr qint64 kHeadBlock = 4096;
 
@@ -139,9 +143,17 @@ private:
     enum class Stage { Head, HeadIsWhole, Whole };
     void SplitBy(const std::vector<int> &set, Stage stage, std::vector<int> &classOf, int &nextClass);
     void ConfirmEach(const std::vector<int> &same, std::vector<int> &classOf, int &nextClass);
+    class Scratch;
+    // The checksum of every file of set for the stage (nothing for a file
+    // that cannot be read), in the order of set, worked out on up to
+    // kHashThreads threads; this thread yields meanwhile.  Empty when the
+    // user stopped the search.
+    std::vector<std::optional<uint64_t>> ChecksumAll(const std::vector<int> &set, Stage stage);
     // CRC-32 of the whole content; a hash of the first kHeadBlock bytes.
-    std::optional<uint32_t> Checksum(int index);
-    std::optional<uint64_t> HeadHash(int index);
+    // halt is asked between blocks; true abandons the file (no value).
+    static std::optional<uint32_t> Checksum(ContentReader &reader, const FoundFile &f, Scratch &buffer,
+                                            const std::function<bool()> &halt);
+    static std::optional<uint64_t> HeadHash(ContentReader &reader, const FoundFile &f, Scratch &buffer);
     Compare CompareContents(int a, int b);
     void EmitGroups(const std::vector<int> &classOf, int classCount);
 
@@ -152,7 +164,6 @@ private:
     SearchProgress *progress_;
     PosixContentReader posixReader_;
     ContentReader *reader_;
-    cCRC crc_;
     std::vector<FoundFile> files_;
     std::vector<std::vector<int>> groups_;
     std::vector<int> unreadable_;
@@ -186,6 +197,7 @@ private:
         size_t size_ = 0;
     };
     Scratch bufferA_, bufferB_, lockBuffer_;
+    std::vector<Scratch> threadBuffers_; // one for each helper thread, kept between sets
     QElapsedTimer sinceYield_;
     SearchState state_;
     int currentFile_ = -1;
