@@ -405,12 +405,27 @@ void DuplicateSearch::SplitBy(const std::vector<int> &set, Stage stage, std::vec
             order.push_back(*sums[k]);
         it->second.push_back(m);
     }
+    // The sets small enough to read side by side are independent of each
+    // other: they are read at once, and their outcomes taken in order.
+    std::vector<const std::vector<int> *> small;
+    for (uint64_t crc : order) {
+        const std::vector<int> &same = byCrc[crc];
+        if (same.size() >= 2 && same.size() <= size_t(kLockstepMax))
+            small.push_back(&same);
+    }
+    std::vector<SetSplit> splits(small.size());
+    InParallel(small.size(), [&](size_t k, ContentReader &reader, Scratch &buffer, const std::function<bool()> &halt) {
+        Lockstep(reader, files_, *small[k], buffer, halt, splits[k]);
+    });
+    if (stopped_)
+        return;
+    size_t nextSmall = 0;
     for (uint64_t crc : order) {
         const std::vector<int> &same = byCrc[crc];
         if (same.size() < 2)
             continue;
         if (same.size() <= size_t(kLockstepMax))
-            Lockstep(same, classOf, nextClass);
+            Apply(same, splits[nextSmall++], classOf, nextClass);
         else if (stage == Stage::Head)
             SplitBy(same, Stage::Whole, classOf, nextClass);
         else
@@ -452,72 +467,148 @@ private:
 
 std::vector<std::optional<uint64_t>> DuplicateSearch::ChecksumAll(const std::vector<int> &set, Stage stage)
 {
-    // Reading a file from the page cache and checksumming it keeps one
-    // processor busy, and the files are independent: a few threads take the
-    // next file in turn.  Each result lands in the file's own slot, so what
-    // follows sees the same order whichever thread finished first.
     std::vector<std::optional<uint64_t>> sums(set.size());
-    SerialReader serial(*reader_);
-    ContentReader &reader = reader_ == &posixReader_ ? static_cast<ContentReader &>(posixReader_) : serial;
-    std::atomic<size_t> next{0};
-    std::atomic<bool> halt{false};
-    const auto work = [&](Scratch &buffer, const std::function<bool()> &stop) {
-        for (;;) {
-            const size_t k = next.fetch_add(1, std::memory_order_relaxed);
-            if (k >= set.size())
-                return;
-            const FoundFile &f = files_[size_t(set[k])];
-            if (stage == Stage::Whole) {
-                if (const std::optional<uint32_t> whole = Checksum(reader, f, buffer, stop))
-                    sums[k] = *whole;
-            } else {
-                sums[k] = HeadHash(reader, f, buffer);
-            }
-            if (stop())
-                return;
+    InParallel(set.size(), [&](size_t k, ContentReader &reader, Scratch &buffer, const std::function<bool()> &halt) {
+        const FoundFile &f = files_[size_t(set[k])];
+        if (stage == Stage::Whole) {
+            if (const std::optional<uint32_t> whole = Checksum(reader, f, buffer, halt))
+                sums[k] = *whole;
+        } else {
+            sums[k] = HeadHash(reader, f, buffer);
         }
-    };
-    const std::function<bool()> haltHelpers = [&] { return halt.load(std::memory_order_relaxed); };
-    const std::function<bool()> poll = [&] {
-        if (Poll())
-            halt.store(true, std::memory_order_relaxed);
-        return stopped_;
-    };
-
-    const size_t helpers = std::min(size_t(kHashThreads - 1), set.size() / 2);
-    if (threadBuffers_.size() < helpers)
-        threadBuffers_.resize(helpers);
-    std::mutex mutex;
-    std::condition_variable finished;
-    size_t running = helpers;
-    std::vector<std::thread> threads;
-    threads.reserve(helpers);
-    for (size_t t = 0; t < helpers; ++t) {
-        threads.emplace_back([&, t] {
-            work(threadBuffers_[t], haltHelpers);
-            const std::lock_guard lock(mutex);
-            --running;
-            finished.notify_one();
-        });
-    }
-    work(bufferA_, poll);
-    // The helpers finish the files they began; the window stays responsive
-    // meanwhile, and a stop ends their files early.
-    {
-        std::unique_lock lock(mutex);
-        while (running > 0) {
-            if (finished.wait_for(lock, std::chrono::milliseconds(kYieldIntervalMs), [&] { return running == 0; }))
-                break;
-            lock.unlock();
-            poll();
-            lock.lock();
-        }
-    }
-    for (std::thread &thread : threads)
-        thread.join();
+    });
     if (stopped_)
         return {};
     return sums;
+}
+
+// Threads that wait for the tasks of the next InParallel call and take
+// them in turn with the searching thread.  Kept for the search's life: a
+// thread started per call would make every call wait for the slowest
+// thread to be scheduled, which on a busy machine costs more than the
+// tasks.
+class DuplicateSearch::Helpers {
+public:
+    using Work = std::function<void(size_t, Scratch &, const std::function<bool()> &)>;
+
+    explicit Helpers(size_t count) : buffers_(count)
+    {
+        threads_.reserve(count);
+        for (size_t i = 0; i < count; ++i)
+            threads_.emplace_back([this, i] { Serve(buffers_[i]); });
+    }
+    ~Helpers()
+    {
+        {
+            const std::lock_guard lock(mutex_);
+            quit_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread &thread : threads_)
+            thread.join();
+    }
+
+    // Calls work(k, buffer, halt) for every k below count, this thread among
+    // the callers (with own and poll, which answers true to stop); returns
+    // once every call has ended.  Waits only for the helpers that took part,
+    // never for one still to be scheduled.
+    void Run(size_t count, const Work &work, Scratch &own, const std::function<bool()> &poll)
+    {
+        Job job{count, &work, {0}};
+        halt_.store(false, std::memory_order_relaxed);
+        {
+            const std::lock_guard lock(mutex_);
+            job_ = &job;
+            ++generation_;
+        }
+        wake_.notify_all();
+        for (;;) {
+            const size_t k = job.next.fetch_add(1, std::memory_order_relaxed);
+            if (k >= count)
+                break;
+            work(k, own, poll);
+            if (poll()) {
+                halt_.store(true, std::memory_order_relaxed);
+                break;
+            }
+        }
+        std::unique_lock lock(mutex_);
+        job_ = nullptr; // a helper waking only now finds nothing to do
+        while (active_ > 0) {
+            if (done_.wait_for(lock, std::chrono::milliseconds(kYieldIntervalMs), [this] { return active_ == 0; }))
+                break;
+            lock.unlock();
+            if (poll())
+                halt_.store(true, std::memory_order_relaxed);
+            lock.lock();
+        }
+    }
+
+private:
+    struct Job {
+        size_t count;
+        const Work *work;
+        std::atomic<size_t> next;
+    };
+
+    void Serve(Scratch &buffer)
+    {
+        const std::function<bool()> halt = [this] { return halt_.load(std::memory_order_relaxed); };
+        uint64_t seen = 0;
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return quit_ || (job_ && generation_ != seen); });
+            if (quit_)
+                return;
+            seen = generation_;
+            Job *job = job_;
+            ++active_;
+            lock.unlock();
+            for (;;) {
+                const size_t k = job->next.fetch_add(1, std::memory_order_relaxed);
+                if (k >= job->count || halt())
+                    break;
+                (*job->work)(k, buffer, halt);
+            }
+            lock.lock();
+            if (--active_ == 0)
+                done_.notify_all();
+        }
+    }
+
+    std::vector<Scratch> buffers_;
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    Job *job_ = nullptr;
+    uint64_t generation_ = 0;
+    size_t active_ = 0;
+    bool quit_ = false;
+    std::atomic<bool> halt_{false};
+};
+
+DuplicateSearch::~DuplicateSearch() = default;
+
+void DuplicateSearch::InParallel(size_t count, const Task &task)
+{
+    // Reading files from the page cache and comparing or checksumming them
+    // keeps one processor busy, and the tasks are independent: a few threads
+    // take the next task in turn.  Each task writes its result into its own
+    // slot, so what follows sees the same order whichever thread finished
+    // first.
+    SerialReader serial(*reader_);
+    ContentReader &reader = reader_ == &posixReader_ ? static_cast<ContentReader &>(posixReader_) : serial;
+    const std::function<bool()> poll = [this] { return Poll(); };
+    if (count < 2) {
+        if (count == 1)
+            task(0, reader, lockBuffer_, poll);
+        return;
+    }
+    if (!helpers_)
+        helpers_ = std::make_unique<Helpers>(size_t(kHashThreads - 1));
+    helpers_->Run(
+        count, [&](size_t k, Scratch &buffer, const std::function<bool()> &halt) { task(k, reader, buffer, halt); },
+        lockBuffer_, poll);
 }
 
 void DuplicateSearch::ConfirmEach(const std::vector<int> &same, std::vector<int> &classOf, int &nextClass)
@@ -552,33 +643,57 @@ void DuplicateSearch::ConfirmEach(const std::vector<int> &same, std::vector<int>
 
 void DuplicateSearch::Lockstep(const std::vector<int> &candidates, std::vector<int> &classOf, int &nextClass)
 {
+    SetSplit split;
+    const std::function<bool()> poll = [this] { return Poll(); };
+    Lockstep(*reader_, files_, candidates, lockBuffer_, poll, split);
+    if (!stopped_)
+        Apply(candidates, split, classOf, nextClass);
+}
+
+void DuplicateSearch::Apply(const std::vector<int> &candidates, const SetSplit &split, std::vector<int> &classOf,
+                            int &nextClass)
+{
+    for (size_t k = 0; k < candidates.size(); ++k)
+        if (split.setOf[k] >= 0)
+            classOf[size_t(candidates[k])] = nextClass + split.setOf[k];
+    nextClass += split.sets;
+    unreadable_.insert(unreadable_.end(), split.unreadable.begin(), split.unreadable.end());
+}
+
+void DuplicateSearch::Lockstep(ContentReader &reader, const std::vector<FoundFile> &files,
+                               const std::vector<int> &candidates, Scratch &buffer, const std::function<bool()> &halt,
+                               SetSplit &split)
+{
     // All candidates are read side by side, block by block, and split into
     // sets of equal blocks; a file that matches no other drops out at once,
     // so different files cost little and equal files are read once.  The
     // first blocks are small for that reason.
     struct Open {
-        int index;
+        int position; // in candidates
         int handle;
         int cls;
     };
+    split.setOf.assign(candidates.size(), -1);
+    split.sets = 0;
+    split.unreadable.clear();
     std::vector<Open> alive;
     alive.reserve(candidates.size());
-    for (int m : candidates) {
-        const int h = reader_->Open(files_[size_t(m)].FullPath());
+    for (size_t k = 0; k < candidates.size(); ++k) {
+        const int h = reader.Open(files[size_t(candidates[k])].FullPath());
         if (h < 0)
-            unreadable_.push_back(m);
+            split.unreadable.push_back(candidates[k]);
         else
-            alive.push_back({m, h, 0});
+            alive.push_back({int(k), h, 0});
     }
-    const qint64 size = files_[size_t(candidates.front())].Size;
-    if (lockBuffer_.size() < candidates.size() * size_t(kLockstepBlock))
-        lockBuffer_.resize(candidates.size() * size_t(kLockstepBlock)); // grows only: no refill per bucket
+    const qint64 size = files[size_t(candidates.front())].Size;
+    if (buffer.size() < candidates.size() * size_t(kLockstepBlock))
+        buffer.resize(candidates.size() * size_t(kLockstepBlock)); // grows only: no refill per set
     std::vector<std::pair<int, int>> reps; // (old set, position in alive)
     std::vector<int> count;
     qint64 offset = 0, block = 4096;
     auto closeAll = [&] {
         for (const Open &o : alive)
-            reader_->Close(o.handle);
+            reader.Close(o.handle);
         alive.clear();
     };
     while (alive.size() >= 2 && offset < size) {
@@ -587,12 +702,12 @@ void DuplicateSearch::Lockstep(const std::vector<int> &candidates, std::vector<i
         // since the walk is simply not a duplicate.
         size_t kept = 0;
         for (size_t i = 0; i < alive.size(); ++i) {
-            char *buffer = lockBuffer_.data() + kept * size_t(kLockstepBlock);
-            const qint64 n = ReadFull(*reader_, alive[i].handle, buffer, want);
+            char *into = buffer.data() + kept * size_t(kLockstepBlock);
+            const qint64 n = ReadFull(reader, alive[i].handle, into, want);
             if (n != want) {
                 if (n < 0)
-                    unreadable_.push_back(alive[i].index);
-                reader_->Close(alive[i].handle);
+                    split.unreadable.push_back(candidates[size_t(alive[i].position)]);
+                reader.Close(alive[i].handle);
                 continue;
             }
             alive[kept++] = alive[i];
@@ -602,11 +717,11 @@ void DuplicateSearch::Lockstep(const std::vector<int> &candidates, std::vector<i
         reps.clear();
         count.clear();
         for (size_t i = 0; i < alive.size(); ++i) {
-            const char *mine = lockBuffer_.data() + i * size_t(kLockstepBlock);
+            const char *mine = buffer.data() + i * size_t(kLockstepBlock);
             int found = -1;
             for (size_t r = 0; r < reps.size(); ++r) {
                 if (reps[r].first == alive[i].cls &&
-                    std::memcmp(mine, lockBuffer_.data() + size_t(reps[r].second) * size_t(kLockstepBlock),
+                    std::memcmp(mine, buffer.data() + size_t(reps[r].second) * size_t(kLockstepBlock),
                                 size_t(want)) == 0) {
                     found = int(r);
                     break;
@@ -623,7 +738,7 @@ void DuplicateSearch::Lockstep(const std::vector<int> &candidates, std::vector<i
         kept = 0;
         for (size_t i = 0; i < alive.size(); ++i) {
             if (count[size_t(alive[i].cls)] < 2) {
-                reader_->Close(alive[i].handle);
+                reader.Close(alive[i].handle);
                 continue;
             }
             alive[kept++] = alive[i];
@@ -631,7 +746,7 @@ void DuplicateSearch::Lockstep(const std::vector<int> &candidates, std::vector<i
         alive.resize(kept);
         offset += want;
         block = std::min(block * 16, kLockstepBlock);
-        if (offset < size && Poll()) {
+        if (offset < size && halt()) {
             closeAll();
             return;
         }
@@ -641,12 +756,12 @@ void DuplicateSearch::Lockstep(const std::vector<int> &candidates, std::vector<i
         closeAll();
         return;
     }
-    std::vector<int> classOfSet(reps.size() + 1, -1);
+    std::vector<int> numberOfSet(reps.size() + 1, -1);
     for (const Open &o : alive) {
-        int &c = classOfSet[size_t(o.cls)];
+        int &c = numberOfSet[size_t(o.cls)];
         if (c < 0)
-            c = nextClass++;
-        classOf[size_t(o.index)] = c;
+            c = split.sets++;
+        split.setOf[size_t(o.position)] = c;
     }
     closeAll();
 }

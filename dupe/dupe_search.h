@@ -101,6 +101,7 @@ class DuplicateSearch {
 public:
     explicit DuplicateSearch(SearchOptions options, SearchProgress *progress = nullptr,
                              ContentReader *reader = nullptr);
+    ~DuplicateSearch();
 
     // Walks every folder (first to last) and then groups the files.  False
     // when the user stopped it; the groups found until then are kept.
@@ -140,10 +141,27 @@ private:
     void GroupByContent();
     void ResolveSizeBucket(const std::vector<int> &members, std::vector<int> &classOf, int &nextClass);
     void Lockstep(const std::vector<int> &candidates, std::vector<int> &classOf, int &nextClass);
+    class Scratch;
+    // How Lockstep split one set: for each candidate its set of equal files
+    // (numbered from 0 in the order of their first members; -1 for none) and
+    // the candidates that could not be read, in the order they failed.
+    struct SetSplit {
+        std::vector<int> setOf;
+        int sets = 0;
+        std::vector<int> unreadable;
+    };
+    static void Lockstep(ContentReader &reader, const std::vector<FoundFile> &files, const std::vector<int> &candidates,
+                         Scratch &buffer, const std::function<bool()> &halt, SetSplit &split);
+    void Apply(const std::vector<int> &candidates, const SetSplit &split, std::vector<int> &classOf, int &nextClass);
+    // Calls task(k, reader, buffer, halt) for every k below count on up to
+    // kHashThreads threads (this one among them, yielding meanwhile); each
+    // thread has a buffer of its own, and halt tells a task to give up
+    // because the user stopped the search.
+    using Task = std::function<void(size_t, ContentReader &, Scratch &, const std::function<bool()> &)>;
+    void InParallel(size_t count, const Task &task);
     enum class Stage { Head, HeadIsWhole, Whole };
     void SplitBy(const std::vector<int> &set, Stage stage, std::vector<int> &classOf, int &nextClass);
     void ConfirmEach(const std::vector<int> &same, std::vector<int> &classOf, int &nextClass);
-    class Scratch;
     // The checksum of every file of set for the stage (nothing for a file
     // that cannot be read), in the order of set, worked out on up to
     // kHashThreads threads; this thread yields meanwhile.  Empty when the
@@ -197,7 +215,8 @@ private:
         size_t size_ = 0;
     };
     Scratch bufferA_, bufferB_, lockBuffer_;
-    std::vector<Scratch> threadBuffers_; // one for each helper thread, kept between sets
+    class Helpers; // the threads InParallel shares its tasks with, started on first use
+    std::unique_ptr<Helpers> helpers_;
     QElapsedTimer sinceYield_;
     SearchState state_;
     int currentFile_ = -1;
