@@ -435,6 +435,106 @@ TEST(DuplicateSearch, ManyFilesOfOneSizeAreSplitByTheirFirstBlockFirst)
     }
 }
 
+namespace {
+
+// The groups found by comparing every readable file with every later one,
+// byte for byte, in walking order: what the search must give whichever way
+// it splits the files and on however many threads it reads them.
+// Files whose name starts with "bad" count as unreadable when badUnreadable.
+QStringList GroupsByComparingAll(const DuplicateSearch &search, const QString &root, bool badUnreadable)
+{
+    const auto &files = search.FoundFiles();
+    std::vector<QByteArray> bytes(files.size());
+    std::vector<bool> readable(files.size(), true);
+    for (size_t i = 0; i < files.size(); ++i) {
+        readable[i] = !files[i].Matched && !(badUnreadable && files[i].Name.startsWith("bad"));
+        QFile f(files[i].FullPath());
+        if (readable[i] && f.open(QIODevice::ReadOnly))
+            bytes[i] = f.readAll();
+    }
+    std::vector<bool> taken(files.size(), false);
+    QStringList out;
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (!readable[i] || taken[i])
+            continue;
+        QStringList members{files[i].FullPath().mid(root.size() + 1)};
+        for (size_t j = i + 1; j < files.size(); ++j) {
+            if (readable[j] && !taken[j] && bytes[j] == bytes[i]) {
+                taken[j] = true;
+                members << files[j].FullPath().mid(root.size() + 1);
+            }
+        }
+        if (members.size() > 1)
+            out << members.join(u'|');
+    }
+    return out;
+}
+
+} // namespace
+
+// Trees where every way of telling files apart is taken: sets of one size
+// too large to read side by side (split by their first block, then by the
+// whole checksum, the rest read side by side on several threads), files
+// equal but for their last bytes, five copies of a file, empty files and
+// files that cannot be read.  The groups, their order and the unreadable
+// files must be those of the plain pairwise comparison.
+TEST(DuplicateSearch, EverySplittingGivesThePairwiseGroups)
+{
+    const int many = DuplicateSearch::kLockstepMax + 6;
+    // The file of a set: bytes equal for every file of the size but for
+    // the given place (0 the start, 1 the end), which holds the variant.
+    const auto Bytes = [](qint64 size, int variant, bool atEnd) {
+        QByteArray data(size, 'x');
+        const QByteArray mark = QByteArray::number(100000 + variant);
+        if (size > 0)
+            data.replace(atEnd ? size - mark.size() : 0, mark.size(), mark);
+        return data;
+    };
+    struct Row {
+        const char *name;
+        qint64 size;
+        bool atEnd;
+        int files;       // distinct files of the size
+        int copies;      // of the first three of them, each this many times
+        QStringList bad; // unreadable copies of the first file
+    } rows[] = {
+        {"equal but for their end, checksummed whole", 12 << 10, true, many, 5, {"bad1", "bad2"}},
+        {"told apart by their first block", 12 << 10, false, many, 5, {"bad1"}},
+        {"no larger than the first block", 100, true, many, 5, {"bad1"}},
+        {"few enough to read side by side", 9000, true, 6, 5, {"bad1"}},
+        {"empty files", 0, true, 1, 4, {"bad1"}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir dir;
+        const QString r = dir.path();
+        // Spread over folders so that walking order differs from the order
+        // of writing, with the copies among the other files.
+        for (int i = 0; i < row.files; ++i)
+            Write(r + QString("/f%1/v%2").arg(i % 3).arg(i, 3, 10, QChar('0')), Bytes(row.size, i, row.atEnd));
+        for (int v = 0; v < std::min(3, row.files); ++v)
+            for (int c = 1; c < row.copies; ++c)
+                Write(r + QString("/c%1/copy%2-%3").arg(c % 2).arg(v).arg(c), Bytes(row.size, v, row.atEnd));
+        for (const QString &bad : row.bad)
+            Write(r + "/f1/" + bad, Bytes(row.size, 0, row.atEnd));
+        Write(r + "/f2/other size", Bytes(row.size + 1, 0, row.atEnd));
+
+        for (const bool throughTestReader : {false, true}) {
+            SCOPED_TRACE(throughTestReader ? "a reader of the caller's" : "the system's reader");
+            TestReader reader;
+            DuplicateSearch search({SearchMode::ByContent, false}, nullptr, throughTestReader ? &reader : nullptr);
+            ASSERT_TRUE(search.Run({r}));
+            const QStringList groups = GroupsOf(search, r);
+            EXPECT_EQ(groups.join(u' '), GroupsByComparingAll(search, r, throughTestReader).join(u' '));
+            EXPECT_EQ(groups.size(), row.size == 0 ? 1 : std::min(3, row.files));
+            QStringList unreadable;
+            for (int i : search.Unreadable())
+                unreadable << search.FoundFiles()[size_t(i)].Name;
+            EXPECT_EQ(unreadable.join(u' '), throughTestReader ? row.bad.join(u' ') : QString());
+        }
+    }
+}
+
 // What counts as a copy that stays, per comparison the search used.
 TEST(KeepsACopy, OnlyAnExistingDuplicateCounts)
 {
