@@ -186,23 +186,28 @@ TEST_F(SplitFileTest, AFileSizeLimitIsReportedAndLeavesNoHalfPart)
 // A device may report that it could not store written bytes only when they
 // are flushed to it.  Such a part is not a part: the split fails with the
 // system's reason, writes no batch file and does not leave the part behind.
+// A part is flushed while the parts after it are written: the refusal is
+// found at the end of a short file, or while a long one is still written.
 TEST_F(SplitFileTest, AFlushTheDiscRefusesFailsTheSplit)
 {
-    const QString file = Path(QStringLiteral("film.avi"));
-    MakeFile(file, 2500);
-    const QString out = Path(QStringLiteral("out"));
-    const auto report = tamso::test::RunInChild([&]() -> std::string {
-        if (!tamso::test::FailSystemCall(SYS_fdatasync, EIO))
-            return "SKIP: no system call filter here";
-        QString destination = out;
-        const bool ok = SplitFile(file, 1000, destination, false, host, 300);
-        return (ok ? "split: " : "failed: ") + host.failures.join(u'|').toStdString();
-    });
-    if (report.skipped)
-        GTEST_SKIP() << report.words;
-    ASSERT_TRUE(report.ran) << report.words;
-    EXPECT_EQ(report.words, "failed: Unable to split file " + file.toStdString() + ".\n\nInput/output error");
-    EXPECT_TRUE(Entries(out).isEmpty()) << Entries(out).join(u' ').toStdString();
+    for (const qint64 bytes : {2500, 9500}) {
+        SCOPED_TRACE(bytes);
+        const QString file = Path(QStringLiteral("film.avi"));
+        MakeFile(file, bytes);
+        const QString out = Path(QStringLiteral("out%1").arg(bytes));
+        const auto report = tamso::test::RunInChild([&]() -> std::string {
+            if (!tamso::test::FailSystemCall(SYS_fdatasync, EIO))
+                return "SKIP: no system call filter here";
+            QString destination = out;
+            const bool ok = SplitFile(file, 1000, destination, false, host, 300);
+            return (ok ? "split: " : "failed: ") + host.failures.join(u'|').toStdString();
+        });
+        if (report.skipped)
+            GTEST_SKIP() << report.words;
+        ASSERT_TRUE(report.ran) << report.words;
+        EXPECT_EQ(report.words, "failed: Unable to split file " + file.toStdString() + ".\n\nInput/output error");
+        EXPECT_TRUE(Entries(out).isEmpty()) << Entries(out).join(u' ').toStdString();
+    }
 }
 
 TEST_F(SplitFileTest, RefusalsWriteNothing)
