@@ -22,6 +22,11 @@
 
 #include <zlib.h>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -282,6 +287,107 @@ bool Succeed(CatalogFileStatus *status)
 bool OpenRegularFile(QFile &file)
 {
     return QFileInfo(file.fileName()).isFile() && file.open(QIODevice::ReadOnly);
+}
+
+// A catalog read with plain system calls, for readers that go through many
+// catalogs in a row (the search, the password check before it): no file
+// object per catalog, and one read for most of what they need.  As with
+// OpenRegularFile only a regular file is read; the open itself never waits
+// on a FIFO.
+class PlainFile {
+public:
+    PlainFile() = default;
+    PlainFile(const PlainFile &) = delete;
+    PlainFile &operator=(const PlainFile &) = delete;
+    ~PlainFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    // On failure errorText() says why, as QFile would.
+    bool Open(const QString &path)
+    {
+        const QByteArray name = QFile::encodeName(path);
+        m_fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (m_fd < 0) {
+            // A path that is not there is "not a file", as the check before
+            // QFile's open says.
+            m_error = errno == ENOENT || errno == ENOTDIR ? QStringLiteral("Not a file") : qt_error_string(errno);
+            return false;
+        }
+        struct stat info {};
+        if (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            m_error = QStringLiteral("Not a file");
+            return false;
+        }
+        m_size = static_cast<qint64>(info.st_size);
+        return true;
+    }
+    qint64 size() const { return m_size; }
+    const QString &errorText() const { return m_error; }
+
+    // Makes bytes hold the file's first `want` bytes, or all of a shorter
+    // file; what it held before is kept and not read again.  False on a
+    // read error or a file cut short meanwhile.
+    bool ReadPrefix(QByteArray &bytes, qint64 &have, qint64 want)
+    {
+        want = std::min(want, m_size);
+        if (want <= have)
+            return true;
+        bytes.resize(static_cast<qsizetype>(want));
+        char *out = bytes.data();
+        while (have < want) {
+            const ssize_t got = ::pread(m_fd, out + have, static_cast<std::size_t>(want - have), have);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                return false;
+            have += got;
+        }
+        return true;
+    }
+
+private:
+    int m_fd = -1;
+    qint64 m_size = 0;
+    QString m_error;
+};
+
+// Most catalogs that are searched in bulk are small: their tag, header, body
+// and the thumbnail block's head come in one read of this many bytes.
+constexpr qint64 kFirstBodyReadBytes = 64 * 1024;
+// What a reader of the header alone reads first.
+constexpr qint64 kFirstHeadReadBytes = 4096;
+
+enum class PlainHeadRead { Read, NoTag, Damaged, CannotRead };
+
+// The tag and the header from the start of the file, through bytes (the
+// file's first `have` bytes so far): first `firstRead` bytes, then as many
+// as the longest header can take.
+// The header is parsed by parse(cursor), which returns false when its fields
+// run past the bytes; at is where the header ends, headerAt where it starts.
+template <typename Parse>
+PlainHeadRead ReadPlainHead(PlainFile &file, qint64 firstRead, QByteArray &bytes, qint64 &have, QByteArray &magic,
+                            int16_t &version, std::size_t &headerAt, std::size_t &at, Parse &&parse)
+{
+    const qint64 most = std::min(file.size(), kMaxTagAndHeaderBytes);
+    for (const qint64 length : {std::min(most, firstRead), most}) {
+        if (!file.ReadPrefix(bytes, have, length))
+            return PlainHeadRead::CannotRead;
+        ByteCursor in(bytes.constData(), static_cast<std::size_t>(length));
+        const bool tag = ReadFormatTag(in, magic, version);
+        if (tag) {
+            headerAt = in.position();
+            if (parse(in)) {
+                at = in.position();
+                return PlainHeadRead::Read;
+            }
+        }
+        if (length == most)
+            return tag ? PlainHeadRead::Damaged : PlainHeadRead::NoTag;
+    }
+    return PlainHeadRead::Damaged;
 }
 
 bool ReadAt(QFile &file, qint64 at, qint64 length, QByteArray &out)
@@ -637,9 +743,6 @@ struct CatalogBlocks {
     QByteArray &compressed;
     qint64 thumbnailBytes = 0;
     qint64 thumbnailAt = 0;
-    // Read the stream whole and expand it in one call (faster; the stream
-    // is then held beside the body), rather than a block at a time.
-    bool wholeStream = false;
 };
 
 bool ReadCatalogBlocks(QFile &file, const QString &path, CatalogBlocks &blocks, CatalogFileStatus *status)
@@ -708,14 +811,9 @@ bool ReadCatalogBlocks(QFile &file, const QString &path, CatalogBlocks &blocks, 
         }
     }
 
-    if (blocks.wholeStream) {
-        if (!ReadAt(file, streamAt, compressedLength, blocks.compressed)
-            || ExpandZlib(blocks.compressed.constData(), compressedLength, expandedLength, blocks.body) != kZOk)
-            return Fail(status, CatalogFileError::Damaged, damaged);
-    } else if (!file.seek(streamAt)
-               || ExpandZlibFrom(file, compressedLength, expandedLength, blocks.compressed, blocks.body) != kZOk) {
+    if (!file.seek(streamAt)
+        || ExpandZlibFrom(file, compressedLength, expandedLength, blocks.compressed, blocks.body) != kZOk)
         return Fail(status, CatalogFileError::Damaged, damaged);
-    }
     return true;
 }
 
@@ -724,15 +822,86 @@ bool ReadCatalogBlocks(QFile &file, const QString &path, CatalogBlocks &blocks, 
 bool ReadCatalogBody(const QString &path, CatalogHeader &header, CatalogBodyBuffers &buffers,
                      CatalogFileStatus *status)
 {
-    QFile file(path);
-    CatalogBlocks blocks{{}, buffers.head, false, buffers.body, buffers.compressed};
-    blocks.wholeStream = true;
-    if (!ReadCatalogBlocks(file, path, blocks, status)) {
+    // The checks of ReadCatalogBlocks, in the same order of outcomes, over
+    // the file's leading bytes held in buffers.compressed: tag, header, body
+    // head, the stream and the thumbnail block's head.
+    auto fail = [&](CatalogFileError error, const QString &message) {
         buffers.body.clear();
-        return false;
+        return Fail(status, error, message);
+    };
+    auto damaged = [&] { return fail(CatalogFileError::Damaged, CatalogDamagedMessage(path)); };
+    PlainFile file;
+    if (!file.Open(path))
+        return fail(CatalogFileError::CannotOpen, file.errorText());
+    const qint64 fileSize = file.size();
+    QByteArray &bytes = buffers.compressed;
+    qint64 have = 0;
+
+    QByteArray magic;
+    int16_t version = 0;
+    std::size_t headerAt = 0;
+    std::size_t headerEnd = 0;
+    RecordTextRule rule;
+    CatalogHeader outer;
+    const PlainHeadRead head = ReadPlainHead(file, kFirstBodyReadBytes, bytes, have, magic, version, headerAt, headerEnd,
+                                                   [&](ByteCursor &in) {
+        rule = RecordTextRule();
+        outer = CatalogHeader();
+        ReadHeader(in, outer, rule);
+        return in.ok();
+    });
+    if (head == PlainHeadRead::CannotRead || head == PlainHeadRead::NoTag || !IsCurrentTag(magic, version))
+        return fail(CatalogFileError::WrongFormat, CatalogFormatMessage(path));
+    if (head == PlainHeadRead::Damaged)
+        return damaged();
+    qint64 at = static_cast<qint64>(headerEnd);
+
+    // Body: i32 L, then the byte array of the zlib stream.
+    if (fileSize - at < 14 || !file.ReadPrefix(bytes, have, at + 14))
+        return damaged();
+    ByteCursor bodyHead(bytes.constData() + at, 14);
+    const int32_t expandedLength = bodyHead.I32();
+    const uint16_t bodyDims = bodyHead.U16();
+    const uint32_t compressedLength = bodyHead.U32();
+    const int32_t bodyLowerBound = bodyHead.I32();
+    at += 14;
+    if (bodyDims != 1 || bodyLowerBound != 0 || expandedLength < 0
+        || static_cast<qint64>(compressedLength) > fileSize - at)
+        return damaged();
+    const qint64 streamAt = at;
+    at += compressedLength;
+
+    // Thumbnail block: i32 flag, then a byte array (the flag itself is not
+    // trusted; the array says what is there).  The stream and this head
+    // come in one read.
+    if (fileSize - at < 6 || !file.ReadPrefix(bytes, have, at + 14))
+        return damaged();
+    {
+        ByteCursor t(bytes.constData() + at, 6);
+        t.I32();
+        const uint16_t dims = t.U16();
+        at += 6;
+        if (dims == 1) {
+            if (fileSize - at < 8)
+                return damaged();
+            ByteCursor s(bytes.constData() + at, 8);
+            const qint64 thumbnailBytes = s.U32();
+            const int32_t lowerBound = s.I32();
+            at += 8;
+            if (lowerBound != 0 || thumbnailBytes > fileSize - at)
+                return damaged();
+        } else if (dims != 0) {
+            return damaged();
+        }
     }
-    buffers.headNeedsWindows1252 = blocks.headNeedsWindows1252;
-    header = std::move(blocks.outer);
+
+    if (ExpandZlib(bytes.constData() + streamAt, compressedLength, expandedLength, buffers.body) != kZOk)
+        return damaged();
+    const auto headBytes = static_cast<qsizetype>(headerEnd - headerAt);
+    buffers.head.resize(headBytes);
+    std::memcpy(buffers.head.data(), bytes.constData() + headerAt, static_cast<std::size_t>(headBytes));
+    buffers.headNeedsWindows1252 = rule.needsWindows1252();
+    header = std::move(outer);
     return Succeed(status);
 }
 
@@ -902,16 +1071,36 @@ bool WriteCatalogFile(const QString &path, const CatalogRecord &record, const QS
 bool CheckCatalogFile(const QString &path, bool showMessage, bool refusePassword, Prompts &prompts,
                       const QByteArray &cipherKey)
 {
+    // Only the tag and the password are needed: the header's texts are
+    // passed over by their lengths, not decoded (a search checks every
+    // catalog it goes through).
     QByteArray magic;
     int16_t version = 0;
-    CatalogHeader header;
-    if (!ReadCatalogTagAndHeader(path, magic, version, header) || !IsCurrentTag(magic, version)) {
+    std::string_view stored;
+    PlainFile file;
+    QByteArray bytes;
+    qint64 have = 0;
+    std::size_t headerAt = 0;
+    std::size_t headerEnd = 0;
+    const bool readable = file.Open(path)
+        && ReadPlainHead(file, kFirstHeadReadBytes, bytes, have, magic, version, headerAt, headerEnd, [&](ByteCursor &in) {
+               in.I32();
+               for (int i = 0; i < 7; ++i)
+                   in.Bytes(in.U16());
+               in.F64();
+               in.F64();
+               in.Bytes(in.U16());
+               stored = in.Bytes(in.U16());
+               return in.ok();
+           }) == PlainHeadRead::Read;
+    if (!readable || !IsCurrentTag(magic, version)) {
         if (showMessage)
             prompts.ShowMessage(MessageKind::Critical, CatalogFormatMessage(path));
         return false;
     }
-    if (header.password.isEmpty())
+    if (stored.empty())
         return true;
+    const QByteArray password(stored.data(), static_cast<qsizetype>(stored.size()));
     if (refusePassword)
         return false;
     const QString description = QStringLiteral("Please enter the password to open the '") + FileNameOf(path)
@@ -920,7 +1109,7 @@ bool CheckCatalogFile(const QString &path, bool showMessage, bool refusePassword
         const QString entered = prompts.AskCatalogPassword(description);
         if (entered.isEmpty())
             return false;
-        if (PasswordMatches(entered, header.password, cipherKey))
+        if (PasswordMatches(entered, password, cipherKey))
             return true;
         prompts.ShowMessage(MessageKind::Critical, QStringLiteral("Sorry, you have entered the wrong password."));
     }

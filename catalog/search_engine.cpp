@@ -557,9 +557,9 @@ bool CatalogSearch::SearchFile(const QString &catalogPath, Prompts &prompts, con
 
 namespace {
 
-// What the search threads share: the catalogs to search, whose turn is
-// next, and each catalog's rows until the calling thread takes them in
-// order.
+// What the search threads share: the catalogs to search, how many of them
+// the calling thread has checked, whose turn is next, and each catalog's
+// rows until the calling thread takes them in order.
 struct ParallelRun {
     struct Slot {
         std::vector<SearchResultRow> rows;
@@ -567,12 +567,16 @@ struct ParallelRun {
         bool done = false;
         bool searched = false;
     };
-    explicit ParallelRun(std::size_t count) : entries(count) {}
+    explicit ParallelRun(std::size_t count) : entries(count), passed(count, 0) {}
     std::vector<Slot> entries;
+    std::vector<char> passed;    // written before checkedCount counts it
+    std::size_t checkedCount = 0; // under mutex
+    bool checksStopped = false;   // under mutex: stopped while checking
     std::atomic<std::size_t> next{0};
     std::atomic<bool> stop{false};
     std::mutex mutex;
     std::condition_variable finished;
+    std::condition_variable checked;
 };
 
 // Progress inside a search thread: only the stop, which the calling thread
@@ -609,24 +613,22 @@ int CatalogSearch::SearchFiles(const QStringList &catalogPaths, Prompts &prompts
             report(i, false);
         return 0;
     }
-    // The checks ask for passwords, so they run here, all before the search.
-    std::vector<qsizetype> checked;
-    std::vector<char> passed(static_cast<std::size_t>(count), 0);
-    for (qsizetype i = 0; i < count; ++i) {
-        if (stopped()) {
-            checked.clear(); // stopped before the search began: nothing is searched
-            std::fill(passed.begin(), passed.end(), 0);
-            break;
-        }
-        if (CheckCatalogFile(catalogPaths[i], false, m_request.skipProtected, prompts, cipherKey)) {
-            checked.push_back(i);
-            passed[static_cast<std::size_t>(i)] = 1;
-        }
-    }
-    const unsigned threads = std::min<unsigned>({std::max(1u, std::thread::hardware_concurrency()),
-                                                 kMostSearchThreads, static_cast<unsigned>(checked.size())});
+    auto check = [&](qsizetype i) {
+        return CheckCatalogFile(catalogPaths[i], false, m_request.skipProtected, prompts, cipherKey);
+    };
+    const unsigned threads = std::min<unsigned>(
+        {std::max(1u, std::thread::hardware_concurrency()), kMostSearchThreads, static_cast<unsigned>(count)});
     int done = 0;
     if (threads <= 1) {
+        // The checks ask for passwords, so they all come before the search.
+        std::vector<char> passed(static_cast<std::size_t>(count), 0);
+        for (qsizetype i = 0; i < count; ++i) {
+            if (stopped()) {
+                std::fill(passed.begin(), passed.end(), 0); // stopped before the search began: nothing is searched
+                break;
+            }
+            passed[static_cast<std::size_t>(i)] = check(i) ? 1 : 0;
+        }
         for (qsizetype i = 0; i < count; ++i) {
             bool ok = false;
             if (passed[static_cast<std::size_t>(i)] && !stopped()) {
@@ -641,19 +643,26 @@ int CatalogSearch::SearchFiles(const QStringList &catalogPaths, Prompts &prompts
         return done;
     }
 
-    ParallelRun run(checked.size());
+    // The threads search each catalog once this thread has checked it; the
+    // checks (and any password prompt) go on here, in order, meanwhile.
+    ParallelRun run(static_cast<std::size_t>(count));
     auto work = [&](CatalogBodyBuffers &buffers) {
         StopFlag stop(run.stop);
         while (true) {
             const std::size_t k = run.next.fetch_add(1);
-            if (k >= checked.size() || run.stop.load())
+            if (k >= run.entries.size())
                 return;
             ParallelRun::Slot &slot = run.entries[k];
             {
-                std::lock_guard<std::mutex> lock(run.mutex);
+                std::unique_lock<std::mutex> lock(run.mutex);
+                run.checked.wait(lock, [&] { return run.checkedCount > k || run.checksStopped; });
+                if (run.checksStopped || run.stop.load())
+                    return;
+                if (!run.passed[k])
+                    continue;
                 slot.started = true;
             }
-            const QString &path = catalogPaths[checked[k]];
+            const QString &path = catalogPaths[static_cast<qsizetype>(k)];
             CatalogHeader header;
             const bool ok = ReadCatalogBody(path, header, buffers)
                 && RunSearch(buffers.body, header, path, m_request, *m_matcher, slot.rows, &stop, &buffers);
@@ -670,18 +679,45 @@ int CatalogSearch::SearchFiles(const QStringList &catalogPaths, Prompts &prompts
     pool.reserve(threads);
     for (unsigned t = 0; t < threads; ++t)
         pool.emplace_back(work, std::ref(buffers[t]));
+    auto finish = [&] {
+        for (std::thread &thread : pool)
+            thread.join();
+    };
+    for (qsizetype i = 0; i < count; ++i) {
+        if (stopped()) {
+            // Stopped before every catalog was checked: nothing is searched,
+            // whatever the threads have found so far.
+            {
+                std::lock_guard<std::mutex> lock(run.mutex);
+                run.checksStopped = true;
+            }
+            run.stop = true;
+            run.checked.notify_all();
+            finish();
+            for (qsizetype j = 0; j < count; ++j)
+                report(j, false);
+            return 0;
+        }
+        const bool ok = check(i);
+        {
+            std::lock_guard<std::mutex> lock(run.mutex);
+            run.passed[static_cast<std::size_t>(i)] = ok ? 1 : 0;
+            run.checkedCount = static_cast<std::size_t>(i) + 1;
+        }
+        run.checked.notify_all();
+    }
+
     // This thread hands the rows over in catalog order as they are ready,
     // and passes a stop on.
     if (progress)
         progress->SetFolderRange(static_cast<int>(count) - 1);
-    std::size_t k = 0;
     bool handedOverStop = false; // the catalogs after the one a stop came in are dropped
     for (qsizetype i = 0; i < count; ++i) {
-        if (!passed[static_cast<std::size_t>(i)] || handedOverStop) {
+        if (!run.passed[static_cast<std::size_t>(i)] || handedOverStop) {
             report(i, false);
             continue;
         }
-        ParallelRun::Slot &slot = run.entries[k++];
+        ParallelRun::Slot &slot = run.entries[static_cast<std::size_t>(i)];
         {
             std::unique_lock<std::mutex> lock(run.mutex);
             while (!slot.done && !(run.stop && !slot.started)) {
@@ -706,8 +742,7 @@ int CatalogSearch::SearchFiles(const QStringList &catalogPaths, Prompts &prompts
             progress->SetFolder(static_cast<int>(i));
         report(i, slot.searched);
     }
-    for (std::thread &thread : pool)
-        thread.join();
+    finish();
     return done;
 }
 

@@ -155,8 +155,10 @@ public:
     // Searches the catalogs side by side on up to four threads (fewer on
     // fewer cores), each as SearchFile does; the rows come in catalog order,
     // as if the catalogs were searched one by one.  Every catalog is checked
-    // first, on the calling thread, so password prompts come before the
-    // search starts.  searched(index, ok) and progress are used on the
+    // on the calling thread, in order, password prompts included; a catalog
+    // is searched once its check has passed, while the later ones are still
+    // being checked.  A stop before every catalog was checked searches
+    // nothing.  searched(index, ok) and progress are used on the
     // calling thread only: searched once per catalog, in order;
     // SetFolderRange gets the last catalog index and SetFolder the catalog
     // whose rows were added last; ShouldStop is asked while waiting.  A stop

@@ -149,6 +149,28 @@ struct Rejection {
     CatalogFileError readError;
 };
 
+// The search's own reader of a file that ReadCatalogFile refused with
+// refused: its blocks fail with the same error and message, or the damage
+// lies inside the body, which the search's walk refuses; either way the
+// catalog gives no rows.
+void ExpectSearchReaderRefuses(const QString &path, const CatalogFileStatus &refused, const char *name)
+{
+    CatalogHeader header;
+    CatalogBodyBuffers buffers;
+    CatalogFileStatus status;
+    if (!ReadCatalogBody(path, header, buffers, &status)) {
+        EXPECT_EQ(status.error, refused.error) << name;
+        EXPECT_EQ(status.message, refused.message) << name;
+        EXPECT_TRUE(buffers.body.isEmpty()) << name;
+    }
+    SearchRequest request;
+    request.searchText = QStringLiteral("*");
+    FakePrompts prompts;
+    std::vector<SearchResultRow> rows;
+    EXPECT_FALSE(SearchCatalog(path, request, prompts, kDefaultCipherKey, rows, nullptr)) << name;
+    EXPECT_TRUE(rows.empty()) << name;
+}
+
 TEST_F(CatalogFileTest, RejectsEveryDamage)
 {
     using E = CatalogFileError;
@@ -216,6 +238,7 @@ TEST_F(CatalogFileTest, RejectsEveryDamage)
         EXPECT_EQ(status.message, message) << c.name;
         EXPECT_EQ(record.header.description, "before") << c.name;
         EXPECT_EQ(thumbnails, "before") << c.name;
+        ExpectSearchReaderRefuses(path, status, c.name);
     }
 }
 
@@ -247,6 +270,7 @@ TEST_F(CatalogFileTest, RejectsTruncationInEveryRegion)
         CatalogFileStatus status;
         EXPECT_FALSE(ReadCatalogFile(path, record, thumbnails, false, &status)) << c.name;
         EXPECT_EQ(status.error, c.readError) << c.name;
+        ExpectSearchReaderRefuses(path, status, c.name);
     }
     CatalogRecord record;
     QString thumbnails;

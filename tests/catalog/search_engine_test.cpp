@@ -417,6 +417,71 @@ TEST(SearchEngine, ManyCatalogsGiveTheRowsOfOneByOne)
     }
 }
 
+TEST(SearchEngine, CatalogFilesGiveTheRowsOfTheirRecords)
+{
+    // Read from their files, side by side, catalogs give the rows their
+    // records give in memory, in order, whatever the query: a small one, one
+    // whose stream and one whose header are longer than what the readers
+    // take in their first read, and damaged ones that give nothing.
+    QTemporaryDir dir;
+    struct Catalog {
+        QString path;
+        CatalogRecord record;
+        bool damaged = false;
+    };
+    std::vector<Catalog> catalogs;
+    auto put = [&](const char *name, const CatalogRecord &record) {
+        catalogs.push_back({dir.filePath(QString::fromLatin1(name)), record});
+        EXPECT_TRUE(WriteCatalogFile(catalogs.back().path, record, QString(), false));
+        return catalogs.back().path;
+    };
+    put("a.tmc", Sample());
+    CatalogRecord big = Numbered(40000, QStringLiteral("BIG"));
+    for (std::size_t i = 0; i < big.folders[0].files.size(); ++i) // sizes zlib cannot shrink much
+        big.folders[0].files[i].size = QString::number((i * 2654435761u) % 1000003u);
+    put("big.tmc", big);
+    CatalogRecord longHead = Numbered(300, QStringLiteral("HEAD"));
+    longHead.header.volumeName = QString(40000, u'v');
+    longHead.header.description = QString(40000, u'd');
+    put("head.tmc", longHead);
+    const QString flipped = put("flipped.tmc", Numbered(500, QStringLiteral("F")));
+    ASSERT_TRUE(FlipByteFromEnd(flipped, 30));
+    catalogs.back().damaged = true;
+    const QString cut = put("cut.tmc", Numbered(500, QStringLiteral("C")));
+    {
+        QFile file(cut);
+        ASSERT_TRUE(file.resize(file.size() - 40));
+    }
+    catalogs.back().damaged = true;
+    put("n.tmc", Numbered(3000, QStringLiteral("N")));
+    QStringList paths;
+    for (const Catalog &c : catalogs)
+        paths << c.path;
+
+    const char *queries[] = {"holiday", "*_1?3.*", "ay_19", "holiday_2?9?.jpg", "zzzq", "rock or beach"};
+    for (const char *query : queries) {
+        SCOPED_TRACE(query);
+        SearchRequest r;
+        r.searchText = QString::fromLatin1(query);
+        std::vector<SearchResultRow> expected;
+        std::vector<bool> expectedSearched;
+        for (const Catalog &c : catalogs) {
+            expectedSearched.push_back(!c.damaged);
+            if (!c.damaged)
+                SearchRecord(c.record, c.path, r, expected, nullptr);
+        }
+        tamso::testing::FakePrompts prompts;
+        std::vector<SearchResultRow> rows;
+        std::vector<bool> searched;
+        CatalogSearch(r).SearchFiles(paths, prompts, QByteArray(), rows, nullptr,
+                                     [&](qsizetype, bool ok) { searched.push_back(ok); });
+        EXPECT_EQ(Listed(rows).join(u'\n').toStdString(), Listed(expected).join(u'\n').toStdString());
+        EXPECT_EQ(searched, expectedSearched);
+        for (std::size_t i = 0; i < rows.size() && i < expected.size(); ++i)
+            EXPECT_EQ(rows[i].volumeName(), expected[i].volumeName()) << i;
+    }
+}
+
 TEST(SearchEngine, ManyCatalogsStopInOrder)
 {
     // A stop keeps what was found before it, in order, and drops every
