@@ -111,7 +111,9 @@ class frmSearch::Progress : public SearchProgress {
 public:
     explicit Progress(frmSearch &window) : m_window(window) {}
     void SetFolderRange(int lastFolder) override { m_window.SetProgressMax(lastFolder); }
-    void SetFolder(int folder) override { m_window.SetProgressValue(folder); }
+    // The bar moves when the window breathes: a value set here would
+    // repaint it at once, catalog after catalog.
+    void SetFolder(int folder) override { m_window.m_pendingProgress = folder; }
     bool ShouldStop() override
     {
         m_window.PumpMessages();
@@ -822,6 +824,10 @@ void frmSearch::PumpMessages()
         SetStatusText(m_pendingStatus);
         m_pendingStatus = QString();
     }
+    if (m_pendingProgress >= 0) {
+        SetProgressValue(m_pendingProgress);
+        m_pendingProgress = -1;
+    }
     QCoreApplication::processEvents();
     m_sinceLastPump.restart();
 }
@@ -1253,6 +1259,7 @@ void frmSearch::RunSearch()
                                [&](qsizetype index, bool) { scanning(static_cast<int>(index) + 1); });
         }
         m_pendingStatus = QString();
+        m_pendingProgress = -1;
         resultModel->Append(found);
         ShowSearchProgress(false);
         SetStatusText(QString::number(resultModel->rowCount()) + QStringLiteral(" objects found"));

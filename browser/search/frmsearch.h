@@ -237,6 +237,7 @@ private:
     QLabel *m_findIcon = nullptr;
     int m_pumpMs = 20;
     QString m_pendingStatus;
+    int m_pendingProgress = -1; // the catalog the bar shows next, -1 when shown
     QElapsedTimer m_sinceLastPump;
     int m_listSortColumn = -1;
     Qt::SortOrder m_listSortOrder = Qt::AscendingOrder;

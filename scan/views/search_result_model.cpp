@@ -34,7 +34,10 @@ void SearchResultModel::Append(std::vector<SearchResultRow> &found)
         return;
     const int first = rowCount();
     beginInsertRows(QModelIndex(), first, first + static_cast<int>(found.size()) - 1);
-    m_rows.insert(m_rows.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+    if (m_rows.empty())
+        m_rows.swap(found); // the usual case, a search into an empty list: no row is moved
+    else
+        m_rows.insert(m_rows.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
     endInsertRows();
     found.clear();
 }
