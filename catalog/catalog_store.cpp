@@ -345,6 +345,23 @@ bool CatalogStore::FileTextBytes(uint32_t file, int index, std::string_view &byt
     return true;
 }
 
+bool CatalogStore::FileRecordBytes(uint32_t file, std::string_view (&texts)[9], double &date) const
+{
+    if (IsPending(file))
+        return false;
+    const unsigned char *p = At(m_fileAt[file]);
+    for (int i = 0; i < 9; ++i) {
+        const uint16_t length = U16At(p);
+        texts[i] = std::string_view(reinterpret_cast<const char *>(p + 2), length);
+        p += 2 + length;
+        if (i == 1) {
+            date = F64At(p);
+            p += 8;
+        }
+    }
+    return true;
+}
+
 QString CatalogStore::FileName(uint32_t file) const
 {
     if (IsPending(file))

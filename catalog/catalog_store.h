@@ -90,6 +90,9 @@ public:
     // album.  False for the file a scan is filling, whose texts are not
     // stored yet.
     bool FileTextBytes(uint32_t file, int index, std::string_view &bytes) const;
+    // All nine of them in that order, and the file's date, read in one walk
+    // (reading them one by one walks the record from its start each time).
+    bool FileRecordBytes(uint32_t file, std::string_view (&texts)[9], double &date) const;
 
     bool windows1252() const { return m_windows1252; }
     // The folder array alone holds a text that is not UTF-8 (so the

@@ -196,8 +196,26 @@ bool WholeFileWriter::Write(QByteArrayView bytes)
             return Fail(ENOSPC); // the system took nothing and said nothing
         data += n;
         left -= n;
+        m_written += n;
     }
+    StartWriteback();
     return true;
+}
+
+// A large file is handed to the disc while it is still being written: each
+// full stretch starts going out at once, and the one before it is waited
+// for, so that the final sync finds little left to do and no more than two
+// stretches stand dirty in memory.  Only a hint: errors surface at the sync.
+void WholeFileWriter::StartWriteback()
+{
+    constexpr off_t kStretch = 8 << 20;
+    while (m_written - m_handedOver >= kStretch) {
+        ::sync_file_range(m_fd, m_handedOver, kStretch, SYNC_FILE_RANGE_WRITE);
+        if (m_handedOver >= kStretch)
+            ::sync_file_range(m_fd, m_handedOver - kStretch, kStretch,
+                              SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
+        m_handedOver += kStretch;
+    }
 }
 
 bool WholeFileWriter::Commit()

@@ -17,6 +17,7 @@
 
 class QFileDevice;
 
+#include <cstdint>
 #include <initializer_list>
 
 namespace tamso {
@@ -46,6 +47,7 @@ public:
 private:
     bool Fail(int errorNumber);
     void Discard();
+    void StartWriteback();
 
     QString m_path;       // as given
     QByteArray m_target;  // the file that is replaced (links followed)
@@ -53,6 +55,8 @@ private:
     QByteArray m_tempName; // the named temporary, "" while unnamed
     int m_fd = -1;
     int m_oldMode = -1;   // permissions of the file replaced, -1 for a new file
+    int64_t m_written = 0;    // bytes written so far
+    int64_t m_handedOver = 0; // of those, the bytes already sent towards the disc
     bool m_failed = false;
     QString m_error;
 };

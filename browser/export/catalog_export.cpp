@@ -35,7 +35,7 @@ public:
     explicit ExportStream(QIODevice &device) : device_(&device), buffer_(new char[kCapacity]) {}
     explicit ExportStream(WholeFileWriter &file) : file_(&file), buffer_(new char[kCapacity]) {}
 
-    void Ascii(const char *text) { Ascii(text, qsizetype(std::strlen(text))); }
+    void Ascii(std::string_view text) { Ascii(text.data(), qsizetype(text.size())); }
     void Ascii(const char *text, qsizetype length)
     {
         if (used_ + length > kCapacity && !Flush())
@@ -126,13 +126,39 @@ public:
         }
     }
 
+    // A table field from bytes already in UTF-8: quoted, with its quotes
+    // doubled, only when it holds the separator, a quote or a line break.
+    void CsvField(std::string_view bytes)
+    {
+        const char *p = bytes.data();
+        const char *const end = p + bytes.size();
+        const char *special = p;
+        while (special != end && !IsCsvSpecial(*special))
+            ++special;
+        if (special == end) {
+            Ascii(p, end - p);
+            return;
+        }
+        Ascii("\"", 1);
+        while (p != end) {
+            const char *quote = static_cast<const char *>(std::memchr(p, '"', size_t(end - p)));
+            const char *stop = quote ? quote + 1 : end;
+            Ascii(p, stop - p);
+            if (quote)
+                Ascii("\"", 1);
+            p = stop;
+        }
+        Ascii("\"", 1);
+    }
+    static bool IsCsvSpecial(char c) { return c == ';' || c == '"' || c == '\n' || c == '\r'; }
+
     void Line()
     {
         Ascii("\r\n", 2);
         if (used_ >= kBlock)
             Flush();
     }
-    void Line(const char *text)
+    void Line(std::string_view text)
     {
         Ascii(text);
         Line();
@@ -231,6 +257,16 @@ public:
             separator_.clear();
         threes_ = locale.toString(qulonglong(1234567)) ==
                   QStringLiteral("1") + separator_ + QStringLiteral("234") + separator_ + QStringLiteral("567");
+        // The separator as written, without and with the HTML escapes.
+        for (const Escape escape : {Escape::None, Escape::Html}) {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            ExportStream stream(buffer);
+            stream.Text(separator_, escape);
+            stream.Flush();
+            separatorBytes_[escape == Escape::Html] = bytes.toStdString();
+        }
     }
 
     void Write(ExportStream &out, uint64_t value, Escape escape) const
@@ -247,24 +283,42 @@ public:
             digits[n++] = char('0' + value % 10);
             value /= 10;
         }
-        while (n) {
-            out.Ascii(&digits[--n], 1);
-            if (n && n % 3 == 0)
-                out.Text(separator_, escape);
+        const std::string &separator = separatorBytes_[escape == Escape::Html];
+        if (escape == Escape::Rtf || separator.size() > kMostSeparator) {
+            while (n) {
+                out.Ascii(&digits[--n], 1);
+                if (n && n % 3 == 0)
+                    out.Text(separator_, escape);
+            }
+            return;
         }
+        // Put together in one piece: at most 20 digits and six separators.
+        char text[24 + 6 * kMostSeparator];
+        char *p = text;
+        while (n) {
+            *p++ = digits[--n];
+            if (n && n % 3 == 0) {
+                std::memcpy(p, separator.data(), separator.size());
+                p += separator.size();
+            }
+        }
+        out.Ascii(text, p - text);
     }
 
 private:
+    static constexpr std::size_t kMostSeparator = 32;
+
     QLocale locale_;
     QString separator_;
+    std::string separatorBytes_[2]; // as written without escapes, and in HTML
     bool threes_ = false;
 };
 
 struct DetailLabels {
-    const char *text;
-    const char *csv;
-    const char *rtf;
-    const char *html;
+    std::string_view text;
+    std::string_view csv;
+    std::string_view rtf;
+    std::string_view html;
 };
 
 constexpr DetailLabels kLabels[kExportDetailCount] = {
@@ -332,9 +386,14 @@ private:
     // A file as the writers read it: by its number in a compact catalog,
     // whose stored bytes are written without decoding them where they are
     // already the UTF-8 written, or by its entry.
+    struct StoredFile {
+        std::string_view texts[9];
+        double date = 0;
+    };
     struct FileRef {
         uint32_t number = 0;
         const FileEntry *entry = nullptr;
+        const StoredFile *stored = nullptr; // the stored texts, read in one walk
     };
 
     // Calls visit(path, files...) for each file of each folder, in stored
@@ -349,8 +408,12 @@ private:
                 const int files = store->FileCount(k);
                 begin(store->FolderPath(k), files);
                 const uint32_t first = store->FirstFile(k);
-                for (int i = 0; i < files; ++i)
-                    visit(FileRef{first + uint32_t(i), nullptr});
+                StoredFile stored;
+                for (int i = 0; i < files; ++i) {
+                    const uint32_t number = first + uint32_t(i);
+                    const bool read = store->FileRecordBytes(number, stored.texts, stored.date);
+                    visit(FileRef{number, nullptr, read ? &stored : nullptr});
+                }
                 continue;
             }
             store_ = nullptr;
@@ -369,8 +432,9 @@ private:
     // encodes to (ASCII, or UTF-8 outside a Windows-1252 catalog).
     bool RawText(const FileRef &file, int index, std::string_view &bytes) const
     {
-        if (file.entry || !store_->FileTextBytes(file.number, index, bytes))
+        if (!file.stored)
             return false;
+        bytes = file.stored->texts[index];
         if (index == 2 && !catalog_.folders.FileCommentEdits().empty()
             && catalog_.folders.FileCommentEdits().count(file.number))
             return false;
@@ -395,14 +459,17 @@ private:
         else
             out_.Text(FileString(file, index), escape);
     }
-    double FileDate(const FileRef &file) const { return file.entry ? file.entry->date : store_->FileDate(file.number); }
+    double FileDate(const FileRef &file) const
+    {
+        return file.stored ? file.stored->date : file.entry ? file.entry->date : store_->FileDate(file.number);
+    }
     // ParseSizeText of the size text: its digits are ASCII in either
     // encoding.
     uint64_t FileSize(const FileRef &file) const
     {
-        std::string_view bytes;
-        if (file.entry || !store_->FileTextBytes(file.number, 1, bytes))
+        if (!file.stored)
             return ParseSizeText(FileString(file, 1));
+        const std::string_view bytes = file.stored->texts[1];
         constexpr uint64_t kMax = std::numeric_limits<uint64_t>::max();
         uint64_t value = 0;
         for (const char c : bytes) {
@@ -419,6 +486,7 @@ private:
     const CatalogHeader &Header() const { return catalog_.header; }
     QString RootPath() const { return catalog_.FolderCount() == 0 ? QString() : catalog_.FolderPath(0); }
     const QString &DateText(double date) { return dates_.Text(date); }
+    std::string_view DateBytes(double date) { return dates_.Utf8(date); }
     QString Generator() const
     {
         return QStringLiteral("Tamsorin ") + context_.versionText + QStringLiteral(" on ") +
@@ -429,18 +497,18 @@ private:
     uint64_t FileCount() const { return uint64_t(std::max(0.0, Header().fileCount)); }
 
     // ---- plain text
-    void FieldLabel(const char *label)
+    void FieldLabel(std::string_view label)
     {
         out_.Ascii("    ");
         out_.Ascii(label);
-        out_.Blanks(std::max<qsizetype>(1, kValueColumn - 4 - qsizetype(std::strlen(label))));
+        out_.Blanks(std::max<qsizetype>(1, kValueColumn - 4 - qsizetype(label.size())));
     }
-    void FieldLine(const char *label, QStringView value)
+    void FieldLine(std::string_view label, QStringView value)
     {
         FieldLabel(label);
         out_.Line(value);
     }
-    void WrappedFieldLine(const char *label, const QString &value, QChar delimiter, int width)
+    void WrappedFieldLine(std::string_view label, const QString &value, QChar delimiter, int width)
     {
         QStringList lines;
         if (!WrapText(value, delimiter, width, lines) || lines.isEmpty()) {
@@ -453,6 +521,50 @@ private:
             out_.Line(lines[i]);
         }
     }
+    // WrappedFieldLine of an ASCII text without line breaks, from its bytes
+    // (its lines are stretches of it).  False, with nothing written, for
+    // any other text.
+    bool WrappedAsciiFieldLine(std::string_view label, std::string_view text, char delimiter, qsizetype width)
+    {
+        for (const char c : text) {
+            if (c == '\r' || c == '\n' || (c & 0x80))
+                return false;
+        }
+        FieldLabel(label);
+        const qsizetype size = qsizetype(text.size());
+        if (width >= size) {
+            out_.Ascii(text);
+            out_.Line();
+            return true;
+        }
+        // As WrapText: each word after a line's first goes on a new line
+        // when the line with it (without the delimiter after it) would be
+        // wider than width; a line broken off keeps its delimiter.
+        qsizetype lineStart = 0;
+        qsizetype wordStart = 0;
+        bool first = true;
+        while (true) {
+            const char *at = static_cast<const char *>(
+                std::memchr(text.data() + wordStart, delimiter, size_t(size - wordStart)));
+            const qsizetype wordEnd = at ? at - text.data() : size;
+            if (wordEnd - lineStart > width && wordStart > lineStart) {
+                if (!first)
+                    out_.Blanks(kValueColumn);
+                out_.Ascii(text.data() + lineStart, wordStart - lineStart);
+                out_.Line();
+                first = false;
+                lineStart = wordStart;
+            }
+            if (!at)
+                break;
+            wordStart = wordEnd + 1;
+        }
+        if (!first)
+            out_.Blanks(kValueColumn);
+        out_.Ascii(text.data() + lineStart, size - lineStart);
+        out_.Line();
+        return true;
+    }
     void IndentedLines(const QString &text, QChar delimiter, int width)
     {
         QStringList lines;
@@ -463,11 +575,11 @@ private:
             out_.Line(line);
         }
     }
-    void TextSizeLine(const char *label, uint64_t size)
+    void TextSizeLine(std::string_view label, uint64_t size)
     {
         out_.Ascii("    ");
         out_.Ascii(label);
-        out_.Blanks(kValueColumn - 4 - qsizetype(std::strlen(label)));
+        out_.Blanks(kValueColumn - 4 - qsizetype(label.size()));
         numbers_.Write(out_, size, Escape::None);
         out_.Line(" bytes");
     }
@@ -520,12 +632,14 @@ private:
                         continue;
                     switch (static_cast<ExportDetail>(d)) {
                     case ExportDetail::Size: TextSizeLine(kLabels[d].text, FileSize(file)); break;
-                    case ExportDetail::Date: FieldLine(kLabels[d].text, DateText(FileDate(file))); break;
+                    case ExportDetail::Date:
+                        FieldLabel(kLabels[d].text);
+                        out_.Utf8(DateBytes(FileDate(file)), Escape::None);
+                        out_.Line();
+                        break;
                     case ExportDetail::Comment: {
                         std::string_view bytes;
-                        if (RawText(file, 2, bytes) && bytes.empty())
-                            FieldLine(kLabels[d].text, QString());
-                        else
+                        if (!RawText(file, 2, bytes) || !WrappedAsciiFieldLine(kLabels[d].text, bytes, ' ', 45))
                             WrappedFieldLine(kLabels[d].text, WithCrLfBreaks(FileString(file, 2)), u' ', 45);
                         break;
                     }
@@ -566,10 +680,8 @@ private:
     void CsvFileText(const FileRef &file, int index)
     {
         std::string_view bytes;
-        if (RawText(file, index, bytes)
-            && std::none_of(bytes.begin(), bytes.end(),
-                            [](char c) { return c == ';' || c == '"' || c == '\n' || c == '\r'; }))
-            out_.Utf8(bytes, Escape::None);
+        if (RawText(file, index, bytes))
+            out_.CsvField(bytes);
         else
             CsvField(out_, FileString(file, index));
     }
@@ -604,7 +716,7 @@ private:
                         continue;
                     out_.Ascii(";");
                     switch (static_cast<ExportDetail>(d)) {
-                    case ExportDetail::Date: CsvField(out_, DateText(FileDate(file))); break;
+                    case ExportDetail::Date: out_.CsvField(DateBytes(FileDate(file))); break;
                     default: CsvFileText(file, TextIndex(d)); break;
                     }
                 }
@@ -796,7 +908,7 @@ private:
                         numbers_.Write(out_, FileSize(file), Escape::Html);
                         out_.Line(" bytes");
                         continue;
-                    case ExportDetail::Date: out_.Text(DateText(FileDate(file)), Escape::Html); break;
+                    case ExportDetail::Date: out_.Utf8(DateBytes(FileDate(file)), Escape::Html); break;
                     default: WriteFileText(file, TextIndex(d), Escape::Html); break;
                     }
                     out_.Line();

@@ -6,6 +6,7 @@
 
 #include <QHash>
 
+#include <string>
 #include <vector>
 
 namespace tamso {
@@ -36,6 +37,10 @@ struct ListDateTexts::Cache {
     QHash<qint64, QString> days;
     std::vector<QString> times; // by second of the day, made when first asked
     QString text;
+    // The same as UTF-8 bytes, for Utf8().
+    QHash<qint64, std::string> dayBytes;
+    std::vector<std::string> timeBytes;
+    std::string bytes;
 };
 
 ListDateTexts::ListDateTexts(const QLocale &locale, bool general) : cache_(std::make_unique<Cache>())
@@ -71,6 +76,32 @@ const QString &ListDateTexts::Text(double oleDate)
     c.text += QLatin1Char(' ');
     c.text += clock;
     return c.text;
+}
+
+std::string_view ListDateTexts::Utf8(double oleDate)
+{
+    Cache &c = *cache_;
+    QDate day;
+    QTime time;
+    if (oleDate == 0 || !OleDateParts(oleDate, day, time))
+        return {};
+    if (c.dayBytes.size() > 100000)
+        c.dayBytes.clear();
+    auto found = c.dayBytes.constFind(day.toJulianDay());
+    if (found == c.dayBytes.constEnd())
+        found = c.dayBytes.insert(day.toJulianDay(), c.locale.toString(day, QLocale::ShortFormat).toStdString());
+    const int second = time.msecsSinceStartOfDay() / 1000;
+    if (c.general && second == 0)
+        return *found;
+    if (c.timeBytes.empty())
+        c.timeBytes.resize(86400);
+    std::string &clock = c.timeBytes[std::size_t(second)];
+    if (clock.empty())
+        clock = c.locale.toString(QTime::fromMSecsSinceStartOfDay(second * 1000), c.timeFormat).toStdString();
+    c.bytes.assign(*found);
+    c.bytes += ' ';
+    c.bytes += clock;
+    return c.bytes;
 }
 
 QString FileTypeText(const QString &fileName)

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <memory>
+#include <string_view>
 
 namespace tamso {
 
@@ -37,6 +38,9 @@ public:
 
     // The same text as FormatListDate; valid until the next call.
     const QString &Text(double oleDate);
+    // The same text as UTF-8 bytes, made without a QString per date; valid
+    // until the next call.
+    std::string_view Utf8(double oleDate);
 
 private:
     struct Cache;
