@@ -36,9 +36,18 @@ public:
     explicit ExportStream(WholeFileWriter &file) : file_(&file), buffer_(new char[kCapacity]) {}
 
     void Ascii(std::string_view text) { Ascii(text.data(), qsizetype(text.size())); }
-    void Ascii(const char *text, qsizetype length)
+    Q_ALWAYS_INLINE void Ascii(const char *text, qsizetype length)
     {
-        if (used_ + length > kCapacity && !Flush())
+        if (used_ + length <= kCapacity) [[likely]] {
+            std::memcpy(buffer_.get() + used_, text, size_t(length));
+            used_ += length;
+            return;
+        }
+        AsciiAfterFlush(text, length);
+    }
+    Q_NEVER_INLINE void AsciiAfterFlush(const char *text, qsizetype length)
+    {
+        if (!Flush())
             return;
         if (length > kCapacity) { // a single very long text: hand it over as it is
             WriteBlock(text, length);
@@ -152,10 +161,10 @@ public:
     }
     static bool IsCsvSpecial(char c) { return c == ';' || c == '"' || c == '\n' || c == '\r'; }
 
-    void Line()
+    Q_ALWAYS_INLINE void Line()
     {
         Ascii("\r\n", 2);
-        if (used_ >= kBlock)
+        if (used_ >= kBlock) [[unlikely]]
             Flush();
     }
     void Line(std::string_view text)

@@ -6,6 +6,8 @@
 
 #include <QHash>
 
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -37,8 +39,13 @@ struct ListDateTexts::Cache {
     QHash<qint64, QString> days;
     std::vector<QString> times; // by second of the day, made when first asked
     QString text;
-    // The same as UTF-8 bytes, for Utf8().
-    QHash<qint64, std::string> dayBytes;
+    // The same as UTF-8 bytes, for Utf8(): days in slots by their number
+    // (a day only pushes out one 4,096 days apart), clock times by second.
+    struct DaySlot {
+        qint64 julianDay = std::numeric_limits<qint64>::min();
+        std::string text;
+    };
+    std::vector<DaySlot> dayBytes;
     std::vector<std::string> timeBytes;
     std::string bytes;
 };
@@ -85,23 +92,30 @@ std::string_view ListDateTexts::Utf8(double oleDate)
     QTime time;
     if (oleDate == 0 || !OleDateParts(oleDate, day, time))
         return {};
-    if (c.dayBytes.size() > 100000)
-        c.dayBytes.clear();
-    auto found = c.dayBytes.constFind(day.toJulianDay());
-    if (found == c.dayBytes.constEnd())
-        found = c.dayBytes.insert(day.toJulianDay(), c.locale.toString(day, QLocale::ShortFormat).toStdString());
+    if (c.dayBytes.empty()) {
+        c.dayBytes.resize(4096);
+        c.timeBytes.resize(86400);
+    }
+    const qint64 julianDay = day.toJulianDay();
+    Cache::DaySlot &slot = c.dayBytes[std::size_t(julianDay) & 4095];
+    if (slot.julianDay != julianDay) {
+        slot.text = c.locale.toString(day, QLocale::ShortFormat).toStdString();
+        slot.julianDay = julianDay;
+    }
     const int second = time.msecsSinceStartOfDay() / 1000;
     if (c.general && second == 0)
-        return *found;
-    if (c.timeBytes.empty())
-        c.timeBytes.resize(86400);
+        return slot.text;
     std::string &clock = c.timeBytes[std::size_t(second)];
     if (clock.empty())
         clock = c.locale.toString(QTime::fromMSecsSinceStartOfDay(second * 1000), c.timeFormat).toStdString();
-    c.bytes.assign(*found);
-    c.bytes += ' ';
-    c.bytes += clock;
-    return c.bytes;
+    const std::size_t length = slot.text.size() + 1 + clock.size();
+    if (c.bytes.size() < length)
+        c.bytes.resize(length);
+    char *out = c.bytes.data();
+    std::memcpy(out, slot.text.data(), slot.text.size());
+    out[slot.text.size()] = ' ';
+    std::memcpy(out + slot.text.size() + 1, clock.data(), clock.size());
+    return std::string_view(out, length);
 }
 
 QString FileTypeText(const QString &fileName)
