@@ -27,6 +27,7 @@
 #include <emmintrin.h>
 #endif
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -35,6 +36,7 @@
 #include <optional>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 namespace tamso {
 
@@ -922,6 +924,71 @@ QString CsvField(const QString &field, QChar separator)
     return u'"' + quoted + u'"';
 }
 
+// The bytes of a saved list gathered before they go to the file: an append
+// is a copy into room that is already there (the room only grows for a
+// line longer than all that is left).
+class ResultBytes {
+public:
+    explicit ResultBytes(std::size_t capacity) : m_data(new char[capacity]), m_capacity(capacity) {}
+
+    Q_ALWAYS_INLINE void append(const char *p, std::size_t n)
+    {
+        if (m_size + n > m_capacity) [[unlikely]]
+            Grow(n);
+        std::memcpy(m_data.get() + m_size, p, n);
+        m_size += n;
+    }
+    Q_ALWAYS_INLINE ResultBytes &operator+=(char c)
+    {
+        if (m_size + 1 > m_capacity) [[unlikely]]
+            Grow(1);
+        m_data[m_size++] = c;
+        return *this;
+    }
+    ResultBytes &operator+=(std::string_view bytes)
+    {
+        append(bytes.data(), bytes.size());
+        return *this;
+    }
+    template <std::size_t N>
+    ResultBytes &operator+=(const char (&text)[N])
+    {
+        append(text, N - 1);
+        return *this;
+    }
+    ResultBytes &operator+=(const QByteArray &bytes)
+    {
+        append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        return *this;
+    }
+    // Room for n more bytes at the end; Resize then says how many were used.
+    char *Reserve(std::size_t n)
+    {
+        if (m_size + n > m_capacity)
+            Grow(n);
+        return m_data.get() + m_size;
+    }
+    void Resize(std::size_t size) { m_size = size; }
+
+    std::size_t size() const { return m_size; }
+    char *data() { return m_data.get(); }
+    QByteArrayView View() const { return QByteArrayView(m_data.get(), static_cast<qsizetype>(m_size)); }
+
+private:
+    Q_NEVER_INLINE void Grow(std::size_t n)
+    {
+        const std::size_t capacity = std::max(m_capacity * 2, m_size + n);
+        std::unique_ptr<char[]> grown(new char[capacity]);
+        std::memcpy(grown.get(), m_data.get(), m_size);
+        m_data = std::move(grown);
+        m_capacity = capacity;
+    }
+
+    std::unique_ptr<char[]> m_data;
+    std::size_t m_capacity = 0;
+    std::size_t m_size = 0;
+};
+
 // Writes the cells of saved rows as UTF-8, the same bytes as encoding
 // SearchResultCell's text, without making a text of most cells: stored
 // texts go out as the bytes they are (the search checked them), sizes and
@@ -944,7 +1011,6 @@ public:
                 == "1" + m_groupSeparator + "234" + m_groupSeparator + "567"
             && locale.toString(qulonglong(1234)).toUtf8() == "1" + m_groupSeparator + "234";
         m_timeFormat = LongTimeFormatWithoutZone(locale);
-        m_times.resize(86400);
     }
 
     static Key KeyOf(QStringView key)
@@ -965,7 +1031,7 @@ public:
     }
 
     // Appends the cell's bytes to out.
-    void Cell(const SearchResultRow &row, Key key, QStringView keyText, QByteArray &out)
+    void Cell(const SearchResultRow &row, Key key, QStringView keyText, ResultBytes &out)
     {
         if (!row.m_hits || row.m_isFolder) {
             AppendText(out, SearchResultCell(row, keyText, m_locale));
@@ -1002,7 +1068,7 @@ public:
     }
 
     // The name of a row, as SearchResultRow::name gives it.
-    void Name(const SearchResultRow &row, QByteArray &out)
+    void Name(const SearchResultRow &row, ResultBytes &out)
     {
         if (row.m_hits && !row.m_isFolder)
             Stored(out, row.StoredText(0), row.m_hits->windows1252);
@@ -1010,31 +1076,30 @@ public:
             AppendText(out, row.name());
     }
 
-    static void AppendText(QByteArray &out, const QString &text)
+    static void AppendText(ResultBytes &out, const QString &text)
     {
         if (text.isEmpty())
             return;
         QStringEncoder utf8(QStringEncoder::Utf8);
-        const qsizetype at = out.size();
-        out.resize(at + utf8.requiredSpace(text.size()));
-        char *end = utf8.appendToBuffer(out.data() + at, text);
-        out.resize(end - out.constData());
+        char *at = out.Reserve(static_cast<std::size_t>(utf8.requiredSpace(text.size())));
+        char *end = utf8.appendToBuffer(at, text);
+        out.Resize(static_cast<std::size_t>(end - out.data()));
     }
 
 private:
     // A stored text as its decoded text encodes: ASCII and (outside
     // Windows-1252 catalogs) checked UTF-8 are already those bytes.
-    static void Stored(QByteArray &out, std::string_view bytes, bool windows1252)
+    static void Stored(ResultBytes &out, std::string_view bytes, bool windows1252)
     {
         if (IsAsciiBytes(bytes) || (!windows1252 && IsValidUtf8(bytes)))
-            out.append(bytes.data(), static_cast<qsizetype>(bytes.size()));
+            out.append(bytes.data(), bytes.size());
         else
             AppendText(out, Text(bytes, windows1252));
     }
 
     // FormatSizeKB of the stored size text, whose digits are ASCII in
     // either encoding.
-    void SizeKB(QByteArray &out, std::string_view sizeText)
+    void SizeKB(ResultBytes &out, std::string_view sizeText)
     {
         constexpr uint64_t kMax = std::numeric_limits<uint64_t>::max();
         uint64_t bytes = 0;
@@ -1073,7 +1138,7 @@ private:
     }
 
     // DateCell: the day's text and the time's are kept as they are made.
-    void Date(QByteArray &out, double oleDate)
+    void Date(ResultBytes &out, double oleDate)
     {
         QDate day;
         QTime time;
@@ -1081,30 +1146,22 @@ private:
             DayAndTime(out, day, time);
     }
 
-    void DayAndTime(QByteArray &out, const QDate &day, const QTime &time)
+    void DayAndTime(ResultBytes &out, const QDate &day, const QTime &time)
     {
-        if (m_days.size() > 100000)
-            m_days.clear();
-        auto found = m_days.constFind(day.toJulianDay());
-        if (found == m_days.constEnd())
-            found = m_days.insert(day.toJulianDay(), m_locale.toString(day, QLocale::ShortFormat).toUtf8());
-        out += *found;
+        out += m_texts.Day(day);
         out += ' ';
         if (time.msec() != 0) {
             AppendText(out, m_locale.toString(time, m_timeFormat));
             return;
         }
-        QByteArray &clock = m_times[static_cast<std::size_t>(time.msecsSinceStartOfDay() / 1000)];
-        if (clock.isEmpty())
-            clock = m_locale.toString(time, m_timeFormat).toUtf8();
-        out += clock;
+        out += m_texts.Clock(time.msecsSinceStartOfDay() / 1000);
     }
 
     // The picture date cell of the scan's own forms, as SearchResultCell
     // makes it, from kept day and time texts.  False for any other text,
     // and on a day whose clock is changed (there the date and time are
     // made through the local time, as the cell does).
-    bool PictureDate(QByteArray &out, std::string_view text)
+    bool PictureDate(ResultBytes &out, std::string_view text)
     {
         auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
         while (!text.empty() && space(text.front()))
@@ -1149,7 +1206,7 @@ private:
     }
 
     // The folder of a file row; rows of one folder follow each other.
-    void FolderOf(QByteArray &out, const SearchResultRow &row)
+    void FolderOf(ResultBytes &out, const SearchResultRow &row)
     {
         if (m_folderHits != row.m_hits.get() || m_folder != row.m_folder) {
             m_folderHits = row.m_hits.get();
@@ -1163,9 +1220,8 @@ private:
     QByteArray m_groupSeparator;
     bool m_threes = false;
     QString m_timeFormat;
-    QHash<qint64, QByteArray> m_days;
+    DateTimeBytes m_texts{m_locale};
     QHash<qint64, bool> m_steadyDays; // days without a change of the clock
-    std::vector<QByteArray> m_times; // by second of the day
     const SearchHits *m_catalogOf = nullptr;
     QByteArray m_catalog, m_volume;
     const SearchHits *m_folderHits = nullptr;
@@ -1185,23 +1241,26 @@ bool SaveSearchResults(const QString &path, const std::vector<SearchResultColumn
             *error = file.ErrorText();
         return false;
     }
-    constexpr qsizetype kChunk = 1 << 20;
-    QByteArray chunk;
-    chunk.reserve(kChunk + (64 << 10));
-    QBuffer buffer(&chunk);
-    buffer.open(QIODevice::WriteOnly);
+    constexpr std::size_t kChunk = 1 << 20;
+    ResultBytes chunk(kChunk + (64 << 10));
     auto endLine = [&] {
         chunk += "\r\n";
         if (chunk.size() < kChunk)
             return;
-        file.Write(chunk);
-        chunk.resize(0);
+        file.Write(chunk.View());
+        chunk.Resize(0);
+    };
+    auto appendDevice = [&](const auto &write) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        write(buffer);
+        chunk += bytes;
     };
     SearchResultsWriter cells(context.locale);
     std::vector<SearchResultsWriter::Key> keys;
     for (const SearchResultColumn &column : columns)
         keys.push_back(SearchResultsWriter::KeyOf(column.key));
-    QByteArray cell;
     if (ext == QLatin1String("csv")) {
         for (std::size_t i = 0; i < columns.size(); ++i) {
             if (i > 0)
@@ -1209,23 +1268,35 @@ bool SaveSearchResults(const QString &path, const std::vector<SearchResultColumn
             SearchResultsWriter::AppendText(chunk, CsvField(columns[i].caption.toUpper()));
         }
         endLine();
+        // Bytes that make a field quoted: the separator, a quote, a line
+        // break.
+        static constexpr auto kSpecial = [] {
+            std::array<bool, 256> special{};
+            for (const unsigned char c : {';', '"', '\n', '\r'})
+                special[c] = true;
+            return special;
+        }();
+        std::string quoted;
         for (const auto &row : rows) {
             for (std::size_t i = 0; i < columns.size(); ++i) {
                 if (i > 0)
                     chunk += ';';
                 // As CsvField: quoted (quotes doubled) when the field holds
-                // the separator, a quote or a line break.
-                cell.resize(0);
-                cells.Cell(row, keys[i], columns[i].key, cell);
-                const char *special = std::find_if(cell.cbegin(), cell.cend(), [](char c) {
-                    return c == ';' || c == '"' || c == '\n' || c == '\r';
-                });
-                if (special == cell.cend()) {
-                    chunk += cell;
+                // the separator, a quote or a line break.  The cell goes in
+                // place and is quoted there when it must be.
+                const std::size_t at = chunk.size();
+                cells.Cell(row, keys[i], columns[i].key, chunk);
+                const char *begin = chunk.data() + at;
+                const char *end = chunk.data() + chunk.size();
+                const char *special = begin;
+                while (special != end && !kSpecial[static_cast<unsigned char>(*special)])
+                    ++special;
+                if (special == end)
                     continue;
-                }
+                quoted.assign(begin, end);
+                chunk.Resize(at);
                 chunk += '"';
-                for (const char c : cell) {
+                for (const char c : quoted) {
                     chunk += c;
                     if (c == '"')
                         chunk += '"';
@@ -1235,7 +1306,7 @@ bool SaveSearchResults(const QString &path, const std::vector<SearchResultColumn
             endLine();
         }
     } else if (ext == QLatin1String("txt")) {
-        WriteLogHeader(buffer, QStringLiteral("Search Report"), false, context);
+        appendDevice([&](QIODevice &device) { WriteLogHeader(device, QStringLiteral("Search Report"), false, context); });
         // Caption from column 5, value from column 35 (1-based); a caption
         // reaching past column 34 puts the value below it.
         std::vector<QByteArray> captions;
@@ -1256,12 +1327,9 @@ bool SaveSearchResults(const QString &path, const std::vector<SearchResultColumn
             }
             endLine();
         }
-        buffer.seek(chunk.size());
-        WriteLogFooter(buffer);
+        appendDevice([&](QIODevice &device) { WriteLogFooter(device); });
     }
-    // The last lines go out while the buffer is still open.
-    file.Write(chunk);
-    buffer.close();
+    file.Write(chunk.View());
     if (!file.Commit()) {
         if (error)
             *error = file.ErrorText();

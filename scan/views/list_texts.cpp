@@ -7,7 +7,6 @@
 #include <QHash>
 
 #include <cstring>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -39,15 +38,9 @@ struct ListDateTexts::Cache {
     QHash<qint64, QString> days;
     std::vector<QString> times; // by second of the day, made when first asked
     QString text;
-    // The same as UTF-8 bytes, for Utf8(): days in slots by their number
-    // (a day only pushes out one 4,096 days apart), clock times by second.
-    struct DaySlot {
-        qint64 julianDay = std::numeric_limits<qint64>::min();
-        std::string text;
-    };
-    std::vector<DaySlot> dayBytes;
-    std::vector<std::string> timeBytes;
-    std::string bytes;
+    // The same as UTF-8 bytes, for Utf8().
+    std::unique_ptr<DateTimeBytes> bytes;
+    std::string text8;
 };
 
 ListDateTexts::ListDateTexts(const QLocale &locale, bool general) : cache_(std::make_unique<Cache>())
@@ -92,29 +85,20 @@ std::string_view ListDateTexts::Utf8(double oleDate)
     QTime time;
     if (oleDate == 0 || !OleDateParts(oleDate, day, time))
         return {};
-    if (c.dayBytes.empty()) {
-        c.dayBytes.resize(4096);
-        c.timeBytes.resize(86400);
-    }
-    const qint64 julianDay = day.toJulianDay();
-    Cache::DaySlot &slot = c.dayBytes[std::size_t(julianDay) & 4095];
-    if (slot.julianDay != julianDay) {
-        slot.text = c.locale.toString(day, QLocale::ShortFormat).toStdString();
-        slot.julianDay = julianDay;
-    }
+    if (!c.bytes)
+        c.bytes = std::make_unique<DateTimeBytes>(c.locale);
+    const std::string_view dayText = c.bytes->Day(day);
     const int second = time.msecsSinceStartOfDay() / 1000;
     if (c.general && second == 0)
-        return slot.text;
-    std::string &clock = c.timeBytes[std::size_t(second)];
-    if (clock.empty())
-        clock = c.locale.toString(QTime::fromMSecsSinceStartOfDay(second * 1000), c.timeFormat).toStdString();
-    const std::size_t length = slot.text.size() + 1 + clock.size();
-    if (c.bytes.size() < length)
-        c.bytes.resize(length);
-    char *out = c.bytes.data();
-    std::memcpy(out, slot.text.data(), slot.text.size());
-    out[slot.text.size()] = ' ';
-    std::memcpy(out + slot.text.size() + 1, clock.data(), clock.size());
+        return dayText;
+    const std::string_view clock = c.bytes->Clock(second);
+    const std::size_t length = dayText.size() + 1 + clock.size();
+    if (c.text8.size() < length)
+        c.text8.resize(length);
+    char *out = c.text8.data();
+    std::memcpy(out, dayText.data(), dayText.size());
+    out[dayText.size()] = ' ';
+    std::memcpy(out + dayText.size() + 1, clock.data(), clock.size());
     return std::string_view(out, length);
 }
 
