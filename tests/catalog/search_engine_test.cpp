@@ -1,6 +1,7 @@
 #include "catalog/search_engine.h"
 
 #include "catalog/catalog_file.h"
+#include "catalog/ole_date.h"
 #include "catalog/password_cipher.h"
 #include "catalog_fakes.h"
 #include "common/date_time_text.h"
@@ -269,6 +270,79 @@ TEST(SearchEngine, CellsAndSavedResults)
     EXPECT_EQ(warnings.Take().join(u'\n').toStdString(), "") << "a save handled its buffer after closing it";
 
     EXPECT_FALSE(SaveSearchResults(dir.path() + QStringLiteral("/missing/r.csv"), columns, rows, context));
+}
+
+// A saved table holds, field by field, the cells the list shows, quoted
+// where they hold the separator, a quote or a line break: also for names
+// that are not ASCII, catalogs in Windows-1252, empty fields and dates at
+// the ends of a day.
+TEST(SearchEngine, SavedTableHoldsTheCellsOfTheList)
+{
+    auto ole = [](int hh, int mm, int ss) {
+        return OleDateFromDateTime(QDateTime(QDate(2020, 1, 2), QTime(hh, mm, ss)));
+    };
+    CatalogRecord record;
+    record.header.volumeLabel = QStringLiteral("DISC;02");
+    record.header.volumeName = QStringLiteral("Say \"hi\"");
+    FolderEntry folder;
+    folder.path = QStringLiteral("/m/M\u00FCller; \"x\"/");
+    FileEntry plain = File("plain.txt", "0", ole(0, 0, 0));
+    FileEntry quoted = File("semi;colon \"quoted\".mp3", "1,536", ole(23, 59, 59));
+    quoted.comment = QStringLiteral("line one\r\nline two\nthree \"3\"");
+    quoted.artist = QStringLiteral("\"");
+    FileEntry accented = File("Caf\u00E9 \u2615.jpg", "4,404,019", ole(12, 0, 0));
+    accented.pictureDate = QStringLiteral("2019:07:14 18:31:00");
+    accented.dimensions = QStringLiteral("4000 x 3000");
+    FileEntry undated = File("\"", "", 0);
+    folder.files = {plain, quoted, accented, undated};
+    record.folders = {folder};
+    UpdateHeaderCounts(record);
+    CatalogHeader header = record.header;
+
+    const std::vector<SearchResultColumn> columns = {
+        {"name", "Name"},       {"size", "Size"},         {"date", "Date Modified"}, {"path", "Path"},
+        {"catalog", "Catalog"}, {"volume", "Volume"},     {"comment", "Comment"},    {"datepic", "Date Picture Taken"},
+        {"title", "Title"},     {"artis", "Artist"},      {"album", "Album"},        {"dimensions", "Dimensions"},
+        {"duration", "Duration"}, {"other", "Other; \"x\""}};
+    const QLocale en(QLocale::English, QLocale::UnitedStates);
+    LogHeaderContext context;
+    context.locale = en;
+    QTemporaryDir dir;
+    const struct {
+        const char *name;
+        QByteArray from, to; // stored bytes replaced (the same length)
+    } cases[] = {{"UTF-8", {}, {}}, {"Windows-1252", "Caf\xC3\xA9", "Caf\xE9\xE8"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray body = SerialiseCatalogRecord(record);
+        if (!c.from.isEmpty()) {
+            const qsizetype at = body.indexOf(c.from);
+            ASSERT_GT(at, 0);
+            body.replace(at, c.to.size(), c.to);
+        }
+        SearchRequest request;
+        request.searchText = QStringLiteral("*");
+        std::vector<SearchResultRow> rows;
+        ASSERT_TRUE(SearchCatalogBody(body, header, QStringLiteral("/cat/a;b.tmc"), request, rows, nullptr));
+        ASSERT_EQ(rows.size(), 5u); // the folder and its four files
+
+        QStringList lines;
+        QStringList fields;
+        for (const SearchResultColumn &column : columns)
+            fields << CsvField(column.caption.toUpper());
+        lines << fields.join(u';');
+        for (const SearchResultRow &row : rows) {
+            fields.clear();
+            for (const SearchResultColumn &column : columns)
+                fields << CsvField(SearchResultCell(row, column.key, en));
+            lines << fields.join(u';');
+        }
+        const QString path = dir.path() + QStringLiteral("/r.csv");
+        ASSERT_TRUE(SaveSearchResults(path, columns, rows, context));
+        QFile saved(path);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(QString::fromUtf8(saved.readAll()), lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    }
 }
 
 // The picture date as the scan stores it, as older catalogs may hold it, and

@@ -237,6 +237,44 @@ TEST(CatalogExport, CompactCatalogsExportAsTheirExpandedForm)
     }
 }
 
+// Comments wrapped in the text report from their stored bytes break where
+// the wrap of their decoded text does: at the width, around runs of blanks,
+// beside words longer than a line.  Table fields quoted from stored bytes
+// and dates at the ends of a day come out as from the decoded texts too.
+TEST(CatalogExport, CompactCommentsWrapAndQuoteAsTheirTexts)
+{
+    const char *const comments[] = {
+        "",
+        "exactly forty-five characters long, no wrap!!",
+        "a first line of exactly forty-five characters then the rest",
+        "forty-six characters long, so it wraps once!!!",
+        "a_single_word_that_is_far_longer_than_the_forty_five_characters",
+        "short then a_single_word_that_is_far_longer_than_the_forty_five_characters and more",
+        " leading blank and  double  blanks  spread over more than one line of the report ",
+        "semi;colon \"quoted\" ;\"; trailing",
+    };
+    CatalogRecord sample;
+    sample.header.volumeLabel = QStringLiteral("X");
+    FolderEntry folder;
+    folder.path = QStringLiteral("/x/");
+    int n = 0;
+    for (const char *comment : comments) {
+        const int second = n % 2 ? 86399 : 0; // midnight, and the day's last second
+        FileEntry f = File(QStringLiteral("f%1;\"%1\".txt").arg(n++), QStringLiteral("1,234"), Ole(2020, 2, 29) + second / 86400.0);
+        f.comment = QString::fromUtf8(comment);
+        folder.files.push_back(f);
+    }
+    sample.folders.push_back(folder);
+    UpdateHeaderCounts(sample);
+    auto store = std::make_shared<CatalogStore>();
+    ASSERT_TRUE(store->Index(SerialiseCatalogRecord(sample), -1));
+    CatalogRecord compact;
+    compact.header = sample.header;
+    compact.folders.Adopt(store);
+    for (const ExportFormat format : {ExportFormat::Text, ExportFormat::Csv, ExportFormat::Html})
+        EXPECT_EQ(Render(compact, format), Render(sample, format)) << int(format);
+}
+
 TEST(CatalogExport, WriterFollowsTheLowerCaseExtension)
 {
     const struct {
