@@ -1241,13 +1241,18 @@ bool SaveSearchResults(const QString &path, const std::vector<SearchResultColumn
             *error = file.ErrorText();
         return false;
     }
+    // Full chunks are written on a thread of their own while the next
+    // one fills.
     constexpr std::size_t kChunk = 1 << 20;
     ResultBytes chunk(kChunk + (64 << 10));
+    ResultBytes spare(kChunk + (64 << 10));
+    WholeFileBlockWriter blocks(file);
     auto endLine = [&] {
         chunk += "\r\n";
         if (chunk.size() < kChunk)
             return;
-        file.Write(chunk.View());
+        blocks.Hand(chunk.View());
+        std::swap(chunk, spare);
         chunk.Resize(0);
     };
     auto appendDevice = [&](const auto &write) {
@@ -1329,7 +1334,8 @@ bool SaveSearchResults(const QString &path, const std::vector<SearchResultColumn
         }
         appendDevice([&](QIODevice &device) { WriteLogFooter(device); });
     }
-    file.Write(chunk.View());
+    blocks.Hand(chunk.View());
+    blocks.Finish();
     if (!file.Commit()) {
         if (error)
             *error = file.ErrorText();

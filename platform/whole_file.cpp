@@ -8,6 +8,9 @@
 #include <QRandomGenerator>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -216,6 +219,71 @@ void WholeFileWriter::StartWriteback()
                               SYNC_FILE_RANGE_WAIT_BEFORE | SYNC_FILE_RANGE_WRITE | SYNC_FILE_RANGE_WAIT_AFTER);
         m_handedOver += kStretch;
     }
+}
+
+struct WholeFileBlockWriter::Shared {
+    std::mutex mutex;
+    std::condition_variable changed;
+    QByteArrayView block;
+    bool inHand = false;
+    bool failed = false;
+    bool stop = false;
+    std::thread thread;
+};
+
+WholeFileBlockWriter::WholeFileBlockWriter(WholeFileWriter &file) : m_shared(std::make_unique<Shared>())
+{
+    Shared &s = *m_shared;
+    s.thread = std::thread([&s, &file] {
+        std::unique_lock<std::mutex> lock(s.mutex);
+        while (true) {
+            s.changed.wait(lock, [&s] { return s.inHand || s.stop; });
+            if (!s.inHand)
+                return;
+            const QByteArrayView block = s.block;
+            lock.unlock();
+            const bool written = file.Write(block);
+            lock.lock();
+            s.failed = s.failed || !written;
+            s.inHand = false;
+            s.changed.notify_all();
+        }
+    });
+}
+
+WholeFileBlockWriter::~WholeFileBlockWriter()
+{
+    Shared &s = *m_shared;
+    {
+        std::unique_lock<std::mutex> lock(s.mutex);
+        s.changed.wait(lock, [&s] { return !s.inHand; });
+        s.stop = true;
+    }
+    s.changed.notify_all();
+    s.thread.join();
+}
+
+bool WholeFileBlockWriter::Hand(QByteArrayView block)
+{
+    Shared &s = *m_shared;
+    std::unique_lock<std::mutex> lock(s.mutex);
+    s.changed.wait(lock, [&s] { return !s.inHand; });
+    if (s.failed)
+        return false;
+    if (block.isEmpty())
+        return true;
+    s.block = block;
+    s.inHand = true;
+    s.changed.notify_all();
+    return true;
+}
+
+bool WholeFileBlockWriter::Finish()
+{
+    Shared &s = *m_shared;
+    std::unique_lock<std::mutex> lock(s.mutex);
+    s.changed.wait(lock, [&s] { return !s.inHand; });
+    return !s.failed;
 }
 
 bool WholeFileWriter::Commit()

@@ -19,6 +19,7 @@ class QFileDevice;
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 
 namespace tamso {
 
@@ -59,6 +60,30 @@ private:
     int64_t m_handedOver = 0; // of those, the bytes already sent towards the disc
     bool m_failed = false;
     QString m_error;
+};
+
+// Hands a WholeFileWriter's blocks to a thread of its own, so that the next
+// block is made while the system copies the last one and sends it towards
+// the disc.  The caller keeps two buffers and fills one while the other is
+// written.  A failed write is known at the next Hand or at Finish; the file
+// is then not to be committed.
+class WholeFileBlockWriter {
+public:
+    explicit WholeFileBlockWriter(WholeFileWriter &file);
+    ~WholeFileBlockWriter(); // waits for the block in hand
+    WholeFileBlockWriter(const WholeFileBlockWriter &) = delete;
+    WholeFileBlockWriter &operator=(const WholeFileBlockWriter &) = delete;
+
+    // Waits until the block handed before is written, then hands over
+    // block, which must stay untouched until the next Hand or Finish
+    // returns.  False once any write failed (nothing more is written).
+    bool Hand(QByteArrayView block);
+    // Waits until the block in hand is written; false once any write failed.
+    bool Finish();
+
+private:
+    struct Shared;
+    std::unique_ptr<Shared> m_shared;
 };
 
 // Writes the parts one after the other as the new content of path.  False,

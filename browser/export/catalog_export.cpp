@@ -33,7 +33,13 @@ class ExportStream
 {
 public:
     explicit ExportStream(QIODevice &device) : device_(&device), buffer_(new char[kCapacity]) {}
-    explicit ExportStream(WholeFileWriter &file) : file_(&file), buffer_(new char[kCapacity]) {}
+    // A file gets its blocks on a thread of its own, filled and written by
+    // turns in two buffers.
+    explicit ExportStream(WholeFileWriter &file)
+        : file_(&file), buffer_(new char[kCapacity]), spare_(new char[kCapacity]),
+          blocks_(std::make_unique<WholeFileBlockWriter>(file))
+    {
+    }
 
     void Ascii(std::string_view text) { Ascii(text.data(), qsizetype(text.size())); }
     Q_ALWAYS_INLINE void Ascii(const char *text, qsizetype length)
@@ -182,9 +188,22 @@ public:
     {
         if (failed_)
             return false;
-        if (used_ && !WriteBlock(buffer_.get(), used_))
+        if (blocks_ && used_) {
+            if (blocks_->Hand(QByteArrayView(buffer_.get(), used_)))
+                std::swap(buffer_, spare_);
+            else
+                Fail();
+        } else if (used_ && !WriteBlock(buffer_.get(), used_)) {
             failed_ = true;
+        }
         used_ = 0;
+        return !failed_;
+    }
+    // Flushes and waits until everything is written.
+    bool Finish()
+    {
+        if (Flush() && blocks_ && !blocks_->Finish())
+            Fail();
         return !failed_;
     }
     const QString &Error() const { return error_; }
@@ -201,10 +220,11 @@ private:
         if (failed_)
             return false;
         if (file_) {
+            if (blocks_ && !blocks_->Finish())
+                return Fail();
             if (file_->Write(QByteArrayView(p, left)))
                 return true;
-            error_ = file_->ErrorText();
-            return !(failed_ = true);
+            return Fail();
         }
         auto *file = qobject_cast<QFileDevice *>(device_);
         const int fd = file ? file->handle() : -1;
@@ -228,6 +248,13 @@ private:
         return true;
     }
 
+    bool Fail()
+    {
+        error_ = file_->ErrorText();
+        failed_ = true;
+        return false;
+    }
+
     static char *AppendUtf8(char *out, char32_t code)
     {
         if (code < 0x800) {
@@ -249,6 +276,8 @@ private:
     QIODevice *device_ = nullptr;
     WholeFileWriter *file_ = nullptr;
     std::unique_ptr<char[]> buffer_;
+    std::unique_ptr<char[]> spare_;                // written while buffer_ fills
+    std::unique_ptr<WholeFileBlockWriter> blocks_; // ends before the buffers
     qsizetype used_ = 0;
     QString error_;
     bool failed_ = false;
@@ -388,7 +417,7 @@ public:
         case ExportFormat::Rtf: WriteRtf(); break;
         case ExportFormat::Html: WriteHtml(); break;
         }
-        return out_.Flush();
+        return out_.Finish();
     }
 
 private:
