@@ -3,6 +3,9 @@
 # same camera-sized JPEGs (4000 x 3000, a full EXIF block with a thumbnail,
 # a distinct date in each), both naming by YYYYMMDD-hhmmss, the two
 # alternating round by round, each round on a fresh copy of the photos.
+# The copy is of hard links: a rename touches only the folder, and all the
+# photos written again before every round would still be on their way to
+# the disc while the next one is timed.
 # Prints the median and best time of each and the ratio of the medians
 # (target: at most 0.8x jhead -n).
 # Usage: bench/compare_renamers.sh [build dir] [number of photos, default 300]
@@ -47,7 +50,7 @@ for i in range(int(sys.argv[3])):
 PY
 cat "$work"/photos/*.jpg > /dev/null
 python3 "$root/bench/alternate.py" --runs "${RUNS:-5}" \
-  --prepare "rm -rf '$work/a' && cp -r '$work/photos' '$work/a'" \
+  --prepare "rm -rf '$work/a' && cp -rl '$work/photos' '$work/a'" \
   "glimvane" "'$bench' run '$work/a'" \
   "jhead -n" "jhead -q -n%Y%m%d-%H%M%S '$work/a'/*.jpg"
 echo "target: glimvane at most 0.8x jhead -n"

@@ -1,7 +1,8 @@
 // Title, artist, album and playing time of 1,000 MP3 files: our reader
 // against TagLib on the same files (warm page cache for both).  The files
 // are made once from one encoded clip with ffmpeg, each with its own
-// ID3v2.3 tag and every second one with an ID3v1 tag as well.
+// ID3v2.3 tag and every second one with an ID3v1 tag as well.  The two
+// are compared on wall time, their repetitions interleaved (ratio_reporter.h).
 #include "scan/readers/mp3_reader.h"
 
 #include "ratio_reporter.h"
