@@ -42,8 +42,8 @@ public:
             for (const auto &[other, theirs] : m_seconds) {
                 const double reference = Median(theirs);
                 if (other != name && other.rfind(base + "/", 0) == 0 && reference > 0)
-                    std::printf("  %-28s vs %-28s %.2f  (%zu runs each)\n", name.c_str(), other.c_str(),
-                                Median(ours) / reference, ours.size());
+                    std::printf("  %-28s vs %-28s %.2f  (%.4g / %.4g, medians of %zu runs)\n", name.c_str(),
+                                other.c_str(), Median(ours) / reference, Median(ours), reference, ours.size());
             }
         }
     }

@@ -1,6 +1,8 @@
 #include "scan/thumbnails/picture_fit.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 
@@ -55,6 +57,51 @@ QImage ReadScaled(QImageReader &reader, QSize box, bool keepAspect, QRect *place
     return image;
 }
 
+// Larger JPEGs are read from the file as they are decoded.
+constexpr qint64 kWholeJpegLimit = 64 * 1024 * 1024;
+
+bool HasJpegSuffix(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    return suffix.compare(QLatin1String("jpg"), Qt::CaseInsensitive) == 0 ||
+           suffix.compare(QLatin1String("jpeg"), Qt::CaseInsensitive) == 0 ||
+           suffix.compare(QLatin1String("jpe"), Qt::CaseInsensitive) == 0;
+}
+
+// The reader of a picture file.  A JPEG (by its name and its first bytes)
+// is read whole into memory and decoded from there: fed from the file a few
+// kilobytes at a time, the decoder leaves its fast Huffman path near the
+// end of every chunk, and a photo's entropy-coded data is most of the time
+// a thumbnail takes.  The decoder and its settings are the same either way.
+class PictureSource {
+public:
+    explicit PictureSource(const QString &path) : m_buffer(&m_bytes)
+    {
+        if (HasJpegSuffix(path)) {
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly) && file.size() <= kWholeJpegLimit) {
+                m_bytes = file.readAll();
+                if (m_bytes.size() >= 3 && m_bytes.startsWith("\xFF\xD8\xFF") && m_buffer.open(QIODevice::ReadOnly)) {
+                    m_reader.setDevice(&m_buffer);
+                    m_reader.setFormat("jpeg");
+                    return;
+                }
+                m_bytes.clear();
+            }
+        }
+        m_reader.setFileName(path);
+    }
+    PictureSource(const PictureSource &) = delete;
+    PictureSource &operator=(const PictureSource &) = delete;
+
+    QImageReader &Reader() { return m_reader; }
+
+private:
+    QByteArray m_bytes;
+    QBuffer m_buffer;
+    QImageReader m_reader;
+};
+
 } // namespace
 
 QRect FittedRect(QSize image, QSize box, bool keepAspect)
@@ -81,7 +128,8 @@ QRect FittedRect(QSize image, QSize box, bool keepAspect)
 QImage LoadPictureFitted(const QString &path, int width, int height, const QColor &background, bool keepAspect,
                          QString *error)
 {
-    QImageReader reader(path);
+    PictureSource source(path);
+    QImageReader &reader = source.Reader();
     QSize box(width, height);
     if (width == -1 || height == -1)
         box = reader.size();
@@ -102,8 +150,8 @@ QImage LoadPictureFitted(const QString &path, int width, int height, const QColo
 
 QImage LoadPictureScaled(const QString &path, QSize box)
 {
-    QImageReader reader(path);
-    return ReadScaled(reader, box, true, nullptr);
+    PictureSource source(path);
+    return ReadScaled(source.Reader(), box, true, nullptr);
 }
 
 QImage LoadPictureFromBytes(const QByteArray &bytes)

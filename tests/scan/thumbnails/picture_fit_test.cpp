@@ -1,6 +1,8 @@
 #include "scan/thumbnails/picture_fit.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QImageReader>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -81,6 +83,58 @@ TEST(LoadPictureScaled, OneBitPicturesKeepTheirColours)
         EXPECT_EQ(fitted.pixel(20, 48), qRgb(0, 128, 0));
         EXPECT_EQ(fitted.pixel(70, 48), qRgb(0, 0, 255));
         EXPECT_EQ(fitted.pixel(48, 10), qRgb(255, 255, 255));
+    }
+}
+
+// A JPEG decoded from memory gives the very pixels the decoder gives when it
+// reads the file itself; a file that only has a JPEG's name is still read.
+TEST(LoadPictureScaled, JpegsComeOutAsDecodedFromTheFile)
+{
+    QTemporaryDir dir;
+    QImage photo(400, 300, QImage::Format_RGB32);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x)
+            photo.setPixel(x, y, qRgb(x * 255 / 400, y * 255 / 300, (x * 7 + y * 13) % 256));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(photo.save(&buffer, "JPG", 90));
+    QByteArray png;
+    QBuffer pngBuffer(&png);
+    pngBuffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(photo.save(&pngBuffer, "PNG"));
+
+    struct Row {
+        const char *name;
+        QByteArray bytes;
+        QSize size; // of the result; 0 x 0 for no picture
+    };
+    const Row rows[] = {
+        {"photo.jpg", jpeg, {96, 72}},
+        {"PHOTO.JPEG", jpeg, {96, 72}},
+        {"photo.jpe", jpeg, {96, 72}},
+        {"half.jpg", jpeg.left(jpeg.size() / 2), {96, 72}}, // cut short: what the decoder makes of it
+        {"png.jpg", png, {96, 72}},                           // a PNG under a JPEG's name
+        {"empty.jpg", QByteArray(), {0, 0}},
+        {"text.jpg", QByteArray("\xFF\xD8\xFF but no more"), {0, 0}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString path = dir.filePath(QLatin1String(row.name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(row.bytes), row.bytes.size());
+        file.close();
+        const QImage scaled = LoadPictureScaled(path, QSize(96, 96));
+        ASSERT_EQ(scaled.size(), row.size);
+        if (scaled.isNull())
+            continue;
+        QImageReader fromFile(path);
+        fromFile.setScaledSize(QSize(96, 72));
+        EXPECT_EQ(scaled, fromFile.read());
+        // On a disc the picture is drawn on its background, the same pixels.
+        const QImage fitted = LoadPictureFitted(path, 96, 96, Qt::white, true);
+        EXPECT_EQ(fitted.copy(0, 12, 96, 72), scaled.convertToFormat(QImage::Format_RGB32));
     }
 }
 
