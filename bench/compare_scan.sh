@@ -2,8 +2,9 @@
 # Side by side: the scan of a folder into a catalog, readers off (through
 # bench/scan_tree), against find printing path, size and time of every
 # entry, over the same generated tree (200,000 files in 10,000 folders, or
-# FILES_PER_FOLDER=80 for 800,000), hot cache, the two commands alternating
-# round by round.  Prints both times, the ratio and the scan's peak memory.
+# FILES_PER_FOLDER=80 for 800,000, 200 for 2,000,000), hot cache, the two
+# commands alternating round by round.  Prints both times, the ratio and
+# the scan's peak memory, also per file above the scan of an empty folder.
 # Usage: bench/compare_scan.sh [build dir] [tree dir]
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -30,7 +31,15 @@ PY
 fi
 # Warm the cache once so both read from memory.
 find "$tree" -printf '%p %s %T@\n' > /dev/null
-"$driver" "$tree"
+# The scan's memory: its peak over the peak of scanning an empty folder (the
+# program, its libraries and its fixed buffers), per file.
+empty=$(mktemp -d)
+emptyKb=$("$driver" "$empty" | sed -n 's/.*peak memory .* (\([0-9]*\) kB).*/\1/p')
+rmdir "$empty"
+out=$("$driver" "$tree")
+echo "$out"
+echo "$out" | awk -v empty="$emptyKb" '/^scan:/ { files = $4; kb = $0; sub(/.*\(/, "", kb); sub(/ kB.*/, "", kb) }
+  END { printf "memory above the empty scan (%d kB): %.0f bytes per file\n", empty, (kb - empty) * 1024 / files }'
 python3 "$root/bench/alternate.py" --runs "${RUNS:-5}" \
   "scan" "$driver $tree" \
   "find" "find $tree -printf '%p %s %T@\\n' > /dev/null"

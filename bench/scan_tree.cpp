@@ -72,8 +72,9 @@ int main(int argc, char **argv)
     const qint64 scanMs = timer.elapsed();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    std::printf("scan: %zu folders, %.0f files in %lld ms; peak memory %ld MB\n", catalog.record.folders.size(),
-                catalog.fileCount, static_cast<long long>(scanMs), usage.ru_maxrss / 1024);
+    std::printf("scan: %zu folders, %.0f files in %lld ms; peak memory %ld MB (%ld kB)\n",
+                catalog.record.folders.size(), catalog.fileCount, static_cast<long long>(scanMs), usage.ru_maxrss / 1024,
+                usage.ru_maxrss);
     // What the scan held beyond the catalog body it made, per file.
     const tamso::CatalogStore *store = catalog.record.folders.Compact();
     const double body = store ? static_cast<double>(store->ArrayBytes().size()) : 0;

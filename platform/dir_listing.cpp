@@ -89,6 +89,28 @@ bool OpenFolder::OpenChild(const OpenFolder &parent, const DirEntry &entry)
 
 bool DirEntryNameLess(const QString &a, const QString &b)
 {
+    // Most names are ASCII: compared here with A-Z folded, as Qt folds
+    // them, until a character outside ASCII leaves the rest to Qt.
+    const QChar *x = a.constData();
+    const QChar *y = b.constData();
+    const qsizetype shorter = std::min(a.size(), b.size());
+    qsizetype i = 0;
+    for (; i < shorter; ++i) {
+        char16_t cx = x[i].unicode();
+        char16_t cy = y[i].unicode();
+        if ((cx | cy) >= 0x80)
+            break;
+        if (cx == cy)
+            continue;
+        if (cx >= u'A' && cx <= u'Z')
+            cx += 0x20;
+        if (cy >= u'A' && cy <= u'Z')
+            cy += 0x20;
+        if (cx != cy)
+            return cx < cy;
+    }
+    if (i == shorter && a.size() != b.size())
+        return a.size() < b.size();
     const int folded = a.compare(b, Qt::CaseInsensitive);
     if (folded != 0)
         return folded < 0;

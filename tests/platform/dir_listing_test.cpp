@@ -101,3 +101,34 @@ TEST(DirListing, RecordedPathsFindNamesThatWereNoUtf8)
     for (const auto &c : cases)
         EXPECT_EQ(RecordedPathOnDisk(c.recorded), c.onDisk) << c.recorded.toStdString();
 }
+
+// The listing order is Qt's case-insensitive order, ties broken case by
+// case; ASCII names take a shorter way to it that must agree everywhere,
+// also where a character outside ASCII folds onto an ASCII one.
+TEST(DirListing, NameOrderIsQtsCaseInsensitiveOrder)
+{
+    auto qtOrder = [](const QString &a, const QString &b) {
+        const int folded = a.compare(b, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a.compare(b, Qt::CaseSensitive) < 0;
+    };
+    QStringList names = {QString(), QStringLiteral("a"), QStringLiteral("A"), QStringLiteral("ab"),
+                         QStringLiteral("aB"), QStringLiteral("Ab"), QStringLiteral("a_"), QStringLiteral("a["),
+                         QStringLiteral("a`"), QStringLiteral("a{"), QStringLiteral("file10.dat"),
+                         QStringLiteral("File2.dat"), QStringLiteral("file2.DAT"),
+                         QStringLiteral("k"), QString(QChar(0x212A)), // KELVIN SIGN folds to k
+                         QStringLiteral("s1"), QString(QChar(0x017F)) + u'1', // LONG S folds to s
+                         QStringLiteral("\u00e9t\u00e9"), QStringLiteral("\u00c9T\u00c9"), QStringLiteral("ete"),
+                         QStringLiteral("\u00e9a"), QStringLiteral("\u00c9b"),
+                         QStringLiteral("zz\u00e9"), QStringLiteral("ZZe"), QStringLiteral("zz")};
+    // Every pair of one- and two-character ASCII names over a few letters,
+    // digits and the signs between the cases.
+    const QString alphabet = QStringLiteral("aAzZ09_[`{~\x01\x7f");
+    for (const QChar c : alphabet) {
+        names.append(QString(c));
+        for (const QChar d : alphabet)
+            names.append(QString(c) + d);
+    }
+    for (const QString &a : names)
+        for (const QString &b : names)
+            ASSERT_EQ(DirEntryNameLess(a, b), qtOrder(a, b)) << qPrintable(a) << " < " << qPrintable(b);
+}
