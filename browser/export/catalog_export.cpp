@@ -541,6 +541,17 @@ private:
         out_.Ascii(label);
         out_.Blanks(std::max<qsizetype>(1, kValueColumn - 4 - qsizetype(label.size())));
     }
+    // FieldLabel of a file detail's label, put together once.
+    void DetailLabel(int detail)
+    {
+        std::string &label = detailLabels_[std::size_t(detail)];
+        if (label.empty()) {
+            const std::string_view text = kLabels[detail].text;
+            label.append("    ").append(text);
+            label.append(std::size_t(std::max<qsizetype>(1, kValueColumn - 4 - qsizetype(text.size()))), ' ');
+        }
+        out_.Ascii(label);
+    }
     void FieldLine(std::string_view label, QStringView value)
     {
         FieldLabel(label);
@@ -613,14 +624,6 @@ private:
             out_.Line(line);
         }
     }
-    void TextSizeLine(std::string_view label, uint64_t size)
-    {
-        out_.Ascii("    ");
-        out_.Ascii(label);
-        out_.Blanks(kValueColumn - 4 - qsizetype(label.size()));
-        numbers_.Write(out_, size, Escape::None);
-        out_.Line(" bytes");
-    }
 
     void WriteText()
     {
@@ -669,9 +672,13 @@ private:
                     if (!flags_.on[d])
                         continue;
                     switch (static_cast<ExportDetail>(d)) {
-                    case ExportDetail::Size: TextSizeLine(kLabels[d].text, FileSize(file)); break;
+                    case ExportDetail::Size:
+                        DetailLabel(d);
+                        numbers_.Write(out_, FileSize(file), Escape::None);
+                        out_.Line(" bytes");
+                        break;
                     case ExportDetail::Date:
-                        FieldLabel(kLabels[d].text);
+                        DetailLabel(d);
                         out_.Utf8(DateBytes(FileDate(file)), Escape::None);
                         out_.Line();
                         break;
@@ -682,7 +689,7 @@ private:
                         break;
                     }
                     default:
-                        FieldLabel(kLabels[d].text);
+                        DetailLabel(d);
                         WriteFileText(file, TextIndex(d), Escape::None);
                         out_.Line();
                         break;
@@ -931,12 +938,12 @@ private:
                 second = false;
             },
             [&](const FileRef &file) {
-                out_.Line(second ? "<tr class=\"r2\">" : "<tr class=\"r1\">");
+                out_.Ascii(second ? std::string_view("<tr class=\"r2\">\r\n<td> <strong>\r\n")
+                                  : std::string_view("<tr class=\"r1\">\r\n<td> <strong>\r\n"));
                 second = !second;
-                out_.Line("<td> <strong>");
                 WriteFileText(file, 0, Escape::Html);
-                out_.Line("</strong>");
-                out_.Line("<br>---");
+                out_.Ascii("</strong>\r\n<br>---");
+                out_.Line();
                 for (int d = 1; d < kExportDetailCount; ++d) {
                     if (!flags_.on[d])
                         continue;
@@ -971,6 +978,7 @@ private:
     const CatalogStore *store_ = nullptr; // the folder's files are read from it
     NumberText numbers_;
     ListDateTexts dates_;
+    std::array<std::string, kExportDetailCount> detailLabels_;
 };
 
 } // namespace

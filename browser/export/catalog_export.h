@@ -2,8 +2,9 @@
 // semicolon-separated table, an RTF document or an HTML page.
 //
 // The writers read the catalog as it is (no copy is made) and stream what
-// they render through one buffer into the target, so a catalog of a million
-// files costs no more memory than the catalog itself.  Everything is written
+// they render a megabyte at a time into the target (a file is written from
+// one buffer while the next fills), so a catalog of a million files costs
+// no more memory than the catalog itself.  Everything is written
 // as UTF-8 with CR LF line ends: the HTML page declares UTF-8, the RTF
 // document keeps to ASCII and writes other characters as Unicode escapes.
 //
