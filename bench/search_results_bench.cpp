@@ -2,7 +2,9 @@
 // catalog: 1,000,000 rows of a generated catalog (realistic_catalog.h) found
 // by "*", sorted by each column (every run starts from the order the search
 // gave), and saved as a CSV file and as a text report (with the bytes
-// written a second).
+// written a second), beside the same catalog exported as a CSV file: the
+// rate a saved list is held to.
+#include "browser/export/catalog_export.h"
 #include "catalog/catalog_file.h"
 #include "catalog/report_log.h"
 #include "catalog/search_engine.h"
@@ -33,13 +35,35 @@ const std::vector<SearchResultColumn> &Columns()
     return columns;
 }
 
-// The rows "*" finds in a catalog of a million files, found once.
+// A catalog of a million files, written once.
+const QString &CatalogPath()
+{
+    static QTemporaryDir temp;
+    static const QString path = [] {
+        const QString made = temp.path() + QStringLiteral("/big.tmc");
+        WriteCatalogFile(made, bench::RealisticCatalog::Make(1000000), QString(), false);
+        return made;
+    }();
+    return path;
+}
+
+// That catalog as the program opens it.
+const CatalogRecord &Catalog()
+{
+    static const CatalogRecord catalog = [] {
+        CatalogRecord read;
+        QString thumbnails;
+        ReadCatalogFile(CatalogPath(), read, thumbnails, true);
+        return read;
+    }();
+    return catalog;
+}
+
+// The rows "*" finds in it, found once.
 const std::vector<SearchResultRow> &Found()
 {
     static const std::vector<SearchResultRow> rows = [] {
-        QTemporaryDir temp;
-        const QString path = temp.path() + QStringLiteral("/big.tmc");
-        WriteCatalogFile(path, bench::RealisticCatalog::Make(1000000), QString(), false);
+        const QString path = CatalogPath();
         SearchRequest request;
         request.searchText = QStringLiteral("*");
         CatalogSearch search(request);
@@ -85,6 +109,25 @@ void BM_SaveResults(benchmark::State &state)
     state.SetLabel(std::string(extension) + ", " + std::to_string(QFileInfo(path).size() / 1000000) + " MB");
 }
 BENCHMARK(BM_SaveResults)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+// The anchor of the saved list: the catalog the rows come from, exported as
+// a CSV file.
+void BM_ExportCsv(benchmark::State &state)
+{
+    QTemporaryDir temp;
+    const QString path = temp.path() + QStringLiteral("/export.csv");
+    const ExportContext context{QLocale(QLocale::English, QLocale::UnitedStates), QStringLiteral("1.0"),
+                                QDateTime::currentDateTime()};
+    Found(); // the same state of the heap as the saves
+    Catalog();
+    for (auto _ : state) {
+        if (!WriteExportFile(Catalog(), ExportFormat::Csv, ExportDetailFlags{}, context, path))
+            state.SkipWithError("not exported");
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * QFileInfo(path).size());
+    state.SetLabel("csv export, " + std::to_string(QFileInfo(path).size() / 1000000) + " MB");
+}
+BENCHMARK(BM_ExportCsv)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 } // namespace
 

@@ -935,7 +935,8 @@ public:
     {
         if (m_size + n > m_capacity) [[unlikely]]
             Grow(n);
-        std::memcpy(m_data.get() + m_size, p, n);
+        if (n) // an empty view may have no data
+            std::memcpy(m_data.get() + m_size, p, n);
         m_size += n;
     }
     Q_ALWAYS_INLINE ResultBytes &operator+=(char c)

@@ -45,7 +45,8 @@ public:
     Q_ALWAYS_INLINE void Ascii(const char *text, qsizetype length)
     {
         if (used_ + length <= kCapacity) [[likely]] {
-            std::memcpy(buffer_.get() + used_, text, size_t(length));
+            if (length) // an empty view may have no data
+                std::memcpy(buffer_.get() + used_, text, size_t(length));
             used_ += length;
             return;
         }
