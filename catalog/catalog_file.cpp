@@ -778,8 +778,9 @@ bool ReadCatalogBlocks(QFile &file, const QString &path, CatalogBlocks &blocks, 
     if (bodyDims != 1 || bodyLowerBound != 0 || expandedLength < 0
         || static_cast<qint64>(compressedLength) > fileSize - at)
         return Fail(status, CatalogFileError::Damaged, damaged);
-    // The stream is expanded piece by piece once the blocks are known, so
-    // it is never held whole beside the body.
+    // The stream is read and expanded once the blocks are known, whole: one
+    // call expands it about twice as fast as zlib does piece by piece, for
+    // the stream's length held beside the body while it expands.
     const qint64 streamAt = at;
     at += compressedLength;
 
@@ -811,8 +812,8 @@ bool ReadCatalogBlocks(QFile &file, const QString &path, CatalogBlocks &blocks, 
         }
     }
 
-    if (!file.seek(streamAt)
-        || ExpandZlibFrom(file, compressedLength, expandedLength, blocks.compressed, blocks.body) != kZOk)
+    if (!ReadAt(file, streamAt, compressedLength, blocks.compressed)
+        || ExpandZlib(blocks.compressed.constData(), compressedLength, expandedLength, blocks.body) != kZOk)
         return Fail(status, CatalogFileError::Damaged, damaged);
     return true;
 }

@@ -311,31 +311,6 @@ int ExpandZlib(const char *data, std::size_t size, int64_t expectedLength, QByte
         size, expectedLength, out);
 }
 
-int ExpandZlibFrom(QIODevice &device, std::size_t size, int64_t expectedLength, QByteArray &buffer, QByteArray &out)
-{
-    constexpr std::size_t kPiece = std::size_t(1) << 20;
-    std::size_t left = size;
-    return ExpandZlibPieces(
-        [&](const char *&piece, std::size_t &length) {
-            const std::size_t n = std::min(left, kPiece);
-            if (n == 0)
-                return false;
-            buffer.resize(static_cast<qsizetype>(n));
-            std::size_t done = 0;
-            while (done < n) {
-                const qint64 got = device.read(buffer.data() + done, static_cast<qint64>(n - done));
-                if (got <= 0)
-                    return false;
-                done += static_cast<std::size_t>(got);
-            }
-            left -= n;
-            piece = buffer.constData();
-            length = n;
-            return true;
-        },
-        size, expectedLength, out);
-}
-
 int UncompressBytes(QByteArray &bytes, int64_t expectedLength)
 {
     QByteArray out;

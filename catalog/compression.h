@@ -14,8 +14,6 @@
 #include <cstddef>
 #include <cstdint>
 
-class QIODevice;
-
 namespace tamso {
 
 // zlib's own result codes (Z_OK is 0, errors are negative).
@@ -43,11 +41,6 @@ int UncompressBytes(QByteArray &bytes, int64_t expectedLength);
 // emptied.  A stream whose stated length is at most 64 times its own is
 // expanded in one call into room for exactly that length.
 int ExpandZlib(const char *data, std::size_t size, int64_t expectedLength, QByteArray &out);
-
-// The same expansion of the size bytes of a stream read from device's
-// position on, a piece at a time through buffer: the stream is never held
-// whole beside what it expands to.
-int ExpandZlibFrom(QIODevice &device, std::size_t size, int64_t expectedLength, QByteArray &buffer, QByteArray &out);
 
 // The Adler-32 sum of size bytes, continued from adler (1 to start), as
 // zlib computes it; vector code where the processor has it.
