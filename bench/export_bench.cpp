@@ -3,13 +3,16 @@
 // time reading it takes.  The catalog is written by a process of its own,
 // so that the process timed here only reads and exports: its peak memory is
 // the read catalog's and the exports'.  Rounds of read, CSV, HTML and text
-// follow each other; medians are printed, each export beside the read.
+// follow each other; medians are printed, each export beside the read and
+// beside the disc's own floor: as many bytes written and synced through the
+// same whole-file writer, with nothing to render.
 //
 //   export_bench [files] [work folder] [rounds]
 //   export_bench make <catalog> <files>     only writes the catalog
 #include "browser/export/catalog_export.h"
 
 #include "catalog/catalog_file.h"
+#include "platform/whole_file.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -74,6 +77,20 @@ CatalogRecord MakeCatalog(int files)
     return r;
 }
 
+// Writes size bytes as the new content of path as an export does (a
+// megabyte at a time, synced before it replaces the file): the time no
+// export of that size can beat.
+bool WriteBytesOnly(const QString &path, long long size)
+{
+    static const QByteArray block(1 << 20, 'x');
+    WholeFileWriter file(path);
+    if (!file.Open())
+        return false;
+    for (long long left = size; left > 0; left -= block.size())
+        file.Write(QByteArrayView(block.constData(), std::min<long long>(left, block.size())));
+    return file.Commit();
+}
+
 double Median(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -110,6 +127,7 @@ int main(int argc, char **argv)
     } runs[] = {{ExportFormat::Csv, "csv"}, {ExportFormat::Html, "htm"}, {ExportFormat::Text, "txt"}};
     std::vector<double> reads;
     std::vector<std::vector<double>> exports(std::size(runs));
+    std::vector<std::vector<double>> floors(std::size(runs));
     std::vector<long long> sizes(std::size(runs));
     long readMb = 0;
     for (int round = 0; round < rounds; ++round) {
@@ -134,6 +152,13 @@ int main(int argc, char **argv)
             exports[r].push_back(Seconds(start));
             sizes[r] = QFileInfo(target).size();
             QFile::remove(target);
+            start = std::chrono::steady_clock::now();
+            if (!WriteBytesOnly(target, sizes[r])) {
+                std::fprintf(stderr, "cannot write the floor's bytes\n");
+                return 1;
+            }
+            floors[r].push_back(Seconds(start));
+            QFile::remove(target);
         }
     }
     const double read = Median(reads);
@@ -141,8 +166,10 @@ int main(int argc, char **argv)
                 files, static_cast<long long>(QFileInfo(path).size()), read, rounds, readMb);
     for (std::size_t r = 0; r < std::size(runs); ++r) {
         const double seconds = Median(exports[r]);
-        std::printf("%-4s median %.3f s = %.2f x the read, %lld bytes (%.0f MB/s)\n", runs[r].name, seconds,
-                    seconds / read, sizes[r], sizes[r] / seconds / 1e6);
+        const double floor = Median(floors[r]);
+        std::printf("%-4s median %.3f s = %.2f x the read, %lld bytes (%.0f MB/s); the same bytes alone %.3f s = "
+                    "%.2f x the read\n",
+                    runs[r].name, seconds, seconds / read, sizes[r], sizes[r] / seconds / 1e6, floor, floor / read);
     }
     std::printf("peak memory of reading and exporting: %ld MiB\n", PeakRssMb());
     return 0;
