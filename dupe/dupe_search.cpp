@@ -183,7 +183,16 @@ void DuplicateSearch::Walk(const QString &folder, const std::string &native,
         ::close(dirfd);
         return;
     }
-    std::vector<Entry> subfolders, files;
+    // The names first; the files are looked up (fstatat) after the listing,
+    // a large folder's on the helper threads too: each lookup waits on the
+    // file system, and they are independent.
+    struct Listed {
+        std::string name;
+        bool folder;
+        struct stat st;
+        bool found;
+    };
+    std::vector<Listed> listed;
     while (dirent *e = readdir(dir)) {
         if (Poll())
             break;
@@ -192,25 +201,40 @@ void DuplicateSearch::Walk(const QString &folder, const std::string &native,
             continue;
         if (name[0] == '.' && !options_.searchHidden)
             continue; // a leading dot hides a file or folder
-        Entry entry;
-        if (e->d_type == DT_DIR) {
-            // No stat needed: the subfolder's identity is checked when it is
-            // opened.
-            entry.st.st_mode = S_IFDIR;
-        } else if (fstatat(dirfd, name, &entry.st, AT_SYMLINK_NOFOLLOW) != 0) {
+        // No stat needed for a folder: its identity is checked when it is
+        // opened.
+        listed.push_back({name, e->d_type == DT_DIR, {}, e->d_type == DT_DIR});
+    }
+    const auto lookUp = [&](size_t k) {
+        Listed &l = listed[k];
+        if (!l.folder)
+            l.found = fstatat(dirfd, l.name.c_str(), &l.st, AT_SYMLINK_NOFOLLOW) == 0;
+    };
+    if (!stopped_ && listed.size() >= kParallelListing)
+        InParallel(listed.size(), [&](size_t k, ContentReader &, Scratch &, const std::function<bool()> &) { lookUp(k); });
+    else
+        for (size_t k = 0; k < listed.size() && !stopped_; ++k)
+            lookUp(k);
+    std::vector<Entry> subfolders, files;
+    for (Listed &l : listed) {
+        if (!l.found)
             continue;
-        }
+        Entry entry;
+        if (l.folder)
+            entry.st.st_mode = S_IFDIR;
+        else
+            entry.st = l.st;
         // Links are never candidates: a link to a file would take the real
         // file's place in its group (and a move would move only the link),
         // and a link to a folder is not followed.
         if (!S_ISDIR(entry.st.st_mode) && !S_ISREG(entry.st.st_mode))
             continue;
-        entry.name = QFile::decodeName(name);
+        entry.name = QFile::decodeName(l.name.c_str());
         // A name that is not UTF-8 comes back with replacement characters,
         // and that text names another entry (or none): every later open,
         // delete or move of the record would reach that other file.  Such
         // entries are left out.
-        if (entry.name.contains(QChar::ReplacementCharacter) && QFile::encodeName(entry.name) != name)
+        if (entry.name.contains(QChar::ReplacementCharacter) && QFile::encodeName(entry.name) != l.name.c_str())
             continue;
         (S_ISDIR(entry.st.st_mode) ? subfolders : files).push_back(std::move(entry));
     }

@@ -129,6 +129,9 @@ public:
     // Threads (this one included) that read and checksum the files of such
     // a set at once.
     static constexpr int kHashThreads = 4;
+    // Folders with at least this many entries have them looked up on those
+    // threads too.
+    static constexpr size_t kParallelListing = 32;
     static constexpr qint64 kLockstepBlock = 64 << 10;
     static constexpr qint64 kHeadBlock = 4096;
 
