@@ -709,11 +709,13 @@ int CatalogSearch::SearchFiles(const QStringList &catalogPaths, Prompts &prompts
         run.checked.notify_all();
     }
 
-    // This thread hands the rows over in catalog order as they are ready,
-    // and passes a stop on.
+    // This thread takes the catalogs in order as they are ready, and passes
+    // a stop on.
     if (progress)
         progress->SetFolderRange(static_cast<int>(count) - 1);
     bool handedOverStop = false; // the catalogs after the one a stop came in are dropped
+    std::size_t handedOver = 0;  // rows of the catalogs kept
+    std::vector<qsizetype> kept;
     for (qsizetype i = 0; i < count; ++i) {
         if (!run.passed[static_cast<std::size_t>(i)] || handedOverStop) {
             report(i, false);
@@ -736,15 +738,22 @@ int CatalogSearch::SearchFiles(const QStringList &catalogPaths, Prompts &prompts
             report(i, false); // never started: the search was stopped
             continue;
         }
-        results.insert(results.end(), std::make_move_iterator(slot.rows.begin()),
-                       std::make_move_iterator(slot.rows.end()));
-        slot.rows = std::vector<SearchResultRow>();
+        handedOver += slot.rows.size();
+        kept.push_back(i);
         done += slot.searched ? 1 : 0;
         if (progress)
             progress->SetFolder(static_cast<int>(i));
         report(i, slot.searched);
     }
     finish();
+    // The rows go into results once, in catalog order, without growing it
+    // catalog after catalog.
+    results.reserve(results.size() + handedOver);
+    for (const qsizetype i : kept) {
+        std::vector<SearchResultRow> &rows = run.entries[static_cast<std::size_t>(i)].rows;
+        results.insert(results.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+        rows = std::vector<SearchResultRow>();
+    }
     return done;
 }
 

@@ -161,7 +161,8 @@ public:
     // nothing.  searched(index, ok) and progress are used on the
     // calling thread only: searched once per catalog, in order;
     // SetFolderRange gets the last catalog index and SetFolder the catalog
-    // whose rows were added last; ShouldStop is asked while waiting.  A stop
+    // finished last; ShouldStop is asked while waiting.  The rows go into
+    // results together once the search ends.  A stop
     // keeps the rows of the catalogs finished before it and of the one that
     // was due (perhaps in part) and drops the rest.  Returns how many
     // catalogs were searched.
