@@ -331,7 +331,7 @@ public:
             }
             return;
         }
-        // Put together in one piece: at most 20 digits and six separators.
+        // Put together first: at most 20 digits and six separators.
         char text[24 + 6 * kMostSeparator];
         char *p = text;
         while (n) {
