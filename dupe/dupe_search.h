@@ -79,6 +79,8 @@ public:
 
 // Where file contents come from.  The search reads only through this, so
 // tests can make a file unreadable (root reads anything) or count opens.
+// The search reads on several threads; a reader it is given is called from
+// one of them at a time, so it need not be safe to share.
 class ContentReader {
 public:
     virtual ~ContentReader() = default;
