@@ -779,8 +779,8 @@ bool ReadCatalogBlocks(QFile &file, const QString &path, CatalogBlocks &blocks, 
         || static_cast<qint64>(compressedLength) > fileSize - at)
         return Fail(status, CatalogFileError::Damaged, damaged);
     // The stream is read and expanded once the blocks are known, whole: one
-    // call expands it about twice as fast as zlib does piece by piece, for
-    // the stream's length held beside the body while it expands.
+    // call expands it about twice as fast as zlib does a megabyte at a
+    // time, for the stream's length held beside the body while it expands.
     const qint64 streamAt = at;
     at += compressedLength;
 
