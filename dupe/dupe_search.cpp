@@ -55,12 +55,38 @@ struct PairHash {
 
 // --- Reading -----------------------------------------------------------------
 
+namespace {
+constexpr int kReadFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+} // namespace
+
 int PosixContentReader::Open(const QString &path)
 {
     // The walk lists regular files only, so no device or FIFO gets here;
     // O_NONBLOCK still keeps a FIFO put in a file's place meanwhile from
     // blocking the search.
-    return ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    return ::open(QFile::encodeName(path).constData(), kReadFlags);
+}
+
+int DuplicateSearch::Scratch::OpenInFolder(const FoundFile &f)
+{
+    // The files of one folder share its path's text, so the check is
+    // mostly a pointer comparison.
+    if (folderFd_ < 0 || f.Path != folder_) {
+        ReleaseFolder();
+        folderFd_ = ::open(QFile::encodeName(f.Path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (folderFd_ < 0)
+            return ::open(QFile::encodeName(f.FullPath()).constData(), kReadFlags);
+        folder_ = f.Path;
+    }
+    return ::openat(folderFd_, QFile::encodeName(f.Name).constData(), kReadFlags);
+}
+
+void DuplicateSearch::Scratch::ReleaseFolder()
+{
+    if (folderFd_ >= 0)
+        ::close(folderFd_);
+    folderFd_ = -1;
+    folder_.clear();
 }
 
 qint64 PosixContentReader::Read(int handle, char *buffer, qint64 size)
@@ -492,15 +518,21 @@ private:
 std::vector<std::optional<uint64_t>> DuplicateSearch::ChecksumAll(const std::vector<int> &set, Stage stage)
 {
     std::vector<std::optional<uint64_t>> sums(set.size());
+    // A reader given by the caller sees every open; the search's own opens
+    // the heads relative to their folders.
+    const bool direct = reader_ == &posixReader_;
     InParallel(set.size(), [&](size_t k, ContentReader &reader, Scratch &buffer, const std::function<bool()> &halt) {
         const FoundFile &f = files_[size_t(set[k])];
         if (stage == Stage::Whole) {
             if (const std::optional<uint32_t> whole = Checksum(reader, f, buffer, halt))
                 sums[k] = *whole;
         } else {
-            sums[k] = HeadHash(reader, f, buffer);
+            sums[k] = HeadHash(reader, f, buffer, direct);
         }
     });
+    // No folder stays open past the stage: one on a removable drive would
+    // keep it from being unmounted.
+    ReleaseFolders();
     if (stopped_)
         return {};
     return sums;
@@ -568,6 +600,13 @@ public:
         }
     }
 
+    // Only while no call runs.
+    void ReleaseFolders()
+    {
+        for (Scratch &buffer : buffers_)
+            buffer.ReleaseFolder();
+    }
+
 private:
     struct Job {
         size_t count;
@@ -612,6 +651,13 @@ private:
 };
 
 DuplicateSearch::~DuplicateSearch() = default;
+
+void DuplicateSearch::ReleaseFolders()
+{
+    lockBuffer_.ReleaseFolder();
+    if (helpers_)
+        helpers_->ReleaseFolders();
+}
 
 void DuplicateSearch::InParallel(size_t count, const Task &task)
 {
@@ -829,9 +875,10 @@ std::optional<uint32_t> DuplicateSearch::Checksum(ContentReader &reader, const F
     return ~reg;
 }
 
-std::optional<uint64_t> DuplicateSearch::HeadHash(ContentReader &reader, const FoundFile &f, Scratch &buffer)
+std::optional<uint64_t> DuplicateSearch::HeadHash(ContentReader &reader, const FoundFile &f, Scratch &buffer,
+                                                  bool direct)
 {
-    const int h = reader.Open(f.FullPath());
+    const int h = direct ? buffer.OpenInFolder(f) : reader.Open(f.FullPath());
     if (h < 0)
         return std::nullopt;
     buffer.resize(size_t(kHeadBlock));

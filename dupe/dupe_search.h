@@ -172,11 +172,15 @@ private:
     // kHashThreads threads; this thread yields meanwhile.  Empty when the
     // user stopped the search.
     std::vector<std::optional<uint64_t>> ChecksumAll(const std::vector<int> &set, Stage stage);
+    // Closes the folders the threads' buffers hold open.
+    void ReleaseFolders();
     // CRC-32 of the whole content; a hash of the first kHeadBlock bytes.
     // halt is asked between blocks; true abandons the file (no value).
     static std::optional<uint32_t> Checksum(ContentReader &reader, const FoundFile &f, Scratch &buffer,
                                             const std::function<bool()> &halt);
-    static std::optional<uint64_t> HeadHash(ContentReader &reader, const FoundFile &f, Scratch &buffer);
+    // direct: the reader is the search's own, so the file may be opened
+    // through the buffer's folder instead.
+    static std::optional<uint64_t> HeadHash(ContentReader &reader, const FoundFile &f, Scratch &buffer, bool direct);
     Compare CompareContents(int a, int b);
     void EmitGroups(const std::vector<int> &classOf, int classCount);
 
@@ -212,7 +216,20 @@ private:
             }
         }
 
+        Scratch() = default;
+        Scratch(const Scratch &) = delete;
+        Scratch &operator=(const Scratch &) = delete;
+        ~Scratch() { ReleaseFolder(); }
+        // Opens f for reading relative to its folder, which is kept open
+        // while the files that come through here are of that folder: the
+        // kernel then looks up the file's own name only, not every folder
+        // of its path again.  The same flags as a reader's Open.
+        int OpenInFolder(const FoundFile &f);
+        void ReleaseFolder();
+
     private:
+        QString folder_;
+        int folderFd_ = -1;
         struct Free {
             void operator()(char *p) const { std::free(p); }
         };
