@@ -452,11 +452,20 @@ __attribute__((target("avx2"))) const unsigned char *FindFoldedAvx2(const unsign
     const __m256i finalWanted = _mm256_set1_epi8(static_cast<char>(final));
     const __m256i firstBit = _mm256_set1_epi8(first >= 'a' && first <= 'z' ? 0x20 : 0);
     const __m256i finalBit = _mm256_set1_epi8(final >= 'a' && final <= 'z' ? 0x20 : 0);
+    // A third byte, from the middle, for needles of three bytes or more:
+    // a needle of common bytes (digits, separators) agrees at both ends in
+    // many places, and each such place costs a mispredicted branch.
+    const std::size_t mid = m / 2;
+    const auto middle = static_cast<unsigned char>(needle[mid]);
+    const __m256i middleWanted = _mm256_set1_epi8(static_cast<char>(middle));
+    const __m256i middleBit = _mm256_set1_epi8(middle >= 'a' && middle <= 'z' ? 0x20 : 0);
     while (last - p >= 31) {
         const __m256i a = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)), firstBit);
         const __m256i b = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + m - 1)), finalBit);
+        const __m256i c = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + mid)), middleBit);
         auto mask = static_cast<uint32_t>(_mm256_movemask_epi8(
-            _mm256_and_si256(_mm256_cmpeq_epi8(a, firstWanted), _mm256_cmpeq_epi8(b, finalWanted))));
+            _mm256_and_si256(_mm256_and_si256(_mm256_cmpeq_epi8(a, firstWanted), _mm256_cmpeq_epi8(b, finalWanted)),
+                             _mm256_cmpeq_epi8(c, middleWanted))));
         while (mask != 0) {
             const unsigned char *at = p + std::countr_zero(mask);
             if (EqualFolded(at, needle))

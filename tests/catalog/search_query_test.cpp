@@ -148,7 +148,8 @@ TEST(SearchQuery, FindFoldedAsciiAgreesWithAPlainScan)
 {
     // Needles placed at every offset around the 16- and 32-byte steps, in
     // either case, among bytes that differ from a letter only by its case
-    // bit ("@" and "`", "[" and "{"), and at the very end.
+    // bit ("@" and "`", "[" and "{"), and at the very end; among places
+    // whose first and last bytes agree with the needle but not the rest.
     auto plain = [](std::string_view hay, std::string_view needle) -> std::size_t {
         for (std::size_t i = 0; i + needle.size() <= hay.size(); ++i) {
             std::size_t k = 0;
@@ -160,8 +161,13 @@ TEST(SearchQuery, FindFoldedAsciiAgreesWithAPlainScan)
         return hay.size();
     };
     const std::string fillers[] = {std::string(120, 'x'), std::string(120, '@'), std::string(120, '`'),
-                                   std::string(120, '{'), std::string(120, '\xC8')};
-    const std::string needles[] = {"h", "ho", "holiday_12", "[a]", "a@b", "0123456789abcdefghij"};
+                                   std::string(120, '{'), std::string(120, '\xC8'), [] {
+                                       std::string decoys;
+                                       while (decoys.size() < 120)
+                                           decoys += "_12349_90909";
+                                       return decoys;
+                                   }()};
+    const std::string needles[] = {"h", "ho", "holiday_12", "[a]", "a@b", "0123456789abcdefghij", "_99999"};
     for (const std::string &filler : fillers) {
         for (const std::string &needle : needles) {
             std::string upper = needle;
