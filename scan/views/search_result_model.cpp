@@ -77,6 +77,14 @@ int SearchResultModel::ImageOf(int row) const
     return m_images->IconIndex(r.name());
 }
 
+QModelIndex SearchResultModel::index(int row, int column, const QModelIndex &parent) const
+{
+    if (parent.isValid() || row < 0 || column < 0 || static_cast<std::size_t>(row) >= m_rows.size()
+        || static_cast<std::size_t>(column) >= m_columns.size())
+        return {};
+    return createIndex(row, column);
+}
+
 int SearchResultModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(m_rows.size());

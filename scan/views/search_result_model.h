@@ -40,6 +40,9 @@ public:
     QString RowTag(int row) const;
     QString CellText(int row, int column) const;
 
+    // The view asks for every row's index when it lays the list out: the
+    // bounds are checked here directly, not through rowCount and columnCount.
+    QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;

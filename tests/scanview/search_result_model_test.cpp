@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace tamso;
 
 namespace {
@@ -94,8 +96,18 @@ TEST(SearchResultModel, RowsArriveACatalogAtATime)
     EXPECT_EQ(model.data(model.index(1, 0), kImageRole).toInt(), 7);
     EXPECT_EQ(model.data(model.index(2, 0), kImageRole).toInt(), 8);
 
+    // Indexes exist only inside the table, and nothing lies under a row.
+    EXPECT_TRUE(model.index(7, 3).isValid());
+    for (auto [row, column] : {std::pair{8, 0}, {0, 4}, {-1, 0}, {0, -1}})
+        EXPECT_FALSE(model.index(row, column).isValid()) << row << "," << column;
+    EXPECT_FALSE(model.index(0, 0, model.index(1, 0)).isValid());
+    EXPECT_EQ(model.index(3, 2).model(), &model);
+    EXPECT_EQ(model.index(3, 2).row(), 3);
+    EXPECT_EQ(model.index(3, 2).column(), 2);
+
     model.Clear();
     EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_FALSE(model.index(0, 0).isValid());
 }
 
 TEST(SearchResultModel, SortsByTypedKeys)
