@@ -519,7 +519,10 @@ std::vector<std::optional<uint64_t>> DuplicateSearch::ChecksumAll(const std::vec
 {
     std::vector<std::optional<uint64_t>> sums(set.size());
     // A reader given by the caller sees every open; the search's own opens
-    // the heads relative to their folders.
+    // the heads relative to their folders where a run of the set's files
+    // shares one, long enough for each thread to take several of them.  A
+    // folder opened for a single file would cost two calls more than it
+    // saves.
     const bool direct = reader_ == &posixReader_;
     InParallel(set.size(), [&](size_t k, ContentReader &reader, Scratch &buffer, const std::function<bool()> &halt) {
         const FoundFile &f = files_[size_t(set[k])];
@@ -527,7 +530,10 @@ std::vector<std::optional<uint64_t>> DuplicateSearch::ChecksumAll(const std::vec
             if (const std::optional<uint32_t> whole = Checksum(reader, f, buffer, halt))
                 sums[k] = *whole;
         } else {
-            sums[k] = HeadHash(reader, f, buffer, direct);
+            const size_t ahead = k + size_t(kHashThreads) * 2;
+            const bool viaFolder = direct && (buffer.HoldsFolder(f.Path) ||
+                                              (ahead < set.size() && files_[size_t(set[ahead])].Path == f.Path));
+            sums[k] = HeadHash(reader, f, buffer, viaFolder);
         }
     });
     // No folder stays open past the stage: one on a removable drive would
@@ -876,9 +882,9 @@ std::optional<uint32_t> DuplicateSearch::Checksum(ContentReader &reader, const F
 }
 
 std::optional<uint64_t> DuplicateSearch::HeadHash(ContentReader &reader, const FoundFile &f, Scratch &buffer,
-                                                  bool direct)
+                                                  bool viaFolder)
 {
-    const int h = direct ? buffer.OpenInFolder(f) : reader.Open(f.FullPath());
+    const int h = viaFolder ? buffer.OpenInFolder(f) : reader.Open(f.FullPath());
     if (h < 0)
         return std::nullopt;
     buffer.resize(size_t(kHeadBlock));

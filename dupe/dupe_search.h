@@ -178,9 +178,9 @@ private:
     // halt is asked between blocks; true abandons the file (no value).
     static std::optional<uint32_t> Checksum(ContentReader &reader, const FoundFile &f, Scratch &buffer,
                                             const std::function<bool()> &halt);
-    // direct: the reader is the search's own, so the file may be opened
+    // viaFolder: the reader is the search's own, and the file is opened
     // through the buffer's folder instead.
-    static std::optional<uint64_t> HeadHash(ContentReader &reader, const FoundFile &f, Scratch &buffer, bool direct);
+    static std::optional<uint64_t> HeadHash(ContentReader &reader, const FoundFile &f, Scratch &buffer, bool viaFolder);
     Compare CompareContents(int a, int b);
     void EmitGroups(const std::vector<int> &classOf, int classCount);
 
@@ -225,6 +225,7 @@ private:
         // kernel then looks up the file's own name only, not every folder
         // of its path again.  The same flags as a reader's Open.
         int OpenInFolder(const FoundFile &f);
+        bool HoldsFolder(const QString &folder) const { return folderFd_ >= 0 && folder == folder_; }
         void ReleaseFolder();
 
     private:
