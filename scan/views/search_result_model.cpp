@@ -85,6 +85,16 @@ QModelIndex SearchResultModel::index(int row, int column, const QModelIndex &par
     return createIndex(row, column);
 }
 
+Qt::ItemFlags SearchResultModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    if (index.model() != this || static_cast<std::size_t>(index.row()) >= m_rows.size()
+        || static_cast<std::size_t>(index.column()) >= m_columns.size())
+        return Qt::ItemNeverHasChildren;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+}
+
 int SearchResultModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(m_rows.size());

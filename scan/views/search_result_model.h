@@ -43,6 +43,8 @@ public:
     // The view asks for every row's index when it lays the list out: the
     // bounds are checked here directly, not through rowCount and columnCount.
     QModelIndex index(int row, int column, const QModelIndex &parent = QModelIndex()) const override;
+    // The table's own flags, asked of every row by the layout as well.
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;

@@ -104,10 +104,15 @@ TEST(SearchResultModel, RowsArriveACatalogAtATime)
     EXPECT_EQ(model.index(3, 2).model(), &model);
     EXPECT_EQ(model.index(3, 2).row(), 3);
     EXPECT_EQ(model.index(3, 2).column(), 2);
+    EXPECT_EQ(model.flags(model.index(3, 2)),
+              Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren);
+    EXPECT_EQ(model.flags(QModelIndex()), Qt::NoItemFlags);
 
+    const QModelIndex stale = model.index(7, 0);
     model.Clear();
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_FALSE(model.index(0, 0).isValid());
+    EXPECT_FALSE(model.flags(stale) & Qt::ItemIsSelectable) << "an index kept from before the list was emptied";
 }
 
 TEST(SearchResultModel, SortsByTypedKeys)
