@@ -732,6 +732,26 @@ bool DecodeCatalogHeader(const QByteArray &stored, bool windows1252, CatalogHead
 
 namespace {
 
+// The 14 bytes before the body's stream: i32 expanded length, then the byte
+// array's u16 dimension count, u32 length and i32 lower bound.  False when
+// they cannot be a catalog's (a second dimension, a lower bound, a negative
+// length, or a stream longer than the room left in the file).
+struct BodyHead {
+    int32_t expandedLength = 0;
+    uint32_t compressedLength = 0;
+};
+
+bool ParseBodyHead(const char *bytes, qint64 roomAfter, BodyHead &head)
+{
+    ByteCursor in(bytes, 14);
+    head.expandedLength = in.I32();
+    const uint16_t dims = in.U16();
+    head.compressedLength = in.U32();
+    const int32_t lowerBound = in.I32();
+    return dims == 1 && lowerBound == 0 && head.expandedLength >= 0
+        && static_cast<qint64>(head.compressedLength) <= roomAfter;
+}
+
 // The blocks of a catalog file: the outer header, the expanded body and
 // where the thumbnail block lies.  The body and the compressed bytes may
 // come with storage to reuse.
@@ -769,15 +789,12 @@ bool ReadCatalogBlocks(QFile &file, const QString &path, CatalogBlocks &blocks, 
     QByteArray blockHead;
     if (fileSize - at < 14 || !ReadAt(file, at, 14, blockHead))
         return Fail(status, CatalogFileError::Damaged, damaged);
-    ByteCursor bodyHead(blockHead);
-    const int32_t expandedLength = bodyHead.I32();
-    const uint16_t bodyDims = bodyHead.U16();
-    const uint32_t compressedLength = bodyHead.U32();
-    const int32_t bodyLowerBound = bodyHead.I32();
+    BodyHead bodyHead;
     at += 14;
-    if (bodyDims != 1 || bodyLowerBound != 0 || expandedLength < 0
-        || static_cast<qint64>(compressedLength) > fileSize - at)
+    if (!ParseBodyHead(blockHead.constData(), fileSize - at, bodyHead))
         return Fail(status, CatalogFileError::Damaged, damaged);
+    const int32_t expandedLength = bodyHead.expandedLength;
+    const uint32_t compressedLength = bodyHead.compressedLength;
     // The stream is read and expanded once the blocks are known, whole: one
     // call expands it about twice as fast as zlib does a megabyte at a
     // time, for the stream's length held beside the body while it expands.
@@ -860,15 +877,12 @@ bool ReadCatalogBody(const QString &path, CatalogHeader &header, CatalogBodyBuff
     // Body: i32 L, then the byte array of the zlib stream.
     if (fileSize - at < 14 || !file.ReadPrefix(bytes, have, at + 14))
         return damaged();
-    ByteCursor bodyHead(bytes.constData() + at, 14);
-    const int32_t expandedLength = bodyHead.I32();
-    const uint16_t bodyDims = bodyHead.U16();
-    const uint32_t compressedLength = bodyHead.U32();
-    const int32_t bodyLowerBound = bodyHead.I32();
-    at += 14;
-    if (bodyDims != 1 || bodyLowerBound != 0 || expandedLength < 0
-        || static_cast<qint64>(compressedLength) > fileSize - at)
+    BodyHead bodyHead;
+    if (!ParseBodyHead(bytes.constData() + at, fileSize - (at + 14), bodyHead))
         return damaged();
+    at += 14;
+    const int32_t expandedLength = bodyHead.expandedLength;
+    const uint32_t compressedLength = bodyHead.compressedLength;
     const qint64 streamAt = at;
     at += compressedLength;
 
