@@ -1,4 +1,5 @@
 #include "dupe/dupe_search.h"
+#include "tests/remove_tree.h"
 
 #include <QDir>
 #include <QFile>
@@ -285,6 +286,7 @@ TEST(DuplicateSearch, LinkToAFileNeverTakesTheRealFilesPlace)
 TEST(DuplicateSearch, NamesThatAreNotUtf8AreLeftOut)
 {
     QTemporaryDir dir;
+    const tamso::test::TreeRemover cleanup(dir);
     const QString r = dir.path();
     const QByteArray root = QFile::encodeName(r);
     auto writeRaw = [&](const QByteArray &relative, const QByteArray &data) {

@@ -1,4 +1,5 @@
 #include "platform/dir_listing.h"
+#include "tests/remove_tree.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,7 @@ TEST(DirListing, SortedKindsWithoutOpeningAnything)
 TEST(DirListing, RecordedPathsFindNamesThatWereNoUtf8)
 {
     QTemporaryDir dir;
+    const tamso::test::TreeRemover cleanup(dir);
     const QByteArray base = QFile::encodeName(dir.path());
     ASSERT_EQ(::mkdir((base + "/lat\xe9").constData(), 0755), 0);
     ASSERT_EQ(::mkdir((base + "/ok \xc3\xa9").constData(), 0755), 0);

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QDirIterator>
 #include <QLabel>
 #include <QLineEdit>
@@ -212,6 +213,11 @@ bool RunProgram(const QString &role, const QString &home)
     environment.insert(QLatin1String(kRoleVariable), role);
     environment.insert(QLatin1String(kHomeVariable), home);
     environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    // A program that dies on purpose cannot remove its own temporary folders:
+    // they go inside the home, which the test removes.
+    const QString temp = home + QStringLiteral("/tmp");
+    QDir().mkpath(temp);
+    environment.insert(QStringLiteral("TMPDIR"), temp);
     QProcess program;
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::ForwardedChannels);

@@ -1,6 +1,7 @@
 #include "tests/scan/walk/scan_test_support.h"
 
 #include "common/services.h"
+#include "tests/remove_tree.h"
 
 #include <QFile>
 #include <QProcess>
@@ -92,6 +93,8 @@ ScanRig::ScanRig()
 ScanRig::~ScanRig()
 {
     CloseCatalog(catalog, nullptr, QString());
+    // The trees scanned here hold names that are no valid text.
+    tamso::test::RemoveTree(work.path());
 }
 
 QString ScanRig::ReadLog() const
