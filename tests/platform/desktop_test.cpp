@@ -1,8 +1,11 @@
 #include "platform/desktop.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUrl>
 
 #include <memory>
@@ -84,6 +87,12 @@ TEST(Desktop, ShowingAFolderOrPropertiesWithoutAFileManagerIsNoSuccess)
         EXPECT_EQ(CurrentDesktop().ShowFolder(bin.path()), c.shown);
         EXPECT_FALSE(CurrentDesktop().ShowProperties(bin.path()));
     }
+    // The folder was handed to xdg-open, which runs on its own: it must have
+    // done so, and it must be done before the folder goes, or its file stays.
+    QDeadlineTimer deadline(20000);
+    while (!QFileInfo::exists(opened) && !deadline.hasExpired())
+        QThread::msleep(10);
+    EXPECT_TRUE(QFileInfo::exists(opened));
     qputenv("PATH", oldPath);
     if (oldBus.isNull())
         qunsetenv("DBUS_SESSION_BUS_ADDRESS");
