@@ -3,5 +3,5 @@
 if(TAMSO_GUI)
   tamso_add_library(tamso_list_view
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/list_view_helpers.cpp
-    PUBLIC_LIBS Qt6::Widgets)
+    PUBLIC_LIBS tamso_scan_views_widgets Qt6::Widgets)
 endif()

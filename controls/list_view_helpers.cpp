@@ -1,5 +1,7 @@
 #include "controls/list_view_helpers.h"
 
+#include "scan/views/report_table_view.h"
+
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
 #include <QListView>
@@ -144,7 +146,9 @@ void ListViewSetGridLines(QAbstractItemView *view, bool on)
     if (!view)
         return;
     view->setProperty(kGridLinesProperty, on);
-    if (auto *table = qobject_cast<QTableView *>(view))
+    if (auto *report = qobject_cast<ReportTableView *>(view))
+        report->UpdateRowHeight();
+    else if (auto *table = qobject_cast<QTableView *>(view))
         table->setShowGrid(on);
     view->viewport()->update();
 }

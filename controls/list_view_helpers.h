@@ -39,7 +39,8 @@ void ListViewRemoveSelected(QAbstractItemView *view);
 void ListViewSetFullRowSelect(QAbstractItemView *view, bool on);
 void ListViewSetCheckBoxes(QAbstractItemView *view, bool on);
 bool ListViewHasCheckBoxes(const QAbstractItemView *view);
-// Grid lines: drawn by table views; other views keep the style for their
+// Grid lines: drawn by table views; other views, and report tables (whose
+// rows then grow to make room for the line), keep the style for their
 // delegate (ListViewHasGridLines).
 void ListViewSetGridLines(QAbstractItemView *view, bool on);
 bool ListViewHasGridLines(const QAbstractItemView *view);

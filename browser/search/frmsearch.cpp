@@ -371,22 +371,21 @@ void frmSearch::BuildBars()
     resultModel = new SearchResultModel(this);
     // Folders and files show the pictures of the main window's file list.
     resultModel->SetImageSource(&m_services.main->ListImages());
-    ListView2 = new QTreeView(pages);
+    // A search finds hundreds of thousands of rows: the results are a report
+    // table, which does no work for the rows out of sight.
+    ListView2 = new ReportTableView(pages);
     ListView2->setObjectName(QStringLiteral("ListView2"));
     ListView2->setModel(resultModel);
-    ListView2->setRootIsDecorated(false);
-    ListView2->setUniformRowHeights(true);
     ListView2->setSelectionMode(QAbstractItemView::SingleSelection);
     ListView2->setSelectionBehavior(QAbstractItemView::SelectRows);
-    ListView2->setAllColumnsShowFocus(true);
     ListView2->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListView2->setContextMenuPolicy(Qt::CustomContextMenu);
-    ListView2->header()->setSectionsClickable(true);
+    ListView2->horizontalHeader()->setSectionsClickable(true);
     pages->addWidget(ListView2);
     outer->addWidget(pages, 1);
     setCentralWidget(central);
 
-    for (QTreeView *view : {ListView1, ListView2}) {
+    for (QAbstractItemView *view : std::initializer_list<QAbstractItemView *>{ListView1, ListView2}) {
         view->setItemDelegate(new GridLineDelegate(view));
         ListViewSetGridLines(view, m_services.main->Settings()[ShowGrid] == 1);
     }
@@ -615,7 +614,7 @@ void frmSearch::Connect()
         // Sorted once: rows added later go to the end.
         m_list.rows = listModel->Rows();
     });
-    connect(ListView2->header(), &QHeaderView::sectionClicked, this, [this](int column) {
+    connect(ListView2->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         const int rows = resultModel->rowCount();
         const QString key = column < static_cast<int>(resultModel->Columns().size())
                                 ? resultModel->Columns()[static_cast<std::size_t>(column)].key
@@ -724,7 +723,7 @@ void frmSearch::ApplyResultColumns()
         metrics.horizontalAdvance(DateTimeText(QDate(2028, 12, 28), QTime(23, 58, 58), QLocale())) + 16;
     // Sizes are shown in KB: a film of several gigabytes reads whole.
     const int sizeWidth = metrics.horizontalAdvance(FormatSizeKB(u"10000000000", QLocale())) + 16;
-    QHeaderView *header = ListView2->header();
+    QHeaderView *header = ListView2->horizontalHeader();
     for (int i = 0; i < static_cast<int>(widths.size()); ++i) {
         int width = std::max(widths[static_cast<std::size_t>(i)], header->sectionSizeHint(i));
         const QString &key = columns[static_cast<std::size_t>(i)].key;
@@ -752,7 +751,7 @@ void frmSearch::SaveLayout()
     const auto &columns = resultModel->Columns();
     for (std::size_t i = 0; i < columns.size(); ++i)
         snapshot.shownColumns.push_back(
-            {columns[i].key, PixelsToTwips(ListView2->header()->sectionSize(static_cast<int>(i)))});
+            {columns[i].key, PixelsToTwips(ListView2->horizontalHeader()->sectionSize(static_cast<int>(i)))});
     snapshot.boxes = {chkFilename->isChecked(), chkFoldername->isChecked(), chkComment->isChecked(),
                       chkArchive->isChecked(),  chkMp3->isChecked(),        chkSkipPassword->isChecked(),
                       chkClearResults->isChecked()};

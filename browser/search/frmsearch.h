@@ -16,6 +16,7 @@
 #include "catalog/startup.h"
 #include "common/services.h"
 #include "common/widgets/cprogressbar.h"
+#include "scan/views/report_table_view.h"
 #include "scan/volumes/drive_info.h"
 
 #include <QElapsedTimer>
@@ -176,7 +177,7 @@ public:
     QTabBar *Tab1;
     QStackedWidget *pages;
     QTreeView *ListView1;
-    QTreeView *ListView2;
+    ReportTableView *ListView2;
     cSBPanel *panOptions;
     std::array<QGroupBox *, 5> Frame1{};
     std::array<QRadioButton *, 2> optSearch{};

@@ -1,5 +1,7 @@
 #include "scan/views/file_list_view.h"
 
+#include "scan/views/report_table_view.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -96,6 +98,13 @@ QSize ReportItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QMo
         size.setHeight(std::max(size.height(), name.height()));
     }
     return size;
+}
+
+void ReportItemDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (qobject_cast<const ReportTableView *>(option->widget))
+        option->state &= ~QStyle::State_HasFocus;
 }
 
 namespace {

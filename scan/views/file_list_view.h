@@ -43,6 +43,11 @@ class ReportItemDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+protected:
+    // In a report table the focus goes around the whole current row (the
+    // view draws it), never around the current cell alone.
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
 };
 
 class FileListView : public QStackedWidget {

@@ -11,6 +11,8 @@
 #include "catalog/search_list.h"
 #include "catalog/settings.h"
 #include "common/cregini.h"
+#include "browser/dialogs/grid_delegate.h"
+#include "controls/list_view_helpers.h"
 #include "controls/sb_panel.h"
 #include "scan/views/search_result_model.h"
 #include "tests/uncut_texts.h"
@@ -135,6 +137,80 @@ TEST(SearchWindow, CtrlFListsTheOpenCatalogAndEnterShowsRowsCountAndFirstRowSele
     EXPECT_EQ(s.SearchHistory(), (QStringList{QStringLiteral("txt"), QStringLiteral("song")}));
     EXPECT_EQ(s.cbSearch->count(), 2);
     EXPECT_EQ(s.cbSearch->currentText(), QStringLiteral("txt"));
+}
+
+// The results are a report list: the keys move the current row (the
+// selection with it), Left and Right scroll the columns, and the rows are as
+// high as those of a tree-view report list over the same rows, two pixels
+// higher with grid lines.
+TEST(SearchWindow, ResultKeysMoveTheSelectedRowAndRowsKeepTheirHeight)
+{
+    CatalogRecord record = TestCatalog();
+    record.folders[0].files.clear();
+    for (int i = 0; i < 60; ++i)
+        record.folders[0].files.push_back(File(QStringLiteral("row%1.txt").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("1")));
+    UpdateHeaderCounts(record);
+    SearchRig rig;
+    rig.CommandLine(QStringLiteral("/o ") + rig.WriteCatalog(QStringLiteral("rows.tmc"), record));
+    rig.commands->mnuSearchCatalog_Click();
+    frmSearch &s = rig.Search();
+    s.resize(900, 500);
+    rig.Find(QStringLiteral("row"));
+    const int rows = s.resultModel->rowCount();
+    ASSERT_EQ(rows, 60);
+    EXPECT_EQ(s.SelectedResultRow(), 0);
+    ReportTableView *list = s.ListView2;
+    const int pageRows = list->viewport()->height() / list->rowHeight(0);
+    ASSERT_GT(pageRows, 2);
+    ASSERT_LT(pageRows, rows);
+
+    const struct {
+        Qt::Key key;
+        int row; // -1: a page further down than before
+    } moves[] = {
+        {Qt::Key_Down, 1}, {Qt::Key_Down, 2}, {Qt::Key_Up, 1}, {Qt::Key_End, rows - 1}, {Qt::Key_Up, rows - 2},
+        {Qt::Key_Home, 0}, {Qt::Key_PageDown, -1}, {Qt::Key_PageUp, 0}, {Qt::Key_Right, 0}, {Qt::Key_Left, 0},
+    };
+    int before = 0;
+    for (const auto &m : moves) {
+        SCOPED_TRACE(QKeySequence(m.key).toString().toStdString());
+        QTest::keyClick(list, m.key);
+        const int row = list->currentIndex().row();
+        if (m.row >= 0)
+            EXPECT_EQ(row, m.row);
+        else
+            EXPECT_GE(row, before + pageRows - 2);
+        const QModelIndexList selected = list->selectionModel()->selectedRows();
+        ASSERT_EQ(selected.size(), 1);
+        EXPECT_EQ(selected.front().row(), row);
+        EXPECT_EQ(s.SelectedResultRow(), row);
+        const QRect shown = list->visualRect(list->currentIndex());
+        EXPECT_TRUE(shown.top() >= 0 && shown.bottom() < list->viewport()->height()) << shown.top();
+        before = row;
+    }
+    // The columns scroll sideways; the row stays.
+    list->horizontalScrollBar()->setValue(0);
+    QTest::keyClick(list, Qt::Key_Right);
+    EXPECT_GT(list->horizontalScrollBar()->value(), 0);
+    QTest::keyClick(list, Qt::Key_Left);
+    EXPECT_EQ(list->horizontalScrollBar()->value(), 0);
+
+    // As the search left them, then with the grid lines switched and back.
+    const bool setting = ListViewHasGridLines(list);
+    for (bool grid : {setting, !setting, setting}) {
+        SCOPED_TRACE(grid ? "grid lines" : "no grid lines");
+        if (grid != ListViewHasGridLines(list))
+            ListViewSetGridLines(list, grid);
+        QTreeView tree;
+        tree.setRootIsDecorated(false);
+        tree.setUniformRowHeights(true);
+        tree.setItemDelegate(new GridLineDelegate(&tree));
+        ListViewSetGridLines(&tree, grid);
+        tree.setModel(s.resultModel);
+        EXPECT_EQ(list->rowHeight(0), tree.visualRect(s.resultModel->index(0, 0)).height());
+        EXPECT_EQ(list->rowHeight(rows - 1), list->rowHeight(0));
+        EXPECT_FALSE(list->showGrid());
+    }
 }
 
 TEST(SearchWindow, ListedCatalogsAndResultsShowTheirPictures)
@@ -623,9 +699,9 @@ TEST(SearchWindow, TheStatusSaysSortingOrSavingBeforeTheWorkHoldsTheWindow)
         QString after;
     };
     const Case cases[] = {
-        {"sort by size", [&] { emit s.ListView2->header()->sectionClicked(sizeColumn); },
+        {"sort by size", [&] { emit s.ListView2->horizontalHeader()->sectionClicked(sizeColumn); },
          QStringLiteral("Sorting...  Please wait"), QStringLiteral("2001 objects found")},
-        {"sort by name", [&] { emit s.ListView2->header()->sectionClicked(0); }, QStringLiteral("Sorting..."),
+        {"sort by name", [&] { emit s.ListView2->horizontalHeader()->sectionClicked(0); }, QStringLiteral("Sorting..."),
          QStringLiteral("2001 objects found")},
         {"save", [&] {
              rig.dialogs.answers = {csv};
@@ -1196,19 +1272,19 @@ TEST(SearchWindow, NothingIsCutAndEveryControlHasItsName)
     rig.commands->mnuSearchCatalog_Click();
     rig.Find(QStringLiteral("txt"));
     ASSERT_GT(s.resultModel->rowCount(), 0);
-    for (QTreeView *view : {s.ListView1, s.ListView2})
-        for (int c = 0; c < view->header()->count(); ++c)
-            EXPECT_GE(view->header()->sectionSize(c), view->header()->sectionSizeHint(c))
-                << view->objectName().toStdString() << " " << c;
+    for (QHeaderView *header : {s.ListView1->header(), s.ListView2->horizontalHeader()})
+        for (int c = 0; c < header->count(); ++c)
+            EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c))
+                << header->parent()->objectName().toStdString() << " " << c;
     const int date = 2;
     ASSERT_EQ(s.resultModel->Columns()[date].key, QStringLiteral("date"));
     const QFontMetrics metrics(s.ListView2->font());
     for (int row = 0; row < s.resultModel->rowCount(); ++row)
-        EXPECT_LT(metrics.horizontalAdvance(s.resultModel->CellText(row, date)), s.ListView2->header()->sectionSize(date));
+        EXPECT_LT(metrics.horizontalAdvance(s.resultModel->CellText(row, date)), s.ListView2->horizontalHeader()->sectionSize(date));
     // So do the sizes of files of several gigabytes.
     const int size = 1;
     ASSERT_EQ(s.resultModel->Columns()[size].key, QStringLiteral("size"));
-    EXPECT_LT(metrics.horizontalAdvance(FormatSizeKB(u"4700000000", QLocale())), s.ListView2->header()->sectionSize(size));
+    EXPECT_LT(metrics.horizontalAdvance(FormatSizeKB(u"4700000000", QLocale())), s.ListView2->horizontalHeader()->sectionSize(size));
 }
 
 } // namespace
