@@ -4,8 +4,8 @@
 // million entries has a heap ready for the next million, which a user's
 // never has); a query matching 190,000 of them is then searched by the
 // engine alone (CatalogSearch::SearchFiles) and through the window (text
-// typed, Enter, the rows shown and the first one selected), in turn, and
-// the medians and best runs are compared.  Then, while the window searches,
+// typed, Enter, the first row selected and the window painted with the rows
+// found), in turn, and the medians and best runs are compared.  Then, while the window searches,
 // another thread presses Esc at moments spread over a slower (similarity)
 // search; the time until the window asks its stop question is the window's
 // answer time.
@@ -187,6 +187,8 @@ int main(int argc, char **argv)
             search.cbSearch->setEditText(query);
             QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
             QApplication::sendEvent(search.cbSearch->lineEdit(), &enter);
+            // The rows are shown once the window has painted them.
+            QCoreApplication::processEvents();
             windowTimes.push_back(Since(start));
             windowRows = search.resultModel->rowCount();
             if (search.SelectedResultRow() != 0)

@@ -1249,8 +1249,11 @@ void frmSearch::RunSearch()
         };
         std::vector<SearchResultRow> found;
         if (!paths.isEmpty()) {
+            // The window shows that it searches when it first breathes: a
+            // search over by then shows its rows without the busy window
+            // drawn in between.
             scanning(0);
-            SetStatusText(m_pendingStatus);
+            m_panel1->setText(m_pendingStatus);
             m_sinceLastPump.restart();
             Progress progress(*this);
             CatalogSearch search(request);
@@ -1261,7 +1264,10 @@ void frmSearch::RunSearch()
         m_pendingProgress = -1;
         resultModel->Append(found);
         ShowSearchProgress(false);
-        SetStatusText(QString::number(resultModel->rowCount()) + QStringLiteral(" objects found"));
+        // Shown with the rows when the window paints next, once and no
+        // longer busy: painted now, the whole window would be drawn still
+        // busy and then again.
+        m_panel1->setText(QString::number(resultModel->rowCount()) + QStringLiteral(" objects found"));
         SearchIdle() = true;
         MenuItem(QStringLiteral("mnuViewColumns"))->setEnabled(true);
         MenuItem(QStringLiteral("mnuPopColumns"))->setEnabled(true);
