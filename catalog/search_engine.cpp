@@ -234,6 +234,52 @@ inline bool ValidDateAt(const unsigned char *p)
     return IsAsciiBytes({reinterpret_cast<const char *>(p), n});
 }
 
+// Passes over a run of the common entries, each a name and a size and
+// nothing else, none of which holds a literal of the query before limit
+// (where one occurs next), and at most most of them: at moves past them and
+// their number is returned.  Such an entry is checked here as the walk
+// checks any entry (its lengths within the body, the sixteen zero bytes
+// that say that no other text and no archive entry follow, a valid date),
+// and its name must be ASCII (kAscii 1), or its name, size length and size
+// as one run (kAscii 2): other text could still match, or not be UTF-8.
+// The first entry that fails any of these ends the run; the walk then takes
+// it the long way.
+template <int kAscii>
+uint32_t SkipPlainEntries(const unsigned char *&at, const unsigned char *end, const unsigned char *limit,
+                          uint32_t most)
+{
+    const unsigned char *p = at;
+    uint32_t k = 0;
+    for (; k < most; ++k) {
+        const std::size_t room = static_cast<std::size_t>(end - p);
+        if (room < 44)
+            break;
+        const std::size_t nameBytes = p[0] | std::size_t(p[1]) << 8;
+        if (room < nameBytes + 44)
+            break;
+        const unsigned char *sizeAt = p + 2 + nameBytes;
+        const std::size_t sizeBytes = sizeAt[0] | std::size_t(sizeAt[1]) << 8;
+        const std::size_t whole = nameBytes + sizeBytes + 44;
+        if (room < whole)
+            break;
+        const unsigned char *next = p + whole;
+        uint64_t rest[2];
+        std::memcpy(rest, next - 32, 16);
+        if (next - 16 > limit || (rest[0] | rest[1]) != 0 || !ValidDateAt(next - 40))
+            break;
+        if constexpr (kAscii == 1) {
+            if (!AsciiName(p + 2, nameBytes))
+                break;
+        } else if constexpr (kAscii == 2) {
+            if (!AsciiName(p + 2, nameBytes + 2 + sizeBytes))
+                break;
+        }
+        p = next;
+    }
+    at = p;
+    return k;
+}
+
 // Searches a serialised record (the expanded body of a catalog file) as it
 // lies in memory.  Most entries are passed over without decoding anything:
 // when every group of the query has a plain ASCII term, the next place each
@@ -369,25 +415,26 @@ WalkEnd SearchSerialisedRecord(const QByteArray &body, const CatalogHeader &head
                 return WalkEnd::Stopped;
             const unsigned char *recordAt = in.p;
             if (prefiltered && in.ok) {
-                // The common entry, a name and a size and nothing else, is
-                // passed over here with two length reads when it holds no
-                // literal, its name and size are ASCII and its date is one.
+                // The common entries, a name and a size and nothing else,
+                // are passed over in runs while they hold no literal, their
+                // names (and sizes) are ASCII and their dates are dates,
+                // up to the next entry before which a stop is asked for.
                 // (Under the UTF-8 rule name, size length and size are
                 // tested as one run: a size text of 128 bytes or more takes
                 // the long way.)
-                const std::size_t room = static_cast<std::size_t>(bodyEnd - recordAt);
-                const std::size_t nameBytes = room >= 2 ? (recordAt[0] | std::size_t(recordAt[1]) << 8) : room;
-                if (room >= nameBytes + 4) {
-                    const unsigned char *sizeAt = recordAt + 2 + nameBytes;
-                    const std::size_t sizeBytes = sizeAt[0] | std::size_t(sizeAt[1]) << 8;
-                    const std::size_t whole = 4 + nameBytes + sizeBytes + 8 + 16 + 16;
-                    if (room >= whole && std::memcmp(recordAt + whole - 32, kZeroes, 16) == 0
-                        && !mayHold(recordAt, recordAt + whole - 16) && ValidDateAt(recordAt + whole - 40)
-                        && (windows1252 ? !inFileName || AsciiName(recordAt + 2, nameBytes)
-                                        : AsciiName(recordAt + 2, nameBytes + 2 + sizeBytes))) {
-                        in.p = recordAt + whole;
-                        continue;
-                    }
+                const unsigned char *limit = bodyEnd;
+                for (std::size_t g = 0; g < literals.size(); ++g) {
+                    if (nextAt[g] < recordAt)
+                        nextAt[g] = FindFoldedAscii(recordAt, bodyEnd, literals[g]);
+                    limit = std::min(limit, nextAt[g]);
+                }
+                const uint32_t most = std::min(fileCount - i, (i & 1023) == 1023 ? 1024 : (i | 1023) - i);
+                const uint32_t passed = !windows1252 ? SkipPlainEntries<2>(in.p, bodyEnd, limit, most)
+                    : inFileName                     ? SkipPlainEntries<1>(in.p, bodyEnd, limit, most)
+                                                     : SkipPlainEntries<0>(in.p, bodyEnd, limit, most);
+                if (passed > 0) {
+                    i += passed - 1;
+                    continue;
                 }
             }
             const std::string_view name = in.Text();
@@ -594,8 +641,28 @@ private:
     const std::atomic<bool> &m_stop;
 };
 
-// At most this many catalogs are searched at once: each thread keeps a
-// body buffer as large as the largest catalog it has read.
+// Progress of a catalog the calling thread searches itself while it waits
+// for the one due: the caller's stop, which it passes on to the threads.
+class CallerStop final : public SearchProgress {
+public:
+    CallerStop(std::atomic<bool> &stop, SearchProgress *progress) : m_stop(stop), m_progress(progress) {}
+    void SetFolderRange(int) override {}
+    void SetFolder(int) override {}
+    bool ShouldStop() override
+    {
+        if (!m_stop.load() && m_progress && m_progress->ShouldStop())
+            m_stop = true;
+        return m_stop.load();
+    }
+
+private:
+    std::atomic<bool> &m_stop;
+    SearchProgress *m_progress;
+};
+
+// At most this many threads besides the calling one search catalogs, which
+// joins them once every catalog is checked: each keeps a body buffer as
+// large as the largest catalog it has read.
 constexpr unsigned kMostSearchThreads = 4;
 
 } // namespace
@@ -648,33 +715,36 @@ int CatalogSearch::SearchFiles(const QStringList &catalogPaths, Prompts &prompts
     // The threads search each catalog once this thread has checked it; the
     // checks (and any password prompt) go on here, in order, meanwhile.
     ParallelRun run(static_cast<std::size_t>(count));
+    // Searches catalog k into its slot once it is checked and has passed.
+    // False when the search was stopped before it began.
+    auto searchOne = [&](std::size_t k, CatalogBodyBuffers &buffers, SearchProgress &stop) {
+        ParallelRun::Slot &slot = run.entries[k];
+        {
+            std::unique_lock<std::mutex> lock(run.mutex);
+            run.checked.wait(lock, [&] { return run.checkedCount > k || run.checksStopped; });
+            if (run.checksStopped || run.stop.load())
+                return false;
+            if (!run.passed[k])
+                return true;
+            slot.started = true;
+        }
+        const QString &path = catalogPaths[static_cast<qsizetype>(k)];
+        CatalogHeader header;
+        const bool ok = ReadCatalogBody(path, header, buffers)
+            && RunSearch(buffers.body, header, path, m_request, *m_matcher, slot.rows, &stop, &buffers);
+        {
+            std::lock_guard<std::mutex> lock(run.mutex);
+            slot.searched = ok;
+            slot.done = true;
+        }
+        run.finished.notify_all();
+        return true;
+    };
     auto work = [&](CatalogBodyBuffers &buffers) {
         StopFlag stop(run.stop);
-        while (true) {
-            const std::size_t k = run.next.fetch_add(1);
-            if (k >= run.entries.size())
+        for (std::size_t k = run.next.fetch_add(1); k < run.entries.size(); k = run.next.fetch_add(1))
+            if (!searchOne(k, buffers, stop))
                 return;
-            ParallelRun::Slot &slot = run.entries[k];
-            {
-                std::unique_lock<std::mutex> lock(run.mutex);
-                run.checked.wait(lock, [&] { return run.checkedCount > k || run.checksStopped; });
-                if (run.checksStopped || run.stop.load())
-                    return;
-                if (!run.passed[k])
-                    continue;
-                slot.started = true;
-            }
-            const QString &path = catalogPaths[static_cast<qsizetype>(k)];
-            CatalogHeader header;
-            const bool ok = ReadCatalogBody(path, header, buffers)
-                && RunSearch(buffers.body, header, path, m_request, *m_matcher, slot.rows, &stop, &buffers);
-            {
-                std::lock_guard<std::mutex> lock(run.mutex);
-                slot.searched = ok;
-                slot.done = true;
-            }
-            run.finished.notify_all();
-        }
     };
     std::vector<CatalogBodyBuffers> buffers(threads);
     std::vector<std::thread> pool;
@@ -710,9 +780,11 @@ int CatalogSearch::SearchFiles(const QStringList &catalogPaths, Prompts &prompts
     }
 
     // This thread takes the catalogs in order as they are ready, and passes
-    // a stop on.
+    // a stop on.  While the one due is not, it searches a catalog no thread
+    // has taken yet.
     if (progress)
         progress->SetFolderRange(static_cast<int>(count) - 1);
+    CallerStop callerStop(run.stop, progress);
     bool handedOverStop = false; // the catalogs after the one a stop came in are dropped
     std::size_t handedOver = 0;  // rows of the catalogs kept
     std::vector<qsizetype> kept;
@@ -728,6 +800,14 @@ int CatalogSearch::SearchFiles(const QStringList &catalogPaths, Prompts &prompts
                 lock.unlock();
                 if (!run.stop && stopped())
                     run.stop = true;
+                if (!run.stop) {
+                    const std::size_t k = run.next.fetch_add(1);
+                    if (k < run.entries.size()) {
+                        searchOne(k, *m_buffers, callerStop);
+                        lock.lock();
+                        continue;
+                    }
+                }
                 lock.lock();
                 run.finished.wait_for(lock, std::chrono::milliseconds(15),
                                       [&] { return slot.done || (run.stop && !slot.started); });
