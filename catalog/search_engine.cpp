@@ -26,6 +26,9 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -280,6 +283,98 @@ uint32_t SkipPlainEntries(const unsigned char *&at, const unsigned char *end, co
     return k;
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define TAMSO_SKIP_AVX2 1
+
+const bool kSkipWithAvx2 = __builtin_cpu_supports("avx2");
+
+// The same over thirty-two bytes at a time, for a query of one literal,
+// without looking for it ahead in the whole body: a common entry is passed
+// over unless its name holds the literal (kNamed: file names are searched;
+// else a common entry cannot match at all).  Its first, middle and last
+// bytes are compared at every place of names of up to 31 bytes more than
+// the literal, which most names are, in three vector loads; longer names
+// are searched in full.  Every load stays inside the entry, whose date and
+// 32 bytes of fixed fields follow the name and size.
+template <int kAscii, bool kNamed>
+__attribute__((target("avx2"))) uint32_t SkipPlainEntriesAvx2(const unsigned char *&at, const unsigned char *end,
+                                                              std::string_view literal, uint32_t most)
+{
+    const std::size_t m = literal.size();
+    const std::size_t mid = m / 2;
+    const auto first = static_cast<unsigned char>(literal[0]);
+    const auto middle = static_cast<unsigned char>(literal[mid]);
+    const auto final = static_cast<unsigned char>(literal[m - 1]);
+    const __m256i firstWanted = _mm256_set1_epi8(static_cast<char>(first));
+    const __m256i middleWanted = _mm256_set1_epi8(static_cast<char>(middle));
+    const __m256i finalWanted = _mm256_set1_epi8(static_cast<char>(final));
+    // Letters are compared with their case bit set.
+    const __m256i firstBit = _mm256_set1_epi8(first >= 'a' && first <= 'z' ? 0x20 : 0);
+    const __m256i middleBit = _mm256_set1_epi8(middle >= 'a' && middle <= 'z' ? 0x20 : 0);
+    const __m256i finalBit = _mm256_set1_epi8(final >= 'a' && final <= 'z' ? 0x20 : 0);
+    const unsigned char *p = at;
+    uint32_t k = 0;
+    for (; k < most; ++k) {
+        const std::size_t room = static_cast<std::size_t>(end - p);
+        if (room < 44)
+            break;
+        const std::size_t nameBytes = p[0] | std::size_t(p[1]) << 8;
+        if (room < nameBytes + 44)
+            break;
+        const unsigned char *sizeAt = p + 2 + nameBytes;
+        const std::size_t sizeBytes = sizeAt[0] | std::size_t(sizeAt[1]) << 8;
+        const std::size_t whole = nameBytes + sizeBytes + 44;
+        if (room < whole)
+            break;
+        const unsigned char *next = p + whole;
+        uint64_t rest[2];
+        std::memcpy(rest, next - 32, 16);
+        if ((rest[0] | rest[1]) != 0 || !ValidDateAt(next - 40))
+            break;
+        const unsigned char *name = p + 2;
+        const __m256i head = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(name));
+        if constexpr (kAscii != 0) {
+            const std::size_t run = kAscii == 2 ? nameBytes + 2 + sizeBytes : nameBytes;
+            if (run <= 32) {
+                const uint64_t within = (uint64_t(1) << run) - 1;
+                if ((static_cast<uint32_t>(_mm256_movemask_epi8(head)) & within) != 0)
+                    break;
+            } else if (!IsAsciiBytes({reinterpret_cast<const char *>(name), run})) {
+                break;
+            }
+        }
+        if constexpr (kNamed) {
+            if (nameBytes >= m) {
+                const std::size_t places = nameBytes - m + 1;
+                if (places > 32) {
+                    if (FindFoldedAscii(name, name + nameBytes, literal) != name + nameBytes)
+                        break;
+                } else {
+                    const __m256i a = _mm256_cmpeq_epi8(_mm256_or_si256(head, firstBit), firstWanted);
+                    const __m256i b = _mm256_cmpeq_epi8(
+                        _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(name + m - 1)), finalBit),
+                        finalWanted);
+                    const __m256i c = _mm256_cmpeq_epi8(
+                        _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(name + mid)), middleBit),
+                        middleWanted);
+                    auto mask = static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(_mm256_and_si256(a, b), c)))
+                        & static_cast<uint32_t>((uint64_t(1) << places) - 1);
+                    bool holds = false;
+                    for (; mask != 0 && !holds; mask &= mask - 1)
+                        holds = FindFoldedAscii(name + std::countr_zero(mask), name + std::countr_zero(mask) + m, literal)
+                            != name + std::countr_zero(mask) + m;
+                    if (holds)
+                        break;
+                }
+            }
+        }
+        p = next;
+    }
+    at = p;
+    return k;
+}
+#endif
+
 // Searches a serialised record (the expanded body of a catalog file) as it
 // lies in memory.  Most entries are passed over without decoding anything:
 // when every group of the query has a plain ASCII term, the next place each
@@ -348,6 +443,12 @@ WalkEnd SearchSerialisedRecord(const QByteArray &body, const CatalogHeader &head
         return any;
     };
     std::string_view moreTexts[7];
+#ifdef TAMSO_SKIP_AVX2
+    // Runs of common entries are passed over testing each name for the one
+    // literal, rather than looking for it ahead in the body.
+    bool namesTested = kSkipWithAvx2 && literals.size() == 1;
+    uint32_t shortRuns = 0;
+#endif
 
     for (uint32_t f = 0; f < folderCount; ++f) {
         if (p.ShouldStop())
@@ -422,16 +523,32 @@ WalkEnd SearchSerialisedRecord(const QByteArray &body, const CatalogHeader &head
                 // (Under the UTF-8 rule name, size length and size are
                 // tested as one run: a size text of 128 bytes or more takes
                 // the long way.)
-                const unsigned char *limit = bodyEnd;
-                for (std::size_t g = 0; g < literals.size(); ++g) {
-                    if (nextAt[g] < recordAt)
-                        nextAt[g] = FindFoldedAscii(recordAt, bodyEnd, literals[g]);
-                    limit = std::min(limit, nextAt[g]);
-                }
                 const uint32_t most = std::min(fileCount - i, (i & 1023) == 1023 ? 1024 : (i | 1023) - i);
-                const uint32_t passed = !windows1252 ? SkipPlainEntries<2>(in.p, bodyEnd, limit, most)
-                    : inFileName                     ? SkipPlainEntries<1>(in.p, bodyEnd, limit, most)
-                                                     : SkipPlainEntries<0>(in.p, bodyEnd, limit, most);
+                uint32_t passed = 0;
+#ifdef TAMSO_SKIP_AVX2
+                if (namesTested) {
+                    const std::string_view literal = literals[0];
+                    passed = !windows1252 ? (inFileName ? SkipPlainEntriesAvx2<2, true>(in.p, bodyEnd, literal, most)
+                                                        : SkipPlainEntriesAvx2<2, false>(in.p, bodyEnd, literal, most))
+                        : inFileName      ? SkipPlainEntriesAvx2<1, true>(in.p, bodyEnd, literal, most)
+                                          : SkipPlainEntriesAvx2<0, false>(in.p, bodyEnd, literal, most);
+                    // Many short runs: the literal is common, or so are
+                    // other entries; looking ahead for it costs less then.
+                    if (passed < 16 && passed < most && ++shortRuns == 64)
+                        namesTested = false;
+                } else
+#endif
+                {
+                    const unsigned char *limit = bodyEnd;
+                    for (std::size_t g = 0; g < literals.size(); ++g) {
+                        if (nextAt[g] < recordAt)
+                            nextAt[g] = FindFoldedAscii(recordAt, bodyEnd, literals[g]);
+                        limit = std::min(limit, nextAt[g]);
+                    }
+                    passed = !windows1252 ? SkipPlainEntries<2>(in.p, bodyEnd, limit, most)
+                        : inFileName      ? SkipPlainEntries<1>(in.p, bodyEnd, limit, most)
+                                          : SkipPlainEntries<0>(in.p, bodyEnd, limit, most);
+                }
                 if (passed > 0) {
                     i += passed - 1;
                     continue;
@@ -746,11 +863,11 @@ int CatalogSearch::SearchFiles(const QStringList &catalogPaths, Prompts &prompts
             if (!searchOne(k, buffers, stop))
                 return;
     };
+    // A thread is started for each catalog that passes its check, up to
+    // threads of them: the first starts searching at once.
     std::vector<CatalogBodyBuffers> buffers(threads);
     std::vector<std::thread> pool;
     pool.reserve(threads);
-    for (unsigned t = 0; t < threads; ++t)
-        pool.emplace_back(work, std::ref(buffers[t]));
     auto finish = [&] {
         for (std::thread &thread : pool)
             thread.join();
@@ -777,6 +894,8 @@ int CatalogSearch::SearchFiles(const QStringList &catalogPaths, Prompts &prompts
             run.checkedCount = static_cast<std::size_t>(i) + 1;
         }
         run.checked.notify_all();
+        if (ok && pool.size() < threads)
+            pool.emplace_back(work, std::ref(buffers[pool.size()]));
     }
 
     // This thread takes the catalogs in order as they are ready, and passes

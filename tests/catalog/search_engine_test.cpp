@@ -218,6 +218,98 @@ TEST(SearchEngine, PassingOverEntriesNeverHidesAMatch)
     }
 }
 
+TEST(SearchEngine, NamesHoldingTheQuerysTextAreNeverPassedOver)
+{
+    // Runs of entries with a name and a size only are passed over by
+    // testing each name for the query's plain run.  These names put it at
+    // the edges of that test: the first and the last entry, the last place
+    // of names that take one and two vector loads, names shorter than it,
+    // a run that goes on into the size's length (57 is "9"), ends and
+    // middle that agree around a mismatch, either case, text beyond ASCII;
+    // and a folder whose name holds it while its file's does not.  A query
+    // of two groups looks ahead in the body instead and finds the same; so
+    // does a catalog whose texts are Windows-1252.
+    const QString pad31(31, u'y');
+    CatalogRecord r;
+    FolderEntry root;
+    root.path = QStringLiteral("/d/");
+    root.files.push_back(File("a_999990_first.txt", "1"));
+    root.files.push_back(File("x_9999", qPrintable(QString(57, u'1'))));
+    root.files.push_back(File("_9a9b9_c.txt", "1"));
+    root.files.push_back(File("_9999", "1"));
+    root.files.push_back(File("\u00E9_999993_x.txt", "1"));
+    root.files.push_back(File(qPrintable(pad31 + QStringLiteral("holiday")), "1"));
+    root.files.push_back(File(qPrintable(pad31 + QStringLiteral("yholiday")), "1"));
+    root.files.push_back(File(qPrintable(pad31 + QStringLiteral("holida")), "1"));
+    root.files.push_back(File("HoLiDaY", "1"));
+    root.files.push_back(File("holida", "y"));
+    FileEntry noted = File("n.txt", "1");
+    noted.comment = QStringLiteral("holiday notes");
+    root.files.push_back(noted);
+    FolderEntry held;
+    held.path = QStringLiteral("/d/a_999994_b/");
+    held.files.push_back(File("plain.txt", "1"));
+    held.files.push_back(File("z_999995_last.txt", "1"));
+    // Many names holding the run, one after another.
+    FolderEntry many;
+    many.path = QStringLiteral("/d/many/");
+    QStringList manyHolidays;
+    for (int i = 0; i < 300; ++i) {
+        const QString name = QStringLiteral("%1_%2.jpg").arg(i % 2 ? "day" : "holiday").arg(i);
+        many.files.push_back(File(qPrintable(name), "1"));
+        if (i % 2 == 0)
+            manyHolidays << many.path + name;
+    }
+    many.files.push_back(File("holiday_last.jpg", "1"));
+    manyHolidays << QStringLiteral("/d/many/holiday_last.jpg");
+    r.folders = {root, held, many};
+    UpdateHeaderCounts(r);
+
+    const QStringList rare = {"/d/a_999990_first.txt", "/d/\u00E9_999993_x.txt", "/d/a_999994_b/",
+                              "/d/a_999994_b/z_999995_last.txt"};
+    const QStringList holiday = QStringList{"/d/" + pad31 + "holiday", "/d/" + pad31 + "yholiday", "/d/HoLiDaY",
+                                            "/d/n.txt"}
+        + manyHolidays;
+    const struct {
+        const char *text;
+        bool inFileName;
+        QStringList expected;
+    } cases[] = {
+        {"*_99999?_*", true, rare},
+        {"*_99999?_* or qqqq", true, rare},
+        {"holiday", true, holiday},
+        {"holiday or qqqq", true, holiday},
+        {"holiday", false, {"/d/n.txt"}},
+        {"_9999", true, {"/d/a_999990_first.txt", "/d/x_9999", "/d/_9999", "/d/\u00E9_999993_x.txt", "/d/a_999994_b/",
+                         "/d/a_999994_b/z_999995_last.txt"}},
+    };
+    // The same record with its one name beyond ASCII in Windows-1252 ("\xE9\xE8"
+    // in place of the two bytes of the UTF-8 "\u00E9"): every text is read so.
+    QByteArray body1252 = SerialiseCatalogRecord(r);
+    const qsizetype at = body1252.indexOf("\xC3\xA9_999993");
+    ASSERT_GT(at, 0);
+    body1252.replace(at, 2, QByteArray("\xE9\xE8"));
+    CatalogHeader header = r.header;
+    header.fileCount = static_cast<double>(CountFiles(r));
+    header.lastFolderIndex = static_cast<double>(r.FolderCount()) - 1;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        SearchRequest request;
+        request.searchText = QString::fromUtf8(c.text);
+        request.inFileName = c.inFileName;
+        EXPECT_EQ(Found(request, r), c.expected);
+
+        std::vector<SearchResultRow> rows;
+        ASSERT_TRUE(SearchCatalogBody(body1252, header, QStringLiteral("/cat/old.tmc"), request, rows, nullptr));
+        QStringList expected = c.expected;
+        expected.replaceInStrings(QStringLiteral("\u00E9_999993"), QStringLiteral("\u00E9\u00E8_999993"));
+        QStringList found;
+        for (const auto &row : rows)
+            found << row.entryPath();
+        EXPECT_EQ(found, expected) << "Windows-1252";
+    }
+}
+
 TEST(SearchEngine, StopsWhenAsked)
 {
     StopAfter stop(3);
