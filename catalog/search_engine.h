@@ -157,15 +157,16 @@ public:
     // as if the catalogs were searched one by one.  Every catalog is checked
     // on the calling thread, in order, password prompts included; a catalog
     // is searched once its check has passed, while the later ones are still
-    // being checked.  A stop before every catalog was checked searches
-    // nothing.  searched(index, ok) and progress are used on the
-    // calling thread only: searched once per catalog, in order;
-    // SetFolderRange gets the last catalog index and SetFolder the catalog
-    // finished last; ShouldStop is asked while waiting.  The rows go into
-    // results together once the search ends.  A stop
-    // keeps the rows of the catalogs finished before it and of the one that
-    // was due (perhaps in part) and drops the rest.  Returns how many
-    // catalogs were searched.
+    // being checked, and once all are checked the calling thread searches
+    // too.  A stop before every catalog was checked searches nothing.
+    // searched(index, ok) and progress are used on the calling thread only:
+    // searched once per catalog, in order; SetFolderRange gets the last
+    // catalog index and SetFolder the catalog finished last; ShouldStop is
+    // asked while waiting and, as in SearchFile, while this thread searches.
+    // The rows go into results together once the search ends.  A stop keeps
+    // the rows of the catalogs finished before it and of the one that was due
+    // (perhaps in part) and drops the rest.  Returns how many catalogs were
+    // searched.
     int SearchFiles(const QStringList &catalogPaths, Prompts &prompts, const QByteArray &cipherKey,
                     std::vector<SearchResultRow> &results, SearchProgress *progress,
                     const std::function<void(qsizetype index, bool searched)> &searched = {});
