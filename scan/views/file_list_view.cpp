@@ -10,6 +10,7 @@
 #include <QListView>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QPainter>
 #include <QTextLayout>
 #include <QToolTip>
 #include <QTreeView>
@@ -98,6 +99,62 @@ QSize ReportItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QMo
         size.setHeight(std::max(size.height(), name.height()));
     }
     return size;
+}
+
+void ReportItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    QStyleOptionViewItem cell = option;
+    initStyleOption(&cell, index);
+    const QWidget *widget = cell.widget;
+    QStyle *style = widget ? widget->style() : QApplication::style();
+    // The common cell: one line of text that the style gives the whole room
+    // beside the picture and draws after everything else but the focus.
+    const bool plain = !cell.text.isEmpty() && cell.showDecorationSelected
+                       && !(cell.features & (QStyleOptionViewItem::WrapText | QStyleOptionViewItem::HasCheckIndicator))
+                       && !(cell.state & (QStyle::State_HasFocus | QStyle::State_Editing))
+                       && cell.textElideMode != Qt::ElideNone && !cell.text.contains(QChar::LineSeparator)
+                       && (cell.decorationPosition == QStyleOptionViewItem::Left
+                           || cell.decorationPosition == QStyleOptionViewItem::Right);
+    if (!plain) {
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+        return;
+    }
+    // The text's room, with the margins the style keeps inside it.
+    QStyleOptionViewItem bare = cell;
+    bare.text.clear();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect room = style->subElementRect(QStyle::SE_ItemViewItemText, &bare, widget).adjusted(margin, 0, -margin, 0);
+    QTextOption textOption;
+    textOption.setWrapMode(QTextOption::ManualWrap);
+    textOption.setTextDirection(cell.direction);
+    textOption.setAlignment(QStyle::visualAlignment(cell.direction, cell.displayAlignment));
+    QTextLayout layout(cell.text, cell.font);
+    layout.setTextOption(textOption);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid()) {
+        line.setLineWidth(room.width());
+        line.setPosition(QPointF(0, 0));
+    }
+    const bool oneLine = line.isValid() && !layout.createLine().isValid();
+    layout.endLayout();
+    if (!oneLine || line.naturalTextWidth() > room.width()) {
+        // Cut short with an ellipsis: the style's own way.
+        style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
+        return;
+    }
+    style->drawControl(QStyle::CE_ItemViewItem, &bare, painter, widget);
+    const QRect shown = QStyle::alignedRect(Qt::LayoutDirectionAuto, cell.displayAlignment,
+                                            layout.boundingRect().size().toSize(), room);
+    QPalette::ColorGroup group = (cell.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(cell.state & QStyle::State_Active))
+        group = QPalette::Inactive;
+    painter->save();
+    painter->setClipRect(cell.rect);
+    painter->setPen(cell.palette.color(group, (cell.state & QStyle::State_Selected) ? QPalette::HighlightedText
+                                                                                    : QPalette::Text));
+    layout.draw(painter, QPointF(room.x(), shown.top()));
+    painter->restore();
 }
 
 void ReportItemDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const

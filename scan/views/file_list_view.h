@@ -43,6 +43,10 @@ class ReportItemDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // Draws as the style does; a cell whose text fits on its one line has
+    // that text measured and drawn from one layout, where the style would
+    // lay it out three times.
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 protected:
     // In a report table the focus goes around the whole current row (the

@@ -13,6 +13,9 @@
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QListView>
+#include <QPainter>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -184,6 +187,69 @@ TEST(FileDialogLooks, TheFolderDialogsTitleIsNotCut)
     const int needed = QFontMetrics(bold).horizontalAdvance(title);
     ASSERT_LT(needed, dialog->screen()->availableGeometry().width());
     EXPECT_GT(dialog->width(), needed) << "the title bar shows the whole title";
+}
+
+// A report list's cells look as the style draws them, whether their text
+// fits (drawn by the delegate from one layout) or is cut short (left to the
+// style): text, picture, alignment and selection, at widths from too narrow
+// for the text to wider than it needs.
+TEST(ReportCells, LookAsTheStyleDrawsThem)
+{
+    QStandardItemModel model(1, 1);
+    QTreeView view;
+    view.setModel(&model);
+    view.resize(400, 200);
+    ReportItemDelegate report(&view);
+    QStyledItemDelegate plain(&view);
+    QPixmap picture(16, 16);
+    picture.fill(Qt::darkGreen);
+    const struct {
+        const char *what;
+        QString text;
+        Qt::Alignment alignment;
+        bool withPicture;
+        bool selected;
+    } cases[] = {
+        {"name with its picture", QStringLiteral("photo_12_3.jpg"), Qt::AlignLeft | Qt::AlignVCenter, true, false},
+        {"selected name", QStringLiteral("photo_12_3.jpg"), Qt::AlignLeft | Qt::AlignVCenter, true, true},
+        {"size on the right", QStringLiteral("1,326 KB"), Qt::AlignRight | Qt::AlignVCenter, false, false},
+        {"selected size", QStringLiteral("1,326 KB"), Qt::AlignRight | Qt::AlignVCenter, false, true},
+        {"path", QStringLiteral("/media/cdrom/album100/"), Qt::AlignLeft | Qt::AlignVCenter, false, false},
+    };
+    for (const auto &c : cases) {
+        auto *item = new QStandardItem(c.text);
+        item->setData(QVariant::fromValue(static_cast<int>(c.alignment)), Qt::TextAlignmentRole);
+        if (c.withPicture)
+            item->setIcon(QIcon(picture));
+        model.setItem(0, 0, item);
+        const QModelIndex index = model.index(0, 0);
+        for (int width = 10; width <= 220; width += 3) {
+            SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(width) + " pixels");
+            QStyleOptionViewItem option;
+            option.initFrom(view.viewport());
+            option.widget = &view;
+            option.font = view.font();
+            option.fontMetrics = QFontMetrics(option.font);
+            option.showDecorationSelected = view.style()->styleHint(QStyle::SH_ItemView_ShowDecorationSelected, nullptr, &view);
+            option.decorationSize = QSize(16, 16);
+            option.textElideMode = Qt::ElideRight;
+            option.rect = QRect(0, 0, width, 20);
+            if (c.selected)
+                option.state |= QStyle::State_Selected;
+            QImage drawn(width, 20, QImage::Format_ARGB32_Premultiplied), expected = drawn;
+            for (QImage *image : {&drawn, &expected})
+                image->fill(Qt::white);
+            {
+                QPainter painter(&drawn);
+                report.paint(&painter, option, index);
+            }
+            {
+                QPainter painter(&expected);
+                plain.paint(&painter, option, index);
+            }
+            EXPECT_TRUE(drawn == expected);
+        }
+    }
 }
 
 } // namespace
