@@ -863,11 +863,13 @@ int CatalogSearch::SearchFiles(const QStringList &catalogPaths, Prompts &prompts
             if (!searchOne(k, buffers, stop))
                 return;
     };
-    // A thread is started for each catalog that passes its check, up to
-    // threads of them: the first starts searching at once.
+    // One thread is started before the first check, as a thread takes a
+    // while to begin, and one more for each catalog that passes its check,
+    // up to threads of them.
     std::vector<CatalogBodyBuffers> buffers(threads);
     std::vector<std::thread> pool;
     pool.reserve(threads);
+    pool.emplace_back(work, std::ref(buffers[0]));
     auto finish = [&] {
         for (std::thread &thread : pool)
             thread.join();

@@ -370,6 +370,8 @@ QueryMatcher::QueryMatcher(const SearchQuery &query, MatchMethod method, int thr
                 }
                 term.pattern = WildcardPattern::Compile(QStringLiteral("*") + term.text + QStringLiteral("*"));
                 term.valid = term.pattern.has_value();
+                if (term.pattern)
+                    term.asciiRun = term.pattern->LongestAsciiLiteral();
             }
             group.push_back(std::move(term));
         }
@@ -543,7 +545,7 @@ bool QueryMatcher::GroupLiterals(std::vector<std::string> &literals) const
         std::string longest;
         for (std::size_t t = 0; t < m_asciiGroups[g].size(); ++t) {
             const std::string &term = m_asciiGroups[g][t];
-            std::string literal = term.empty() ? m_groups[g][t].pattern->LongestAsciiLiteral() : term;
+            std::string literal = term.empty() ? m_groups[g][t].asciiRun : term;
             if (literal.size() > longest.size())
                 longest = std::move(literal);
         }
@@ -563,8 +565,12 @@ bool QueryMatcher::MatchesRecordText(std::string_view bytes, bool windows1252) c
             const auto &group = m_asciiGroups[g];
             bool all = true;
             for (std::size_t t = 0; t < group.size(); ++t) {
-                const bool hit = group[t].empty() ? m_groups[g][t].pattern->MatchesAscii(bytes)
-                                                  : AsciiContains(bytes, group[t]);
+                // A text the pattern matches holds its plain run, which is
+                // quicker to look for than to match the pattern.
+                const Term &term = m_groups[g][t];
+                const bool hit = group[t].empty()
+                    ? (term.asciiRun.empty() || AsciiContains(bytes, term.asciiRun)) && term.pattern->MatchesAscii(bytes)
+                    : AsciiContains(bytes, group[t]);
                 if (!hit) {
                     all = false;
                     break;

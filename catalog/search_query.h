@@ -103,6 +103,7 @@ private:
     struct Term {
         QString text;                           // NFC
         std::optional<WildcardPattern> pattern; // wildcard terms that hold wildcard characters
+        std::string asciiRun; // the pattern's longest run of plain ASCII characters, lower case
         bool valid = true;
     };
     bool TermMatches(const Term &term, QStringView text) const;
