@@ -21,6 +21,13 @@
 namespace tamso::testing {
 namespace {
 
+// The log wraps a long path at 80 columns and carries it on under the field's
+// value; a long temporary folder makes the paths here long enough for that.
+QString WithPathsJoined(QString log)
+{
+    return log.replace(QStringLiteral("\r\n") + QString(34, QLatin1Char(' ')), QString());
+}
+
 class OperationsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -275,7 +282,7 @@ TEST_F(OperationsTest, VerifyListsExactlyTheMissingFiles)
     rig.prompts.answers = {Answer::Yes};
     ASSERT_TRUE(ops.VerifyCatalog(here));
 
-    const QString log = rig.ReadLog();
+    const QString log = WithPathsJoined(rig.ReadLog());
     EXPECT_TRUE(log.contains("    [ No longer exist on TESTVOL (" + root + "/) ]\r\n"));
     QStringList missing;
     for (const QString &line : log.split("\r\n"))
@@ -366,7 +373,7 @@ TEST_F(OperationsTest, VerifyDoesNotCallAFileGoneWhenItCouldNotBeLookedAt)
         ASSERT_TRUE(ops.VerifyCatalog(SourceDrive{root + "/", root + "/"}));
         EXPECT_EQ(rig.prompts.log.last(), "yesno warning: " + c.question + "\r\n\r\nDo you want to see the log file?");
 
-        const QString log = rig.ReadLog();
+        const QString log = WithPathsJoined(rig.ReadLog());
         const QString missing = log.section("    [ Not checked on ", 0, 0);
         const QString unchecked = log.section("    [ Not checked on ", 1);
         EXPECT_EQ(missing.contains("  < Readme >"), c.readmeGone);
