@@ -237,6 +237,34 @@ inline bool ValidDateAt(const unsigned char *p)
     return IsAsciiBytes({reinterpret_cast<const char *>(p), n});
 }
 
+// The entry at p, when it is a common one: a name and a size and nothing
+// else.  It is one when its lengths lie within end, the sixteen zero bytes
+// say that no other text and no archive entry follow, and its date is valid.
+struct PlainEntry {
+    const unsigned char *next; // just past it
+    std::size_t nameBytes;
+    std::size_t sizeBytes;
+};
+
+[[gnu::always_inline]] inline bool PlainEntryAt(const unsigned char *p, const unsigned char *end, PlainEntry &e)
+{
+    const std::size_t room = static_cast<std::size_t>(end - p);
+    if (room < 44)
+        return false;
+    e.nameBytes = p[0] | std::size_t(p[1]) << 8;
+    if (room < e.nameBytes + 44)
+        return false;
+    const unsigned char *sizeAt = p + 2 + e.nameBytes;
+    e.sizeBytes = sizeAt[0] | std::size_t(sizeAt[1]) << 8;
+    const std::size_t whole = e.nameBytes + e.sizeBytes + 44;
+    if (room < whole)
+        return false;
+    e.next = p + whole;
+    uint64_t rest[2];
+    std::memcpy(rest, e.next - 32, 16);
+    return (rest[0] | rest[1]) == 0 && ValidDateAt(e.next - 40);
+}
+
 // Passes over a run of the common entries, each a name and a size and
 // nothing else, none of which holds a literal of the query before limit
 // (where one occurs next), and at most most of them: at moves past them and
@@ -254,22 +282,11 @@ uint32_t SkipPlainEntries(const unsigned char *&at, const unsigned char *end, co
     const unsigned char *p = at;
     uint32_t k = 0;
     for (; k < most; ++k) {
-        const std::size_t room = static_cast<std::size_t>(end - p);
-        if (room < 44)
+        PlainEntry e;
+        if (!PlainEntryAt(p, end, e) || e.next - 16 > limit)
             break;
-        const std::size_t nameBytes = p[0] | std::size_t(p[1]) << 8;
-        if (room < nameBytes + 44)
-            break;
-        const unsigned char *sizeAt = p + 2 + nameBytes;
-        const std::size_t sizeBytes = sizeAt[0] | std::size_t(sizeAt[1]) << 8;
-        const std::size_t whole = nameBytes + sizeBytes + 44;
-        if (room < whole)
-            break;
-        const unsigned char *next = p + whole;
-        uint64_t rest[2];
-        std::memcpy(rest, next - 32, 16);
-        if (next - 16 > limit || (rest[0] | rest[1]) != 0 || !ValidDateAt(next - 40))
-            break;
+        const std::size_t nameBytes = e.nameBytes, sizeBytes = e.sizeBytes;
+        const unsigned char *next = e.next;
         if constexpr (kAscii == 1) {
             if (!AsciiName(p + 2, nameBytes))
                 break;
@@ -315,22 +332,11 @@ __attribute__((target("avx2"))) uint32_t SkipPlainEntriesAvx2(const unsigned cha
     const unsigned char *p = at;
     uint32_t k = 0;
     for (; k < most; ++k) {
-        const std::size_t room = static_cast<std::size_t>(end - p);
-        if (room < 44)
+        PlainEntry e;
+        if (!PlainEntryAt(p, end, e))
             break;
-        const std::size_t nameBytes = p[0] | std::size_t(p[1]) << 8;
-        if (room < nameBytes + 44)
-            break;
-        const unsigned char *sizeAt = p + 2 + nameBytes;
-        const std::size_t sizeBytes = sizeAt[0] | std::size_t(sizeAt[1]) << 8;
-        const std::size_t whole = nameBytes + sizeBytes + 44;
-        if (room < whole)
-            break;
-        const unsigned char *next = p + whole;
-        uint64_t rest[2];
-        std::memcpy(rest, next - 32, 16);
-        if ((rest[0] | rest[1]) != 0 || !ValidDateAt(next - 40))
-            break;
+        const std::size_t nameBytes = e.nameBytes, sizeBytes = e.sizeBytes;
+        const unsigned char *next = e.next;
         const unsigned char *name = p + 2;
         const __m256i head = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(name));
         if constexpr (kAscii != 0) {
