@@ -124,6 +124,53 @@ private:
     frmSearch &m_window;
 };
 
+// The prompts of a running search: a box lets events run, so the window
+// takes its busy look before anything is asked.
+class frmSearch::BusyPrompts : public Prompts {
+public:
+    explicit BusyPrompts(frmSearch &window) : m_window(window), m_prompts(window.ThePrompts()) {}
+    void ShowMessage(MessageKind kind, const QString &text, const QString &title = QString()) override
+    {
+        m_window.ShowBusyLook();
+        m_prompts.ShowMessage(kind, text, title);
+    }
+    Answer AskYesNo(MessageKind kind, const QString &text, const QString &title, Answer defaultButton) override
+    {
+        m_window.ShowBusyLook();
+        return m_prompts.AskYesNo(kind, text, title, defaultButton);
+    }
+    Answer AskYesNoCancel(MessageKind kind, const QString &text, const QString &title, Answer defaultButton) override
+    {
+        m_window.ShowBusyLook();
+        return m_prompts.AskYesNoCancel(kind, text, title, defaultButton);
+    }
+    bool AskOkCancel(MessageKind kind, const QString &text, const QString &title, Answer defaultButton) override
+    {
+        m_window.ShowBusyLook();
+        return m_prompts.AskOkCancel(kind, text, title, defaultButton);
+    }
+    QString AskCatalogPassword(const QString &description) override
+    {
+        m_window.ShowBusyLook();
+        return m_prompts.AskCatalogPassword(description);
+    }
+    std::optional<QString> InputText(const QString &prompt, const QString &caption, const QString &defaultText,
+                                     bool multiLine) override
+    {
+        m_window.ShowBusyLook();
+        return m_prompts.InputText(prompt, caption, defaultText, multiLine);
+    }
+    int ConfirmDialog(const QString &message) override
+    {
+        m_window.ShowBusyLook();
+        return m_prompts.ConfirmDialog(message);
+    }
+
+private:
+    frmSearch &m_window;
+    Prompts &m_prompts;
+};
+
 frmSearch::frmSearch(SearchServices services, QWidget *parent)
     : QMainWindow(parent), m_services(std::move(services))
 {
@@ -819,6 +866,7 @@ void frmSearch::PumpMessages()
 {
     if (m_sinceLastPump.elapsed() < m_pumpMs)
         return;
+    ShowBusyLook();
     if (!m_pendingStatus.isNull()) {
         SetStatusText(m_pendingStatus);
         m_pendingStatus = QString();
@@ -829,6 +877,15 @@ void frmSearch::PumpMessages()
     }
     QCoreApplication::processEvents();
     m_sinceLastPump.restart();
+}
+
+void frmSearch::ShowBusyLook()
+{
+    if (m_busyLook != BusyLook::Due)
+        return;
+    m_busyLook = BusyLook::On;
+    SetSearchBusyUI(true);
+    ShowSearchProgress(true);
 }
 
 void frmSearch::SetWaitCursor(bool wait)
@@ -1217,12 +1274,12 @@ void frmSearch::RunSearch()
     const QStringList listed = m_list.Paths();
     const int n = static_cast<int>(listed.size());
     if (!text.isEmpty() && n > 0) {
-        SetSearchBusyUI(true);
+        m_busyLook = BusyLook::Due;
+        BusyPrompts prompts(*this);
         if (chkClearResults->isChecked())
             resultModel->Clear();
         SearchIdle() = false;
         m_stopRequested = false;
-        ShowSearchProgress(true);
 
         // Catalogs that went away are said once each, before the search.
         QStringList paths;
@@ -1231,10 +1288,10 @@ void frmSearch::RunSearch()
             const QString &path = listed[i];
             if (!QFileInfo::exists(path)) {
                 const QFileInfo info(path);
-                ThePrompts().ShowMessage(MessageKind::Warning, QStringLiteral("The '") + info.fileName() +
-                                                                   QStringLiteral("' catalog is no longer exists in '") +
-                                                                   QDir::toNativeSeparators(info.absolutePath()) +
-                                                                   QStringLiteral("'."));
+                prompts.ShowMessage(MessageKind::Warning, QStringLiteral("The '") + info.fileName() +
+                                                              QStringLiteral("' catalog is no longer exists in '") +
+                                                              QDir::toNativeSeparators(info.absolutePath()) +
+                                                              QStringLiteral("'."));
                 continue;
             }
             paths << path;
@@ -1257,13 +1314,16 @@ void frmSearch::RunSearch()
             m_sinceLastPump.restart();
             Progress progress(*this);
             CatalogSearch search(request);
-            search.SearchFiles(paths, ThePrompts(), m_services.main->Settings().cipherKey, found, &progress,
+            search.SearchFiles(paths, prompts, m_services.main->Settings().cipherKey, found, &progress,
                                [&](qsizetype index, bool) { scanning(static_cast<int>(index) + 1); });
         }
         m_pendingStatus = QString();
         m_pendingProgress = -1;
         resultModel->Append(found);
-        ShowSearchProgress(false);
+        const bool busyShown = m_busyLook == BusyLook::On;
+        m_busyLook = BusyLook::Off;
+        if (busyShown)
+            ShowSearchProgress(false);
         // Shown with the rows when the window paints next, once and no
         // longer busy: painted now, the whole window would be drawn still
         // busy and then again.
@@ -1271,7 +1331,8 @@ void frmSearch::RunSearch()
         SearchIdle() = true;
         MenuItem(QStringLiteral("mnuViewColumns"))->setEnabled(true);
         MenuItem(QStringLiteral("mnuPopColumns"))->setEnabled(true);
-        SetSearchBusyUI(false);
+        if (busyShown)
+            SetSearchBusyUI(false);
     } else {
         MenuItem(QStringLiteral("mnuViewColumns"))->setEnabled(true);
         MenuItem(QStringLiteral("mnuPopColumns"))->setEnabled(true);

@@ -211,6 +211,14 @@ protected:
 
 private:
     class Progress;
+    class BusyPrompts;
+
+    // A search puts the busy look on (the controls disabled, the bar shown)
+    // only when the window first lets events run or asks something: a
+    // search over before then never draws the busy window, nor the whole
+    // window again without it.
+    enum class BusyLook { Off, Due, On };
+    void ShowBusyLook();
 
     void BuildMenus();
     void BuildBars();
@@ -239,6 +247,7 @@ private:
     int m_pumpMs = 20;
     QString m_pendingStatus;
     int m_pendingProgress = -1; // the catalog the bar shows next, -1 when shown
+    BusyLook m_busyLook = BusyLook::Off;
     QElapsedTimer m_sinceLastPump;
     int m_listSortColumn = -1;
     Qt::SortOrder m_listSortOrder = Qt::AscendingOrder;

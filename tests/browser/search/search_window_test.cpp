@@ -426,6 +426,78 @@ TEST(SearchWindow, EscAsksNoContinuesYesKeepsTheRowsAndBothWindowsStayOpenMeanwh
     EXPECT_TRUE(s.close());
 }
 
+// Notes when the search box is disabled (after how many messages) and the
+// captions the window takes.
+class BusyWatch : public QObject {
+public:
+    BusyWatch(frmSearch &window, const FakePrompts &prompts) : m_window(window), m_prompts(prompts)
+    {
+        window.installEventFilter(this);
+        window.cbSearch->installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window.cbSearch && event->type() == QEvent::EnabledChange && !m_window.cbSearch->isEnabled())
+            disabledAfter << m_prompts.messages.size();
+        if (watched == &m_window && event->type() == QEvent::WindowTitleChange)
+            captions << m_window.windowTitle();
+        return false;
+    }
+    QList<qsizetype> disabledAfter;
+    QStringList captions;
+
+private:
+    frmSearch &m_window;
+    const FakePrompts &m_prompts;
+};
+
+TEST(SearchWindow, BusyLookOnlyOnceTheSearchLetsEventsRunOrAsksSomething)
+{
+    struct Case {
+        const char *name;
+        int pumpMs;
+        bool missingCatalog;
+        bool busy;
+    } cases[] = {
+        {"over before the window breathes", 1000000, false, false},
+        {"breathes", 0, false, true},
+        {"asks about a missing catalog first", 1000000, true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SearchRig rig;
+        frmSearch &s = rig.SearchOpenedCatalog();
+        if (c.missingCatalog) {
+            const QString gone = rig.WriteCatalog(QStringLiteral("gone.tmc"));
+            ASSERT_TRUE(s.AddCatalogToSearchList(gone));
+            ASSERT_TRUE(QFile::remove(gone));
+        }
+        const QString idle = s.windowTitle();
+        BusyWatch watch(s, rig.prompts);
+        // The rig's Find would let the window breathe at every catalog.
+        s.SetPumpInterval(c.pumpMs);
+        s.cbSearch->setEditText(QStringLiteral("song"));
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(s.cbSearch->lineEdit(), &enter);
+        EXPECT_EQ(rig.ResultNames(), QStringList{QStringLiteral("song.mp3")});
+        EXPECT_EQ(rig.prompts.messages.size(), c.missingCatalog ? 1 : 0);
+        if (c.busy) {
+            // Busy before anything was asked, idle again after.
+            EXPECT_EQ(watch.disabledAfter, QList<qsizetype>{0});
+            EXPECT_EQ(watch.captions, (QStringList{QStringLiteral("Searching .."), idle}));
+        } else {
+            EXPECT_TRUE(watch.disabledAfter.isEmpty());
+            EXPECT_TRUE(watch.captions.isEmpty());
+        }
+        EXPECT_EQ(s.windowTitle(), idle);
+        EXPECT_TRUE(s.cbSearch->isEnabled());
+        EXPECT_TRUE(s.Tab1->isEnabled());
+        EXPECT_FALSE(s.findChild<QWidget *>(QStringLiteral("StatusPanel2"))->isVisible());
+        EXPECT_EQ(s.StatusText(), QStringLiteral("1 objects found"));
+        EXPECT_TRUE(SearchIdle());
+    }
+}
+
 TEST(SearchWindow, LocateOpensTheResultsCatalogAfterTheSaveQuestionAndSelectsFolderAndRow)
 {
     SearchRig rig;
