@@ -8,6 +8,7 @@
 #include <QStyleOptionFocusRect>
 
 #include <algorithm>
+#include <utility>
 
 namespace tamso {
 
@@ -121,14 +122,30 @@ void ReportTableView::changeEvent(QEvent *event)
 void ReportTableView::reset()
 {
     QTableView::reset();
-    UpdateRowHeight();
+    if (!std::exchange(m_measured, false))
+        UpdateRowHeight();
 }
 
-void ReportTableView::rowsInserted(const QModelIndex &parent, int start, int end)
+void ReportTableView::setModel(QAbstractItemModel *model)
 {
-    QTableView::rowsInserted(parent, start, end);
-    if (parent == rootIndex() && start == 0)
-        UpdateRowHeight();
+    disconnect(m_firstRows);
+    disconnect(m_newRows);
+    m_measured = false;
+    // New first rows are measured before the row header hears of them: it
+    // then makes its rows at the height measured, where a new height given
+    // afterwards would be set row by row, on every row of a long list.
+    if (model) {
+        m_firstRows = connect(model, &QAbstractItemModel::rowsInserted, this,
+                              [this](const QModelIndex &parent, int start, int) {
+                                  if (parent == rootIndex() && start == 0)
+                                      UpdateRowHeight();
+                              });
+        m_newRows = connect(model, &QAbstractItemModel::modelReset, this, [this] {
+            UpdateRowHeight();
+            m_measured = true;
+        });
+    }
+    QTableView::setModel(model);
 }
 
 void ReportTableView::dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight, const QList<int> &roles)

@@ -29,14 +29,20 @@ public:
     // when they change what the delegate's size hint depends on.
     void UpdateRowHeight();
 
+    void setModel(QAbstractItemModel *model) override;
+
 protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
     void reset() override;
-    void rowsInserted(const QModelIndex &parent, int start, int end) override;
     void dataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight,
                      const QList<int> &roles = QList<int>()) override;
+
+private:
+    QMetaObject::Connection m_firstRows;
+    QMetaObject::Connection m_newRows;
+    bool m_measured = false; // the model's reset measured the new rows already
 };
 
 } // namespace tamso

@@ -32,12 +32,19 @@ void SearchResultModel::Append(std::vector<SearchResultRow> &found)
 {
     if (found.empty())
         return;
+    if (m_rows.empty()) {
+        // The usual case, a search into an empty list: no row is moved, and
+        // the views lay out the new list once, where an insertion would have
+        // them work each new row into the rows they keep.
+        beginResetModel();
+        m_rows.swap(found);
+        endResetModel();
+        found.clear();
+        return;
+    }
     const int first = rowCount();
     beginInsertRows(QModelIndex(), first, first + static_cast<int>(found.size()) - 1);
-    if (m_rows.empty())
-        m_rows.swap(found); // the usual case, a search into an empty list: no row is moved
-    else
-        m_rows.insert(m_rows.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+    m_rows.insert(m_rows.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
     endInsertRows();
     found.clear();
 }

@@ -30,7 +30,8 @@ public:
     void SetViewMode(ListViewMode mode);
     void SetLocale(const QLocale &locale);
 
-    // Moves every row of found to the end of the list and empties found.
+    // Moves every row of found to the end of the list and empties found:
+    // a reset when the list was empty, else one insertion.
     void Append(std::vector<SearchResultRow> &found);
     void Clear();
     const std::vector<SearchResultRow> &Rows() const { return m_rows; }

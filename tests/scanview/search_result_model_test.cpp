@@ -73,15 +73,19 @@ TEST(SearchResultModel, RowsArriveACatalogAtATime)
     model.SetColumns({{"name", "Name"}, {"size", "Size"}, {"path", "Folder"}, {"volume", "Volume"}});
     FakeImages images;
     model.SetImageSource(&images);
-    int insertions = 0;
+    int insertions = 0, resets = 0;
     QObject::connect(&model, &QAbstractItemModel::rowsInserted, [&] { ++insertions; });
+    QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { ++resets; });
 
     std::vector<SearchResultRow> one = Found("ONE");
     std::vector<SearchResultRow> two = Found("TWO");
     model.Append(one);
     model.Append(two);
     EXPECT_TRUE(one.empty());
-    EXPECT_EQ(insertions, 2) << "one insertion per catalog";
+    // The first catalog's rows fill the empty list at once, the next come
+    // in one insertion.
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(insertions, 1);
     ASSERT_EQ(model.rowCount(), 8);
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Size"));
     EXPECT_EQ(Column(model, 0).mid(0, 4),
