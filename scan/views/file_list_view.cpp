@@ -124,25 +124,14 @@ void ReportItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     bare.text.clear();
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
     const QRect room = style->subElementRect(QStyle::SE_ItemViewItemText, &bare, widget).adjusted(margin, 0, -margin, 0);
-    QTextOption textOption;
-    textOption.setWrapMode(QTextOption::ManualWrap);
-    textOption.setTextDirection(cell.direction);
-    textOption.setAlignment(QStyle::visualAlignment(cell.direction, cell.displayAlignment));
-    QTextLayout layout(cell.text, cell.font);
-    layout.setTextOption(textOption);
-    layout.beginLayout();
-    QTextLine line = layout.createLine();
-    if (line.isValid()) {
-        line.setLineWidth(room.width());
-        line.setPosition(QPointF(0, 0));
-    }
-    const bool oneLine = line.isValid() && !layout.createLine().isValid();
-    layout.endLayout();
-    if (!oneLine || line.naturalTextWidth() > room.width()) {
+    const TextLine &text = LaidOut(cell.text, cell.font, room.width(),
+                                   QStyle::visualAlignment(cell.direction, cell.displayAlignment), cell.direction);
+    if (!text.fits) {
         // Cut short with an ellipsis: the style's own way.
         style->drawControl(QStyle::CE_ItemViewItem, &cell, painter, widget);
         return;
     }
+    const QTextLayout &layout = text.layout;
     style->drawControl(QStyle::CE_ItemViewItem, &bare, painter, widget);
     const QRect shown = QStyle::alignedRect(Qt::LayoutDirectionAuto, cell.displayAlignment,
                                             layout.boundingRect().size().toSize(), room);
@@ -155,6 +144,34 @@ void ReportItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
                                                                                     : QPalette::Text));
     layout.draw(painter, QPointF(room.x(), shown.top()));
     painter->restore();
+}
+
+const ReportItemDelegate::TextLine &ReportItemDelegate::LaidOut(const QString &text, const QFont &font, int width,
+                                                                Qt::Alignment alignment,
+                                                                Qt::LayoutDirection direction) const
+{
+    LineKey key{text, font, width, static_cast<int>(alignment), static_cast<int>(direction)};
+    if (const TextLine *known = m_lines.object(key))
+        return *known;
+    auto *laidOut = new TextLine(text, font);
+    QTextLayout &layout = laidOut->layout;
+    QTextOption textOption;
+    textOption.setWrapMode(QTextOption::ManualWrap);
+    textOption.setTextDirection(direction);
+    textOption.setAlignment(alignment);
+    layout.setTextOption(textOption);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    if (line.isValid()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, 0));
+    }
+    const bool oneLine = line.isValid() && !layout.createLine().isValid();
+    layout.endLayout();
+    laidOut->fits = oneLine && line.naturalTextWidth() <= width;
+    // Valid until the next text is laid out (the cache may then let it go).
+    m_lines.insert(std::move(key), laidOut);
+    return *laidOut;
 }
 
 void ReportItemDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const

@@ -12,8 +12,12 @@
 #include "scan/views/archive_entry_model.h"
 #include "scan/views/file_list_model.h"
 
+#include <QCache>
+#include <QFont>
+#include <QHash>
 #include <QStackedWidget>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 
 #include <QVector>
 
@@ -52,6 +56,30 @@ protected:
     // In a report table the focus goes around the whole current row (the
     // view draws it), never around the current cell alone.
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+
+private:
+    // A text laid out on its line: a column shows the same folder, catalog,
+    // volume or size on row after row, laid out once for all of them.
+    struct LineKey {
+        QString text;
+        QFont font;
+        int width;
+        int alignment;
+        int direction;
+        bool operator==(const LineKey &other) const = default;
+    };
+    friend size_t qHash(const LineKey &key, size_t seed) noexcept
+    {
+        return qHashMulti(seed, key.text, key.font, key.width, key.alignment, key.direction);
+    }
+    struct TextLine {
+        TextLine(const QString &text, const QFont &font) : layout(text, font) {}
+        QTextLayout layout;
+        bool fits = false; // one line no wider than the room
+    };
+    const TextLine &LaidOut(const QString &text, const QFont &font, int width, Qt::Alignment alignment,
+                            Qt::LayoutDirection direction) const;
+    mutable QCache<LineKey, TextLine> m_lines{256};
 };
 
 class FileListView : public QStackedWidget {

@@ -191,8 +191,9 @@ TEST(FileDialogLooks, TheFolderDialogsTitleIsNotCut)
 
 // A report list's cells look as the style draws them, whether their text
 // fits (drawn by the delegate from one layout) or is cut short (left to the
-// style): text, picture, alignment and selection, at widths from too narrow
-// for the text to wider than it needs.
+// style): text, picture, alignment, font and selection, at widths from
+// wider than the text needs to too narrow for it.  One delegate draws them
+// all, as a column draws the same text on row after row.
 TEST(ReportCells, LookAsTheStyleDrawsThem)
 {
     QStandardItemModel model(1, 1);
@@ -209,11 +210,15 @@ TEST(ReportCells, LookAsTheStyleDrawsThem)
         Qt::Alignment alignment;
         bool withPicture;
         bool selected;
+        bool bold = false;
     } cases[] = {
         {"name with its picture", QStringLiteral("photo_12_3.jpg"), Qt::AlignLeft | Qt::AlignVCenter, true, false},
         {"selected name", QStringLiteral("photo_12_3.jpg"), Qt::AlignLeft | Qt::AlignVCenter, true, true},
+        {"name without a picture", QStringLiteral("photo_12_3.jpg"), Qt::AlignLeft | Qt::AlignVCenter, false, false},
+        {"name in bold", QStringLiteral("photo_12_3.jpg"), Qt::AlignLeft | Qt::AlignVCenter, false, false, true},
         {"size on the right", QStringLiteral("1,326 KB"), Qt::AlignRight | Qt::AlignVCenter, false, false},
         {"selected size", QStringLiteral("1,326 KB"), Qt::AlignRight | Qt::AlignVCenter, false, true},
+        {"size on the left", QStringLiteral("1,326 KB"), Qt::AlignLeft | Qt::AlignVCenter, false, false},
         {"path", QStringLiteral("/media/cdrom/album100/"), Qt::AlignLeft | Qt::AlignVCenter, false, false},
     };
     for (const auto &c : cases) {
@@ -223,12 +228,13 @@ TEST(ReportCells, LookAsTheStyleDrawsThem)
             item->setIcon(QIcon(picture));
         model.setItem(0, 0, item);
         const QModelIndex index = model.index(0, 0);
-        for (int width = 10; width <= 220; width += 3) {
+        for (int width = 220; width >= 10; width -= 3) {
             SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(width) + " pixels");
             QStyleOptionViewItem option;
             option.initFrom(view.viewport());
             option.widget = &view;
             option.font = view.font();
+            option.font.setBold(c.bold);
             option.fontMetrics = QFontMetrics(option.font);
             option.showDecorationSelected = view.style()->styleHint(QStyle::SH_ItemView_ShowDecorationSelected, nullptr, &view);
             option.decorationSize = QSize(16, 16);
