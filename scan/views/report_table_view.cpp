@@ -128,13 +128,19 @@ void ReportTableView::reset()
 
 void ReportTableView::setModel(QAbstractItemModel *model)
 {
-    disconnect(m_firstRows);
-    disconnect(m_newRows);
+    for (const QMetaObject::Connection &connection : {m_beforeRows, m_beforeReset, m_firstRows, m_newRows})
+        disconnect(connection);
     m_measured = false;
     // New first rows are measured before the row header hears of them: it
     // then makes its rows at the height measured, where a new height given
-    // afterwards would be set row by row, on every row of a long list.
+    // afterwards would be set row by row, on every row of a long list.  A
+    // layout the header has put off (as every reset does) is done first,
+    // while the model still has its old rows: done when the height is set,
+    // it would make the new rows at the old height.
     if (model) {
+        const auto settle = [this] { verticalHeader()->count(); };
+        m_beforeRows = connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this, settle);
+        m_beforeReset = connect(model, &QAbstractItemModel::modelAboutToBeReset, this, settle);
         m_firstRows = connect(model, &QAbstractItemModel::rowsInserted, this,
                               [this](const QModelIndex &parent, int start, int) {
                                   if (parent == rootIndex() && start == 0)

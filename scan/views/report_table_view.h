@@ -40,6 +40,8 @@ protected:
                      const QList<int> &roles = QList<int>()) override;
 
 private:
+    QMetaObject::Connection m_beforeRows;
+    QMetaObject::Connection m_beforeReset;
     QMetaObject::Connection m_firstRows;
     QMetaObject::Connection m_newRows;
     bool m_measured = false; // the model's reset measured the new rows already
