@@ -132,7 +132,8 @@ void ReportItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
         return;
     }
     const QTextLayout &layout = text.layout;
-    style->drawControl(QStyle::CE_ItemViewItem, &bare, painter, widget);
+    if (!DrawsNothingBehindText(bare, *style))
+        style->drawControl(QStyle::CE_ItemViewItem, &bare, painter, widget);
     const QRect shown = QStyle::alignedRect(Qt::LayoutDirectionAuto, cell.displayAlignment,
                                             layout.boundingRect().size().toSize(), room);
     QPalette::ColorGroup group = (cell.state & QStyle::State_Enabled) ? QPalette::Normal : QPalette::Disabled;
@@ -146,6 +147,18 @@ void ReportItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->restore();
 }
 
+bool ReportItemDelegate::DrawsNothingBehindText(const QStyleOptionViewItem &bare, const QStyle &style)
+{
+    // Fusion draws a cell's background only for a selected cell or one with
+    // a background brush, and then its picture, check box and focus: a cell
+    // with none of them and no text is left as it is.  Other styles may draw
+    // more (the row under the mouse, say) and are always asked.
+    static const QByteArray fusion = QByteArrayLiteral("QFusionStyle");
+    return bare.icon.isNull() && !(bare.state & (QStyle::State_Selected | QStyle::State_HasFocus))
+           && !(bare.features & QStyleOptionViewItem::HasCheckIndicator) && bare.backgroundBrush.style() == Qt::NoBrush
+           && bare.text.isEmpty() && fusion == style.metaObject()->className();
+}
+
 const ReportItemDelegate::TextLine &ReportItemDelegate::LaidOut(const QString &text, const QFont &font, int width,
                                                                 Qt::Alignment alignment,
                                                                 Qt::LayoutDirection direction) const
@@ -155,6 +168,9 @@ const ReportItemDelegate::TextLine &ReportItemDelegate::LaidOut(const QString &t
         return *known;
     auto *laidOut = new TextLine(text, font);
     QTextLayout &layout = laidOut->layout;
+    // The shaped glyphs stay with the layout: without them every draw would
+    // shape the text again.
+    layout.setCacheEnabled(true);
     QTextOption textOption;
     textOption.setWrapMode(QTextOption::ManualWrap);
     textOption.setTextDirection(direction);

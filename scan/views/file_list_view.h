@@ -77,6 +77,9 @@ private:
         QTextLayout layout;
         bool fits = false; // one line no wider than the room
     };
+    // Whether the style's drawing of a cell without its text would leave
+    // the cell untouched.
+    static bool DrawsNothingBehindText(const QStyleOptionViewItem &bare, const QStyle &style);
     const TextLine &LaidOut(const QString &text, const QFont &font, int width, Qt::Alignment alignment,
                             Qt::LayoutDirection direction) const;
     mutable QCache<LineKey, TextLine> m_lines{256};

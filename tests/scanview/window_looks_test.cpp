@@ -15,6 +15,7 @@
 #include <QListView>
 #include <QPainter>
 #include <QStandardItemModel>
+#include <QStyleFactory>
 #include <QStyledItemDelegate>
 #include <QScreen>
 #include <QScrollBar>
@@ -23,6 +24,8 @@
 #include <QTest>
 #include <QToolTip>
 #include <QTreeView>
+
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -191,9 +194,11 @@ TEST(FileDialogLooks, TheFolderDialogsTitleIsNotCut)
 
 // A report list's cells look as the style draws them, whether their text
 // fits (drawn by the delegate from one layout) or is cut short (left to the
-// style): text, picture, alignment, font and selection, at widths from
-// wider than the text needs to too narrow for it.  One delegate draws them
-// all, as a column draws the same text on row after row.
+// style): text, picture, alignment, font, selection, the mouse over the
+// cell, a background of its own and an alternate row, at widths from wider
+// than the text needs to too narrow for it, in Fusion and in a style the
+// delegate knows nothing of.  One delegate draws them all, as a column
+// draws the same text on row after row.
 TEST(ReportCells, LookAsTheStyleDrawsThem)
 {
     QStandardItemModel model(1, 1);
@@ -211,6 +216,9 @@ TEST(ReportCells, LookAsTheStyleDrawsThem)
         bool withPicture;
         bool selected;
         bool bold = false;
+        QStyle::State more = QStyle::State_None;
+        QBrush background = QBrush();
+        bool alternate = false;
     } cases[] = {
         {"name with its picture", QStringLiteral("photo_12_3.jpg"), Qt::AlignLeft | Qt::AlignVCenter, true, false},
         {"selected name", QStringLiteral("photo_12_3.jpg"), Qt::AlignLeft | Qt::AlignVCenter, true, true},
@@ -220,42 +228,62 @@ TEST(ReportCells, LookAsTheStyleDrawsThem)
         {"selected size", QStringLiteral("1,326 KB"), Qt::AlignRight | Qt::AlignVCenter, false, true},
         {"size on the left", QStringLiteral("1,326 KB"), Qt::AlignLeft | Qt::AlignVCenter, false, false},
         {"path", QStringLiteral("/media/cdrom/album100/"), Qt::AlignLeft | Qt::AlignVCenter, false, false},
+        {"size under the mouse", QStringLiteral("1,326 KB"), Qt::AlignRight | Qt::AlignVCenter, false, false, false,
+         QStyle::State_MouseOver},
+        {"selected size under the mouse", QStringLiteral("1,326 KB"), Qt::AlignRight | Qt::AlignVCenter, false, true,
+         false, QStyle::State_MouseOver},
+        {"path on a background of its own", QStringLiteral("/media/cdrom/album100/"), Qt::AlignLeft | Qt::AlignVCenter,
+         false, false, false, QStyle::State_None, QBrush(Qt::yellow)},
+        {"path on an alternate row", QStringLiteral("/media/cdrom/album100/"), Qt::AlignLeft | Qt::AlignVCenter, false,
+         false, false, QStyle::State_None, QBrush(), true},
     };
-    for (const auto &c : cases) {
-        auto *item = new QStandardItem(c.text);
-        item->setData(QVariant::fromValue(static_cast<int>(c.alignment)), Qt::TextAlignmentRole);
-        if (c.withPicture)
-            item->setIcon(QIcon(picture));
-        model.setItem(0, 0, item);
-        const QModelIndex index = model.index(0, 0);
-        for (int width = 220; width >= 10; width -= 3) {
-            SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(width) + " pixels");
-            QStyleOptionViewItem option;
-            option.initFrom(view.viewport());
-            option.widget = &view;
-            option.font = view.font();
-            option.font.setBold(c.bold);
-            option.fontMetrics = QFontMetrics(option.font);
-            option.showDecorationSelected = view.style()->styleHint(QStyle::SH_ItemView_ShowDecorationSelected, nullptr, &view);
-            option.decorationSize = QSize(16, 16);
-            option.textElideMode = Qt::ElideRight;
-            option.rect = QRect(0, 0, width, 20);
-            if (c.selected)
-                option.state |= QStyle::State_Selected;
-            QImage drawn(width, 20, QImage::Format_ARGB32_Premultiplied), expected = drawn;
-            for (QImage *image : {&drawn, &expected})
-                image->fill(Qt::white);
-            {
-                QPainter painter(&drawn);
-                report.paint(&painter, option, index);
+    std::unique_ptr<QStyle> windows(QStyleFactory::create(QStringLiteral("Windows")));
+    ASSERT_TRUE(windows);
+    for (QStyle *style : {QApplication::style(), windows.get()}) {
+        view.setStyle(style);
+        for (const auto &c : cases) {
+            auto *item = new QStandardItem(c.text);
+            item->setData(QVariant::fromValue(static_cast<int>(c.alignment)), Qt::TextAlignmentRole);
+            if (c.withPicture)
+                item->setIcon(QIcon(picture));
+            if (c.background != QBrush())
+                item->setBackground(c.background);
+            model.setItem(0, 0, item);
+            const QModelIndex index = model.index(0, 0);
+            for (int width = 220; width >= 10; width -= 3) {
+                SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(width) + " pixels, "
+                             + style->name().toStdString());
+                QStyleOptionViewItem option;
+                option.initFrom(view.viewport());
+                option.widget = &view;
+                option.font = view.font();
+                option.font.setBold(c.bold);
+                option.fontMetrics = QFontMetrics(option.font);
+                option.showDecorationSelected = style->styleHint(QStyle::SH_ItemView_ShowDecorationSelected, nullptr, &view);
+                option.decorationSize = QSize(16, 16);
+                option.textElideMode = Qt::ElideRight;
+                option.rect = QRect(0, 0, width, 20);
+                option.state |= c.more;
+                if (c.selected)
+                    option.state |= QStyle::State_Selected;
+                if (c.alternate)
+                    option.features |= QStyleOptionViewItem::Alternate;
+                QImage drawn(width, 20, QImage::Format_ARGB32_Premultiplied), expected = drawn;
+                for (QImage *image : {&drawn, &expected})
+                    image->fill(Qt::white);
+                {
+                    QPainter painter(&drawn);
+                    report.paint(&painter, option, index);
+                }
+                {
+                    QPainter painter(&expected);
+                    plain.paint(&painter, option, index);
+                }
+                EXPECT_TRUE(drawn == expected);
             }
-            {
-                QPainter painter(&expected);
-                plain.paint(&painter, option, index);
-            }
-            EXPECT_TRUE(drawn == expected);
         }
     }
+    view.setStyle(nullptr);
 }
 
 } // namespace
