@@ -94,7 +94,11 @@ private:
 QSize ReportItemDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     QSize size = QStyledItemDelegate::sizeHint(option, index);
-    if (index.column() != 0) {
+    // A report table measures its row over every column it shows, the name
+    // among them: the name is measured there once, not with every cell.
+    const auto *table = qobject_cast<const ReportTableView *>(option.widget);
+    const bool nameMeasured = table && !table->isColumnHidden(0);
+    if (index.column() != 0 && !nameMeasured) {
         const QSize name = QStyledItemDelegate::sizeHint(option, index.siblingAtColumn(0));
         size.setHeight(std::max(size.height(), name.height()));
     }

@@ -211,6 +211,13 @@ TEST(SearchWindow, ResultKeysMoveTheSelectedRowAndRowsKeepTheirHeight)
         EXPECT_EQ(list->rowHeight(rows - 1), list->rowHeight(0));
         EXPECT_FALSE(list->showGrid());
     }
+    // With the name column hidden the rows keep the height of the names
+    // with their pictures.
+    const int height = list->rowHeight(0);
+    list->setColumnHidden(0, true);
+    list->UpdateRowHeight();
+    EXPECT_EQ(list->rowHeight(0), height);
+    list->setColumnHidden(0, false);
 }
 
 TEST(SearchWindow, ListedCatalogsAndResultsShowTheirPictures)
