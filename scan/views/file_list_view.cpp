@@ -127,7 +127,7 @@ void ReportItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     QStyleOptionViewItem bare = cell;
     bare.text.clear();
     const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
-    const QRect room = style->subElementRect(QStyle::SE_ItemViewItemText, &bare, widget).adjusted(margin, 0, -margin, 0);
+    const QRect room = TextRoom(bare, *style).adjusted(margin, 0, -margin, 0);
     const TextLine &text = LaidOut(cell.text, cell.font, room.width(),
                                    QStyle::visualAlignment(cell.direction, cell.displayAlignment), cell.direction);
     if (!text.fits) {
@@ -151,16 +151,64 @@ void ReportItemDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->restore();
 }
 
+namespace {
+
+bool IsFusion(const QStyle &style)
+{
+    static const QByteArray fusion = QByteArrayLiteral("QFusionStyle");
+    return fusion == style.metaObject()->className();
+}
+
+} // namespace
+
 bool ReportItemDelegate::DrawsNothingBehindText(const QStyleOptionViewItem &bare, const QStyle &style)
 {
     // Fusion draws a cell's background only for a selected cell or one with
     // a background brush, and then its picture, check box and focus: a cell
     // with none of them and no text is left as it is.  Other styles may draw
     // more (the row under the mouse, say) and are always asked.
-    static const QByteArray fusion = QByteArrayLiteral("QFusionStyle");
     return bare.icon.isNull() && !(bare.state & (QStyle::State_Selected | QStyle::State_HasFocus))
            && !(bare.features & QStyleOptionViewItem::HasCheckIndicator) && bare.backgroundBrush.style() == Qt::NoBrush
-           && bare.text.isEmpty() && fusion == style.metaObject()->className();
+           && bare.text.isEmpty() && IsFusion(style);
+}
+
+bool ReportItemDelegate::RoomKey::operator==(const RoomKey &other) const
+{
+    return style == other.style && widget == other.widget && size == other.size && features == other.features
+           && state == other.state && decorationSize == other.decorationSize
+           && decorationPosition == other.decorationPosition && decorationAlignment == other.decorationAlignment
+           && displayAlignment == other.displayAlignment && direction == other.direction
+           && checkState == other.checkState && hasIcon == other.hasIcon && font == other.font;
+}
+
+QRect ReportItemDelegate::TextRoom(const QStyleOptionViewItem &bare, const QStyle &style) const
+{
+    // Fusion lays a cell out within its own rectangle, wherever that is: the
+    // cells of a column, all of one size, font and layout, have their room
+    // found once.  Other styles are asked for every cell.
+    if (!IsFusion(style))
+        return style.subElementRect(QStyle::SE_ItemViewItemText, &bare, bare.widget);
+    RoomKey key{&style,
+                bare.widget,
+                bare.rect.size(),
+                static_cast<int>(bare.features),
+                static_cast<int>(bare.state),
+                bare.decorationSize,
+                static_cast<int>(bare.decorationPosition),
+                static_cast<int>(bare.decorationAlignment),
+                static_cast<int>(bare.displayAlignment),
+                static_cast<int>(bare.direction),
+                static_cast<int>(bare.checkState),
+                !bare.icon.isNull(),
+                bare.font};
+    const QPoint at = bare.rect.topLeft();
+    for (const Room &known : m_rooms)
+        if (known.key == key)
+            return known.room.translated(at);
+    const QRect room = style.subElementRect(QStyle::SE_ItemViewItemText, &bare, bare.widget);
+    m_rooms[m_nextRoom] = Room{std::move(key), room.translated(-at)};
+    m_nextRoom = (m_nextRoom + 1) % m_rooms.size();
+    return room;
 }
 
 const ReportItemDelegate::TextLine &ReportItemDelegate::LaidOut(const QString &text, const QFont &font, int width,

@@ -21,6 +21,7 @@
 
 #include <QVector>
 
+#include <array>
 #include <functional>
 
 class QAbstractItemModel;
@@ -80,6 +81,33 @@ private:
     // Whether the style's drawing of a cell without its text would leave
     // the cell untouched.
     static bool DrawsNothingBehindText(const QStyleOptionViewItem &bare, const QStyle &style);
+    // The style's room for the text of a cell without its text.
+    QRect TextRoom(const QStyleOptionViewItem &bare, const QStyle &style) const;
+    // What decides the room the style leaves for a cell's text, but for
+    // where the cell is.
+    struct RoomKey {
+        const QStyle *style = nullptr;
+        const QWidget *widget = nullptr;
+        QSize size;
+        int features = 0;
+        int state = 0;
+        QSize decorationSize;
+        int decorationPosition = 0;
+        int decorationAlignment = 0;
+        int displayAlignment = 0;
+        int direction = 0;
+        int checkState = 0;
+        bool hasIcon = false;
+        QFont font;
+        bool operator==(const RoomKey &other) const;
+    };
+    struct Room {
+        RoomKey key;
+        QRect room; // as if the cell were at (0, 0)
+    };
+    // A few columns' rooms, the oldest replaced first.
+    mutable std::array<Room, 8> m_rooms;
+    mutable std::size_t m_nextRoom = 0;
     const TextLine &LaidOut(const QString &text, const QFont &font, int width, Qt::Alignment alignment,
                             Qt::LayoutDirection direction) const;
     mutable QCache<LineKey, TextLine> m_lines{256};

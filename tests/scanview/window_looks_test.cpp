@@ -201,7 +201,7 @@ TEST(FileDialogLooks, TheFolderDialogsTitleIsNotCut)
 // draws the same text on row after row.
 TEST(ReportCells, LookAsTheStyleDrawsThem)
 {
-    QStandardItemModel model(1, 1);
+    QStandardItemModel model;
     QTreeView view;
     view.setModel(&model);
     view.resize(400, 200);
@@ -237,51 +237,63 @@ TEST(ReportCells, LookAsTheStyleDrawsThem)
         {"path on an alternate row", QStringLiteral("/media/cdrom/album100/"), Qt::AlignLeft | Qt::AlignVCenter, false,
          false, false, QStyle::State_None, QBrush(), true},
     };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const auto &c = cases[i];
+        auto *item = new QStandardItem(c.text);
+        item->setData(QVariant::fromValue(static_cast<int>(c.alignment)), Qt::TextAlignmentRole);
+        if (c.withPicture)
+            item->setIcon(QIcon(picture));
+        if (c.background != QBrush())
+            item->setBackground(c.background);
+        model.setItem(static_cast<int>(i), 0, item);
+    }
     std::unique_ptr<QStyle> windows(QStyleFactory::create(QStringLiteral("Windows")));
     ASSERT_TRUE(windows);
+    const auto drawsAsTheStyle = [&](QStyle *style, std::size_t i, int width) {
+        const auto &c = cases[i];
+        const QModelIndex index = model.index(static_cast<int>(i), 0);
+        SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(width) + " pixels, " + style->name().toStdString());
+        QStyleOptionViewItem option;
+        option.initFrom(view.viewport());
+        option.widget = &view;
+        option.font = view.font();
+        option.font.setBold(c.bold);
+        option.fontMetrics = QFontMetrics(option.font);
+        option.showDecorationSelected = style->styleHint(QStyle::SH_ItemView_ShowDecorationSelected, nullptr, &view);
+        option.decorationSize = QSize(16, 16);
+        option.textElideMode = Qt::ElideRight;
+        // Each cell in a row of its own, some further right.
+        option.rect = QRect(5 * static_cast<int>(i % 3), 20 * static_cast<int>(i), width, 20);
+        option.state |= c.more;
+        if (c.selected)
+            option.state |= QStyle::State_Selected;
+        if (c.alternate)
+            option.features |= QStyleOptionViewItem::Alternate;
+        QImage drawn(option.rect.right() + 1, option.rect.bottom() + 1, QImage::Format_ARGB32_Premultiplied);
+        QImage expected = drawn;
+        for (QImage *image : {&drawn, &expected})
+            image->fill(Qt::white);
+        {
+            QPainter painter(&drawn);
+            report.paint(&painter, option, index);
+        }
+        {
+            QPainter painter(&expected);
+            plain.paint(&painter, option, index);
+        }
+        EXPECT_TRUE(drawn == expected);
+    };
     for (QStyle *style : {QApplication::style(), windows.get()}) {
         view.setStyle(style);
-        for (const auto &c : cases) {
-            auto *item = new QStandardItem(c.text);
-            item->setData(QVariant::fromValue(static_cast<int>(c.alignment)), Qt::TextAlignmentRole);
-            if (c.withPicture)
-                item->setIcon(QIcon(picture));
-            if (c.background != QBrush())
-                item->setBackground(c.background);
-            model.setItem(0, 0, item);
-            const QModelIndex index = model.index(0, 0);
-            for (int width = 220; width >= 10; width -= 3) {
-                SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(width) + " pixels, "
-                             + style->name().toStdString());
-                QStyleOptionViewItem option;
-                option.initFrom(view.viewport());
-                option.widget = &view;
-                option.font = view.font();
-                option.font.setBold(c.bold);
-                option.fontMetrics = QFontMetrics(option.font);
-                option.showDecorationSelected = style->styleHint(QStyle::SH_ItemView_ShowDecorationSelected, nullptr, &view);
-                option.decorationSize = QSize(16, 16);
-                option.textElideMode = Qt::ElideRight;
-                option.rect = QRect(0, 0, width, 20);
-                option.state |= c.more;
-                if (c.selected)
-                    option.state |= QStyle::State_Selected;
-                if (c.alternate)
-                    option.features |= QStyleOptionViewItem::Alternate;
-                QImage drawn(width, 20, QImage::Format_ARGB32_Premultiplied), expected = drawn;
-                for (QImage *image : {&drawn, &expected})
-                    image->fill(Qt::white);
-                {
-                    QPainter painter(&drawn);
-                    report.paint(&painter, option, index);
-                }
-                {
-                    QPainter painter(&expected);
-                    plain.paint(&painter, option, index);
-                }
-                EXPECT_TRUE(drawn == expected);
-            }
-        }
+        // One cell narrower and narrower, as a column being made narrower.
+        for (std::size_t i = 0; i < std::size(cases); ++i)
+            for (int width = 220; width >= 10; width -= 3)
+                drawsAsTheStyle(style, i, width);
+        // Every cell at one width, then the next width: cells alike but for
+        // one thing follow each other, as the cells of a row do.
+        for (int width = 220; width >= 10; width -= 3)
+            for (std::size_t i = 0; i < std::size(cases); ++i)
+                drawsAsTheStyle(style, i, width);
     }
     view.setStyle(nullptr);
 }
