@@ -835,14 +835,24 @@ bool ReadCatalogBlocks(QFile &file, const QString &path, CatalogBlocks &blocks, 
     return true;
 }
 
-} // namespace
+// Where the body's stream lies in buffers.compressed, once everything
+// before it and the thumbnail block's head are checked.
+struct BodyStreamAt {
+    qint64 at = 0;
+    uint32_t compressedLength = 0;
+    int32_t expandedLength = 0;
+    std::size_t headerAt = 0;
+    std::size_t headerEnd = 0;
+    RecordTextRule rule;
+    CatalogHeader outer;
+};
 
-bool ReadCatalogBody(const QString &path, CatalogHeader &header, CatalogBodyBuffers &buffers,
-                     CatalogFileStatus *status)
+// The checks of ReadCatalogBlocks, in the same order of outcomes, over
+// the file's leading bytes held in buffers.compressed: tag, header, body
+// head, the stream and the thumbnail block's head.
+bool ReadCatalogBodyHead(const QString &path, CatalogBodyBuffers &buffers, CatalogFileStatus *status,
+                         BodyStreamAt &stream)
 {
-    // The checks of ReadCatalogBlocks, in the same order of outcomes, over
-    // the file's leading bytes held in buffers.compressed: tag, header, body
-    // head, the stream and the thumbnail block's head.
     auto fail = [&](CatalogFileError error, const QString &message) {
         buffers.body.clear();
         return Fail(status, error, message);
@@ -910,14 +920,56 @@ bool ReadCatalogBody(const QString &path, CatalogHeader &header, CatalogBodyBuff
         }
     }
 
-    if (ExpandZlib(bytes.constData() + streamAt, compressedLength, expandedLength, buffers.body) != kZOk)
-        return damaged();
-    const auto headBytes = static_cast<qsizetype>(headerEnd - headerAt);
+    stream.at = streamAt;
+    stream.compressedLength = compressedLength;
+    stream.expandedLength = expandedLength;
+    stream.headerAt = headerAt;
+    stream.headerEnd = headerEnd;
+    stream.rule = rule;
+    stream.outer = std::move(outer);
+    return true;
+}
+
+// The outer header as stored, and the header read, once the body is had.
+bool KeepCatalogHead(BodyStreamAt &stream, CatalogHeader &header, CatalogBodyBuffers &buffers,
+                     CatalogFileStatus *status)
+{
+    const auto headBytes = static_cast<qsizetype>(stream.headerEnd - stream.headerAt);
     buffers.head.resize(headBytes);
-    std::memcpy(buffers.head.data(), bytes.constData() + headerAt, static_cast<std::size_t>(headBytes));
-    buffers.headNeedsWindows1252 = rule.needsWindows1252();
-    header = std::move(outer);
+    std::memcpy(buffers.head.data(), buffers.compressed.constData() + stream.headerAt,
+                static_cast<std::size_t>(headBytes));
+    buffers.headNeedsWindows1252 = stream.rule.needsWindows1252();
+    header = std::move(stream.outer);
     return Succeed(status);
+}
+
+} // namespace
+
+bool ReadCatalogBody(const QString &path, CatalogHeader &header, CatalogBodyBuffers &buffers,
+                     CatalogFileStatus *status)
+{
+    BodyStreamAt stream;
+    if (!ReadCatalogBodyHead(path, buffers, status, stream))
+        return false;
+    if (ExpandZlib(buffers.compressed.constData() + stream.at, stream.compressedLength, stream.expandedLength,
+                   buffers.body)
+        != kZOk) {
+        buffers.body.clear();
+        return Fail(status, CatalogFileError::Damaged, CatalogDamagedMessage(path));
+    }
+    return KeepCatalogHead(stream, header, buffers, status);
+}
+
+bool OpenCatalogBody(const QString &path, CatalogHeader &header, CatalogBodyBuffers &buffers,
+                     CatalogFileStatus *status)
+{
+    BodyStreamAt stream;
+    if (!ReadCatalogBodyHead(path, buffers, status, stream))
+        return false;
+    if (!buffers.stream.Start(buffers.compressed.constData() + stream.at, stream.compressedLength,
+                              stream.expandedLength))
+        return Fail(status, CatalogFileError::Damaged, CatalogDamagedMessage(path));
+    return KeepCatalogHead(stream, header, buffers, status);
 }
 
 bool ReadCatalogFile(const QString &path, CatalogRecord &record, QString &thumbnailDataPath, bool skipThumbnails,

@@ -22,6 +22,7 @@
 #pragma once
 
 #include "catalog/catalog_record.h"
+#include "catalog/compression.h"
 
 #include <QByteArray>
 #include <QString>
@@ -103,6 +104,7 @@ bool ReadCatalogFile(const QString &path, CatalogRecord &record, QString &thumbn
 // going through many of them allocates its memory once.
 struct CatalogBodyBuffers {
     QByteArray body; // the expanded body of the catalog read last
+    ZlibExpander stream; // or its stream, from OpenCatalogBody
     QByteArray compressed;
     QByteArray head; // its outer header as stored
     // The outer header's texts alone are not all UTF-8.
@@ -118,6 +120,12 @@ bool DecodeCatalogHeader(const QByteArray &stored, bool windows1252, CatalogHead
 // themselves, such as the search.  The same checks as ReadCatalogFile up to
 // the expansion; on failure buffers.body is empty.
 bool ReadCatalogBody(const QString &path, CatalogHeader &header, CatalogBodyBuffers &buffers,
+                     CatalogFileStatus *status = nullptr);
+
+// The same checks as ReadCatalogBody, without expanding the body: its
+// stream (held in buffers.compressed) is started in buffers.stream, whose
+// first window is expanded; a fault later on is the reader's to find.
+bool OpenCatalogBody(const QString &path, CatalogHeader &header, CatalogBodyBuffers &buffers,
                      CatalogFileStatus *status = nullptr);
 
 // Reads only the tag and the header.  False when the file cannot be read,

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QIODevice>
 
+#include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
 #include <zlib.h>
 
@@ -309,6 +310,131 @@ int ExpandZlib(const char *data, std::size_t size, int64_t expectedLength, QByte
             return true;
         },
         size, expectedLength, out);
+}
+
+namespace {
+
+// Bytes past the window's end that vector code may read (never use).
+constexpr std::size_t kWindowSlack = 64;
+
+} // namespace
+
+ZlibExpander::ZlibExpander(std::size_t windowBytes) : m_firstCapacity(std::max<std::size_t>(windowBytes, 64)) {}
+
+ZlibExpander::~ZlibExpander() = default;
+
+void ZlibExpander::SetFirstWindow(std::size_t bytes)
+{
+    m_firstCapacity = std::max<std::size_t>(bytes, 64);
+    m_window.reset();
+    m_capacity = 0;
+    m_held = 0;
+    m_data = nullptr;
+}
+
+bool ZlibExpander::Start(const char *data, std::size_t size, int64_t expectedLength)
+{
+    m_data = nullptr;
+    m_held = 0;
+    m_failed = true;
+    const uint64_t most = static_cast<uint64_t>(size) * kMaxInflateRatio + 64;
+    if (size < 2 || size > std::numeric_limits<uint32_t>::max() || expectedLength < 0
+        || static_cast<uint64_t>(expectedLength) > most || !LooksLikeZlibHeader(QByteArray::fromRawData(data, 2))
+        || expectedLength >= std::numeric_limits<qsizetype>::max())
+        return false;
+    m_data = data;
+    m_size = size;
+    m_expected = expectedLength;
+    return Restart();
+}
+
+bool ZlibExpander::Restart()
+{
+    m_held = 0;
+    m_produced = 0;
+    m_ended = false;
+    m_failed = m_data == nullptr;
+    if (m_failed)
+        return false;
+    try {
+        if (!m_state)
+            m_state.reset(new inflate_state); // 87 KiB that the expansion sets up itself
+        if (!m_window || m_capacity != m_firstCapacity) {
+            m_window.reset(new unsigned char[m_firstCapacity + kWindowSlack]);
+            m_capacity = m_firstCapacity;
+        }
+    } catch (const std::bad_alloc &) {
+        m_failed = true;
+        return false;
+    }
+    isal_inflate_init(m_state.get());
+    m_state->crc_flag = ISAL_ZLIB; // the header is read and the Adler-32 sum checked
+    m_state->next_in = reinterpret_cast<uint8_t *>(const_cast<char *>(m_data));
+    m_state->avail_in = static_cast<uint32_t>(m_size);
+    return Fill();
+}
+
+// Expands into the window after the bytes held until it is full or the
+// stream ends.  One byte more than the length is asked for at most, which
+// tells a stream longer than its length apart from one that ends on it.
+bool ZlibExpander::Fill()
+{
+    while (!m_failed && !m_ended && m_held < m_capacity) {
+        const uint64_t wanted = static_cast<uint64_t>(m_expected) + 1 - m_produced;
+        const auto room = static_cast<uint32_t>(std::min<uint64_t>({m_capacity - m_held, wanted, UINT32_MAX}));
+        m_state->next_out = m_window.get() + m_held;
+        m_state->avail_out = room;
+        const uint32_t inputBefore = m_state->avail_in;
+        const int code = isal_inflate(m_state.get());
+        const uint32_t made = room - m_state->avail_out;
+        m_held += made;
+        m_produced += made;
+        if (code != ISAL_DECOMP_OK && code != ISAL_END_INPUT && code != ISAL_OUT_OVERFLOW) {
+            m_failed = true; // damaged, a wrong sum, or a dictionary asked for
+        } else if (m_produced > static_cast<uint64_t>(m_expected)) {
+            m_failed = true; // longer than its length
+        } else if (m_state->block_state == ISAL_BLOCK_FINISH) {
+            m_ended = true;
+            m_failed = m_produced != static_cast<uint64_t>(m_expected);
+        } else if (made == 0 && (m_state->avail_in == 0 || m_state->avail_in == inputBefore)) {
+            m_failed = true; // cut short
+        }
+    }
+    return !m_failed;
+}
+
+bool ZlibExpander::More(const unsigned char *keep)
+{
+    if (m_failed || m_ended)
+        return false;
+    const auto kept = static_cast<std::size_t>(end() - keep);
+    if (kept > m_capacity / 2) {
+        // The bytes kept fill most of the window: it doubles.
+        std::unique_ptr<unsigned char[]> larger;
+        try {
+            larger.reset(new unsigned char[m_capacity * 2 + kWindowSlack]);
+        } catch (const std::bad_alloc &) {
+            m_failed = true;
+            return false;
+        }
+        std::memcpy(larger.get(), keep, kept);
+        m_window = std::move(larger);
+        m_capacity *= 2;
+    } else {
+        std::memmove(m_window.get(), keep, kept);
+    }
+    m_held = kept;
+    return Fill();
+}
+
+bool ZlibExpander::Finish()
+{
+    while (!m_failed && !m_ended) {
+        m_held = 0;
+        Fill();
+    }
+    m_held = 0;
+    return !m_failed && m_ended;
 }
 
 int UncompressBytes(QByteArray &bytes, int64_t expectedLength)

@@ -13,6 +13,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+
+struct inflate_state;
 
 namespace tamso {
 
@@ -41,6 +44,63 @@ int UncompressBytes(QByteArray &bytes, int64_t expectedLength);
 // emptied.  A stream whose stated length is at most 64 times its own is
 // expanded in one call into room for exactly that length.
 int ExpandZlib(const char *data, std::size_t size, int64_t expectedLength, QByteArray &out);
+
+// Expands a zlib stream a piece at a time, for a reader that passes over
+// the expanded bytes once (the search): its memory is a window of a few tens
+// of KiB, grown only to hold the longest run of bytes the reader must keep
+// at once, however long the body is.  A stream is taken on the same terms
+// as ExpandZlib takes it: exactly expectedLength bytes and a right Adler-32
+// sum; the reader learns of a fault when it asks for more, or from Finish.
+class ZlibExpander {
+public:
+    explicit ZlibExpander(std::size_t windowBytes = std::size_t(64) << 10);
+    ~ZlibExpander();
+    ZlibExpander(const ZlibExpander &) = delete;
+    ZlibExpander &operator=(const ZlibExpander &) = delete;
+
+    // The window's first size (at least 64 bytes), for the next Start.
+    void SetFirstWindow(std::size_t bytes);
+    std::size_t firstWindow() const { return m_firstCapacity; }
+
+    // Starts on size bytes at data, which stay in place until the reader is
+    // done, and expands the first window's worth.  False when they cannot
+    // be a stream of that length, or their first piece is damaged.
+    bool Start(const char *data, std::size_t size, int64_t expectedLength);
+    // Starts the same stream again from its first byte.
+    bool Restart();
+
+    // The expanded bytes held: [begin(), end()), and how many of the stream's
+    // bytes are not yet held after end().
+    const unsigned char *begin() const { return m_window.get(); }
+    const unsigned char *end() const { return m_window.get() + m_held; }
+    uint64_t left() const { return static_cast<uint64_t>(m_expected) - m_produced; }
+
+    // Keeps the bytes from keep (within the window) on, moved to its start,
+    // and expands more after them; the window doubles when they fill most of
+    // it.  Pointers into the window move with begin(): keep is now begin().
+    // False when nothing more can be had: the stream ended, or it is
+    // damaged or cut short.
+    bool More(const unsigned char *keep);
+
+    // Expands the rest of the stream without keeping it: true when it gives
+    // exactly the expected length and its sum is right.
+    bool Finish();
+
+private:
+    bool Fill();
+
+    std::unique_ptr<inflate_state> m_state;
+    std::unique_ptr<unsigned char[]> m_window;
+    std::size_t m_capacity = 0;
+    std::size_t m_firstCapacity;
+    std::size_t m_held = 0;
+    uint64_t m_produced = 0; // bytes expanded so far, held or not
+    int64_t m_expected = 0;
+    const char *m_data = nullptr;
+    std::size_t m_size = 0;
+    bool m_ended = false;  // the stream's end and sum were read and right
+    bool m_failed = false; // damaged, cut short, or longer than expected
+};
 
 // The Adler-32 sum of size bytes, continued from adler (1 to start), as
 // zlib computes it; vector code where the processor has it.

@@ -338,6 +338,24 @@ int64_t FolderTreeCheck::Lookup(std::string_view path, std::vector<Link> &chain)
     return id;
 }
 
+std::string_view FolderTreeCheck::Own(std::string_view path, char appended)
+{
+    // The paths copied are kept in blocks, not one allocation each: a
+    // catalog can hold a hundred thousand folders.
+    constexpr std::size_t kBlockBytes = std::size_t(64) << 10;
+    const std::size_t size = path.size() + (appended ? 1 : 0);
+    if (m_ownedBlocks.empty() || kBlockBytes - m_ownedUsed < size) {
+        m_ownedBlocks.emplace_back(new char[std::max(size, kBlockBytes)]);
+        m_ownedUsed = 0;
+    }
+    char *at = m_ownedBlocks.back().get() + m_ownedUsed;
+    std::memcpy(at, path.data(), path.size());
+    if (appended)
+        at[path.size()] = appended;
+    m_ownedUsed = size > kBlockBytes ? kBlockBytes : m_ownedUsed + size;
+    return {at, size};
+}
+
 bool FolderTreeCheck::Add(std::string_view path, bool copy)
 {
     if (m_first) {
@@ -345,16 +363,13 @@ bool FolderTreeCheck::Add(std::string_view path, bool copy)
         const bool windows = IsBareDriveRoot(path.substr(0, 2)) || path.starts_with("\\\\");
         m_separator = windows ? '\\' : '/';
         if (IsBareDriveRoot(path)) {
-            m_owned.emplace_back(std::string(path) + '\\');
-            path = m_owned.back();
+            path = Own(path, '\\');
             copy = false;
         }
         if (path.empty() || path.back() != m_separator)
             return false;
-        if (copy) {
-            m_owned.emplace_back(path);
-            path = m_owned.back();
-        }
+        if (copy)
+            path = Own(path);
         m_root = path;
         m_previous = path;
         m_next = 1;
@@ -366,10 +381,8 @@ bool FolderTreeCheck::Add(std::string_view path, bool copy)
     }
     if (path.size() < 2 || path.back() != m_separator || path.size() > UINT32_MAX)
         return false;
-    if (copy) {
-        m_owned.emplace_back(path);
-        path = m_owned.back();
-    }
+    if (copy)
+        path = Own(path);
     const std::size_t cut = path.rfind(m_separator, path.size() - 2);
     if (cut == std::string_view::npos)
         return false;

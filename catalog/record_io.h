@@ -26,7 +26,7 @@
 #include <QString>
 
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -171,7 +171,10 @@ private:
     bool m_table = false; // m_slots holds every folder
     // Windows style: the paths in ASCII lower case and their numbers.
     std::unordered_map<std::string, uint32_t> m_folded;
-    std::deque<std::string> m_owned;
+    // Copies of the paths added with copy.
+    std::string_view Own(std::string_view path, char appended = 0);
+    std::vector<std::unique_ptr<char[]>> m_ownedBlocks;
+    std::size_t m_ownedUsed = 0;
 };
 
 bool FoldersFormTree(const std::vector<FolderEntry> &folders);

@@ -145,6 +145,7 @@ struct WalkCursor {
     const unsigned char *p;
     const unsigned char *end;
     bool ok = true;
+    std::size_t beyond = 0; // bytes of the body after end, not yet held
 
     bool Need(std::size_t n)
     {
@@ -190,7 +191,7 @@ struct WalkCursor {
             return ok;
         const uint32_t n = Read<uint32_t>();
         const int32_t lower = Read<int32_t>();
-        if (!ok || dims != 1 || lower != 0 || n > static_cast<std::size_t>(end - p) / minBytes) {
+        if (!ok || dims != 1 || lower != 0 || n > (static_cast<std::size_t>(end - p) + beyond) / minBytes) {
             ok = false;
             return false;
         }
@@ -381,8 +382,39 @@ __attribute__((target("avx2"))) uint32_t SkipPlainEntriesAvx2(const unsigned cha
 }
 #endif
 
+// The bytes of a body as the walk reads them: held whole in memory, or a
+// window onto its stream that moves on as the walk asks for more.
+class BodyBytes {
+public:
+    explicit BodyBytes(const QByteArray &whole) : m_whole(&whole) {}
+    explicit BodyBytes(ZlibExpander &stream) : m_stream(&stream) {}
+    bool streamed() const { return m_stream != nullptr; }
+    const unsigned char *begin() const
+    {
+        return m_stream ? m_stream->begin() : reinterpret_cast<const unsigned char *>(m_whole->constData());
+    }
+    const unsigned char *end() const { return m_stream ? m_stream->end() : begin() + m_whole->size(); }
+    std::size_t left() const { return m_stream ? static_cast<std::size_t>(m_stream->left()) : 0; }
+    // The window moves on when fewer bytes than this are left in it at the
+    // start of a folder or an entry (a quarter of a small window, so that a
+    // test's window of a few dozen bytes is moved on in every way).
+    std::ptrdiff_t lowWater() const
+    {
+        return m_stream ? static_cast<std::ptrdiff_t>(std::min<std::size_t>(4096, m_stream->firstWindow() / 4)) : 0;
+    }
+    // See ZlibExpander: keep becomes begin().
+    bool More(const unsigned char *keep) { return m_stream && m_stream->More(keep); }
+    bool Restart() { return !m_stream || m_stream->Restart(); }
+    // True when the rest of the body is whole (its stream's length and sum).
+    bool Finish() { return !m_stream || m_stream->Finish(); }
+
+private:
+    const QByteArray *m_whole = nullptr;
+    ZlibExpander *m_stream = nullptr;
+};
+
 // Searches a serialised record (the expanded body of a catalog file) as it
-// lies in memory.  Most entries are passed over without decoding anything:
+// lies in memory, or as its stream expands.  Most entries are passed over without decoding anything:
 // when every group of the query has a plain ASCII term, the next place each
 // such term occurs in the body is found with vector code (or, for a query of
 // one such term, each common entry's name is tested for it as it is passed),
@@ -395,28 +427,74 @@ __attribute__((target("avx2"))) uint32_t SkipPlainEntriesAvx2(const unsigned cha
 // cannot be opened adds no rows, and no row is made of bytes from the wrong
 // fields.  Under the UTF-8 rule every text is checked on the way: the
 // first that is not UTF-8 ends the walk with NotUtf8.
-WalkEnd SearchSerialisedRecord(const QByteArray &body, const CatalogHeader &header,
-                               const std::shared_ptr<SearchHits> &hits, const SearchRequest &request,
-                               const QueryMatcher &matcher, std::vector<SearchResultRow> &found, SearchProgress &p)
+//
+// A streamed body is read through a window.  Whatever runs past the window
+// (a header, a folder's head, an entry) is read again once the window has
+// moved on to hold it from its first byte; only the folder's path is kept
+// from before, copied.
+WalkEnd SearchSerialisedRecord(BodyBytes &body, const CatalogHeader &header, const std::shared_ptr<SearchHits> &hits,
+                               const SearchRequest &request, const QueryMatcher &matcher,
+                               std::vector<SearchResultRow> &found, SearchProgress &p)
 {
-    const auto *start = reinterpret_cast<const unsigned char *>(body.constData());
-    const unsigned char *const bodyEnd = start + body.size();
-    WalkCursor in{start, bodyEnd};
+    const unsigned char *bodyEnd = body.end();
+    const std::ptrdiff_t lowWater = body.lowWater();
+    WalkCursor in{body.begin(), bodyEnd};
+    in.beyond = body.left();
     const bool windows1252 = hits->windows1252;
     auto isText = [windows1252](std::string_view bytes) {
         return windows1252 || IsAsciiBytes(bytes) || IsValidUtf8(bytes);
     };
+    std::vector<std::string> literals;
+    const bool prefiltered = matcher.GroupLiterals(literals);
+    const bool literalsDecide = prefiltered && matcher.LiteralsDecide();
+    std::vector<const unsigned char *> nextAt(literals.size(), nullptr);
+    std::string_view folderBytes; // the path of the folder being walked
+    bool folderBytesHeld = false;  // it lies in the window
+    std::string folderPath;       // or here, once the window moved on
+    // Moves the window on, keeping the bytes from keep, and reads on from
+    // there.  False when the body cannot give more.
+    auto moveOn = [&](const unsigned char *keep) {
+        if (in.beyond == 0)
+            return false;
+        if (folderBytesHeld) {
+            folderPath.assign(folderBytes);
+            folderBytes = folderPath;
+            folderBytesHeld = false;
+        }
+        const bool more = body.More(keep);
+        in.p = body.begin();
+        in.end = bodyEnd = body.end();
+        in.beyond = body.left();
+        in.ok = true;
+        std::fill(nextAt.begin(), nextAt.end(), nullptr);
+        return more;
+    };
+    // Read past the window: it moves on and the piece is read again.
+    auto cutByWindow = [&] { return !in.ok && in.beyond > 0; };
+
     // The header inside the body repeats the outer one, which counts.
-    in.Skip(4);
-    for (int i = 0; i < 7; ++i)
-        if (!isText(in.Text()))
-            return in.ok ? WalkEnd::NotUtf8 : WalkEnd::Damaged;
-    in.Skip(16);
-    if (!isText(in.Text()))
-        return in.ok ? WalkEnd::NotUtf8 : WalkEnd::Damaged;
-    in.Text(); // the password: enciphered bytes
     uint32_t folderCount = 0;
-    if (!in.ArrayHead(14, folderCount) || folderCount == 0)
+    bool headIsText = true;
+    bool headArray = false;
+    for (const unsigned char *headAt = in.p;; headAt = in.p) {
+        headIsText = true;
+        in.Skip(4);
+        for (int i = 0; i < 7; ++i)
+            headIsText = isText(in.Text()) && headIsText;
+        in.Skip(16);
+        headIsText = isText(in.Text()) && headIsText;
+        in.Text(); // the password: enciphered bytes
+        headArray = in.ArrayHead(14, folderCount);
+        if (!cutByWindow())
+            break;
+        if (!moveOn(headAt))
+            return WalkEnd::Damaged;
+    }
+    if (!in.ok)
+        return WalkEnd::Damaged;
+    if (!headIsText)
+        return WalkEnd::NotUtf8;
+    if (!headArray || folderCount == 0)
         return WalkEnd::Damaged;
     if (!IsWholeNumber(header.lastFolderIndex) || header.lastFolderIndex != static_cast<double>(folderCount) - 1
         || !std::isfinite(header.fileCount))
@@ -434,11 +512,6 @@ WalkEnd SearchSerialisedRecord(const QByteArray &body, const CatalogHeader &head
     const bool inMp3 = request.inMp3;
     std::shared_ptr<const SearchHits> shared = hits;
     SearchHits &store = *hits;
-
-    std::vector<std::string> literals;
-    const bool prefiltered = matcher.GroupLiterals(literals);
-    const bool literalsDecide = prefiltered && matcher.LiteralsDecide();
-    std::vector<const unsigned char *> nextAt(literals.size(), nullptr);
     // Could the entry at [from, to) match?  Only when a literal occurs in it.
     auto mayHold = [&](const unsigned char *from, const unsigned char *to) {
         bool any = false;
@@ -461,18 +534,32 @@ WalkEnd SearchSerialisedRecord(const QByteArray &body, const CatalogHeader &head
         if (p.ShouldStop())
             return WalkEnd::Stopped;
         p.SetFolder(static_cast<int>(f));
-        const std::string_view folderBytes = in.Text();
-        if (!in.ok || !tree.Add(folderBytes))
+        if (in.beyond > 0 && bodyEnd - in.p < lowWater && !moveOn(in.p))
+            return WalkEnd::Damaged;
+        double folderDate = 0;
+        const unsigned char *folderCommentAt = nullptr;
+        std::string_view folderComment;
+        uint32_t fileCount = 0;
+        bool fileArray = false;
+        for (const unsigned char *folderAt = in.p;; folderAt = in.p) {
+            folderBytes = in.Text();
+            folderBytesHeld = body.streamed();
+            folderDate = in.Read<double>();
+            folderCommentAt = in.p;
+            folderComment = in.Text();
+            fileArray = in.ArrayHead(44, fileCount);
+            if (!cutByWindow())
+                break;
+            if (!moveOn(folderAt))
+                return WalkEnd::Damaged;
+        }
+        if (!in.ok || !tree.Add(folderBytes, body.streamed()))
             return WalkEnd::Damaged;
         if (!isText(folderBytes))
             return WalkEnd::NotUtf8;
         if (f == 0)
             store.style = DetectPathStyle(Text(folderBytes, windows1252));
-        const double folderDate = in.Read<double>();
-        const unsigned char *folderCommentAt = in.p;
-        const std::string_view folderComment = in.Text();
-        uint32_t fileCount = 0;
-        if (!in.ArrayHead(44, fileCount) || !IsValidOleDate(folderDate))
+        if (!fileArray || !IsValidOleDate(folderDate))
             return WalkEnd::Damaged;
         if (!isText(folderComment))
             return WalkEnd::NotUtf8;
@@ -521,6 +608,8 @@ WalkEnd SearchSerialisedRecord(const QByteArray &body, const CatalogHeader &head
         for (uint32_t i = 0; i < fileCount; ++i) {
             if ((i & 1023) == 1023 && p.ShouldStop())
                 return WalkEnd::Stopped;
+            if (in.beyond > 0 && bodyEnd - in.p < lowWater && !moveOn(in.p))
+                return WalkEnd::Damaged;
             const unsigned char *recordAt = in.p;
             if (prefiltered && in.ok) {
                 // The common entries, a name and a size and nothing else,
@@ -575,7 +664,7 @@ WalkEnd SearchSerialisedRecord(const QByteArray &body, const CatalogHeader &head
                     allText = allText && isText(t);
                 }
                 texts = moreTexts;
-                if (!in.ArrayHead(18, entryCount))
+                if (!in.ArrayHead(18, entryCount) && !cutByWindow())
                     return WalkEnd::Damaged;
             }
             const unsigned char *textsEnd = in.p - (entryCount > 0 ? 10 : 2);
@@ -589,6 +678,13 @@ WalkEnd SearchSerialisedRecord(const QByteArray &body, const CatalogHeader &head
             }
             const unsigned char *entriesEnd = in.p;
             in.Skip(16);
+            if (cutByWindow()) {
+                // The entry runs past the window: read again once it holds it.
+                if (!moveOn(recordAt))
+                    return WalkEnd::Damaged;
+                --i;
+                continue;
+            }
             if (!in.ok || !datesValid)
                 return WalkEnd::Damaged;
             if (!allText)
@@ -660,7 +756,7 @@ namespace {
 // stored: the file's header as stored, to decode its texts again when the
 // catalog's texts turn out to be Windows-1252 (absent for a body given
 // with its header already decoded).
-bool RunSearch(const QByteArray &body, const CatalogHeader &header, const QString &catalogPath,
+bool RunSearch(BodyBytes &body, const CatalogHeader &header, const QString &catalogPath,
                const SearchRequest &request, const QueryMatcher &matcher, std::vector<SearchResultRow> &results,
                SearchProgress *progress, const CatalogBodyBuffers *stored = nullptr)
 {
@@ -678,13 +774,20 @@ bool RunSearch(const QByteArray &body, const CatalogHeader &header, const QStrin
         const bool redecode = windows1252 && stored && DecodeCatalogHeader(stored->head, true, decoded);
         hits->volumeLabel = redecode ? decoded.volumeLabel : header.volumeLabel;
         hits->volumeName = redecode ? decoded.volumeName : header.volumeName;
-        const WalkEnd end = SearchSerialisedRecord(body, header, hits, request, matcher, results, p);
+        WalkEnd end = SearchSerialisedRecord(body, header, hits, request, matcher, results, p);
+        // A walk that ended (or was stopped) leaves the rest of a streamed
+        // body to be expanded and checked: a catalog whose stream is damaged
+        // anywhere adds no rows.
+        if ((end == WalkEnd::Done || end == WalkEnd::Stopped) && !body.Finish())
+            end = WalkEnd::Damaged;
         if (end == WalkEnd::Damaged || end == WalkEnd::NotUtf8)
             results.erase(results.begin() + static_cast<std::ptrdiff_t>(before), results.end());
         if (end == WalkEnd::Damaged)
             return false;
         if (end == WalkEnd::NotUtf8) {
             windows1252 = true;
+            if (!body.Restart())
+                return false;
             continue;
         }
         hits->fields.shrink_to_fit();
@@ -711,10 +814,28 @@ CatalogSearch::CatalogSearch(const SearchRequest &request)
 
 CatalogSearch::~CatalogSearch() = default;
 
+void CatalogSearch::SetBodyWindow(std::size_t bytes)
+{
+    m_bodyWindow = bytes;
+    m_buffers->stream.SetFirstWindow(bytes);
+}
+
 bool CatalogSearch::SearchBody(const QByteArray &body, const CatalogHeader &header, const QString &catalogPath,
                                std::vector<SearchResultRow> &results, SearchProgress *progress)
 {
-    return m_matcher && RunSearch(body, header, catalogPath, m_request, *m_matcher, results, progress);
+    BodyBytes bytes(body);
+    return m_matcher && RunSearch(bytes, header, catalogPath, m_request, *m_matcher, results, progress);
+}
+
+bool CatalogSearch::SearchStream(const QByteArray &stream, int64_t expandedLength, const CatalogHeader &header,
+                                 const QString &catalogPath, std::vector<SearchResultRow> &results,
+                                 SearchProgress *progress)
+{
+    if (!m_matcher
+        || !m_buffers->stream.Start(stream.constData(), static_cast<std::size_t>(stream.size()), expandedLength))
+        return false;
+    BodyBytes bytes(m_buffers->stream);
+    return RunSearch(bytes, header, catalogPath, m_request, *m_matcher, results, progress);
 }
 
 bool CatalogSearch::SearchFile(const QString &catalogPath, Prompts &prompts, const QByteArray &cipherKey,
@@ -723,9 +844,10 @@ bool CatalogSearch::SearchFile(const QString &catalogPath, Prompts &prompts, con
     if (!m_matcher || !CheckCatalogFile(catalogPath, false, m_request.skipProtected, prompts, cipherKey))
         return false;
     CatalogHeader header;
-    if (!ReadCatalogBody(catalogPath, header, *m_buffers))
+    if (!OpenCatalogBody(catalogPath, header, *m_buffers))
         return false;
-    return RunSearch(m_buffers->body, header, catalogPath, m_request, *m_matcher, results, progress, m_buffers.get());
+    BodyBytes bytes(m_buffers->stream);
+    return RunSearch(bytes, header, catalogPath, m_request, *m_matcher, results, progress, m_buffers.get());
 }
 
 namespace {
@@ -785,9 +907,10 @@ private:
 };
 
 // At most this many threads besides the calling one search catalogs, which
-// joins them once every catalog is checked: each keeps a body buffer as
-// large as the largest catalog it has read.
-constexpr unsigned kMostSearchThreads = 4;
+// joins them once every catalog is checked.  Each expands a body through a
+// window of its own (tens of KiB, not the body's size), so that a thread
+// more costs little memory.
+constexpr unsigned kMostSearchThreads = 6;
 
 } // namespace
 
@@ -826,8 +949,9 @@ int CatalogSearch::SearchFiles(const QStringList &catalogPaths, Prompts &prompts
             bool ok = false;
             if (passed[static_cast<std::size_t>(i)] && !stopped()) {
                 CatalogHeader header;
-                ok = ReadCatalogBody(catalogPaths[i], header, *m_buffers)
-                    && RunSearch(m_buffers->body, header, catalogPaths[i], m_request, *m_matcher, results, progress,
+                BodyBytes bytes(m_buffers->stream);
+                ok = OpenCatalogBody(catalogPaths[i], header, *m_buffers)
+                    && RunSearch(bytes, header, catalogPaths[i], m_request, *m_matcher, results, progress,
                                  m_buffers.get());
             }
             done += ok ? 1 : 0;
@@ -854,8 +978,9 @@ int CatalogSearch::SearchFiles(const QStringList &catalogPaths, Prompts &prompts
         }
         const QString &path = catalogPaths[static_cast<qsizetype>(k)];
         CatalogHeader header;
-        const bool ok = ReadCatalogBody(path, header, buffers)
-            && RunSearch(buffers.body, header, path, m_request, *m_matcher, slot.rows, &stop, &buffers);
+        BodyBytes bytes(buffers.stream);
+        const bool ok = OpenCatalogBody(path, header, buffers)
+            && RunSearch(bytes, header, path, m_request, *m_matcher, slot.rows, &stop, &buffers);
         {
             std::lock_guard<std::mutex> lock(run.mutex);
             slot.searched = ok;
@@ -874,6 +999,9 @@ int CatalogSearch::SearchFiles(const QStringList &catalogPaths, Prompts &prompts
     // while to begin, and one more for each catalog that passes its check,
     // up to threads of them.
     std::vector<CatalogBodyBuffers> buffers(threads);
+    if (m_bodyWindow > 0)
+        for (CatalogBodyBuffers &b : buffers)
+            b.stream.SetFirstWindow(m_bodyWindow);
     std::vector<std::thread> pool;
     pool.reserve(threads);
     pool.emplace_back(work, std::ref(buffers[0]));

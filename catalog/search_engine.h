@@ -145,6 +145,11 @@ public:
     // False when the search text is blank: nothing can match.
     bool ready() const { return m_matcher != nullptr; }
 
+    // A catalog file's body is expanded a window at a time as the search
+    // passes over it (64 KiB at first, grown only to hold the longest piece
+    // it must read at once).  Tests take a window of a few dozen bytes.
+    void SetBodyWindow(std::size_t bytes);
+
     // Checks and reads one catalog file (thumbnails never read) and adds its
     // matches to results.  False when nothing was searched: blank text, not
     // a current catalog, a password not given (or skipped), or a file that
@@ -152,9 +157,9 @@ public:
     bool SearchFile(const QString &catalogPath, Prompts &prompts, const QByteArray &cipherKey,
                     std::vector<SearchResultRow> &results, SearchProgress *progress);
 
-    // Searches the catalogs side by side on up to four threads (fewer on
-    // fewer cores), each as SearchFile does; the rows come in catalog order,
-    // as if the catalogs were searched one by one.  Every catalog is checked
+    // Searches the catalogs side by side on up to six threads besides the
+    // calling one (fewer on fewer cores), each as SearchFile does; the rows
+    // come in catalog order, as if the catalogs were searched one by one.  Every catalog is checked
     // on the calling thread, in order, password prompts included; a catalog
     // is searched once its check has passed, while the later ones are still
     // being checked, and once all are checked the calling thread searches
@@ -178,10 +183,17 @@ public:
     bool SearchBody(const QByteArray &body, const CatalogHeader &header, const QString &catalogPath,
                     std::vector<SearchResultRow> &results, SearchProgress *progress);
 
+    // The same over the body's zlib stream, expanded a window at a time as
+    // a file's body is: false, with no rows added, also when the stream is
+    // damaged or does not expand to exactly expandedLength bytes.
+    bool SearchStream(const QByteArray &stream, int64_t expandedLength, const CatalogHeader &header,
+                      const QString &catalogPath, std::vector<SearchResultRow> &results, SearchProgress *progress);
+
 private:
     SearchRequest m_request;
     std::unique_ptr<QueryMatcher> m_matcher;
     std::unique_ptr<CatalogBodyBuffers> m_buffers;
+    std::size_t m_bodyWindow = 0; // 0: the expander's own
 };
 
 // One-catalog forms of the above.

@@ -163,12 +163,26 @@ void ExpectSearchReaderRefuses(const QString &path, const CatalogFileStatus &ref
         EXPECT_EQ(status.message, refused.message) << name;
         EXPECT_TRUE(buffers.body.isEmpty()) << name;
     }
+    // Its stream is opened with the same checks, or the damage lies past
+    // them.
+    CatalogFileStatus opened;
+    if (!OpenCatalogBody(path, header, buffers, &opened)) {
+        EXPECT_EQ(opened.error, refused.error) << name;
+        EXPECT_EQ(opened.message, refused.message) << name;
+    }
     SearchRequest request;
     request.searchText = QStringLiteral("*");
     FakePrompts prompts;
-    std::vector<SearchResultRow> rows;
-    EXPECT_FALSE(SearchCatalog(path, request, prompts, kDefaultCipherKey, rows, nullptr)) << name;
-    EXPECT_TRUE(rows.empty()) << name;
+    // The search expands the body a window at a time: a window of a few
+    // dozen bytes meets the damage part-way through the walk.
+    for (const std::size_t window : {std::size_t(0), std::size_t(64), std::size_t(100)}) {
+        std::vector<SearchResultRow> rows;
+        CatalogSearch search(request);
+        if (window > 0)
+            search.SetBodyWindow(window);
+        EXPECT_FALSE(search.SearchFile(path, prompts, kDefaultCipherKey, rows, nullptr)) << name << " " << window;
+        EXPECT_TRUE(rows.empty()) << name << " " << window;
+    }
 }
 
 TEST_F(CatalogFileTest, RejectsEveryDamage)

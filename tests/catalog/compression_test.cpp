@@ -81,6 +81,76 @@ TEST(Compression, DamagedBodiesNeverGivePartialData)
     }
 }
 
+// Expands a stream window by window as a reader passing over it does,
+// keeping keepBytes of each window into the next, and checks the rest.
+bool ExpandInWindows(const QByteArray &stream, int64_t length, std::size_t window, std::size_t keepBytes,
+                     QByteArray &out)
+{
+    ZlibExpander e(window);
+    out.clear();
+    if (!e.Start(stream.constData(), static_cast<std::size_t>(stream.size()), length))
+        return false;
+    out.append(reinterpret_cast<const char *>(e.begin()), e.end() - e.begin());
+    while (e.left() > 0) {
+        const std::size_t held = static_cast<std::size_t>(e.end() - e.begin());
+        const std::size_t kept = std::min(keepBytes, held);
+        if (!e.More(e.end() - kept))
+            return false;
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char *>(e.begin()), static_cast<qsizetype>(kept)), out.right(kept));
+        out.append(reinterpret_cast<const char *>(e.begin()) + kept, e.end() - e.begin() - static_cast<qsizetype>(kept));
+    }
+    return e.Finish();
+}
+
+TEST(Compression, AStreamExpandedInWindowsIsTakenOnTheSameTerms)
+{
+    // Window by window, whatever the window and however much of each is
+    // kept into the next (which grows it), a stream gives exactly its bytes
+    // and is refused for every damage the whole expansion refuses.
+    const QByteArray plain = RandomBytes(3000) + QByteArray(20000, 'a') + RandomBytes(2000);
+    const QByteArray good = Compressed(plain);
+    QByteArray flipped = good;
+    flipped[good.size() / 2] = static_cast<char>(flipped[good.size() / 2] ^ 0x55);
+    QByteArray badChecksum = good;
+    badChecksum[good.size() - 1] = static_cast<char>(badChecksum[good.size() - 1] ^ 1);
+    struct Case {
+        const char *name;
+        QByteArray stream;
+        int64_t length;
+    } cases[] = {
+        {"whole", good, plain.size()},
+        {"empty body", Compressed(QByteArray()), 0},
+        {"bytes after the stream", good + QByteArray("junk"), plain.size()},
+        {"stored length one short", good, plain.size() - 1},
+        {"stored length one long", good, plain.size() + 1},
+        {"stored length zero", good, 0},
+        {"negative length", good, -1},
+        {"length beyond any expansion", good, int64_t(good.size()) * 2000},
+        {"truncated stream", good.left(good.size() - 10), plain.size()},
+        {"stream without its checksum", good.left(good.size() - 4), plain.size()},
+        {"checksum cut short", good.left(good.size() - 2), plain.size()},
+        {"flipped byte inside", flipped, plain.size()},
+        {"wrong checksum", badChecksum, plain.size()},
+        {"not a zlib header", QByteArray("\x04\x00ZKAT\x04\x00", 8), 1000},
+        {"empty input", QByteArray(), 0},
+    };
+    for (const Case &c : cases) {
+        QByteArray whole = c.stream;
+        const bool taken = UncompressBytes(whole, c.length) == Z_OK;
+        for (const std::size_t window : {std::size_t(64), std::size_t(1000), std::size_t(64) << 10}) {
+            for (const std::size_t keep : {std::size_t(0), std::size_t(10), window * 3 / 4}) {
+                QByteArray out;
+                EXPECT_EQ(ExpandInWindows(c.stream, c.length, window, keep, out), taken)
+                    << c.name << ", window " << window << ", kept " << keep;
+                if (taken)
+                    EXPECT_EQ(out, whole) << c.name << ", window " << window << ", kept " << keep;
+            }
+        }
+    }
+    QByteArray whole = good;
+    EXPECT_EQ(UncompressBytes(whole, plain.size()), Z_OK);
+}
+
 TEST(Compression, Adler32AgreesWithZlib)
 {
     // Every length around the vector step and the reduction run, at odd

@@ -4,6 +4,7 @@
 #include "catalog/ole_date.h"
 #include "catalog/password_cipher.h"
 #include "catalog_fakes.h"
+#include "tests/catalog/catalog_fixture.h"
 #include "common/date_time_text.h"
 #include "common/file_dialogs.h"
 #include "platform/desktop.h"
@@ -498,6 +499,48 @@ TEST(SearchEngine, CatalogFilesAndDamage)
     EXPECT_FALSE(SearchCatalog(dir.path() + QStringLiteral("/missing.tmc"), r, prompts, QByteArray(), rows, nullptr));
 }
 
+TEST(SearchEngine, AStopDoesNotLetADamagedCatalogThrough)
+{
+    // The body is expanded as the search goes: stopped before it reaches a
+    // fault near the end of the stream, the search still expands and checks
+    // the rest, and the catalog gives no rows, as when it is not stopped.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.tmc"));
+    CatalogRecord record;
+    record.header.volumeLabel = QStringLiteral("BIG");
+    FolderEntry folder;
+    folder.path = QStringLiteral("/big/");
+    for (int i = 0; i < 3000; ++i)
+        folder.files.push_back(File(qPrintable(QStringLiteral("holiday_%1.jpg").arg(i)), qPrintable(QString::number(i * 7919))));
+    record.folders = {folder};
+    UpdateHeaderCounts(record);
+    ASSERT_TRUE(WriteCatalogFile(path, record, QString(), false));
+    SearchRequest r;
+    r.searchText = QStringLiteral("holiday");
+    tamso::testing::FakePrompts prompts;
+    for (const std::size_t window : {std::size_t(0), std::size_t(64)}) {
+        SCOPED_TRACE(window);
+        std::vector<SearchResultRow> rows;
+        StopAfter stop(2); // at the 1,024th entry
+        CatalogSearch search(r);
+        if (window > 0)
+            search.SetBodyWindow(window);
+        ASSERT_TRUE(search.SearchFile(path, prompts, QByteArray(), rows, &stop));
+        EXPECT_EQ(rows.size(), 1023u) << "stopped before the end: the rows so far";
+    }
+    ASSERT_TRUE(FlipByteFromEnd(path, 20));
+    for (const std::size_t window : {std::size_t(0), std::size_t(64)}) {
+        SCOPED_TRACE(window);
+        std::vector<SearchResultRow> rows;
+        StopAfter stop(2);
+        CatalogSearch search(r);
+        if (window > 0)
+            search.SetBodyWindow(window);
+        EXPECT_FALSE(search.SearchFile(path, prompts, QByteArray(), rows, &stop));
+        EXPECT_TRUE(rows.empty());
+    }
+}
+
 namespace {
 
 // Catalog and entry of every row, in order.
@@ -588,7 +631,10 @@ TEST(SearchEngine, CatalogFilesGiveTheRowsOfTheirRecords)
     // Read from their files, side by side, catalogs give the rows their
     // records give in memory, in order, whatever the query: a small one, one
     // whose stream and one whose header are longer than what the readers
-    // take in their first read, and damaged ones that give nothing.
+    // take in their first read, one of long texts, long paths and many
+    // archive entries, one of many folders, one in Windows-1252, and
+    // damaged ones that give nothing.  The bodies are expanded a window at
+    // a time: windows of a few dozen bytes end inside every kind of field.
     QTemporaryDir dir;
     struct Catalog {
         QString path;
@@ -620,13 +666,60 @@ TEST(SearchEngine, CatalogFilesGiveTheRowsOfTheirRecords)
     }
     catalogs.back().damaged = true;
     put("n.tmc", Numbered(3000, QStringLiteral("N")));
+    CatalogRecord texts = Sample();
+    {
+        FolderEntry deep;
+        deep.path = QStringLiteral("/media/cd/Music/") + QString(3000, u'n') + u'/';
+        deep.comment = QString(4000, u'c') + QStringLiteral(" holiday");
+        deep.date = 45100.0;
+        FileEntry song = File("song.mp3", "4,000,000");
+        song.comment = QString(5000, u'x') + QStringLiteral("holiday");
+        song.title = QStringLiteral("Rock Title");
+        song.artist = QString(300, u'a');
+        song.album = QStringLiteral("Beach Album");
+        for (int i = 0; i < 200; ++i)
+            song.archiveEntries.push_back({QStringLiteral("inner/%1_%2.txt").arg(i == 199 ? "holiday" : "part").arg(i),
+                                          i, 45000.0 + i});
+        deep.files.push_back(song);
+        deep.files.push_back(File("after_holiday.txt", "1"));
+        texts.folders.push_back(deep);
+        UpdateHeaderCounts(texts);
+    }
+    put("texts.tmc", texts);
+    CatalogRecord folders;
+    folders.header.volumeLabel = QStringLiteral("FOLDERS");
+    {
+        FolderEntry root;
+        root.path = QStringLiteral("/f/");
+        folders.folders.push_back(root);
+        for (int i = 0; i < 300; ++i) {
+            FolderEntry f;
+            f.path = QStringLiteral("/f/%1_%2/").arg(i % 5 ? "dir" : "holiday").arg(i, 3, 10, QLatin1Char('0'));
+            f.files.push_back(File(qPrintable(QStringLiteral("file_%1.txt").arg(i)), "1"));
+            folders.folders.push_back(f);
+        }
+        UpdateHeaderCounts(folders);
+    }
+    put("folders.tmc", folders);
+    {
+        // A file as the Windows program writes it: a comment in Windows-1252.
+        tamso::testing::CatalogFixture old;
+        old.rootComment = QByteArray(3000, 'r') + "caf\xE9 holiday";
+        catalogs.push_back({dir.filePath(QStringLiteral("old.tmc")), tamso::testing::CatalogFixture::Expected()});
+        catalogs.back().record.folders[0].comment = QString(3000, u'r') + QStringLiteral("caf\u00E9 holiday");
+        QFile file(catalogs.back().path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(old.File()), old.File().size());
+    }
     QStringList paths;
     for (const Catalog &c : catalogs)
         paths << c.path;
 
-    const char *queries[] = {"holiday", "*_1?3.*", "ay_19", "holiday_2?9?.jpg", "zzzq", "rock or beach"};
+    const char *queries[] = {"holiday", "*_1?3.*", "ay_19", "holiday_2?9?.jpg", "zzzq", "rock or beach", "café"};
+    for (const std::size_t window : {std::size_t(0), std::size_t(64), std::size_t(333)})
     for (const char *query : queries) {
         SCOPED_TRACE(query);
+        SCOPED_TRACE(window);
         SearchRequest r;
         r.searchText = QString::fromLatin1(query);
         std::vector<SearchResultRow> expected;
@@ -639,8 +732,11 @@ TEST(SearchEngine, CatalogFilesGiveTheRowsOfTheirRecords)
         tamso::testing::FakePrompts prompts;
         std::vector<SearchResultRow> rows;
         std::vector<bool> searched;
-        CatalogSearch(r).SearchFiles(paths, prompts, QByteArray(), rows, nullptr,
-                                     [&](qsizetype, bool ok) { searched.push_back(ok); });
+        CatalogSearch search(r);
+        if (window > 0)
+            search.SetBodyWindow(window);
+        search.SearchFiles(paths, prompts, QByteArray(), rows, nullptr,
+                           [&](qsizetype, bool ok) { searched.push_back(ok); });
         EXPECT_EQ(Listed(rows).join(u'\n').toStdString(), Listed(expected).join(u'\n').toStdString());
         EXPECT_EQ(searched, expectedSearched);
         for (std::size_t i = 0; i < rows.size() && i < expected.size(); ++i)
