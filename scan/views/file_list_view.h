@@ -32,18 +32,19 @@ class QTreeView;
 
 namespace tamso {
 
-// The item delegate of report views.  Their rows are all as high as the
-// first one, and the tree view measures that row over the columns that are
-// scrolled into sight: a listing made while the name column was scrolled
-// out measured text only, and the pictures of the names then overlapped.
-// Every cell is therefore at least as high as the row's name with its
-// picture.
 // The name shown under a picture (Icons, Thumbnails) in width pixels: on
 // one line, or broken over two between words or anywhere; a name longer
 // still keeps its start on the first line and its end on the second, the
 // middle left out, so that names alike but for their end stay apart.
 QString NameUnderPicture(const QString &name, const QFont &font, int width);
 
+// The item delegate of report views.  Their rows are all as high as the
+// first one, and the tree view measures that row over the columns that are
+// scrolled into sight: a listing made while the name column was scrolled
+// out measured text only, and the pictures of the names then overlapped.
+// Every cell is therefore at least as high as the row's name with its
+// picture, but in a report table that shows the name column (the table
+// measures every column it shows, the name among them).
 class ReportItemDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
