@@ -18,6 +18,7 @@
 #include "catalog/catalog_file.h"
 #include "catalog/startup.h"
 #include "platform/desktop.h"
+#include "scan/views/file_list_view.h"
 #include "scan/views/search_result_model.h"
 #include "tests/catalog/catalog_fakes.h"
 
@@ -28,6 +29,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTreeView>
 
@@ -180,8 +182,13 @@ int main(int argc, char **argv)
             engineRows = rows.size();
         }
         {
-            // The rows of the run before go first, outside the time.
+            // The rows of the run before go first, outside the time, and so
+            // do the texts the list laid out for them: every run repeats
+            // the same search, where a user's next search shows other rows.
             search.ClearResults();
+            for (QStyledItemDelegate *delegate : search.findChildren<QStyledItemDelegate *>())
+                if (auto *report = dynamic_cast<ReportItemDelegate *>(delegate))
+                    report->ForgetLaidOutTexts();
             QCoreApplication::processEvents();
             auto start = Clock::now();
             search.cbSearch->setEditText(query);
@@ -200,8 +207,8 @@ int main(int argc, char **argv)
     const double engine = Median(engineTimes), window = Median(windowTimes);
     const double bestEngine = *std::min_element(engineTimes.begin(), engineTimes.end());
     const double bestWindow = *std::min_element(windowTimes.begin(), windowTimes.end());
-    std::printf("engine alone:  %zu rows, median %.3f s, best %.3f s (%d runs)\n", engineRows, engine, bestEngine, runs);
-    std::printf("search window: %d rows, median %.3f s, best %.3f s: %.2fx the engine (best %.2fx)\n", windowRows,
+    std::printf("engine alone:  %zu rows, median %.4f s, best %.4f s (%d runs)\n", engineRows, engine, bestEngine, runs);
+    std::printf("search window: %d rows, median %.4f s, best %.4f s: %.2fx the engine (best %.2fx)\n", windowRows,
                 window, bestWindow, window / engine, bestWindow / bestEngine);
 
     // Esc during the search: the time until the stop question.  A

@@ -53,6 +53,9 @@ public:
     // that text measured and drawn from one layout, where the style would
     // lay it out three times.
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+    // Lets go of the texts laid out so far (they are kept for the rows
+    // painted next, which mostly show the same ones).
+    void ForgetLaidOutTexts() { m_lines.clear(); }
 
 protected:
     // In a report table the focus goes around the whole current row (the
