@@ -26,6 +26,13 @@ QByteArray RandomBytes(qsizetype n)
     return bytes;
 }
 
+// bytes with the bits of mask flipped in the byte at index.
+QByteArray Flipped(QByteArray bytes, qsizetype index, char mask)
+{
+    bytes[index] = static_cast<char>(bytes[index] ^ mask);
+    return bytes;
+}
+
 TEST(Compression, RoundTripsAnyBytes)
 {
     const QByteArray cases[] = {QByteArray(), QByteArray("x"), RandomBytes(64 * 1024), QByteArray(1 << 20, '\0')};
@@ -45,10 +52,8 @@ TEST(Compression, DamagedBodiesNeverGivePartialData)
          {RandomBytes(5000) + QByteArray(20000, 'a'), RandomBytes(500) + QByteArray(1 << 20, 'a')}) {
         SCOPED_TRACE(plain.size());
         const QByteArray good = Compressed(plain);
-        QByteArray flipped = good;
-        flipped[good.size() / 2] = static_cast<char>(flipped[good.size() / 2] ^ 0x55);
-        QByteArray badChecksum = good;
-        badChecksum[good.size() - 1] = static_cast<char>(badChecksum[good.size() - 1] ^ 1);
+        const QByteArray flipped = Flipped(good, good.size() / 2, 0x55);
+        const QByteArray badChecksum = Flipped(good, good.size() - 1, 1);
 
         struct Case {
             const char *name;
@@ -109,10 +114,8 @@ TEST(Compression, AStreamExpandedInWindowsIsTakenOnTheSameTerms)
     // and is refused for every damage the whole expansion refuses.
     const QByteArray plain = RandomBytes(3000) + QByteArray(20000, 'a') + RandomBytes(2000);
     const QByteArray good = Compressed(plain);
-    QByteArray flipped = good;
-    flipped[good.size() / 2] = static_cast<char>(flipped[good.size() / 2] ^ 0x55);
-    QByteArray badChecksum = good;
-    badChecksum[good.size() - 1] = static_cast<char>(badChecksum[good.size() - 1] ^ 1);
+    const QByteArray flipped = Flipped(good, good.size() / 2, 0x55);
+    const QByteArray badChecksum = Flipped(good, good.size() - 1, 1);
     struct Case {
         const char *name;
         QByteArray stream;
