@@ -145,8 +145,9 @@ TEST(Compression, AStreamExpandedInWindowsIsTakenOnTheSameTerms)
                 QByteArray out;
                 EXPECT_EQ(ExpandInWindows(c.stream, c.length, window, keep, out), taken)
                     << c.name << ", window " << window << ", kept " << keep;
-                if (taken)
+                if (taken) {
                     EXPECT_EQ(out, whole) << c.name << ", window " << window << ", kept " << keep;
+                }
             }
         }
     }
