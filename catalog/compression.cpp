@@ -53,6 +53,18 @@ bool LooksLikeZlibHeader(const QByteArray &data)
 
 namespace {
 
+// Whether a stream of size bytes opening with head (two bytes at least)
+// could expand to expectedLength bytes.  The length is bounded by what the
+// stream can hold before anything is allocated for it: a few damaged bytes
+// must not ask for gigabytes.
+bool StreamCanHold(const char *head, std::size_t size, int64_t expectedLength)
+{
+    const uint64_t most = static_cast<uint64_t>(size) * kMaxInflateRatio + 64;
+    return expectedLength >= 0 && static_cast<uint64_t>(expectedLength) <= most
+           && LooksLikeZlibHeader(QByteArray::fromRawData(head, 2))
+           && expectedLength < std::numeric_limits<qsizetype>::max();
+}
+
 constexpr uint32_t kAdlerBase = 65521;
 // The most bytes whose sums fit 32 bits before they must be reduced.
 constexpr std::size_t kAdlerMaxRun = 5552;
@@ -138,12 +150,7 @@ int ExpandZlibPieces(Next &&next, std::size_t size, int64_t expectedLength, QByt
     std::size_t pieceLength = 0;
     if (size < 2 || !next(piece, pieceLength) || pieceLength < 2)
         return fail(Z_DATA_ERROR);
-    // Bound the length by what the stream can hold before allocating for it:
-    // a few damaged bytes must not ask for gigabytes.
-    const uint64_t most = static_cast<uint64_t>(size) * kMaxInflateRatio + 64;
-    if (expectedLength < 0 || static_cast<uint64_t>(expectedLength) > most
-        || !LooksLikeZlibHeader(QByteArray::fromRawData(piece, 2))
-        || expectedLength >= std::numeric_limits<qsizetype>::max())
+    if (!StreamCanHold(piece, size, expectedLength))
         return fail(Z_DATA_ERROR);
     // One byte of slack tells a stream that runs past the length apart from
     // one that ends exactly on it.  The output grows as the stream expands,
@@ -270,10 +277,7 @@ libdeflate_decompressor *ThreadDecompressor()
 
 int ExpandZlib(const char *data, std::size_t size, int64_t expectedLength, QByteArray &out)
 {
-    const uint64_t most = static_cast<uint64_t>(size) * kMaxInflateRatio + 64;
-    if (size < 2 || expectedLength < 0 || static_cast<uint64_t>(expectedLength) > most
-        || !LooksLikeZlibHeader(QByteArray::fromRawData(data, 2))
-        || expectedLength >= std::numeric_limits<qsizetype>::max()) {
+    if (size < 2 || !StreamCanHold(data, size, expectedLength)) {
         out.clear();
         return Z_DATA_ERROR;
     }
@@ -337,10 +341,7 @@ bool ZlibExpander::Start(const char *data, std::size_t size, int64_t expectedLen
     m_data = nullptr;
     m_held = 0;
     m_failed = true;
-    const uint64_t most = static_cast<uint64_t>(size) * kMaxInflateRatio + 64;
-    if (size < 2 || size > std::numeric_limits<uint32_t>::max() || expectedLength < 0
-        || static_cast<uint64_t>(expectedLength) > most || !LooksLikeZlibHeader(QByteArray::fromRawData(data, 2))
-        || expectedLength >= std::numeric_limits<qsizetype>::max())
+    if (size < 2 || size > std::numeric_limits<uint32_t>::max() || !StreamCanHold(data, size, expectedLength))
         return false;
     m_data = data;
     m_size = size;

@@ -414,13 +414,14 @@ private:
 };
 
 // Searches a serialised record (the expanded body of a catalog file) as it
-// lies in memory, or as its stream expands.  Most entries are passed over without decoding anything:
-// when every group of the query has a plain ASCII term, the next place each
-// such term occurs in the body is found with vector code (or, for a query of
-// one such term, each common entry's name is tested for it as it is passed),
-// and only the entries holding one (or holding non-ASCII text, which could
-// match through case folding or composition) are tested in full.  A match
-// keeps its stored fields in hits; the rows point into them.
+// lies in memory, or as its stream expands.  Most entries are passed over
+// without decoding anything: when every group of the query has a plain
+// ASCII term, the next place each such term occurs in the body is found
+// with vector code (or, for a query of one such term, each common entry's
+// name is tested for it as it is passed), and only the entries holding one
+// (or holding non-ASCII text, which could match through case folding or
+// composition) are tested in full.  A match keeps its stored fields in
+// hits; the rows point into them.
 //
 // The walk accepts exactly what the catalog reader accepts (the same
 // lengths, dates, folder tree and count of folders), so a catalog that
