@@ -16,11 +16,6 @@
 #include <memory>
 #include <new>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <tmmintrin.h>
-#define TAMSO_ADLER_SSSE3 1
-#endif
-
 namespace tamso {
 
 int CompressBytes(QByteArray &bytes, int level)
@@ -65,73 +60,11 @@ bool StreamCanHold(const char *head, std::size_t size, int64_t expectedLength)
            && expectedLength < std::numeric_limits<qsizetype>::max();
 }
 
-constexpr uint32_t kAdlerBase = 65521;
-// The most bytes whose sums fit 32 bits before they must be reduced.
-constexpr std::size_t kAdlerMaxRun = 5552;
-
-#ifdef TAMSO_ADLER_SSSE3
-// 32 bytes a step: the byte sums go to s1, the byte sums weighted 32..1 to
-// s2, and s1 as it stood before each step is added to s2 32 times over.
-__attribute__((target("ssse3"))) uint32_t Adler32Ssse3(uint32_t adler, const unsigned char *p, std::size_t n)
-{
-    uint32_t s1 = adler & 0xFFFF;
-    uint32_t s2 = adler >> 16;
-    std::size_t steps = n / 32;
-    const __m128i weightsHigh = _mm_setr_epi8(32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17);
-    const __m128i weightsLow = _mm_setr_epi8(16, 15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1);
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i ones = _mm_set1_epi16(1);
-    auto laneSum = [](__m128i v) {
-        v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
-        v = _mm_add_epi32(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
-        return static_cast<uint32_t>(_mm_cvtsi128_si32(v));
-    };
-    while (steps > 0) {
-        std::size_t run = std::min(steps, kAdlerMaxRun / 32);
-        steps -= run;
-        __m128i earlier = _mm_set_epi32(0, 0, 0, static_cast<int>(s1 * run));
-        __m128i sum2 = _mm_set_epi32(0, 0, 0, static_cast<int>(s2));
-        __m128i sum1 = zero;
-        do {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16));
-            earlier = _mm_add_epi32(earlier, sum1);
-            sum1 = _mm_add_epi32(sum1, _mm_sad_epu8(a, zero));
-            sum2 = _mm_add_epi32(sum2, _mm_madd_epi16(_mm_maddubs_epi16(a, weightsHigh), ones));
-            sum1 = _mm_add_epi32(sum1, _mm_sad_epu8(b, zero));
-            sum2 = _mm_add_epi32(sum2, _mm_madd_epi16(_mm_maddubs_epi16(b, weightsLow), ones));
-            p += 32;
-        } while (--run > 0);
-        sum2 = _mm_add_epi32(sum2, _mm_slli_epi32(earlier, 5));
-        s1 = (s1 + laneSum(sum1)) % kAdlerBase;
-        s2 = laneSum(sum2) % kAdlerBase;
-    }
-    return static_cast<uint32_t>(adler32_z((s2 << 16) | s1, p, n % 32));
-}
-#endif
-
-using Adler32Fn = uint32_t (*)(uint32_t, const unsigned char *, std::size_t);
-
-uint32_t Adler32Zlib(uint32_t adler, const unsigned char *p, std::size_t n)
-{
-    return static_cast<uint32_t>(adler32_z(adler, p, n));
-}
-
-Adler32Fn PickAdler32()
-{
-#ifdef TAMSO_ADLER_SSSE3
-    if (__builtin_cpu_supports("ssse3"))
-        return Adler32Ssse3;
-#endif
-    return Adler32Zlib;
-}
-
 } // namespace
 
 uint32_t Adler32(uint32_t adler, const unsigned char *data, std::size_t size)
 {
-    static const Adler32Fn impl = PickAdler32();
-    return size < 64 ? Adler32Zlib(adler, data, size) : impl(adler, data, size);
+    return libdeflate_adler32(adler, data, size);
 }
 
 namespace {
@@ -343,6 +276,8 @@ bool ZlibExpander::Start(const char *data, std::size_t size, int64_t expectedLen
     m_failed = true;
     if (size < 2 || size > std::numeric_limits<uint32_t>::max() || !StreamCanHold(data, size, expectedLength))
         return false;
+    if (static_cast<unsigned char>(data[1]) & 0x20)
+        return false; // a preset dictionary, which a catalog never asks for
     m_data = data;
     m_size = size;
     m_expected = expectedLength;
@@ -368,10 +303,14 @@ bool ZlibExpander::Restart()
         m_failed = true;
         return false;
     }
+    // The stream is expanded as bare deflate after its two-byte header
+    // (checked in Start); its Adler-32 sum is kept here, on each piece while
+    // it is still in the cache, with a faster sum than the expansion's own.
     isal_inflate_init(m_state.get());
-    m_state->crc_flag = ISAL_ZLIB; // the header is read and the Adler-32 sum checked
-    m_state->next_in = reinterpret_cast<uint8_t *>(const_cast<char *>(m_data));
-    m_state->avail_in = static_cast<uint32_t>(m_size);
+    m_state->crc_flag = ISAL_DEFLATE;
+    m_state->next_in = reinterpret_cast<uint8_t *>(const_cast<char *>(m_data)) + 2;
+    m_state->avail_in = static_cast<uint32_t>(m_size - 2);
+    m_sum = 1;
     return Fill();
 }
 
@@ -388,6 +327,7 @@ bool ZlibExpander::Fill()
         const uint32_t inputBefore = m_state->avail_in;
         const int code = isal_inflate(m_state.get());
         const uint32_t made = room - m_state->avail_out;
+        m_sum = Adler32(m_sum, m_window.get() + m_held, made);
         m_held += made;
         m_produced += made;
         if (code != ISAL_DECOMP_OK && code != ISAL_END_INPUT && code != ISAL_OUT_OVERFLOW) {
@@ -396,12 +336,27 @@ bool ZlibExpander::Fill()
             m_failed = true; // longer than its length
         } else if (m_state->block_state == ISAL_BLOCK_FINISH) {
             m_ended = true;
-            m_failed = m_produced != static_cast<uint64_t>(m_expected);
+            m_failed = m_produced != static_cast<uint64_t>(m_expected) || !SumMatches();
         } else if (made == 0 && (m_state->avail_in == 0 || m_state->avail_in == inputBefore)) {
             m_failed = true; // cut short
         }
     }
     return !m_failed;
+}
+
+// The four bytes after the deflate data hold the sum, most significant
+// first.  The expansion may have read some of them ahead, whole bytes it
+// still holds unused.
+bool ZlibExpander::SumMatches() const
+{
+    const auto unused = static_cast<std::size_t>(std::max(m_state->read_in_length, 0) / 8);
+    const uint8_t *next = m_state->next_in;
+    const auto *first = reinterpret_cast<const uint8_t *>(m_data) + 2;
+    if (static_cast<std::size_t>(next - first) < unused || m_state->avail_in + unused < 4)
+        return false; // cut within the sum
+    const uint8_t *sum = next - unused;
+    const uint32_t stored = (uint32_t(sum[0]) << 24) | (uint32_t(sum[1]) << 16) | (uint32_t(sum[2]) << 8) | sum[3];
+    return stored == m_sum;
 }
 
 bool ZlibExpander::More(const unsigned char *keep)

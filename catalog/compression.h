@@ -88,6 +88,7 @@ public:
 
 private:
     bool Fill();
+    bool SumMatches() const;
 
     std::unique_ptr<inflate_state> m_state;
     std::unique_ptr<unsigned char[]> m_window;
@@ -98,6 +99,7 @@ private:
     int64_t m_expected = 0;
     const char *m_data = nullptr;
     std::size_t m_size = 0;
+    uint32_t m_sum = 1;    // Adler-32 of the bytes expanded so far
     bool m_ended = false;  // the stream's end and sum were read and right
     bool m_failed = false; // damaged, cut short, or longer than expected
 };

@@ -10,10 +10,10 @@
 namespace tamso {
 namespace {
 
-QByteArray Compressed(const QByteArray &plain)
+QByteArray Compressed(const QByteArray &plain, int level = -1)
 {
     QByteArray bytes = plain;
-    EXPECT_EQ(CompressBytes(bytes, -1), Z_OK);
+    EXPECT_EQ(CompressBytes(bytes, level), Z_OK);
     return bytes;
 }
 
@@ -54,6 +54,11 @@ TEST(Compression, DamagedBodiesNeverGivePartialData)
         const QByteArray good = Compressed(plain);
         const QByteArray flipped = Flipped(good, good.size() / 2, 0x55);
         const QByteArray badChecksum = Flipped(good, good.size() - 1, 1);
+    // The same deflate data under a header that asks for a preset
+    // dictionary (its id after the header).
+    const QByteArray dictionary = QByteArray("\x78\xBB\x01\x02\x03\x04", 6) + good.mid(2);
+    // Stored blocks end on a byte, where the sum follows at once.
+    const QByteArray stored = Compressed(plain, 0);
 
         struct Case {
             const char *name;
@@ -116,6 +121,11 @@ TEST(Compression, AStreamExpandedInWindowsIsTakenOnTheSameTerms)
     const QByteArray good = Compressed(plain);
     const QByteArray flipped = Flipped(good, good.size() / 2, 0x55);
     const QByteArray badChecksum = Flipped(good, good.size() - 1, 1);
+    // The same deflate data under a header that asks for a preset
+    // dictionary (its id after the header).
+    const QByteArray dictionary = QByteArray("\x78\xBB\x01\x02\x03\x04", 6) + good.mid(2);
+    // Stored blocks end on a byte, where the sum follows at once.
+    const QByteArray stored = Compressed(plain, 0);
     struct Case {
         const char *name;
         QByteArray stream;
@@ -135,6 +145,11 @@ TEST(Compression, AStreamExpandedInWindowsIsTakenOnTheSameTerms)
         {"flipped byte inside", flipped, plain.size()},
         {"wrong checksum", badChecksum, plain.size()},
         {"not a zlib header", QByteArray("\x04\x00ZKAT\x04\x00", 8), 1000},
+        {"preset dictionary asked for", dictionary, plain.size()},
+        {"stored blocks", stored, plain.size()},
+        {"stored blocks, wrong checksum", Flipped(stored, stored.size() - 2, 4), plain.size()},
+        {"stored blocks, checksum cut short", stored.left(stored.size() - 1), plain.size()},
+        {"stored blocks, bytes after the stream", stored + QByteArray(8, '\0'), plain.size()},
         {"empty input", QByteArray(), 0},
     };
     for (const Case &c : cases) {
