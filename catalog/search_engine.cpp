@@ -796,6 +796,29 @@ bool RunSearch(BodyBytes &body, const CatalogHeader &header, const QString &cata
     }
 }
 
+// The reader expands a body whole, with an expansion that also passes over
+// a few malformed codes when the sum still comes out right; the stream's
+// expansion refuses them.  A body refused through its stream is therefore
+// expanded whole and searched again before it is given up, so that a
+// search takes exactly the catalogs the reader opens.  Only a catalog that
+// is malformed or damaged pays for the second try.
+bool SearchCatalogBodyOf(const QString &path, const SearchRequest &request, const QueryMatcher &matcher,
+                         std::vector<SearchResultRow> &results, SearchProgress *progress, CatalogBodyBuffers &buffers)
+{
+    CatalogHeader header;
+    if (OpenCatalogBody(path, header, buffers)) {
+        BodyBytes stream(buffers.stream);
+        if (RunSearch(stream, header, path, request, matcher, results, progress, &buffers))
+            return true;
+    }
+    if (!ReadCatalogBody(path, header, buffers))
+        return false;
+    BodyBytes whole(buffers.body);
+    const bool ok = RunSearch(whole, header, path, request, matcher, results, progress, &buffers);
+    buffers.body = QByteArray();
+    return ok;
+}
+
 std::unique_ptr<QueryMatcher> MatcherFor(const SearchRequest &request)
 {
     if (request.searchText.trimmed().isEmpty())
@@ -832,11 +855,19 @@ bool CatalogSearch::SearchStream(const QByteArray &stream, int64_t expandedLengt
                                  const QString &catalogPath, std::vector<SearchResultRow> &results,
                                  SearchProgress *progress)
 {
-    if (!m_matcher
-        || !m_buffers->stream.Start(stream.constData(), static_cast<std::size_t>(stream.size()), expandedLength))
+    if (!m_matcher)
         return false;
-    BodyBytes bytes(m_buffers->stream);
-    return RunSearch(bytes, header, catalogPath, m_request, *m_matcher, results, progress);
+    if (m_buffers->stream.Start(stream.constData(), static_cast<std::size_t>(stream.size()), expandedLength)) {
+        BodyBytes bytes(m_buffers->stream);
+        if (RunSearch(bytes, header, catalogPath, m_request, *m_matcher, results, progress))
+            return true;
+    }
+    // As for a catalog file: what the whole expansion takes is searched.
+    QByteArray body;
+    if (ExpandZlib(stream.constData(), static_cast<std::size_t>(stream.size()), expandedLength, body) != kZOk)
+        return false;
+    BodyBytes whole(body);
+    return RunSearch(whole, header, catalogPath, m_request, *m_matcher, results, progress);
 }
 
 bool CatalogSearch::SearchFile(const QString &catalogPath, Prompts &prompts, const QByteArray &cipherKey,
@@ -844,11 +875,7 @@ bool CatalogSearch::SearchFile(const QString &catalogPath, Prompts &prompts, con
 {
     if (!m_matcher || !CheckCatalogFile(catalogPath, false, m_request.skipProtected, prompts, cipherKey))
         return false;
-    CatalogHeader header;
-    if (!OpenCatalogBody(catalogPath, header, *m_buffers))
-        return false;
-    BodyBytes bytes(m_buffers->stream);
-    return RunSearch(bytes, header, catalogPath, m_request, *m_matcher, results, progress, m_buffers.get());
+    return SearchCatalogBodyOf(catalogPath, m_request, *m_matcher, results, progress, *m_buffers);
 }
 
 namespace {
@@ -948,13 +975,8 @@ int CatalogSearch::SearchFiles(const QStringList &catalogPaths, Prompts &prompts
         }
         for (qsizetype i = 0; i < count; ++i) {
             bool ok = false;
-            if (passed[static_cast<std::size_t>(i)] && !stopped()) {
-                CatalogHeader header;
-                BodyBytes bytes(m_buffers->stream);
-                ok = OpenCatalogBody(catalogPaths[i], header, *m_buffers)
-                    && RunSearch(bytes, header, catalogPaths[i], m_request, *m_matcher, results, progress,
-                                 m_buffers.get());
-            }
+            if (passed[static_cast<std::size_t>(i)] && !stopped())
+                ok = SearchCatalogBodyOf(catalogPaths[i], m_request, *m_matcher, results, progress, *m_buffers);
             done += ok ? 1 : 0;
             report(i, ok);
         }
@@ -977,11 +999,8 @@ int CatalogSearch::SearchFiles(const QStringList &catalogPaths, Prompts &prompts
                 return true;
             slot.started = true;
         }
-        const QString &path = catalogPaths[static_cast<qsizetype>(k)];
-        CatalogHeader header;
-        BodyBytes bytes(buffers.stream);
-        const bool ok = OpenCatalogBody(path, header, buffers)
-            && RunSearch(bytes, header, path, m_request, *m_matcher, slot.rows, &stop, &buffers);
+        const bool ok = SearchCatalogBodyOf(catalogPaths[static_cast<qsizetype>(k)], m_request, *m_matcher,
+                                            slot.rows, &stop, buffers);
         {
             std::lock_guard<std::mutex> lock(run.mutex);
             slot.searched = ok;

@@ -779,6 +779,64 @@ TEST_F(CatalogFileTest, SearchAndOpenAgreeOnEveryOneByteChange)
     EXPECT_GT(accepted, 100);
 }
 
+TEST_F(CatalogFileTest, SearchTakesEveryStreamTheReaderTakes)
+{
+    // The reader's expansion passes over a malformed code of a fixed block
+    // (a length symbol no encoder writes) where the bytes and sum still come
+    // out right; zlib and the search's stream refuse it.  A run of 600
+    // letters in a name gives the block such length codes.
+    CatalogFixture fixture;
+    fixture.rootFileName = QByteArray(600, 'x') + ".txt";
+    CatalogFixture::Offsets at;
+    const QByteArray pristine = fixture.File(&at);
+    const QByteArray stream = pristine.mid(at.stream, at.thumbnails - at.stream);
+    const int64_t length = fixture.Body().size();
+    QByteArray malformed;
+    for (qsizetype bit = 16; bit < stream.size() * 8 && malformed.isEmpty(); ++bit) {
+        QByteArray flipped = stream;
+        flipped[bit / 8] = static_cast<char>(flipped[bit / 8] ^ (1 << (bit % 8)));
+        QByteArray taken = flipped;
+        QByteArray zlibOut(static_cast<qsizetype>(length), '\0');
+        uLongf zlibLength = static_cast<uLongf>(length);
+        if (UncompressBytes(taken, length) == kZOk && taken == fixture.Body()
+            && uncompress(reinterpret_cast<Bytef *>(zlibOut.data()), &zlibLength,
+                          reinterpret_cast<const Bytef *>(flipped.constData()), static_cast<uLong>(flipped.size()))
+                != Z_OK)
+            malformed = flipped;
+    }
+    ASSERT_FALSE(malformed.isEmpty()) << "no malformed code the reader takes";
+    ZlibExpander expander(64);
+    EXPECT_FALSE(expander.Start(malformed.constData(), static_cast<std::size_t>(malformed.size()), length)
+                 && expander.Finish());
+
+    QByteArray file = pristine;
+    file.replace(at.stream, malformed.size(), malformed);
+    const QString path = Put("malformed.tmc", file);
+    CatalogRecord record;
+    QString thumbnails;
+    ASSERT_TRUE(ReadCatalogFile(path, record, thumbnails, true));
+    SearchRequest request;
+    request.searchText = QStringLiteral("*");
+    std::vector<SearchResultRow> expected;
+    SearchRecord(record, path, request, expected, nullptr);
+    ASSERT_FALSE(expected.empty());
+    FakePrompts prompts;
+    for (const std::size_t window : {std::size_t(0), std::size_t(64)}) {
+        std::vector<SearchResultRow> rows;
+        CatalogSearch search(request);
+        if (window > 0)
+            search.SetBodyWindow(window);
+        EXPECT_TRUE(search.SearchFile(path, prompts, kDefaultCipherKey, rows, nullptr)) << window;
+        EXPECT_EQ(RowTexts(rows), RowTexts(expected)) << window;
+        rows.clear();
+        EXPECT_EQ(search.SearchFiles({path, path}, prompts, kDefaultCipherKey, rows, nullptr), 2) << window;
+        EXPECT_EQ(rows.size(), 2 * expected.size()) << window;
+        rows.clear();
+        EXPECT_TRUE(search.SearchStream(malformed, length, record.header, path, rows, nullptr)) << window;
+        EXPECT_EQ(rows.size(), expected.size()) << window;
+    }
+}
+
 // A short damaged catalog costs no large multiple of itself: arrays grow as
 // their elements are read, never to the counts it claims.  A child process
 // under an address-space limit reads and searches a 64 MB body that claims
