@@ -76,6 +76,12 @@ void ReportTableView::setModel(QAbstractItemModel *model)
 
 void ReportTableView::setRootIndex(const QModelIndex &index)
 {
+    // Every reset comes here with the same root: the header then keeps its
+    // sections as they are.
+    if (index == rootIndex()) {
+        viewport()->update();
+        return;
+    }
     m_header->setRootIndex(index);
     QAbstractItemView::setRootIndex(index);
     RowsChanged();
