@@ -191,10 +191,11 @@ void ReportTableView::RowsChanged()
 
 void ReportTableView::ColumnsChanged()
 {
-    if (m_inGeometries)
-        return;
-    updateGeometries();
+    // The header tells of a column before it has made its length over
+    // all of them again (a column hidden, the last one stretched): the
+    // scroll range follows once it has.
     viewport()->update();
+    scheduleDelayedItemsLayout();
 }
 
 void ReportTableView::UpdateRow(int row)
