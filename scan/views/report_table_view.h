@@ -55,8 +55,6 @@ public:
     int columnAt(int x) const;
     bool isColumnHidden(int column) const;
     void setColumnHidden(int column, bool hide);
-    void hideColumn(int column) { setColumnHidden(column, true); }
-    void showColumn(int column) { setColumnHidden(column, false); }
     // As wide as the column's header and its cells in the rows shown.
     void resizeColumnToContents(int column);
 
