@@ -91,12 +91,11 @@ void ReportTableView::setSelectionModel(QItemSelectionModel *selectionModel)
 {
     // Rows being edited in a model that keeps its changes are handed in
     // when the current row changes.
-    if (QItemSelectionModel *old = this->selectionModel())
-        disconnect(old, &QItemSelectionModel::currentRowChanged, model(), &QAbstractItemModel::submit);
+    disconnect(m_submit);
     m_header->setSelectionModel(selectionModel);
     QAbstractItemView::setSelectionModel(selectionModel);
     if (QItemSelectionModel *now = this->selectionModel(); now && model())
-        connect(now, &QItemSelectionModel::currentRowChanged, model(), &QAbstractItemModel::submit);
+        m_submit = connect(now, &QItemSelectionModel::currentRowChanged, model(), &QAbstractItemModel::submit);
 }
 
 // --- rows and columns ------------------------------------------------------------
@@ -210,7 +209,7 @@ int ReportTableView::PixelsAboveViewport() const
 {
     const QScrollBar *bar = verticalScrollBar();
     if (bar->maximum() > 0 && bar->value() == bar->maximum())
-        return std::max(0, RowCount() * m_rowHeight - viewport()->height());
+        return static_cast<int>(std::max<qint64>(0, qint64(RowCount()) * m_rowHeight - viewport()->height()));
     return bar->value() * m_rowHeight;
 }
 
@@ -234,7 +233,7 @@ void ReportTableView::updateGeometries()
     const int columnsLength = m_header->length();
     QSize room = viewport()->size();
     const QSize most = maximumViewportSize();
-    if (most.width() >= columnsLength && most.height() >= rows * m_rowHeight)
+    if (most.width() >= columnsLength && most.height() >= qint64(rows) * m_rowHeight)
         room = most;
 
     // Sideways by pixels, a step being a share of the columns that fit.

@@ -96,6 +96,7 @@ private:
 
     QHeaderView *m_header;
     QMetaObject::Connection m_rowsRemoved;
+    QMetaObject::Connection m_submit;
     int m_rowHeight;
     int m_yOffset = 0;
     bool m_inGeometries = false;
