@@ -54,11 +54,6 @@ TEST(Compression, DamagedBodiesNeverGivePartialData)
         const QByteArray good = Compressed(plain);
         const QByteArray flipped = Flipped(good, good.size() / 2, 0x55);
         const QByteArray badChecksum = Flipped(good, good.size() - 1, 1);
-    // The same deflate data under a header that asks for a preset
-    // dictionary (its id after the header).
-    const QByteArray dictionary = QByteArray("\x78\xBB\x01\x02\x03\x04", 6) + good.mid(2);
-    // Stored blocks end on a byte, where the sum follows at once.
-    const QByteArray stored = Compressed(plain, 0);
 
         struct Case {
             const char *name;
