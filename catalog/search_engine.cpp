@@ -1016,8 +1016,10 @@ int CatalogSearch::SearchFiles(const QStringList &catalogPaths, Prompts &prompts
                 return;
     };
     // One thread is started before the first check, as a thread takes a
-    // while to begin, and one more for each catalog that passes its check,
-    // up to threads of them.
+    // while to begin, and the others once the first catalog is checked:
+    // started one by one between later checks, they held back the checks
+    // the threads wait for.  A thread that finds no catalog left to search
+    // ends at once.
     std::vector<CatalogBodyBuffers> buffers(threads);
     if (m_bodyWindow > 0)
         for (CatalogBodyBuffers &b : buffers)
@@ -1051,7 +1053,7 @@ int CatalogSearch::SearchFiles(const QStringList &catalogPaths, Prompts &prompts
             run.checkedCount = static_cast<std::size_t>(i) + 1;
         }
         run.checked.notify_all();
-        if (ok && pool.size() < threads)
+        while (pool.size() < threads)
             pool.emplace_back(work, std::ref(buffers[pool.size()]));
     }
 
