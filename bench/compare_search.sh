@@ -46,24 +46,30 @@ fi
 # The engine in process against plocate's whole process, round by round:
 # a rare glob (10 of the million names), a word and a common substring.
 # The search's own time is what the driver prints; the start-up of a
-# process that searches once is left to the lines after this.
+# process that searches once is left to the lines after this.  Each round
+# times the first search of a fresh process (threads, buffers and rows all
+# on fresh memory) and, apart, the median of five more in the same process,
+# as a user's later searches in the running program.
 if command -v updatedb.plocate > /dev/null; then
   [ -f "$work/plocate.db" ] || updatedb.plocate -U "$work/tree" -o "$work/plocate.db" -l 0
   python3 - "$driver" "$work" <<'PY'
-import re, statistics, subprocess, sys, time
+import os, re, statistics, subprocess, sys, time
 driver, work = sys.argv[1], sys.argv[2]
 queries = [("rare glob", "*_99999?_*", "*_99999?_*"), ("word", "invoice", "invoice"), ("common substring", "ack", "ack")]
 rounds = 7
-engine = {q[0]: [] for q in queries}
+env = dict(os.environ, LATER="5")
+first = {q[0]: [] for q in queries}
+later = {q[0]: [] for q in queries}
 whole = {q[0]: [] for q in queries}
 locate = {q[0]: [] for q in queries}
 hits = {}
 for r in range(rounds + 1):  # the first round warms the cache and is not counted
     for name, ours, theirs in queries:
         start = time.perf_counter()
-        out = subprocess.run([driver, "find", work + "/catalogs", ours], capture_output=True, text=True, check=True).stdout
+        out = subprocess.run([driver, "find", work + "/catalogs", ours], capture_output=True, text=True, check=True,
+                             env=env).stdout
         wall = time.perf_counter() - start
-        m = re.search(r": (\d+) matches in ([0-9.]+) s", out)
+        m = re.search(r": (\d+) matches in ([0-9.]+) s; \d+ times more: median ([0-9.]+) s, ([0-9.]+) s in all", out)
         start = time.perf_counter()
         theirs_out = subprocess.run(["plocate", "-d", work + "/plocate.db", "-c", "-i", theirs], capture_output=True,
                                     text=True).stdout
@@ -71,13 +77,16 @@ for r in range(rounds + 1):  # the first round warms the cache and is not counte
         if r == 0:
             hits[name] = (m.group(1), theirs_out.strip())
             continue
-        engine[name].append(float(m.group(2)))
-        whole[name].append(wall)
+        first[name].append(float(m.group(2)))
+        later[name].append(float(m.group(3)))
+        whole[name].append(wall - float(m.group(4)))  # the process as if it had searched once
         locate[name].append(locate_wall)
-print("%-18s %9s %9s %9s   %s" % ("query", "engine", "our proc.", "plocate", "engine / plocate (medians)"))
+print("%-18s %12s %12s %9s %9s   %s" % ("query", "engine first", "engine later", "our proc.", "plocate",
+                                        "engine / plocate (medians): first, later"))
 for name, ours, _ in queries:
-    e, w, l = (statistics.median(v[name]) for v in (engine, whole, locate))
-    print("%-18s %8.4fs %8.4fs %8.4fs   %.2fx   (%s: %s rows, plocate %s)" % (name, e, w, l, e / l, ours, *hits[name]))
+    f, a, w, l = (statistics.median(v[name]) for v in (first, later, whole, locate))
+    print("%-18s %11.4fs %11.4fs %8.4fs %8.4fs   %.2fx  %.2fx   (%s: %s rows, plocate %s)"
+          % (name, f, a, w, l, f / l, a / l, ours, *hits[name]))
 PY
 fi
 

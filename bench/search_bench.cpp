@@ -8,7 +8,10 @@
 //   search_bench find <catalog folder> <text>   searches every catalog
 //   search_bench compare <catalog folder> <text>...
 //
-// "find" prints the number of matches and the time of one search;
+// "find" prints the number of matches and the time of one search, the
+// first of the process; with LATER=n in the environment it then searches n
+// times more, as a user's later searches in the running program do, and
+// prints their median and their sum;
 // "compare" prints the best of several runs of each search beside the time
 // zlib alone needs for the same bodies, the floor any catalog search stands
 // on.  bench/compare_search.sh runs them beside locate.
@@ -23,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "no_prompts.h"
@@ -179,6 +183,21 @@ int main(int argc, char **argv)
                     b.oneByOne = std::min(b.oneByOne, search(texts[t], false, b.matches));
             }
         }
+        // find with LATER=n: the same search n times more in this process.
+        const int later = compare ? 0 : qEnvironmentVariableIntValue("LATER");
+        std::vector<double> laterMedians, laterTotals;
+        for (qsizetype t = 0; later > 0 && t < texts.size(); ++t) {
+            std::vector<double> times;
+            std::size_t matches = 0;
+            for (int run = 0; run < later; ++run)
+                times.push_back(search(texts[t], true, matches));
+            std::sort(times.begin(), times.end());
+            laterMedians.push_back(times[times.size() / 2]);
+            double total = 0;
+            for (const double time : times)
+                total += time;
+            laterTotals.push_back(total);
+        }
         if (compare)
             std::printf("inflating the bodies alone: %.4f s (best of %d)\n", bestInflate, runs);
         for (qsizetype t = 0; t < texts.size(); ++t) {
@@ -187,6 +206,9 @@ int main(int argc, char **argv)
             if (compare)
                 std::printf(" (%.2fx the inflation); one catalog at a time %.4f s (%.2fx)", b.together / bestInflate,
                             b.oneByOne, b.oneByOne / bestInflate);
+            if (!laterMedians.empty())
+                std::printf("; %d times more: median %.4f s, %.4f s in all", later,
+                            laterMedians[static_cast<std::size_t>(t)], laterTotals[static_cast<std::size_t>(t)]);
             std::printf("\n");
         }
         return 0;
