@@ -253,6 +253,7 @@ namespace {
 
 // Bytes past the window's end that vector code may read (never use).
 constexpr std::size_t kWindowSlack = 64;
+static_assert(ZlibExpander::kWindow + kWindowSlack < (std::size_t(128) << 10));
 
 } // namespace
 

@@ -46,14 +46,22 @@ int UncompressBytes(QByteArray &bytes, int64_t expectedLength);
 int ExpandZlib(const char *data, std::size_t size, int64_t expectedLength, QByteArray &out);
 
 // Expands a zlib stream a piece at a time, for a reader that passes over
-// the expanded bytes once (the search): its memory is a window of a few tens
-// of KiB, grown only to hold the longest run of bytes the reader must keep
-// at once, however long the body is.  A stream is taken on the same terms
+// the expanded bytes once (the search): its memory is a window of about a
+// hundred KiB, grown only to hold the longest run of bytes the reader must
+// keep at once, however long the body is.  A stream is taken on the same terms
 // as ExpandZlib takes it: exactly expectedLength bytes and a right Adler-32
 // sum; the reader learns of a fault when it asks for more, or from Finish.
 class ZlibExpander {
 public:
-    explicit ZlibExpander(std::size_t windowBytes = std::size_t(64) << 10);
+    // The expansion copies 64 KiB with every window it fills (32 KiB through
+    // a buffer of its own and the 32 KiB of history it keeps), so a wider
+    // window copies less of what it expands.  But malloc takes a block of
+    // 128 KiB or more (its first threshold) from the system, fresh with
+    // every search, page faults and all: the window stays under that, its
+    // slack included.
+    static constexpr std::size_t kWindow = (std::size_t(128) << 10) - (std::size_t(2) << 10);
+
+    explicit ZlibExpander(std::size_t windowBytes = kWindow);
     ~ZlibExpander();
     ZlibExpander(const ZlibExpander &) = delete;
     ZlibExpander &operator=(const ZlibExpander &) = delete;

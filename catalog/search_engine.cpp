@@ -936,8 +936,8 @@ private:
 
 // At most this many threads besides the calling one search catalogs, which
 // joins them once every catalog is checked.  Each expands a body through a
-// window of its own (tens of KiB, not the body's size), so that a thread
-// more costs little memory.
+// window of its own (about a hundred KiB, not the body's size), so that a
+// thread more costs little memory.
 constexpr unsigned kMostSearchThreads = 6;
 
 } // namespace
