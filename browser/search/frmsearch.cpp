@@ -1304,7 +1304,7 @@ void frmSearch::RunSearch()
                 m_pendingStatus = (QStringLiteral("Press Esc to stop .. Scanning ") + QString::number(numbers[k]) +
                               QLatin1Char('/') + QString::number(n) + QStringLiteral("  ~  ") + paths[k]);
         };
-        std::vector<SearchResultRow> found;
+        std::vector<SearchResultRow> found = resultModel->TakeRoom();
         if (!paths.isEmpty()) {
             // The window shows that it searches when it first breathes: a
             // search over by then shows its rows without the busy window

@@ -51,9 +51,21 @@ void SearchResultModel::Append(std::vector<SearchResultRow> &found)
 
 void SearchResultModel::Clear()
 {
+    constexpr std::size_t kMostRoomKept = std::size_t(16) << 20;
     beginResetModel();
-    m_rows = std::vector<SearchResultRow>();
+    if (m_rows.capacity() * sizeof(SearchResultRow) <= kMostRoomKept)
+        m_rows.clear();
+    else
+        m_rows = std::vector<SearchResultRow>();
     endResetModel();
+}
+
+std::vector<SearchResultRow> SearchResultModel::TakeRoom()
+{
+    std::vector<SearchResultRow> room;
+    if (m_rows.empty())
+        room.swap(m_rows);
+    return room;
 }
 
 QString SearchResultModel::RowTag(int row) const

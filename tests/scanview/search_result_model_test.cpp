@@ -119,6 +119,31 @@ TEST(SearchResultModel, RowsArriveACatalogAtATime)
     EXPECT_FALSE(model.flags(stale) & Qt::ItemIsSelectable) << "an index kept from before the list was emptied";
 }
 
+TEST(SearchResultModel, ASearchAfterASearchGathersItsRowsInTheRoomOfTheLast)
+{
+    SearchResultModel model;
+    model.SetColumns({{"name", "Name"}, {"volume", "Volume"}});
+    std::vector<SearchResultRow> first = Found("ONE");
+    model.Append(first);
+    ASSERT_EQ(model.rowCount(), 4);
+    const SearchResultRow *room = model.Rows().data();
+
+    // A list with rows gives none of them up.
+    EXPECT_EQ(model.TakeRoom().capacity(), 0u);
+    EXPECT_EQ(model.rowCount(), 4);
+
+    model.Clear();
+    std::vector<SearchResultRow> next = model.TakeRoom();
+    EXPECT_EQ(next.data(), room);
+    EXPECT_TRUE(next.empty());
+    std::vector<SearchResultRow> found = Found("TWO");
+    next.insert(next.end(), found.begin(), found.end());
+    EXPECT_EQ(next.data(), room) << "the rows of the next search fill the same memory";
+    model.Append(next);
+    EXPECT_EQ(model.Rows().data(), room);
+    EXPECT_EQ(Column(model, 1), QStringList(4, QStringLiteral("Music <TWO>")));
+}
+
 TEST(SearchResultModel, SortsByTypedKeys)
 {
     SearchResultModel model;
