@@ -55,10 +55,10 @@ class ZlibExpander {
 public:
     // The expansion copies 64 KiB with every window it fills (32 KiB through
     // a buffer of its own and the 32 KiB of history it keeps), so a wider
-    // window copies less of what it expands.  But malloc takes a block of
-    // 128 KiB or more (its first threshold) from the system, fresh with
-    // every search, page faults and all: the window stays under that, its
-    // slack included.
+    // window copies less of what it expands.  But malloc maps a block of
+    // 128 KiB or more (its threshold until a larger block is freed) fresh
+    // from the system, page faults and all: the window stays under that,
+    // its slack included.
     static constexpr std::size_t kWindow = (std::size_t(128) << 10) - (std::size_t(2) << 10);
 
     explicit ZlibExpander(std::size_t windowBytes = kWindow);
