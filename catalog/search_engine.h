@@ -147,7 +147,8 @@ public:
 
     // A catalog file's body is expanded a window at a time as the search
     // passes over it (ZlibExpander::kWindow at first, grown only to hold the
-    // longest piece it must read at once).  Tests take a window of a few dozen bytes.
+    // longest piece it must read at once).  Tests take a window of a few
+    // dozen bytes.
     void SetBodyWindow(std::size_t bytes);
 
     // Checks and reads one catalog file (thumbnails never read) and adds its
