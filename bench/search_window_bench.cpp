@@ -182,10 +182,11 @@ int main(int argc, char **argv)
             engineRows = rows.size();
         }
         {
-            // The rows of the run before go first, outside the time, and so
-            // do the texts the list laid out for them: every run repeats
-            // the same search, where a user's next search shows other rows.
-            search.ClearResults();
+            // The window lets go of the rows of the run before as a user's
+            // next search does ("Clear previous search results" is on), in
+            // the time.  The texts the list laid out for them go first,
+            // outside it: every run repeats the same search, where a user's
+            // next search shows other rows.
             for (QStyledItemDelegate *delegate : search.findChildren<QStyledItemDelegate *>())
                 if (auto *report = dynamic_cast<ReportItemDelegate *>(delegate))
                     report->ForgetLaidOutTexts();

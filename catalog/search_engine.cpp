@@ -433,7 +433,7 @@ private:
 // (a header, a folder's head, an entry) is read again once the window has
 // moved on to hold it from its first byte; only the folder's path is kept
 // from before, copied.
-WalkEnd SearchSerialisedRecord(BodyBytes &body, const CatalogHeader &header, const std::shared_ptr<SearchHits> &hits,
+WalkEnd SearchSerialisedRecord(BodyBytes &body, const CatalogHeader &header, SearchHits &hits,
                                const SearchRequest &request, const QueryMatcher &matcher,
                                std::vector<SearchResultRow> &found, SearchProgress &p)
 {
@@ -441,7 +441,7 @@ WalkEnd SearchSerialisedRecord(BodyBytes &body, const CatalogHeader &header, con
     const std::ptrdiff_t lowWater = body.lowWater();
     WalkCursor in{body.begin(), bodyEnd};
     in.beyond = body.left();
-    const bool windows1252 = hits->windows1252;
+    const bool windows1252 = hits.windows1252;
     auto isText = [windows1252](std::string_view bytes) {
         return windows1252 || IsAsciiBytes(bytes) || IsValidUtf8(bytes);
     };
@@ -511,8 +511,15 @@ WalkEnd SearchSerialisedRecord(BodyBytes &body, const CatalogHeader &header, con
     const bool inComment = request.inComment;
     const bool inArchive = request.inArchive;
     const bool inMp3 = request.inMp3;
-    std::shared_ptr<const SearchHits> shared = hits;
-    SearchHits &store = *hits;
+    SearchHits &store = hits;
+    // The rows made here are counted among the holders of the hits once,
+    // when the walk ends, however it ends: no row is let go of before.
+    struct CountRows {
+        const SearchHits &hits;
+        const std::vector<SearchResultRow> &found;
+        const std::size_t before;
+        ~CountRows() { HoldHits(&hits, found.size() - before); }
+    } countRows{hits, found, found.size()};
     // Could the entry at [from, to) match?  Only when a literal occurs in it.
     auto mayHold = [&](const unsigned char *from, const unsigned char *to) {
         bool any = false;
@@ -602,7 +609,7 @@ WalkEnd SearchSerialisedRecord(BodyBytes &body, const CatalogHeader &header, con
             }
             if (hit) {
                 const qsizetype at = keep(folderCommentAt, folderCommentAt + 2 + folderComment.size());
-                found.emplace_back(shared, folderRef(), at, true, folderDate);
+                found.emplace_back(SearchResultRow::Uncounted(), &store, folderRef(), at, true, folderDate);
             }
         }
 
@@ -742,7 +749,8 @@ WalkEnd SearchSerialisedRecord(BodyBytes &body, const CatalogHeader &header, con
                     || matcher.MatchesRecordText(texts[6], windows1252);
             if (!hit)
                 continue;
-            found.emplace_back(shared, folderRef(), keep(recordAt, textsEnd), false, date);
+            found.emplace_back(SearchResultRow::Uncounted(), &store, folderRef(), keep(recordAt, textsEnd), false,
+                              date);
         }
     }
     return in.ok ? WalkEnd::Done : WalkEnd::Damaged;
@@ -751,6 +759,10 @@ WalkEnd SearchSerialisedRecord(BodyBytes &body, const CatalogHeader &header, con
 } // namespace
 
 namespace {
+
+struct HitsLetGo {
+    void operator()(const SearchHits *hits) const { LetGoOfHits(hits); }
+};
 
 // Walks a body and adds its rows.  A damaged catalog adds nothing: the rows
 // it added are taken back when the walk fails.
@@ -768,14 +780,17 @@ bool RunSearch(BodyBytes &body, const CatalogHeader &header, const QString &cata
     const std::size_t before = results.size();
     bool windows1252 = stored && stored->headNeedsWindows1252;
     for (;;) {
-        auto hits = std::make_shared<SearchHits>();
+        // Held here until the walk has counted its rows; freed here when
+        // no row refers to them.
+        const std::unique_ptr<SearchHits, HitsLetGo> hits(new SearchHits);
+        HoldHits(hits.get());
         hits->catalogPath = catalogPath;
         hits->windows1252 = windows1252;
         CatalogHeader decoded;
         const bool redecode = windows1252 && stored && DecodeCatalogHeader(stored->head, true, decoded);
         hits->volumeLabel = redecode ? decoded.volumeLabel : header.volumeLabel;
         hits->volumeName = redecode ? decoded.volumeName : header.volumeName;
-        WalkEnd end = SearchSerialisedRecord(body, header, hits, request, matcher, results, p);
+        WalkEnd end = SearchSerialisedRecord(body, header, *hits, request, matcher, results, p);
         // A walk that ended (or was stopped) leaves the rest of a streamed
         // body to be expanded and checked: a catalog whose stream is damaged
         // anywhere adds no rows.
@@ -1136,6 +1151,29 @@ bool SearchCatalog(const QString &catalogPath, const SearchRequest &request, Pro
                    const QByteArray &cipherKey, std::vector<SearchResultRow> &results, SearchProgress *progress)
 {
     return CatalogSearch(request).SearchFile(catalogPath, prompts, cipherKey, results, progress);
+}
+
+void LetGoOfHits(const SearchHits *hits, std::size_t n)
+{
+    if (hits && n > 0 && hits->holders.fetch_sub(n, std::memory_order_acq_rel) == n)
+        delete hits;
+}
+
+void SearchResultRow::Clear(std::vector<SearchResultRow> &rows)
+{
+    const SearchHits *run = nullptr;
+    std::size_t inRun = 0;
+    for (SearchResultRow &row : rows) {
+        if (row.m_hits != run) {
+            LetGoOfHits(run, inRun);
+            run = row.m_hits;
+            inRun = 0;
+        }
+        ++inRun;
+        row.m_hits = nullptr;
+    }
+    LetGoOfHits(run, inRun);
+    rows.clear();
 }
 
 const SearchHits &SearchResultRow::Hits() const
@@ -1576,8 +1614,8 @@ private:
     // The folder of a file row; rows of one folder follow each other.
     void FolderOf(ResultBytes &out, const SearchResultRow &row)
     {
-        if (m_folderHits != row.m_hits.get() || m_folder != row.m_folder) {
-            m_folderHits = row.m_hits.get();
+        if (m_folderHits != row.m_hits || m_folder != row.m_folder) {
+            m_folderHits = row.m_hits;
             m_folder = row.m_folder;
             m_folderText = row.m_hits->folders[row.m_folder].toUtf8();
         }

@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -72,18 +74,70 @@ struct SearchHits {
     bool windows1252 = false;     // the catalog's texts are Windows-1252
     std::vector<QString> folders; // folder paths, as rows refer to them
     std::string fields;           // stored fields of the matches
+    // The rows that refer to these hits, and whoever else holds them; the
+    // last to let go deletes them.  A search counts a catalog's rows once,
+    // when it has walked the catalog, and a list lets go of a catalog's rows
+    // together: a hundred thousand rows are not counted one by one.
+    mutable std::atomic<std::size_t> holders{0};
 };
+
+// Counts n more holders of hits (none when hits is null).
+inline void HoldHits(const SearchHits *hits, std::size_t n = 1)
+{
+    if (hits)
+        hits->holders.fetch_add(n, std::memory_order_relaxed);
+}
+// n holders let go of hits; the last deletes them.
+void LetGoOfHits(const SearchHits *hits, std::size_t n = 1);
 
 // One match.  Catalog, entry and volume are separate fields, so a ";" in a
 // name cannot shift them.
 class SearchResultRow {
 public:
     SearchResultRow() = default;
-    SearchResultRow(std::shared_ptr<const SearchHits> hits, uint32_t folder, qsizetype fieldsAt, bool isFolder,
+    // A row made by a search, which counts it among the holders of hits
+    // once it has walked the catalog (HoldHits).
+    struct Uncounted {};
+    SearchResultRow(Uncounted, const SearchHits *hits, uint32_t folder, qsizetype fieldsAt, bool isFolder,
                     double date)
-        : m_hits(std::move(hits)), m_fieldsAt(fieldsAt), m_folder(folder), m_isFolder(isFolder), m_date(date)
+        : m_hits(hits), m_fieldsAt(fieldsAt), m_folder(folder), m_isFolder(isFolder), m_date(date)
     {
     }
+    SearchResultRow(const SearchResultRow &other) noexcept
+        : m_hits(other.m_hits), m_fieldsAt(other.m_fieldsAt), m_folder(other.m_folder),
+          m_isFolder(other.m_isFolder), m_date(other.m_date)
+    {
+        HoldHits(m_hits);
+    }
+    SearchResultRow(SearchResultRow &&other) noexcept
+        : m_hits(other.m_hits), m_fieldsAt(other.m_fieldsAt), m_folder(other.m_folder),
+          m_isFolder(other.m_isFolder), m_date(other.m_date)
+    {
+        other.m_hits = nullptr;
+    }
+    SearchResultRow &operator=(const SearchResultRow &other) noexcept
+    {
+        HoldHits(other.m_hits);
+        LetGoOfHits(m_hits);
+        m_hits = other.m_hits;
+        CopyPlace(other);
+        return *this;
+    }
+    SearchResultRow &operator=(SearchResultRow &&other) noexcept
+    {
+        if (this != &other) {
+            LetGoOfHits(m_hits);
+            m_hits = other.m_hits;
+            other.m_hits = nullptr;
+            CopyPlace(other);
+        }
+        return *this;
+    }
+    ~SearchResultRow() { LetGoOfHits(m_hits); }
+
+    // Empties rows (their room is kept), letting go of the hits once for
+    // each run of rows from one catalog rather than once for every row.
+    static void Clear(std::vector<SearchResultRow> &rows);
 
     bool isFolder() const { return m_isFolder; }
     double date() const { return m_date; }
@@ -106,8 +160,15 @@ private:
     friend class SearchResultsWriter;
     const SearchHits &Hits() const;
     std::string_view StoredText(int index) const;
+    void CopyPlace(const SearchResultRow &other)
+    {
+        m_fieldsAt = other.m_fieldsAt;
+        m_folder = other.m_folder;
+        m_isFolder = other.m_isFolder;
+        m_date = other.m_date;
+    }
 
-    std::shared_ptr<const SearchHits> m_hits;
+    const SearchHits *m_hits = nullptr;
     qsizetype m_fieldsAt = 0; // where the entry's fields start in m_hits->fields
     uint32_t m_folder = 0;    // index in m_hits->folders
     bool m_isFolder = false;

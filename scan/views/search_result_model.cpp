@@ -53,9 +53,8 @@ void SearchResultModel::Clear()
 {
     constexpr std::size_t kMostRoomKept = std::size_t(16) << 20;
     beginResetModel();
-    if (m_rows.capacity() * sizeof(SearchResultRow) <= kMostRoomKept)
-        m_rows.clear();
-    else
+    SearchResultRow::Clear(m_rows);
+    if (m_rows.capacity() * sizeof(SearchResultRow) > kMostRoomKept)
         m_rows = std::vector<SearchResultRow>();
     endResetModel();
 }

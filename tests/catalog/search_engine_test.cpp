@@ -568,6 +568,54 @@ CatalogRecord Numbered(int n, const QString &label)
 
 } // namespace
 
+TEST(SearchEngine, RowsKeepTheirCatalogsMatchesWhileAnyRowHoldsThem)
+{
+    // Rows of two catalogs, copied, assigned, moved and let go of in every
+    // way a list does: each row reads its own catalog's texts until the
+    // last row of that catalog lets go.  Matches freed too early, or never,
+    // are what the address and leak checks find here.
+    SearchRequest request;
+    request.searchText = QStringLiteral("holiday");
+    std::vector<SearchResultRow> rows;
+    ASSERT_TRUE(SearchRecord(Numbered(40, QStringLiteral("A")), QStringLiteral("/cat/a.tmc"), request, rows, nullptr));
+    ASSERT_TRUE(SearchRecord(Numbered(30, QStringLiteral("B")), QStringLiteral("/cat/b.tmc"), request, rows, nullptr));
+    const QStringList listed = Listed(rows);
+    ASSERT_EQ(listed.size(), 6 + 5);
+    EXPECT_EQ(listed.front(), QStringLiteral("a.tmc:/media/A/holiday_0.jpg"));
+    EXPECT_EQ(listed.back(), QStringLiteral("b.tmc:/media/B/holiday_28.jpg"));
+
+    // The originals let go together; the copies still read.
+    std::vector<SearchResultRow> copies = rows;
+    SearchResultRow::Clear(rows);
+    EXPECT_TRUE(rows.empty());
+    EXPECT_EQ(Listed(copies), listed);
+
+    // Rows of the two catalogs in turn, so that every run of one catalog is
+    // a single row.
+    std::vector<SearchResultRow> mixed;
+    QStringList mixedListed;
+    for (std::size_t i = 0; i < 5; ++i) {
+        mixed.push_back(copies[i]);
+        mixed.push_back(copies[6 + i]);
+        mixedListed << listed[static_cast<qsizetype>(i)] << listed[static_cast<qsizetype>(6 + i)];
+    }
+    SearchResultRow assigned;
+    assigned = copies.front();
+    SearchResultRow moved = std::move(copies.back());
+    copies.back() = copies.front();
+    const SearchResultRow &same = mixed.front();
+    mixed.front() = same;
+    mixed.back() = std::move(mixed.back());
+    copies.clear();
+    EXPECT_EQ(Listed(mixed), mixedListed);
+    SearchResultRow::Clear(mixed);
+
+    EXPECT_EQ(Listed({assigned, moved}), QStringList({listed.front(), listed.back()}));
+    moved = std::move(assigned);
+    EXPECT_EQ(Listed({moved}), QStringList(listed.front()));
+    EXPECT_TRUE(assigned.catalogPath().isEmpty()); // a moved-from row holds nothing
+}
+
 TEST(SearchEngine, ManyCatalogsGiveTheRowsOfOneByOne)
 {
     // Good, damaged, missing and password-protected catalogs side by side:
