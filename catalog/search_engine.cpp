@@ -851,7 +851,10 @@ CatalogSearch::CatalogSearch(const SearchRequest &request)
 {
 }
 
-CatalogSearch::~CatalogSearch() = default;
+CatalogSearch::~CatalogSearch()
+{
+    SearchResultRow::Clear(m_replaced);
+}
 
 void CatalogSearch::SetBodyWindow(std::size_t bytes)
 {
@@ -977,8 +980,17 @@ int CatalogSearch::SearchFiles(const QStringList &catalogPaths, Prompts &prompts
     };
     const unsigned threads = std::min<unsigned>(
         {std::max(1u, std::thread::hardware_concurrency()), kMostSearchThreads, static_cast<unsigned>(count)});
+    // The rows replaced go before any row is added to results; a room
+    // larger than the list would keep after a clear is given back.
+    auto letGoOfReplaced = [&] {
+        SearchResultRow::Clear(m_replaced);
+        if (results.empty() && m_replaced.capacity() * sizeof(SearchResultRow) <= kMostRowRoomKept)
+            results.swap(m_replaced);
+        m_replaced = std::vector<SearchResultRow>();
+    };
     int done = 0;
     if (threads <= 1) {
+        letGoOfReplaced();
         // The checks ask for passwords, so they all come before the search.
         std::vector<char> passed(static_cast<std::size_t>(count), 0);
         for (qsizetype i = 0; i < count; ++i) {
@@ -1071,6 +1083,10 @@ int CatalogSearch::SearchFiles(const QStringList &catalogPaths, Prompts &prompts
         while (pool.size() < threads)
             pool.emplace_back(work, std::ref(buffers[pool.size()]));
     }
+
+    // The threads are busy with the catalogs checked: the time to let go of
+    // the rows replaced.
+    letGoOfReplaced();
 
     // This thread takes the catalogs in order as they are ready, and passes
     // a stop on.  While the one due is not, it searches a catalog no thread

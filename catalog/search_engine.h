@@ -90,6 +90,10 @@ inline void HoldHits(const SearchHits *hits, std::size_t n = 1)
 // n holders let go of hits; the last deletes them.
 void LetGoOfHits(const SearchHits *hits, std::size_t n = 1);
 
+// The room a list of rows keeps for the next search's rows once it is
+// emptied, at most.
+inline constexpr std::size_t kMostRowRoomKept = std::size_t(16) << 20;
+
 // One match.  Catalog, entry and volume are separate fields, so a ";" in a
 // name cannot shift them.
 class SearchResultRow {
@@ -238,6 +242,14 @@ public:
                     std::vector<SearchResultRow> &results, SearchProgress *progress,
                     const std::function<void(qsizetype index, bool searched)> &searched = {});
 
+    // Rows of an earlier search that the next SearchFiles replaces (a list
+    // cleared for it).  Letting go of a large list takes a while, so the
+    // calling thread does it while the threads search, once it has checked
+    // every catalog; the new rows are then gathered in the old rows' room
+    // when results is empty.  Rows not yet let go of when the search ends
+    // early are let go of with this object.
+    void ReplaceRows(std::vector<SearchResultRow> rows) { m_replaced = std::move(rows); }
+
     // Searches the expanded body of a catalog file (the serialised record)
     // as it lies in memory.  False, with no rows added, when the body is
     // damaged (whatever the catalog reader refuses, the header's count of
@@ -256,6 +268,7 @@ private:
     std::unique_ptr<QueryMatcher> m_matcher;
     std::unique_ptr<CatalogBodyBuffers> m_buffers;
     std::size_t m_bodyWindow = 0; // 0: the expander's own
+    std::vector<SearchResultRow> m_replaced;
 };
 
 // One-catalog forms of the above.

@@ -1276,8 +1276,11 @@ void frmSearch::RunSearch()
     if (!text.isEmpty() && n > 0) {
         m_busyLook = BusyLook::Due;
         BusyPrompts prompts(*this);
+        // The list is emptied now; its rows are let go of while the search
+        // runs, and the new rows take their room.
+        std::vector<SearchResultRow> replaced;
         if (chkClearResults->isChecked())
-            resultModel->Clear();
+            replaced = resultModel->TakeRows();
         SearchIdle() = false;
         m_stopRequested = false;
 
@@ -1304,8 +1307,10 @@ void frmSearch::RunSearch()
                 m_pendingStatus = (QStringLiteral("Press Esc to stop .. Scanning ") + QString::number(numbers[k]) +
                               QLatin1Char('/') + QString::number(n) + QStringLiteral("  ~  ") + paths[k]);
         };
-        std::vector<SearchResultRow> found = resultModel->TakeRoom();
-        if (!paths.isEmpty()) {
+        std::vector<SearchResultRow> found;
+        if (paths.isEmpty()) {
+            SearchResultRow::Clear(replaced);
+        } else {
             // The window shows that it searches when it first breathes: a
             // search over by then shows its rows without the busy window
             // drawn in between.
@@ -1314,6 +1319,7 @@ void frmSearch::RunSearch()
             m_sinceLastPump.restart();
             Progress progress(*this);
             CatalogSearch search(request);
+            search.ReplaceRows(std::move(replaced));
             search.SearchFiles(paths, prompts, m_services.main->Settings().cipherKey, found, &progress,
                                [&](qsizetype index, bool) { scanning(static_cast<int>(index) + 1); });
         }

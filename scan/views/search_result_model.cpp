@@ -51,20 +51,20 @@ void SearchResultModel::Append(std::vector<SearchResultRow> &found)
 
 void SearchResultModel::Clear()
 {
-    constexpr std::size_t kMostRoomKept = std::size_t(16) << 20;
     beginResetModel();
     SearchResultRow::Clear(m_rows);
-    if (m_rows.capacity() * sizeof(SearchResultRow) > kMostRoomKept)
+    if (m_rows.capacity() * sizeof(SearchResultRow) > kMostRowRoomKept)
         m_rows = std::vector<SearchResultRow>();
     endResetModel();
 }
 
-std::vector<SearchResultRow> SearchResultModel::TakeRoom()
+std::vector<SearchResultRow> SearchResultModel::TakeRows()
 {
-    std::vector<SearchResultRow> room;
-    if (m_rows.empty())
-        room.swap(m_rows);
-    return room;
+    std::vector<SearchResultRow> rows;
+    beginResetModel();
+    rows.swap(m_rows);
+    endResetModel();
+    return rows;
 }
 
 QString SearchResultModel::RowTag(int row) const

@@ -33,13 +33,14 @@ public:
     // Moves every row of found to the end of the list and empties found:
     // a reset when the list was empty, else one insertion.
     void Append(std::vector<SearchResultRow> &found);
-    // Empties the list.  The room its rows took is kept (up to 16 MiB) for
-    // the next search to gather its rows in: see TakeRoom.
+    // Empties the list.  The room its rows took is kept (up to
+    // kMostRowRoomKept) for the next search: see TakeRows.
     void Clear();
-    // The empty list's room, for a search to gather its rows in before it
-    // appends them.  A search after a search then fills memory already in
-    // use, not fresh pages from the system.  Nothing when the list has rows.
-    std::vector<SearchResultRow> TakeRoom();
+    // Empties the list at once and gives its rows, still held, with their
+    // room: a search lets go of them while it runs and gathers its own rows
+    // in the room (CatalogSearch::ReplaceRows), so that a search after a
+    // search fills memory already in use, not fresh pages from the system.
+    std::vector<SearchResultRow> TakeRows();
     const std::vector<SearchResultRow> &Rows() const { return m_rows; }
 
     // The catalog path, the entry path and the volume label, joined by ";"

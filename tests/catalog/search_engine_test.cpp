@@ -674,6 +674,79 @@ TEST(SearchEngine, ManyCatalogsGiveTheRowsOfOneByOne)
     }
 }
 
+TEST(SearchEngine, ASearchLetsGoOfTheRowsItReplacesAndGathersInTheirRoom)
+{
+    // One catalog (searched on the calling thread alone) and several (side
+    // by side); a room a cleared list would keep, and one larger than that.
+    QTemporaryDir dir;
+    QStringList paths;
+    for (int i = 0; i < 4; ++i) {
+        paths << dir.filePath(QStringLiteral("c%1.tmc").arg(i));
+        ASSERT_TRUE(WriteCatalogFile(paths.back(), Numbered(300 + 10 * i, QStringLiteral("C%1").arg(i)), QString(),
+                                     false));
+    }
+    const struct {
+        int catalogs;
+        bool largeRoom;
+    } cases[] = {{1, false}, {4, false}, {4, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.catalogs << " catalogs, large room " << c.largeRoom);
+        const QStringList searched = paths.mid(0, c.catalogs);
+        tamso::testing::FakePrompts prompts;
+        SearchRequest all;
+        all.searchText = QStringLiteral("jpg");
+        std::vector<SearchResultRow> rows;
+        CatalogSearch(all).SearchFiles(searched, prompts, QByteArray(), rows, nullptr);
+        ASSERT_GE(rows.size(), 300u);
+        if (c.largeRoom)
+            rows.reserve(kMostRowRoomKept / sizeof(SearchResultRow) + 1);
+        const SearchResultRow *room = rows.data();
+        const SearchResultRow kept = rows.back(); // a row shown elsewhere, still held
+        const QString keptPath = kept.entryPath();
+
+        SearchRequest fewer;
+        fewer.searchText = QStringLiteral("holiday");
+        std::vector<SearchResultRow> expected;
+        for (const QString &path : searched)
+            SearchCatalog(path, fewer, prompts, QByteArray(), expected, nullptr);
+        std::vector<SearchResultRow> next;
+        {
+            CatalogSearch search(fewer);
+            search.ReplaceRows(std::move(rows));
+            search.SearchFiles(searched, prompts, QByteArray(), next, nullptr);
+        }
+        EXPECT_EQ(Listed(next), Listed(expected));
+        EXPECT_EQ(next.data() == room, !c.largeRoom);
+        // The row kept still reads its catalog's matches (the address check
+        // sees them freed too early; the leak check, rows never let go of).
+        EXPECT_EQ(kept.entryPath(), keptPath);
+    }
+
+    // A search that never runs still lets go of the rows it was to replace.
+    std::vector<SearchResultRow> rows;
+    SearchRequest all;
+    all.searchText = QStringLiteral("jpg");
+    tamso::testing::FakePrompts prompts;
+    CatalogSearch(all).SearchFiles(paths, prompts, QByteArray(), rows, nullptr);
+    const SearchResultRow kept = rows.front();
+    const QString keptPath = kept.entryPath();
+    for (const QString &text : {QString(), QStringLiteral("holiday")}) {
+        std::vector<SearchResultRow> copies = rows;
+        SearchRequest request;
+        request.searchText = text;
+        CatalogSearch search(request);
+        search.ReplaceRows(std::move(copies));
+        if (!text.isEmpty()) {
+            tamso::testing::FakePrompts stopped;
+            StopAfter never(0); // stopped before the first check
+            std::vector<SearchResultRow> none;
+            EXPECT_EQ(search.SearchFiles(paths, stopped, QByteArray(), none, &never), 0);
+            EXPECT_TRUE(none.empty());
+        }
+    }
+    EXPECT_EQ(kept.entryPath(), keptPath);
+}
+
 TEST(SearchEngine, CatalogFilesGiveTheRowsOfTheirRecords)
 {
     // Read from their files, side by side, catalogs give the rows their

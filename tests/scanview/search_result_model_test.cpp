@@ -119,7 +119,7 @@ TEST(SearchResultModel, RowsArriveACatalogAtATime)
     EXPECT_FALSE(model.flags(stale) & Qt::ItemIsSelectable) << "an index kept from before the list was emptied";
 }
 
-TEST(SearchResultModel, ASearchAfterASearchGathersItsRowsInTheRoomOfTheLast)
+TEST(SearchResultModel, TakenRowsLeaveTheListEmptyAndKeepTheirRoom)
 {
     SearchResultModel model;
     model.SetColumns({{"name", "Name"}, {"volume", "Volume"}});
@@ -127,15 +127,25 @@ TEST(SearchResultModel, ASearchAfterASearchGathersItsRowsInTheRoomOfTheLast)
     model.Append(first);
     ASSERT_EQ(model.rowCount(), 4);
     const SearchResultRow *room = model.Rows().data();
+    int resets = 0;
+    QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { ++resets; });
 
-    // A list with rows gives none of them up.
-    EXPECT_EQ(model.TakeRoom().capacity(), 0u);
-    EXPECT_EQ(model.rowCount(), 4);
+    // The rows taken still read (they hold their catalog's matches); the
+    // list is empty at once.
+    std::vector<SearchResultRow> taken = model.TakeRows();
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(resets, 1);
+    ASSERT_EQ(taken.size(), 4u);
+    EXPECT_EQ(taken.data(), room);
+    EXPECT_EQ(taken[0].volumeLabel(), QStringLiteral("ONE"));
 
+    // Put back, then cleared: the list keeps its room for the next search.
+    model.Append(taken);
+    EXPECT_EQ(model.Rows().data(), room);
     model.Clear();
-    std::vector<SearchResultRow> next = model.TakeRoom();
-    EXPECT_EQ(next.data(), room);
+    std::vector<SearchResultRow> next = model.TakeRows();
     EXPECT_TRUE(next.empty());
+    EXPECT_EQ(next.data(), room);
     std::vector<SearchResultRow> found = Found("TWO");
     next.insert(next.end(), found.begin(), found.end());
     EXPECT_EQ(next.data(), room) << "the rows of the next search fill the same memory";
