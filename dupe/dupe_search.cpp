@@ -32,7 +32,9 @@ QString Shortened(const QString &path)
 
 struct Entry {
     QString name;
-    struct stat st;
+    std::string native;
+    bool looked = false; // st holds the entry's lookup
+    struct stat st {};
 };
 
 // Listings are sorted so that a walk is repeatable: the file system's own
@@ -189,6 +191,7 @@ void DuplicateSearch::FindAllFiles(const QString &folder)
     // an ancestor must not send the walk round in circles.
     std::vector<std::pair<dev_t, ino_t>> visited;
     Walk(path, QFile::encodeName(path).toStdString(), visited);
+    LookUpListed();
 }
 
 void DuplicateSearch::Walk(const QString &folder, const std::string &native,
@@ -209,16 +212,18 @@ void DuplicateSearch::Walk(const QString &folder, const std::string &native,
         ::close(dirfd);
         return;
     }
-    // The names first; the files are looked up (fstatat) after the listing,
-    // a large folder's on the helper threads too: each lookup waits on the
-    // file system, and they are independent.
+    // The listing tells folders and regular files from the rest; only an
+    // entry whose kind it does not give is looked up (fstatat) here, to know
+    // whether it is a folder to enter.  No stat is needed for a folder: its
+    // identity is checked when it is opened.
     struct Listed {
         std::string name;
-        bool folder;
+        unsigned char type;
         struct stat st;
         bool found;
     };
     std::vector<Listed> listed;
+    size_t unknown = 0;
     while (dirent *e = readdir(dir)) {
         if (Poll())
             break;
@@ -227,34 +232,35 @@ void DuplicateSearch::Walk(const QString &folder, const std::string &native,
             continue;
         if (name[0] == '.' && !options_.searchHidden)
             continue; // a leading dot hides a file or folder
-        // No stat needed for a folder: its identity is checked when it is
-        // opened.
-        listed.push_back({name, e->d_type == DT_DIR, {}, e->d_type == DT_DIR});
+        // Links, FIFOs, sockets and devices are never listed.
+        if (e->d_type != DT_DIR && e->d_type != DT_REG && e->d_type != DT_UNKNOWN)
+            continue;
+        unknown += e->d_type == DT_UNKNOWN;
+        listed.push_back({name, e->d_type, {}, e->d_type != DT_UNKNOWN});
     }
-    const auto lookUp = [&](size_t k) {
-        Listed &l = listed[k];
-        if (!l.folder)
+    if (unknown > 0) {
+        const auto lookUp = [&](size_t k) {
+            Listed &l = listed[k];
+            if (l.type != DT_UNKNOWN)
+                return;
             l.found = fstatat(dirfd, l.name.c_str(), &l.st, AT_SYMLINK_NOFOLLOW) == 0;
-    };
-    if (!stopped_ && listed.size() >= kParallelListing)
-        InParallel(listed.size(), [&](size_t k, ContentReader &, Scratch &, const std::function<bool()> &) { lookUp(k); });
-    else
-        for (size_t k = 0; k < listed.size() && !stopped_; ++k)
-            lookUp(k);
+            l.type = !l.found ? DT_UNKNOWN : S_ISDIR(l.st.st_mode) ? DT_DIR : S_ISREG(l.st.st_mode) ? DT_REG : DT_UNKNOWN;
+        };
+        if (!stopped_ && unknown >= kParallelListing)
+            InParallel(listed.size(),
+                       [&](size_t k, ContentReader &, Scratch &, const std::function<bool()> &) { lookUp(k); });
+        else
+            for (size_t k = 0; k < listed.size() && !stopped_; ++k)
+                lookUp(k);
+    }
     std::vector<Entry> subfolders, files;
     for (Listed &l : listed) {
-        if (!l.found)
-            continue;
-        Entry entry;
-        if (l.folder)
-            entry.st.st_mode = S_IFDIR;
-        else
-            entry.st = l.st;
         // Links are never candidates: a link to a file would take the real
         // file's place in its group (and a move would move only the link),
         // and a link to a folder is not followed.
-        if (!S_ISDIR(entry.st.st_mode) && !S_ISREG(entry.st.st_mode))
+        if (!l.found || (l.type != DT_DIR && l.type != DT_REG))
             continue;
+        Entry entry;
         entry.name = QFile::decodeName(l.name.c_str());
         // A name that is not UTF-8 comes back with replacement characters,
         // and that text names another entry (or none): every later open,
@@ -262,32 +268,99 @@ void DuplicateSearch::Walk(const QString &folder, const std::string &native,
         // entries are left out.
         if (entry.name.contains(QChar::ReplacementCharacter) && QFile::encodeName(entry.name) != l.name.c_str())
             continue;
-        (S_ISDIR(entry.st.st_mode) ? subfolders : files).push_back(std::move(entry));
+        entry.native = std::move(l.name);
+        entry.looked = l.st.st_mode != 0;
+        entry.st = l.st;
+        (l.type == DT_DIR ? subfolders : files).push_back(std::move(entry));
     }
-    closedir(dir); // also closes dirfd
-    if (stopped_)
+    if (stopped_) {
+        closedir(dir); // also closes dirfd
         return;
+    }
     std::sort(files.begin(), files.end(), EntryLess);
     std::sort(subfolders.begin(), subfolders.end(), EntryLess);
+    // The files take their places now and are looked up later, with those
+    // of the next folders: one pass of the helper threads over many folders
+    // instead of one for each.  Until then the folder stays open.
+    bool waits = false;
     for (Entry &entry : files) {
         FoundFile f;
         f.Name = std::move(entry.name);
         f.Path = folder; // shared, not copied
-        f.Size = entry.st.st_size;
-        f.Date = qint64(entry.st.st_mtim.tv_sec) * 1000 + entry.st.st_mtim.tv_nsec / 1000000;
-        f.Device = entry.st.st_dev;
-        f.Inode = entry.st.st_ino;
+        if (entry.looked) {
+            f.Size = entry.st.st_size;
+            f.Date = qint64(entry.st.st_mtim.tv_sec) * 1000 + entry.st.st_mtim.tv_nsec / 1000000;
+            f.Device = entry.st.st_dev;
+            f.Inode = entry.st.st_ino;
+        } else {
+            listed_.files.push_back({listed_.folders.size(), std::move(entry.native), files_.size()});
+            waits = true;
+        }
         files_.push_back(std::move(f));
     }
+    if (waits)
+        listed_.folders.push_back(dir);
+    else
+        closedir(dir);
+    if (listed_.folders.size() >= kFoldersLookedUpTogether)
+        LookUpListed();
     for (const Entry &sub : subfolders) {
         if (Poll())
             return;
         const QString subPath = folder + sub.name;
         state_.folder = Shortened(subPath);
-        Walk(subPath + u'/', native + QFile::encodeName(sub.name).toStdString() + '/', visited);
+        Walk(subPath + u'/', native + sub.native + '/', visited);
         if (stopped_)
             return;
     }
+}
+
+void DuplicateSearch::LookUpListed()
+{
+    if (listed_.files.empty()) {
+        listed_.folders.clear();
+        return;
+    }
+    // A file gone, or no longer a regular file, since its folder was listed
+    // is left out, as if it had not been listed.
+    std::vector<char> kept(listed_.files.size(), 0);
+    const auto lookUp = [&](size_t k) {
+        const Listed::File &l = listed_.files[k];
+        struct stat st;
+        if (fstatat(dirfd(listed_.folders[l.folder]), l.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISREG(st.st_mode))
+            return;
+        FoundFile &f = files_[l.file];
+        f.Size = st.st_size;
+        f.Date = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+        f.Device = st.st_dev;
+        f.Inode = st.st_ino;
+        kept[k] = 1;
+    };
+    if (!stopped_ && listed_.files.size() >= kParallelListing)
+        InParallel(listed_.files.size(),
+                   [&](size_t k, ContentReader &, Scratch &, const std::function<bool()> &) { lookUp(k); });
+    else
+        for (size_t k = 0; k < listed_.files.size() && !stopped_; ++k)
+            lookUp(k);
+    for (DIR *dir : listed_.folders)
+        closedir(dir);
+    listed_.folders.clear();
+    // The files not looked up (a stop) or not kept leave the table; the
+    // others keep their order.
+    const size_t first = listed_.files.front().file;
+    size_t to = first, next = 0;
+    for (size_t from = first; from < files_.size(); ++from) {
+        if (next < listed_.files.size() && listed_.files[next].file == from) {
+            if (!kept[next++] || stopped_)
+                continue;
+        }
+        if (to != from)
+            files_[to] = std::move(files_[from]);
+        ++to;
+    }
+    files_.erase(files_.begin() + std::ptrdiff_t(to), files_.end());
+    listed_.files.clear();
 }
 
 void DuplicateSearch::FindDuplicates()
@@ -656,7 +729,11 @@ private:
     std::atomic<bool> halt_{false};
 };
 
-DuplicateSearch::~DuplicateSearch() = default;
+DuplicateSearch::~DuplicateSearch()
+{
+    for (DIR *dir : listed_.folders)
+        closedir(dir);
+}
 
 void DuplicateSearch::ReleaseFolders()
 {

@@ -31,6 +31,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <dirent.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -131,9 +132,12 @@ public:
     // Threads (this one included) that read and checksum the files of such
     // a set at once.
     static constexpr int kHashThreads = 4;
-    // Folders with at least this many entries have them looked up on those
-    // threads too.
+    // At least this many files (or entries of unknown kind in one folder)
+    // are looked up on those threads too.
     static constexpr size_t kParallelListing = 32;
+    // The files of up to this many folders are looked up at once; their
+    // folders stay open meanwhile.
+    static constexpr size_t kFoldersLookedUpTogether = 64;
     static constexpr qint64 kLockstepBlock = 64 << 10;
     static constexpr qint64 kHeadBlock = 4096;
 
@@ -141,6 +145,10 @@ private:
     enum class Compare { Equal, Different, FirstFailed, SecondFailed };
 
     void Walk(const QString &folder, const std::string &native, std::vector<std::pair<dev_t, ino_t>> &visited);
+    // Looks up the files the walk has listed since the last call, fills in
+    // their records and closes their folders.  Records of files that are
+    // gone (or, after a stop, all of them) are removed.
+    void LookUpListed();
     void MarkSameFiles();
     void GroupByName();
     void GroupByContent();
@@ -192,6 +200,17 @@ private:
     PosixContentReader posixReader_;
     ContentReader *reader_;
     std::vector<FoundFile> files_;
+    // Files listed by the walk and not yet looked up: each with its folder
+    // (an index into folders) and its record in files_, in table order.
+    struct Listed {
+        struct File {
+            size_t folder;
+            std::string name;
+            size_t file;
+        };
+        std::vector<DIR *> folders;
+        std::vector<File> files;
+    } listed_;
     std::vector<std::vector<int>> groups_;
     std::vector<int> unreadable_;
     // Grows without filling: only the pages read into are ever touched (a

@@ -127,6 +127,53 @@ TEST(DuplicateSearch, GroupsAndOrderPerModeAndOption)
     }
 }
 
+// More folders than are looked up at once, with more files in all than one
+// thread looks up alone, and a subfolder in every seventh: every record must
+// still be its own file's, in walking order.
+TEST(DuplicateSearch, ManyFoldersKeepTheirFilesAndOrder)
+{
+    QTemporaryDir dir;
+    const QString r = dir.path();
+    const int folders = int(DuplicateSearch::kFoldersLookedUpTogether) + 6;
+    const int perFolder = int(DuplicateSearch::kParallelListing) / 8 + 2;
+    QStringList walk, shared;
+    for (int d = 0; d < folders; ++d) {
+        const QString folder = QStringLiteral("d%1").arg(d, 3, 10, QChar(u'0'));
+        QStringList here;
+        for (int k = 0; k < perFolder; ++k) {
+            // Names out of their listing order; the content's length tells
+            // a record whether it carries its own file's size.
+            const QString name = folder + QStringLiteral("/%1.bin").arg(perFolder - k);
+            Write(r + '/' + name, QByteArray(d * perFolder + k + 1, 'u'));
+            here.prepend(name);
+        }
+        Write(r + '/' + folder + "/same", "same");
+        here << folder + "/same";
+        walk << here;
+        shared << folder + "/same";
+        if (d % 7 == 0) {
+            Write(r + '/' + folder + "/sub/same", "same");
+            walk << folder + "/sub/same";
+            shared << folder + "/sub/same";
+        }
+        // Never listed: a link to a file and a FIFO.
+        ASSERT_EQ(symlink("same", QFile::encodeName(r + '/' + folder + "/link").constData()), 0);
+        ASSERT_EQ(mkfifo(QFile::encodeName(r + '/' + folder + "/fifo").constData(), 0600), 0);
+    }
+    DuplicateSearch search({SearchMode::ByContent, false});
+    ASSERT_TRUE(search.Run({r}));
+    QStringList found;
+    for (const FoundFile &f : search.FoundFiles()) {
+        const QString relative = f.FullPath().mid(r.size() + 1);
+        found << relative;
+        const QFileInfo info(f.FullPath());
+        EXPECT_EQ(f.Size, info.size()) << relative.toStdString();
+        EXPECT_EQ(f.Date, info.lastModified().toMSecsSinceEpoch()) << relative.toStdString();
+    }
+    EXPECT_EQ(found, walk);
+    EXPECT_EQ(GroupsOf(search, r), QStringList{shared.join(u'|')});
+}
+
 TEST(DuplicateSearch, UnreadableFilesAreNeverDuplicates)
 {
     QTemporaryDir dir;
