@@ -30,11 +30,11 @@ QString Shortened(const QString &path)
     return path.size() > kLabelWidth ? companion::CompactPath(path, kLabelWidth, false) : path;
 }
 
+// A listed name as the walk sorts it: the name's text and where the
+// listing holds the rest.
 struct Entry {
     QString name;
-    std::string native;
-    bool looked = false; // st holds the entry's lookup
-    struct stat st {};
+    size_t listed;
 };
 
 // Listings are sorted so that a walk is repeatable: the file system's own
@@ -42,7 +42,29 @@ struct Entry {
 // Select > Duplicated Files keeps, arbitrary.
 bool EntryLess(const Entry &a, const Entry &b)
 {
-    const int c = a.name.compare(b.name, Qt::CaseInsensitive);
+    // QString::compare without case, which folds every character through
+    // Unicode's tables.  Names are mostly ASCII, where folding is lowering
+    // A-Z; from the first other character on (U+212A KELVIN SIGN folds to
+    // "k", for one) the rest is left to Qt, so the order stays Qt's.
+    const qsizetype common = std::min(a.name.size(), b.name.size());
+    const QChar *x = a.name.constData(), *y = b.name.constData();
+    int c = 0;
+    qsizetype i = 0;
+    for (; i < common; ++i) {
+        char16_t p = x[i].unicode(), q = y[i].unicode();
+        if ((p | q) >= 0x80)
+            break;
+        p = char16_t(p - u'A' < 26u ? p + 32 : p);
+        q = char16_t(q - u'A' < 26u ? q + 32 : q);
+        if (p != q) {
+            c = p < q ? -1 : 1;
+            break;
+        }
+    }
+    if (i == common)
+        c = a.name.size() < b.name.size() ? -1 : a.name.size() > b.name.size() ? 1 : 0;
+    else if (c == 0)
+        c = QStringView(a.name).mid(i).compare(QStringView(b.name).mid(i), Qt::CaseInsensitive);
     return c != 0 ? c < 0 : a.name.compare(b.name, Qt::CaseSensitive) < 0;
 }
 
@@ -260,17 +282,16 @@ void DuplicateSearch::Walk(const QString &folder, const std::string &native,
         // and a link to a folder is not followed.
         if (!l.found || (l.type != DT_DIR && l.type != DT_REG))
             continue;
-        Entry entry;
-        entry.name = QFile::decodeName(l.name.c_str());
+        // File names here are UTF-8, as QFile::decodeName takes them too;
+        // decoded directly, without that call's converter set up anew for
+        // each name.
+        Entry entry{QString::fromUtf8(l.name), size_t(&l - listed.data())};
         // A name that is not UTF-8 comes back with replacement characters,
         // and that text names another entry (or none): every later open,
         // delete or move of the record would reach that other file.  Such
         // entries are left out.
         if (entry.name.contains(QChar::ReplacementCharacter) && QFile::encodeName(entry.name) != l.name.c_str())
             continue;
-        entry.native = std::move(l.name);
-        entry.looked = l.st.st_mode != 0;
-        entry.st = l.st;
         (l.type == DT_DIR ? subfolders : files).push_back(std::move(entry));
     }
     if (stopped_) {
@@ -284,16 +305,17 @@ void DuplicateSearch::Walk(const QString &folder, const std::string &native,
     // instead of one for each.  Until then the folder stays open.
     bool waits = false;
     for (Entry &entry : files) {
+        Listed &l = listed[entry.listed];
         FoundFile f;
         f.Name = std::move(entry.name);
         f.Path = folder; // shared, not copied
-        if (entry.looked) {
-            f.Size = entry.st.st_size;
-            f.Date = qint64(entry.st.st_mtim.tv_sec) * 1000 + entry.st.st_mtim.tv_nsec / 1000000;
-            f.Device = entry.st.st_dev;
-            f.Inode = entry.st.st_ino;
+        if (l.st.st_mode != 0) { // already looked up
+            f.Size = l.st.st_size;
+            f.Date = qint64(l.st.st_mtim.tv_sec) * 1000 + l.st.st_mtim.tv_nsec / 1000000;
+            f.Device = l.st.st_dev;
+            f.Inode = l.st.st_ino;
         } else {
-            listed_.files.push_back({listed_.folders.size(), std::move(entry.native), files_.size()});
+            listed_.files.push_back({listed_.folders.size(), std::move(l.name), files_.size()});
             waits = true;
         }
         files_.push_back(std::move(f));
@@ -309,7 +331,7 @@ void DuplicateSearch::Walk(const QString &folder, const std::string &native,
             return;
         const QString subPath = folder + sub.name;
         state_.folder = Shortened(subPath);
-        Walk(subPath + u'/', native + sub.native + '/', visited);
+        Walk(subPath + u'/', native + listed[sub.listed].name + '/', visited);
         if (stopped_)
             return;
     }

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <set>
@@ -172,6 +173,34 @@ TEST(DuplicateSearch, ManyFoldersKeepTheirFilesAndOrder)
     }
     EXPECT_EQ(found, walk);
     EXPECT_EQ(GroupsOf(search, r), QStringList{shared.join(u'|')});
+}
+
+// A folder's files come in the order of comparing their names without case
+// (Unicode's folding, as QString does it), equal names without case by
+// their case: ASCII names, names whose other characters fold to ASCII
+// letters, and names that differ only after such a character.
+TEST(DuplicateSearch, FilesComeInTheOrderOfTheirNamesWithoutCase)
+{
+    const QStringList names = {
+        "a", "B", "b", "K", "k", QString(QChar(0x212A)) /* Kelvin sign */, "s", QString(QChar(0x17F)) /* long s */,
+        QString::fromUtf8("\u00df") /* sharp s */, QString::fromUtf8("\u00e9"), "E", "e", "Z", "_", "[", "ab", "aB", "Ab", "a1",
+        QString::fromUtf8("\U0001F600"), QString::fromUtf8("x\u212Ay"), "xky", "xKy", "xkz", QString::fromUtf8("x\u212Az"),
+        QString::fromUtf8("\u00c4b"), QString::fromUtf8("\u00e4a"), "abc", "ABCD", "abd"};
+    QTemporaryDir dir;
+    const QString r = dir.path();
+    QStringList expected = names;
+    for (const QString &name : names)
+        Write(r + '/' + name, "x");
+    std::sort(expected.begin(), expected.end(), [](const QString &a, const QString &b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a.compare(b, Qt::CaseSensitive) < 0;
+    });
+    DuplicateSearch search({SearchMode::ByName, false});
+    ASSERT_TRUE(search.Run({r}));
+    QStringList found;
+    for (const FoundFile &f : search.FoundFiles())
+        found << f.Name;
+    EXPECT_EQ(found, expected);
 }
 
 TEST(DuplicateSearch, UnreadableFilesAreNeverDuplicates)
