@@ -213,7 +213,7 @@ void DuplicateSearch::FindAllFiles(const QString &folder)
     // an ancestor must not send the walk round in circles.
     std::vector<std::pair<dev_t, ino_t>> visited;
     Walk(path, QFile::encodeName(path).toStdString(), visited);
-    LookUpListed();
+    LookUpUnlooked();
 }
 
 void DuplicateSearch::Walk(const QString &folder, const std::string &native,
@@ -315,17 +315,17 @@ void DuplicateSearch::Walk(const QString &folder, const std::string &native,
             f.Device = l.st.st_dev;
             f.Inode = l.st.st_ino;
         } else {
-            listed_.files.push_back({listed_.folders.size(), std::move(l.name), files_.size()});
+            unlooked_.files.push_back({unlooked_.folders.size(), std::move(l.name), files_.size()});
             waits = true;
         }
         files_.push_back(std::move(f));
     }
     if (waits)
-        listed_.folders.push_back(dir);
+        unlooked_.folders.push_back(dir);
     else
         closedir(dir);
-    if (listed_.folders.size() >= kFoldersLookedUpTogether)
-        LookUpListed();
+    if (unlooked_.folders.size() >= kFoldersLookedUpTogether)
+        LookUpUnlooked();
     for (const Entry &sub : subfolders) {
         if (Poll())
             return;
@@ -337,19 +337,19 @@ void DuplicateSearch::Walk(const QString &folder, const std::string &native,
     }
 }
 
-void DuplicateSearch::LookUpListed()
+void DuplicateSearch::LookUpUnlooked()
 {
-    if (listed_.files.empty()) {
-        listed_.folders.clear();
+    if (unlooked_.files.empty()) {
+        unlooked_.folders.clear();
         return;
     }
     // A file gone, or no longer a regular file, since its folder was listed
     // is left out, as if it had not been listed.
-    std::vector<char> kept(listed_.files.size(), 0);
+    std::vector<char> kept(unlooked_.files.size(), 0);
     const auto lookUp = [&](size_t k) {
-        const Listed::File &l = listed_.files[k];
+        const Unlooked::File &l = unlooked_.files[k];
         struct stat st;
-        if (fstatat(dirfd(listed_.folders[l.folder]), l.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        if (fstatat(dirfd(unlooked_.folders[l.folder]), l.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
             !S_ISREG(st.st_mode))
             return;
         FoundFile &f = files_[l.file];
@@ -359,21 +359,21 @@ void DuplicateSearch::LookUpListed()
         f.Inode = st.st_ino;
         kept[k] = 1;
     };
-    if (!stopped_ && listed_.files.size() >= kParallelListing)
-        InParallel(listed_.files.size(),
+    if (!stopped_ && unlooked_.files.size() >= kParallelListing)
+        InParallel(unlooked_.files.size(),
                    [&](size_t k, ContentReader &, Scratch &, const std::function<bool()> &) { lookUp(k); });
     else
-        for (size_t k = 0; k < listed_.files.size() && !stopped_; ++k)
+        for (size_t k = 0; k < unlooked_.files.size() && !stopped_; ++k)
             lookUp(k);
-    for (DIR *dir : listed_.folders)
+    for (DIR *dir : unlooked_.folders)
         closedir(dir);
-    listed_.folders.clear();
+    unlooked_.folders.clear();
     // The files not looked up (a stop) or not kept leave the table; the
     // others keep their order.
-    const size_t first = listed_.files.front().file;
+    const size_t first = unlooked_.files.front().file;
     size_t to = first, next = 0;
     for (size_t from = first; from < files_.size(); ++from) {
-        if (next < listed_.files.size() && listed_.files[next].file == from) {
+        if (next < unlooked_.files.size() && unlooked_.files[next].file == from) {
             if (!kept[next++] || stopped_)
                 continue;
         }
@@ -382,7 +382,7 @@ void DuplicateSearch::LookUpListed()
         ++to;
     }
     files_.erase(files_.begin() + std::ptrdiff_t(to), files_.end());
-    listed_.files.clear();
+    unlooked_.files.clear();
 }
 
 void DuplicateSearch::FindDuplicates()
@@ -753,7 +753,7 @@ private:
 
 DuplicateSearch::~DuplicateSearch()
 {
-    for (DIR *dir : listed_.folders)
+    for (DIR *dir : unlooked_.folders)
         closedir(dir);
 }
 

@@ -148,7 +148,7 @@ private:
     // Looks up the files the walk has listed since the last call, fills in
     // their records and closes their folders.  Records of files that are
     // gone (or, after a stop, all of them) are removed.
-    void LookUpListed();
+    void LookUpUnlooked();
     void MarkSameFiles();
     void GroupByName();
     void GroupByContent();
@@ -202,7 +202,7 @@ private:
     std::vector<FoundFile> files_;
     // Files listed by the walk and not yet looked up: each with its folder
     // (an index into folders) and its record in files_, in table order.
-    struct Listed {
+    struct Unlooked {
         struct File {
             size_t folder;
             std::string name;
@@ -210,7 +210,7 @@ private:
         };
         std::vector<DIR *> folders;
         std::vector<File> files;
-    } listed_;
+    } unlooked_;
     std::vector<std::vector<int>> groups_;
     std::vector<int> unreadable_;
     // Grows without filling: only the pages read into are ever touched (a
