@@ -976,7 +976,10 @@ int CatalogSearch::SearchFiles(const QStringList &catalogPaths, Prompts &prompts
         return 0;
     }
     auto check = [&](qsizetype i) {
-        return CheckCatalogFile(catalogPaths[i], false, m_request.skipProtected, prompts, cipherKey);
+        const bool passed = CheckCatalogFile(catalogPaths[i], false, m_request.skipProtected, prompts, cipherKey);
+        if (!passed && m_checkFailed)
+            m_checkFailed(i);
+        return passed;
     };
     const unsigned threads = std::min<unsigned>(
         {std::max(1u, std::thread::hardware_concurrency()), kMostSearchThreads, static_cast<unsigned>(count)});

@@ -250,6 +250,13 @@ public:
     // early are let go of with this object.
     void ReplaceRows(std::vector<SearchResultRow> rows) { m_replaced = std::move(rows); }
 
+    // Called by SearchFiles on the calling thread, in order, for each
+    // catalog whose check fails (a file gone, unreadable, not a catalog, or
+    // a password not given), before any later catalog is checked: a caller
+    // that says why a catalog was passed over learns of it there, without
+    // looking at every file once more beforehand.
+    void OnCheckFailed(std::function<void(qsizetype index)> failed) { m_checkFailed = std::move(failed); }
+
     // Searches the expanded body of a catalog file (the serialised record)
     // as it lies in memory.  False, with no rows added, when the body is
     // damaged (whatever the catalog reader refuses, the header's count of
@@ -269,6 +276,7 @@ private:
     std::unique_ptr<CatalogBodyBuffers> m_buffers;
     std::size_t m_bodyWindow = 0; // 0: the expander's own
     std::vector<SearchResultRow> m_replaced;
+    std::function<void(qsizetype)> m_checkFailed;
 };
 
 // One-catalog forms of the above.

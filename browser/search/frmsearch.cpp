@@ -1284,45 +1284,37 @@ void frmSearch::RunSearch()
         SearchIdle() = false;
         m_stopRequested = false;
 
-        // Catalogs that went away are said once each, before the search.
-        QStringList paths;
-        QList<int> numbers;
-        for (int i = 0; i < n; ++i) {
-            const QString &path = listed[i];
-            if (!QFileInfo::exists(path)) {
-                const QFileInfo info(path);
-                prompts.ShowMessage(MessageKind::Warning, QStringLiteral("The '") + info.fileName() +
-                                                              QStringLiteral("' catalog is no longer exists in '") +
-                                                              QDir::toNativeSeparators(info.absolutePath()) +
-                                                              QStringLiteral("'."));
-                continue;
-            }
-            paths << path;
-            numbers << i + 1;
-        }
         // The status follows the catalogs when the window breathes, not on
         // every catalog.
-        auto scanning = [&](int k) {
-            if (k < paths.size())
-                m_pendingStatus = (QStringLiteral("Press Esc to stop .. Scanning ") + QString::number(numbers[k]) +
-                              QLatin1Char('/') + QString::number(n) + QStringLiteral("  ~  ") + paths[k]);
+        auto scanning = [&](qsizetype k) {
+            if (k < n)
+                m_pendingStatus = (QStringLiteral("Press Esc to stop .. Scanning ") + QString::number(k + 1) +
+                                   QLatin1Char('/') + QString::number(n) + QStringLiteral("  ~  ") + listed[k]);
         };
         std::vector<SearchResultRow> found;
-        if (paths.isEmpty()) {
-            SearchResultRow::Clear(replaced);
-        } else {
-            // The window shows that it searches when it first breathes: a
-            // search over by then shows its rows without the busy window
-            // drawn in between.
-            scanning(0);
-            m_panel1->setText(m_pendingStatus);
-            m_sinceLastPump.restart();
-            Progress progress(*this);
-            CatalogSearch search(request);
-            search.ReplaceRows(std::move(replaced));
-            search.SearchFiles(paths, prompts, m_services.main->Settings().cipherKey, found, &progress,
-                               [&](qsizetype index, bool) { scanning(static_cast<int>(index) + 1); });
-        }
+        // The window shows that it searches when it first breathes: a
+        // search over by then shows its rows without the busy window drawn
+        // in between.
+        scanning(0);
+        m_panel1->setText(m_pendingStatus);
+        m_sinceLastPump.restart();
+        Progress progress(*this);
+        CatalogSearch search(request);
+        search.ReplaceRows(std::move(replaced));
+        // A catalog that went away is said in its turn, when its check
+        // fails; the files are not looked at once more beforehand.
+        search.OnCheckFailed([&](qsizetype k) {
+            const QString &path = listed[k];
+            if (QFileInfo::exists(path))
+                return; // unreadable, not a catalog or no password: passed over without a word
+            const QFileInfo info(path);
+            prompts.ShowMessage(MessageKind::Warning, QStringLiteral("The '") + info.fileName() +
+                                                          QStringLiteral("' catalog is no longer exists in '") +
+                                                          QDir::toNativeSeparators(info.absolutePath()) +
+                                                          QStringLiteral("'."));
+        });
+        search.SearchFiles(listed, prompts, m_services.main->Settings().cipherKey, found, &progress,
+                           [&](qsizetype index, bool) { scanning(index + 1); });
         m_pendingStatus = QString();
         m_pendingProgress = -1;
         resultModel->Append(found);

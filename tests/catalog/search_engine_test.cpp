@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace tamso;
 
 namespace {
@@ -658,10 +660,19 @@ TEST(SearchEngine, ManyCatalogsGiveTheRowsOfOneByOne)
         std::vector<bool> searched;
         std::vector<qsizetype> order;
         CatalogSearch search(r);
+        // Told of the catalogs that fail their check, in order, on this thread.
+        std::vector<qsizetype> failed;
+        const std::thread::id caller = std::this_thread::get_id();
+        search.OnCheckFailed([&](qsizetype i) {
+            EXPECT_EQ(std::this_thread::get_id(), caller);
+            failed.push_back(i);
+        });
         const int count = search.SearchFiles(paths, many, key, rows, nullptr, [&](qsizetype i, bool ok) {
             order.push_back(i);
             searched.push_back(ok);
         });
+        EXPECT_EQ(failed, skipProtected ? (std::vector<qsizetype>{2, 3}) : (std::vector<qsizetype>{2}))
+            << "the missing catalog, and the locked one when skipped; the damaged one passes its check";
         EXPECT_EQ(Listed(rows), Listed(expected));
         EXPECT_EQ(searched, expectedSearched);
         EXPECT_EQ(count, std::count(searched.begin(), searched.end(), true));

@@ -24,7 +24,9 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QIcon>
 #include <QImage>
@@ -503,6 +505,33 @@ TEST(SearchWindow, BusyLookOnlyOnceTheSearchLetsEventsRunOrAsksSomething)
         EXPECT_EQ(s.StatusText(), QStringLiteral("1 objects found"));
         EXPECT_TRUE(SearchIdle());
     }
+}
+
+TEST(SearchWindow, ACatalogGoneIsSaidInItsTurnAndOneThatCannotBeReadIsPassedOver)
+{
+    SearchRig rig;
+    frmSearch &s = rig.SearchOpenedCatalog();
+    const QString gone1 = rig.WriteCatalog(QStringLiteral("gone1.tmc"));
+    const QString junk = rig.WriteCatalog(QStringLiteral("junk.tmc"));
+    const QString gone2 = rig.WriteCatalog(QStringLiteral("gone2.tmc"));
+    const QString later = rig.WriteCatalog(QStringLiteral("later.tmc"));
+    for (const QString &path : {gone1, junk, gone2, later})
+        ASSERT_TRUE(s.AddCatalogToSearchList(path));
+    ASSERT_TRUE(QFile::remove(gone1));
+    ASSERT_TRUE(QFile::remove(gone2));
+    {
+        QFile file(junk); // there, but no longer a catalog
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("not a catalog at all");
+    }
+    rig.Find(QStringLiteral("song"));
+    const QString folder = QDir::toNativeSeparators(QFileInfo(gone1).absolutePath());
+    EXPECT_EQ(rig.prompts.messages,
+              (QStringList{QStringLiteral("The 'gone1.tmc' catalog is no longer exists in '") + folder + "'.",
+                           QStringLiteral("The 'gone2.tmc' catalog is no longer exists in '") + folder + "'."}));
+    // The first catalog and the one after the gone ones are searched.
+    EXPECT_EQ(rig.ResultNames(), (QStringList{QStringLiteral("song.mp3"), QStringLiteral("song.mp3")}));
+    EXPECT_EQ(s.StatusText(), QStringLiteral("2 objects found"));
 }
 
 TEST(SearchWindow, LocateOpensTheResultsCatalogAfterTheSaveQuestionAndSelectsFolderAndRow)
