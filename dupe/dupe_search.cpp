@@ -54,8 +54,8 @@ bool EntryLess(const Entry &a, const Entry &b)
         char16_t p = x[i].unicode(), q = y[i].unicode();
         if ((p | q) >= 0x80)
             break;
-        p = char16_t(p - u'A' < 26u ? p + 32 : p);
-        q = char16_t(q - u'A' < 26u ? q + 32 : q);
+        p = char16_t(char16_t(p - u'A') < 26 ? p + 32 : p);
+        q = char16_t(char16_t(q - u'A') < 26 ? q + 32 : q);
         if (p != q) {
             c = p < q ? -1 : 1;
             break;

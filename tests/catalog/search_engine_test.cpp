@@ -903,8 +903,9 @@ TEST(SearchEngine, ManyCatalogsStopInOrder)
         EXPECT_EQ(searched.size(), 8u);
         const QStringList got = Listed(rows);
         EXPECT_EQ(got, Listed(all).mid(0, got.size())) << "not a beginning of the full list";
-        if (limit < 8) // stopped among the checks: nothing searched
+        if (limit < 8) { // stopped among the checks: nothing searched
             EXPECT_TRUE(rows.empty());
+        }
     }
 }
 
