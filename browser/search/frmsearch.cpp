@@ -1307,6 +1307,9 @@ void frmSearch::RunSearch()
             const QString &path = listed[k];
             if (QFileInfo::exists(path))
                 return; // unreadable, not a catalog or no password: passed over without a word
+            // The status names the catalog while the message is up.
+            scanning(k);
+            SetStatusText(m_pendingStatus);
             const QFileInfo info(path);
             prompts.ShowMessage(MessageKind::Warning, QStringLiteral("The '") + info.fileName() +
                                                           QStringLiteral("' catalog is no longer exists in '") +

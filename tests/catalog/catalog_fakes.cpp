@@ -40,6 +40,8 @@ void FakePrompts::ShowMessage(MessageKind kind, const QString &text, const QStri
     titles << title;
     log << QStringLiteral("message %1: %2").arg(KindName(kind), text);
     messages << text;
+    if (whileShowing)
+        whileShowing();
 }
 
 static QString DefaultNote(Answer defaultButton)

@@ -27,6 +27,8 @@ public:
     // Runs inside each Yes/No question before it is answered (what happens
     // while a real box waits).
     std::function<void()> whileAsking;
+    // The same inside each message box, once its text is noted.
+    std::function<void()> whileShowing;
 
     // What was shown, in order.
     QStringList log;

@@ -519,6 +519,9 @@ TEST(SearchWindow, ACatalogGoneIsSaidInItsTurnAndOneThatCannotBeReadIsPassedOver
         ASSERT_TRUE(s.AddCatalogToSearchList(path));
     ASSERT_TRUE(QFile::remove(gone1));
     ASSERT_TRUE(QFile::remove(gone2));
+    // While a catalog is said to be gone, the status names it.
+    QStringList statusWhileSaid;
+    rig.prompts.whileShowing = [&] { statusWhileSaid << s.StatusText(); };
     {
         QFile file(junk); // there, but no longer a catalog
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -529,6 +532,9 @@ TEST(SearchWindow, ACatalogGoneIsSaidInItsTurnAndOneThatCannotBeReadIsPassedOver
     EXPECT_EQ(rig.prompts.messages,
               (QStringList{QStringLiteral("The 'gone1.tmc' catalog is no longer exists in '") + folder + "'.",
                            QStringLiteral("The 'gone2.tmc' catalog is no longer exists in '") + folder + "'."}));
+    EXPECT_EQ(statusWhileSaid,
+              (QStringList{QStringLiteral("Press Esc to stop .. Scanning 2/5  ~  ") + gone1,
+                           QStringLiteral("Press Esc to stop .. Scanning 4/5  ~  ") + gone2}));
     // The first catalog and the one after the gone ones are searched.
     EXPECT_EQ(rig.ResultNames(), (QStringList{QStringLiteral("song.mp3"), QStringLiteral("song.mp3")}));
     EXPECT_EQ(s.StatusText(), QStringLiteral("2 objects found"));
