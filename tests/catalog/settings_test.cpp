@@ -179,8 +179,9 @@ TEST_F(SettingsTest, OnlyTheDefaultCatalogsFolderIsMadeWhenMissing)
         QDir(dir.filePath("home")).removeRecursively();
         EXPECT_EQ(MakeDefaultCatalogsFolder(c.folder, c.documents), c.made);
         EXPECT_EQ(!c.folder.isEmpty() && QFileInfo(c.folder).isDir(), c.made);
-        if (c.folder != dir.filePath("elsewhere"))
+        if (c.folder != dir.filePath("elsewhere")) {
             EXPECT_EQ(QFileInfo(docs).isDir(), c.made);
+        }
     }
     // A file where the folder would go: nothing is made, and it says so.
     ASSERT_TRUE(QDir().mkpath(docs));

@@ -87,8 +87,9 @@ TEST(IconViewNames, NamesAlikeButForTheirEndStayApart)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QStringList lines = Lines(NameUnderPicture(c.text, font, width));
-        if (!c.lines.isEmpty())
+        if (!c.lines.isEmpty()) {
             EXPECT_EQ(lines, c.lines);
+        }
         // Nothing is left out of a name that takes two lines.
         EXPECT_EQ(lines.join(QString()).remove(u' '), QString(c.text).remove(u' '));
         EXPECT_LE(lines.size(), 2);
@@ -157,8 +158,9 @@ TEST(FileDialogLooks, SizeTypeAndDateColumnsAreNotCut)
         ASSERT_NE(model, nullptr);
         QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
         dialog->show();
-        if (loaded.isEmpty())
+        if (loaded.isEmpty()) {
             ASSERT_TRUE(loaded.wait(10000));
+        }
         QApplication::processEvents();
         auto *tree = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
         ASSERT_NE(tree, nullptr);

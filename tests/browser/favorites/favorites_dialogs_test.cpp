@@ -179,9 +179,10 @@ TEST_F(FavoritesDialogs, AddToFavoritesAcceptsAndRefuses)
         {"from the Folders tab", QStringLiteral("/c/five.tmc"), 2, true, {QStringLiteral("/c/five.tmc")},
          QStringLiteral("The catalog is added in: 'Favorites\\Empty\\'"), 0, 2, ready},
         {"already in a folder", QStringLiteral("/c/one.tmc"), 2, false, {},
-         QStringLiteral("The specified catalog already exists in the Favorites.")},
+         QStringLiteral("The specified catalog already exists in the Favorites."), 1, 0, QString()},
         {"untitled", QString(), 2, false, {},
-         QStringLiteral("Please save the catalog first: only a catalog file can be added to the Favorites.")},
+         QStringLiteral("Please save the catalog first: only a catalog file can be added to the Favorites."), 1, 0,
+         QString()},
     };
     for (const AddCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -216,8 +217,9 @@ TEST_F(FavoritesDialogs, AddToFavoritesAcceptsAndRefuses)
         }
         // The Favorites tab says how many catalogs the folder now has; the
         // Folders tab's status is the file list's, whatever the favorites do.
-        if (!c.status.isEmpty())
+        if (!c.status.isEmpty()) {
             EXPECT_EQ(rig.window->StatusText(1), c.status);
+        }
     }
     rig.window->SelectTab(0);
 }

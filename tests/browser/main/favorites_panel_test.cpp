@@ -495,8 +495,9 @@ TEST_F(FavoritesPanelTest, KeysTypedWhileANameIsEditedAreTheEditorsOwn)
             EXPECT_TRUE(editor->isVisible());
             if (k.key == Qt::Key_A) {
                 EXPECT_EQ(editor->selectedText(), editor->text());
-                if (!inTree)
+                if (!inTree) {
                     EXPECT_EQ(w.ListView2->selectionModel()->selectedRows().size(), 1);
+                }
             }
             editor->selectAll();
             const QString name = QStringLiteral("n%1").arg(++renames);
@@ -876,8 +877,9 @@ TEST(CatalogProperties, NothingIsCutForTheOpenCatalogOrAFavoritesOne)
             if (!favorites)
                 rig.Open(QStringLiteral("a catalog with a rather long file name.tmc"));
             frmProperties dialog(rig.window->Catalog(), *rig.window, rig.window.get());
-            if (favorites)
+            if (favorites) {
                 ASSERT_TRUE(dialog.ShowCatalogInfo(stored));
+            }
             for (int page = 0; page < 2; ++page) {
                 dialog.Tab1->setCurrentIndex(page);
                 dialog.show();

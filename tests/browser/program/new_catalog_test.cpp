@@ -689,11 +689,13 @@ TEST_F(NewCatalog, AnInsertedDiscAsksToSaveTheChangedCatalogAfterOk)
         rig.window->hooks.newCatalogOnDisc(source + QLatin1Char('/'));
         EXPECT_EQ(shown[QStringLiteral("frmNew")], 1);
         EXPECT_EQ(rig.prompts.log.size(), c.asked ? 1 : 0);
-        if (c.asked)
+        if (c.asked) {
             EXPECT_TRUE(rig.prompts.log[0].contains(QStringLiteral("Do you want to save the changes?")));
+        }
         EXPECT_EQ(rig.window->Catalog().record.header.volumeLabel, c.replaced ? QStringLiteral("PHOTOS") : QStringLiteral("DISC"));
-        if (!c.replaced)
+        if (!c.replaced) {
             EXPECT_EQ(rig.window->Catalog().currentCatalogPath, open);
+        }
         rig.window->CatalogChanged(false);
         rig.window->CloseOpenCatalog();
     }
