@@ -15,10 +15,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <limits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -40,6 +45,13 @@ public:
           blocks_(std::make_unique<WholeFileBlockWriter>(file))
     {
     }
+    // Renders into memory: each flush appends to the string set by
+    // CollectInto.
+    explicit ExportStream(std::string &collect) : collect_(&collect), buffer_(new char[kCapacity]) {}
+    void CollectInto(std::string &collect) { collect_ = &collect; }
+    // True when a part rendered elsewhere may be handed over whole (and
+    // kept until the next hand-over or Finish).
+    bool TakesParts() const { return blocks_ != nullptr; }
 
     void Ascii(std::string_view text) { Ascii(text.data(), qsizetype(text.size())); }
     Q_ALWAYS_INLINE void Ascii(const char *text, qsizetype length)
@@ -189,7 +201,9 @@ public:
     {
         if (failed_)
             return false;
-        if (blocks_ && used_) {
+        if (collect_) {
+            collect_->append(buffer_.get(), size_t(used_));
+        } else if (blocks_ && used_) {
             if (blocks_->Hand(QByteArrayView(buffer_.get(), used_)))
                 std::swap(buffer_, spare_);
             else
@@ -199,6 +213,17 @@ public:
         }
         used_ = 0;
         return !failed_;
+    }
+    // Flushes, then hands bytes rendered elsewhere to the file's thread as
+    // they are: they must stay as they are until the next hand-over or
+    // Finish, by which time they are written.
+    bool Part(std::string_view bytes)
+    {
+        if (!Flush())
+            return false;
+        if (!bytes.empty() && !blocks_->Hand(QByteArrayView(bytes.data(), qsizetype(bytes.size()))))
+            return Fail();
+        return true;
     }
     // Flushes and waits until everything is written.
     bool Finish()
@@ -220,6 +245,10 @@ private:
     {
         if (failed_)
             return false;
+        if (collect_) {
+            collect_->append(p, size_t(left));
+            return true;
+        }
         if (file_) {
             if (blocks_ && !blocks_->Finish())
                 return Fail();
@@ -276,6 +305,7 @@ private:
 
     QIODevice *device_ = nullptr;
     WholeFileWriter *file_ = nullptr;
+    std::string *collect_ = nullptr;
     std::unique_ptr<char[]> buffer_;
     std::unique_ptr<char[]> spare_;                // written while buffer_ fills
     std::unique_ptr<WholeFileBlockWriter> blocks_; // ends before the buffers
@@ -435,32 +465,174 @@ private:
         const StoredFile *stored = nullptr; // the stored texts, read in one walk
     };
 
-    // Calls visit(path, files...) for each file of each folder, in stored
-    // order, after begin(path) for the folder.
+    // Where a stretch of the contents starts or ends: a folder, and the
+    // number of a file in it (a stretch that starts at file 0 starts with
+    // the folder's own lines).
+    struct Place {
+        int folder = 0;
+        int file = 0;
+    };
+    Place End() const { return Place{catalog_.FolderCount(), 0}; }
+    int FolderFiles(int k) const
+    {
+        if (const CatalogStore *store = catalog_.folders.Compact())
+            return store->FileCount(k);
+        return int((*catalog_.folders.Expanded())[std::size_t(k)].files.size());
+    }
+
+    // Calls begin(path, opens) for each folder of the stretch from..to
+    // (opens: the stretch starts at the folder's first file), then
+    // visit(file, i) for each of its files in the stretch, i being the
+    // file's number in its folder; all in stored order.
     template <typename Begin, typename Visit>
-    void ForEachFolder(Begin &&begin, Visit &&visit)
+    void ForEachFolder(Place from, Place to, Begin &&begin, Visit &&visit)
     {
         const CatalogStore *store = catalog_.folders.Compact();
-        for (int k = 0, folders = catalog_.FolderCount(); k < folders; ++k) {
+        const std::vector<FolderEntry> *expanded = catalog_.folders.Expanded();
+        for (int k = from.folder; k < to.folder || (k == to.folder && to.file > 0); ++k) {
+            const int first = k == from.folder ? from.file : 0;
             if (store && !store->appending()) {
                 store_ = store;
-                const int files = store->FileCount(k);
-                begin(store->FolderPath(k), files);
-                const uint32_t first = store->FirstFile(k);
+                const int end = k == to.folder ? to.file : store->FileCount(k);
+                begin(store->FolderPath(k), first == 0);
+                const uint32_t firstNumber = store->FirstFile(k);
                 StoredFile stored;
-                for (int i = 0; i < files; ++i) {
-                    const uint32_t number = first + uint32_t(i);
+                for (int i = first; i < end; ++i) {
+                    const uint32_t number = firstNumber + uint32_t(i);
                     const bool read = store->FileRecordBytes(number, stored.texts, stored.date);
-                    visit(FileRef{number, nullptr, read ? &stored : nullptr});
+                    visit(FileRef{number, nullptr, read ? &stored : nullptr}, i);
                 }
                 continue;
             }
             store_ = nullptr;
-            const FolderEntry folder = DecodedFolder(catalog_, k);
-            begin(folder.path, int(folder.files.size()));
-            for (const FileEntry &file : folder.files)
-                visit(FileRef{0, &file});
+            FolderEntry decoded;
+            if (!expanded)
+                decoded = DecodedFolder(catalog_, k);
+            const FolderEntry &folder = expanded ? (*expanded)[std::size_t(k)] : decoded;
+            const int end = k == to.folder ? to.file : int(folder.files.size());
+            begin(folder.path, first == 0);
+            for (int i = first; i < end; ++i)
+                visit(FileRef{0, &folder.files[std::size_t(i)]}, i);
         }
+    }
+
+    // The folders and files of the document, in the format's own form.
+    void Contents(ExportFormat format)
+    {
+        if (!RenderInParts(format))
+            RenderStretch(format, Place{}, End());
+    }
+    void RenderStretch(ExportFormat format, Place from, Place to)
+    {
+        switch (format) {
+        case ExportFormat::Text: TextFolders(from, to); break;
+        case ExportFormat::Csv: CsvFolders(from, to); break;
+        case ExportFormat::Html: HtmlFolders(from, to); break;
+        case ExportFormat::Rtf: break; // writes its folders itself
+        }
+    }
+
+    // Where each part of the contents starts, then the end: parts of about
+    // kPartFiles files, a folder's own lines counted as one file.
+    std::vector<Place> PartStarts() const
+    {
+        std::vector<Place> starts{Place{}};
+        const int folders = catalog_.FolderCount();
+        int weight = 0;
+        for (int k = 0; k < folders; ++k) {
+            ++weight;
+            int at = 0;
+            int left = FolderFiles(k);
+            while (weight + left > kPartFiles) {
+                const int take = kPartFiles - std::min(weight, kPartFiles);
+                at += take;
+                left -= take;
+                starts.push_back(Place{k, at});
+                weight = 0;
+            }
+            weight += left;
+        }
+        starts.push_back(End());
+        return starts;
+    }
+
+    // A large catalog going to a file is rendered a part at a time by
+    // helper threads, each into memory of its own, and the parts are
+    // handed to the file in their order while the next ones render.  The
+    // bytes are those of one pass.  False, with nothing written, when the
+    // contents are better rendered here in one pass.
+    bool RenderInParts(ExportFormat format)
+    {
+        if (!out_.TakesParts())
+            return false;
+        if (const CatalogStore *store = catalog_.folders.Compact(); store && store->appending())
+            return false;
+        const std::vector<Place> starts = PartStarts();
+        const int parts = int(starts.size()) - 1;
+        const unsigned helpers = std::min<unsigned>(
+            {std::max(1u, std::thread::hardware_concurrency()), kMostExportThreads, unsigned(parts)});
+        if (helpers < 2)
+            return false;
+
+        struct Slot {
+            std::string bytes;
+            bool ready = false;
+        };
+        // A part waits in its slot until it is written, so a slot is free
+        // again once the part after it has been handed over.
+        const int slotCount = int(helpers) + 2;
+        std::vector<Slot> shelf(static_cast<std::size_t>(slotCount));
+        std::mutex mutex;
+        std::condition_variable changed;
+        int next = 0;    // the next part a helper takes
+        int written = 0; // the parts before this one are written
+        bool stop = false;
+        auto help = [&] {
+            std::string none;
+            Writer writer(catalog_, flags_, context_, none);
+            std::unique_lock<std::mutex> lock(mutex);
+            while (true) {
+                changed.wait(lock, [&] { return stop || next >= parts || next < written + slotCount; });
+                if (stop || next >= parts)
+                    return;
+                const int part = next++;
+                Slot &slot = shelf[std::size_t(part % slotCount)];
+                lock.unlock();
+                slot.bytes.clear();
+                writer.out_.CollectInto(slot.bytes);
+                writer.RenderStretch(format, starts[std::size_t(part)], starts[std::size_t(part) + 1]);
+                writer.out_.Flush();
+                lock.lock();
+                slot.ready = true;
+                changed.notify_all();
+            }
+        };
+        std::vector<std::thread> threads;
+        threads.reserve(helpers);
+        for (unsigned i = 0; i < helpers; ++i)
+            threads.emplace_back(help);
+        bool handed = true;
+        for (int part = 0; part < parts && handed; ++part) {
+            Slot &slot = shelf[std::size_t(part % slotCount)];
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                changed.wait(lock, [&] { return slot.ready; });
+                slot.ready = false;
+            }
+            handed = out_.Part(slot.bytes);
+            std::lock_guard<std::mutex> lock(mutex);
+            written = part; // handing this part over waited for the one before
+            changed.notify_all();
+        }
+        out_.Finish(); // the last part is written before its slot goes
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            stop = true;
+        }
+        changed.notify_all();
+        for (std::thread &thread : threads)
+            thread.join();
+        return true;
     }
 
     // Text index of a file: 0 name, 1 size, then a detail's own (3 comment
@@ -658,14 +830,28 @@ private:
         out_.Line();
         out_.Line("<<< Disk Contents >>>");
         out_.Line(kDashes);
+        Contents(ExportFormat::Text);
+        out_.Line();
+        out_.Line(kDashes);
+        out_.Ascii("*** Generated by ");
+        out_.Text(Generator());
+        out_.Line(" ***");
+        out_.Line();
+    }
+
+    void TextFolders(Place from, Place to)
+    {
         const QChar separator = PathSeparator(catalog_);
         ForEachFolder(
-            [&](const QString &path, int) {
+            from, to,
+            [&](const QString &path, bool opens) {
+                if (!opens)
+                    return;
                 out_.Line();
                 IndentedLines(u'[' + path + u']', separator, 75);
                 out_.Line();
             },
-            [&](const FileRef &file) {
+            [&](const FileRef &file, int) {
                 out_.Ascii("  < ");
                 WriteFileText(file, 0, Escape::None);
                 out_.Line(" >");
@@ -698,12 +884,6 @@ private:
                 }
                 out_.Line();
             });
-        out_.Line();
-        out_.Line(kDashes);
-        out_.Ascii("*** Generated by ");
-        out_.Text(Generator());
-        out_.Line(" ***");
-        out_.Line();
     }
 
     // ---- semicolon-separated table
@@ -741,19 +921,24 @@ private:
         }
         out_.Line();
         out_.Line();
+        Contents(ExportFormat::Csv);
+    }
+    void CsvFolders(Place from, Place to)
+    {
         // The folder's field, as written, goes on every row of its files.
         QByteArray path;
         QBuffer pathBuffer(&path);
         pathBuffer.open(QIODevice::WriteOnly);
         ExportStream pathField(pathBuffer);
         ForEachFolder(
-            [&](const QString &folderPath, int) {
+            from, to,
+            [&](const QString &folderPath, bool) {
                 path.clear();
                 pathBuffer.seek(0);
                 CsvField(pathField, folderPath);
                 pathField.Flush();
             },
-            [&](const FileRef &file) {
+            [&](const FileRef &file, int) {
                 CsvFileText(file, 0);
                 out_.Ascii(";");
                 out_.Ascii(path.constData(), path.size());
@@ -928,20 +1113,35 @@ private:
         TitleBand("\u00AB  Disk Contents  \u00BB");
         out_.Line("<p><br></p>");
         out_.Line("<table width=\"90%\" align=\"center\" cellpadding=\"0\" cellspacing=\"0\" class=\"list\">");
-        bool second = false;
+        Contents(ExportFormat::Html);
+        out_.Line("</table>");
+        out_.Line("<p>&nbsp;</p>");
+        out_.Line("<p align=\"center\"><font face=\"Verdana, Arial, Helvetica, sans-serif\" size=\"2\" "
+                  "color=\"#0000FF\">&lt;&lt;");
+        out_.Ascii("Generated by ");
+        out_.Text(Generator(), Escape::Html);
+        out_.Line(" &gt;&gt;</font></p>");
+        out_.Line("</body>");
+        out_.Line("</html>");
+    }
+
+    void HtmlFolders(Place from, Place to)
+    {
         ForEachFolder(
-            [&](const QString &path, int) {
+            from, to,
+            [&](const QString &path, bool opens) {
+                if (!opens)
+                    return;
                 out_.Line("<tr>");
                 out_.Line("<th><div align=\"left\"><font size=\"2\"><strong>");
                 out_.Text(path, Escape::Html);
                 out_.Line("</strong></font></div></th>");
                 out_.Line("</tr>");
-                second = false;
             },
-            [&](const FileRef &file) {
-                out_.Ascii(second ? std::string_view("<tr class=\"r2\">\r\n<td> <strong>\r\n")
-                                  : std::string_view("<tr class=\"r1\">\r\n<td> <strong>\r\n"));
-                second = !second;
+            [&](const FileRef &file, int i) {
+                // The rows of a folder take turns, starting at "r1".
+                out_.Ascii(i % 2 ? std::string_view("<tr class=\"r2\">\r\n<td> <strong>\r\n")
+                                 : std::string_view("<tr class=\"r1\">\r\n<td> <strong>\r\n"));
                 WriteFileText(file, 0, Escape::Html);
                 out_.Ascii("</strong>\r\n<br>---");
                 out_.Line();
@@ -961,15 +1161,6 @@ private:
                 }
                 out_.Line("</td></tr>");
             });
-        out_.Line("</table>");
-        out_.Line("<p>&nbsp;</p>");
-        out_.Line("<p align=\"center\"><font face=\"Verdana, Arial, Helvetica, sans-serif\" size=\"2\" "
-                  "color=\"#0000FF\">&lt;&lt;");
-        out_.Ascii("Generated by ");
-        out_.Text(Generator(), Escape::Html);
-        out_.Line(" &gt;&gt;</font></p>");
-        out_.Line("</body>");
-        out_.Line("</html>");
     }
 
     const CatalogRecord &catalog_;
@@ -980,6 +1171,9 @@ private:
     NumberText numbers_;
     ListDateTexts dates_;
     std::array<std::string, kExportDetailCount> detailLabels_;
+
+    static constexpr int kPartFiles = 2048;
+    static constexpr unsigned kMostExportThreads = 6;
 };
 
 } // namespace

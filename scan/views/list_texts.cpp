@@ -48,7 +48,6 @@ ListDateTexts::ListDateTexts(const QLocale &locale, bool general) : cache_(std::
     cache_->locale = locale;
     cache_->timeFormat = LongTimeFormatWithoutZone(locale);
     cache_->general = general;
-    cache_->times.resize(86400);
 }
 
 ListDateTexts::~ListDateTexts() = default;
@@ -70,6 +69,8 @@ const QString &ListDateTexts::Text(double oleDate)
     const int second = time.msecsSinceStartOfDay() / 1000;
     if (c.general && second == 0)
         return c.text;
+    if (c.times.empty())
+        c.times.resize(86400);
     QString &clock = c.times[std::size_t(second)];
     if (clock.isEmpty())
         clock = c.locale.toString(QTime::fromMSecsSinceStartOfDay(second * 1000), c.timeFormat);

@@ -237,6 +237,81 @@ TEST(CatalogExport, CompactCatalogsExportAsTheirExpandedForm)
     }
 }
 
+// A catalog of thousands of files is rendered in parts on several threads
+// when it goes to a file; the file must hold the bytes of one pass, also
+// where a part starts inside a folder (an odd row of the HTML table, a CSV
+// row that needs its folder's field) and for every way a catalog is held.
+TEST(CatalogExport, LargeCatalogsWrittenToAFileAreTheBytesOfOnePass)
+{
+    const CatalogRecord sample = SampleCatalog();
+    CatalogRecord big;
+    big.header = sample.header;
+    FolderEntry root = sample.folders[0];
+    root.files.clear();
+    big.folders.push_back(root);
+    int n = 0;
+    auto addFolder = [&](const QString &path, int files) {
+        FolderEntry folder;
+        folder.path = path;
+        for (int i = 0; i < files; ++i) {
+            FileEntry f = sample.folders[n % 3 == 2 ? 2 : 0].files[std::size_t(n % 3)];
+            f.name = QStringLiteral("%1 %2").arg(n).arg(f.name);
+            f.date += n / 7.0;
+            ++n;
+            folder.files.push_back(f);
+        }
+        big.folders.push_back(folder);
+    };
+    // Many small folders, empty ones among them, then folders larger than a
+    // part, of odd and even sizes.
+    for (int k = 0; k < 400; ++k)
+        addFolder(QStringLiteral("/media/anna/FOTOS/small %1; \"a\" <b>/").arg(k), k % 5 == 0 ? 0 : k % 13);
+    addFolder(QStringLiteral("/media/anna/FOTOS/large odd/"), 5001);
+    addFolder(QStringLiteral("/media/anna/FOTOS/large even/"), 4100);
+    addFolder(QStringLiteral("/media/anna/FOTOS/after/"), 3);
+    UpdateHeaderCounts(big);
+
+    struct Case {
+        const char *name;
+        QByteArray from, to; // stored bytes replaced (the same length)
+        bool editComment;
+        bool expand;
+    } cases[] = {
+        {"UTF-8", {}, {}, false, false},
+        {"Windows-1252", "Caf\xC3\xA9\" <live>", "Caf\xE9\xE8\" <live>", false, false},
+        {"comment edited in a later part", {}, {}, true, false},
+        {"expanded", {}, {}, false, true},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray body = SerialiseCatalogRecord(big);
+        if (!c.from.isEmpty()) {
+            const qsizetype at = body.indexOf(c.from);
+            ASSERT_GT(at, 0);
+            body.replace(at, c.to.size(), c.to);
+        }
+        auto store = std::make_shared<CatalogStore>();
+        ASSERT_TRUE(store->Index(body, -1));
+        CatalogRecord catalog;
+        catalog.header = big.header;
+        catalog.folders.Adopt(store);
+        if (c.editComment)
+            catalog.SetFileComment(401, 4000, QStringLiteral("edited; \"new\" <note> & more"));
+        if (c.expand)
+            catalog.folders = catalog.folders.ExpandedCopy();
+        ASSERT_EQ(catalog.folders.Compact() == nullptr, c.expand);
+        for (const ExportFormat format : {ExportFormat::Text, ExportFormat::Csv, ExportFormat::Rtf, ExportFormat::Html}) {
+            QString error;
+            ASSERT_TRUE(WriteExportFile(catalog, format, {}, Context(), path, &error)) << qPrintable(error);
+            const QByteArray onePass = Render(catalog, format);
+            EXPECT_GT(onePass.size(), 1 << 20);
+            EXPECT_TRUE(ReadAll(path) == onePass) << int(format);
+        }
+    }
+}
+
 // Comments wrapped in the text report from their stored bytes break where
 // the wrap of their decoded text does: at the width, around runs of blanks,
 // beside words longer than a line.  Table fields quoted from stored bytes
