@@ -1173,7 +1173,7 @@ private:
     std::array<std::string, kExportDetailCount> detailLabels_;
 
     static constexpr int kPartFiles = 2048;
-    static constexpr unsigned kMostExportThreads = 6;
+    static constexpr unsigned kMostExportThreads = 4;
 };
 
 } // namespace

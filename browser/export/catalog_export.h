@@ -3,8 +3,10 @@
 //
 // The writers read the catalog as it is (no copy is made) and stream what
 // they render a megabyte at a time into the target (a file is written from
-// one buffer while the next fills), so a catalog of a million files costs
-// no more memory than the catalog itself.  Everything is written
+// one buffer while the next fills; a large catalog's files are rendered a
+// few thousand at a time by up to four helper threads, and a handful of
+// such parts wait at most), so a catalog of a million files costs little
+// more memory than the catalog itself.  Everything is written
 // as UTF-8 with CR LF line ends: the HTML page declares UTF-8, the RTF
 // document keeps to ASCII and writes other characters as Unicode escapes.
 //
