@@ -102,6 +102,26 @@ QByteArray Render(const CatalogRecord &catalog, ExportFormat format, const Expor
     return bytes;
 }
 
+// The record's compact form, indexed from its stored body; where from is
+// given, its first occurrence in the body is replaced by to (of the same
+// length).
+CatalogRecord CompactForm(const CatalogRecord &record, const QByteArray &from = {}, const QByteArray &to = {})
+{
+    QByteArray body = SerialiseCatalogRecord(record);
+    if (!from.isEmpty()) {
+        const qsizetype at = body.indexOf(from);
+        EXPECT_GT(at, 0);
+        if (at > 0)
+            body.replace(at, to.size(), to);
+    }
+    auto store = std::make_shared<CatalogStore>();
+    EXPECT_TRUE(store->Index(body, -1));
+    CatalogRecord compact;
+    compact.header = record.header;
+    compact.folders.Adopt(store);
+    return compact;
+}
+
 QByteArray ReadAll(const QString &path)
 {
     QFile f(path);
@@ -209,24 +229,14 @@ TEST(CatalogExport, CompactCatalogsExportAsTheirExpandedForm)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        QByteArray body = SerialiseCatalogRecord(sample);
-        if (!c.from.isEmpty()) {
-            const qsizetype at = body.indexOf(c.from);
-            ASSERT_GT(at, 0);
-            body.replace(at, c.to.size(), c.to);
-        }
-        auto store = std::make_shared<CatalogStore>();
-        ASSERT_TRUE(store->Index(body, -1));
-        EXPECT_EQ(store->windows1252(), !c.from.isEmpty());
-        CatalogRecord compact;
-        compact.header = sample.header;
-        compact.folders.Adopt(store);
+        CatalogRecord compact = CompactForm(sample, c.from, c.to);
+        ASSERT_NE(compact.folders.Compact(), nullptr);
+        EXPECT_EQ(compact.folders.Compact()->windows1252(), !c.from.isEmpty());
         if (c.editComment)
             compact.SetFileComment(0, 0, QStringLiteral("edited; \"new\" <note> & more"));
         CatalogRecord expanded;
         expanded.header = sample.header;
         expanded.folders = compact.folders.ExpandedCopy();
-        ASSERT_NE(compact.folders.Compact(), nullptr);
         ASSERT_EQ(expanded.folders.Compact(), nullptr);
         for (const ExportFormat format : {ExportFormat::Text, ExportFormat::Csv, ExportFormat::Rtf, ExportFormat::Html}) {
             EXPECT_EQ(Render(compact, format), Render(expanded, format)) << int(format);
@@ -286,17 +296,7 @@ TEST(CatalogExport, LargeCatalogsWrittenToAFileAreTheBytesOfOnePass)
     const QString path = dir.filePath(QStringLiteral("out"));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        QByteArray body = SerialiseCatalogRecord(big);
-        if (!c.from.isEmpty()) {
-            const qsizetype at = body.indexOf(c.from);
-            ASSERT_GT(at, 0);
-            body.replace(at, c.to.size(), c.to);
-        }
-        auto store = std::make_shared<CatalogStore>();
-        ASSERT_TRUE(store->Index(body, -1));
-        CatalogRecord catalog;
-        catalog.header = big.header;
-        catalog.folders.Adopt(store);
+        CatalogRecord catalog = CompactForm(big, c.from, c.to);
         if (c.editComment)
             catalog.SetFileComment(401, 4000, QStringLiteral("edited; \"new\" <note> & more"));
         if (c.expand)
@@ -341,11 +341,7 @@ TEST(CatalogExport, CompactCommentsWrapAndQuoteAsTheirTexts)
     }
     sample.folders.push_back(folder);
     UpdateHeaderCounts(sample);
-    auto store = std::make_shared<CatalogStore>();
-    ASSERT_TRUE(store->Index(SerialiseCatalogRecord(sample), -1));
-    CatalogRecord compact;
-    compact.header = sample.header;
-    compact.folders.Adopt(store);
+    const CatalogRecord compact = CompactForm(sample);
     for (const ExportFormat format : {ExportFormat::Text, ExportFormat::Csv, ExportFormat::Html})
         EXPECT_EQ(Render(compact, format), Render(sample, format)) << int(format);
 }
