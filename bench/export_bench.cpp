@@ -1,11 +1,11 @@
 // Exports a catalog of a million files (varied names, sizes, dates,
-// picture and song fields and comments) as CSV, HTML and text, beside the
-// time reading it takes.  The catalog is written by a process of its own,
-// so that the process timed here only reads and exports: its peak memory is
-// the read catalog's and the exports'.  Rounds of read, CSV, HTML and text
-// follow each other; medians are printed, each export beside the read and
-// beside the disc's own floor: as many bytes written and synced through the
-// same whole-file writer, with nothing to render.
+// picture and song fields and comments) as CSV, HTML, text and RTF, beside
+// the time reading it takes.  The catalog is written by a process of its
+// own, so that the process timed here only reads and exports: its peak
+// memory is the read catalog's and the exports'.  Rounds of read, CSV,
+// HTML, text and RTF follow each other; medians are printed, each export
+// beside the read and beside the disc's own floor: as many bytes written
+// and synced through the same whole-file writer, with nothing to render.
 //
 //   export_bench [files] [work folder] [rounds]
 //   export_bench make <catalog> <files>     only writes the catalog
@@ -124,7 +124,7 @@ int main(int argc, char **argv)
     const struct {
         ExportFormat format;
         const char *name;
-    } runs[] = {{ExportFormat::Csv, "csv"}, {ExportFormat::Html, "htm"}, {ExportFormat::Text, "txt"}};
+    } runs[] = {{ExportFormat::Csv, "csv"}, {ExportFormat::Html, "htm"}, {ExportFormat::Text, "txt"}, {ExportFormat::Rtf, "rtf"}};
     std::vector<double> reads;
     std::vector<std::vector<double>> exports(std::size(runs));
     std::vector<std::vector<double>> floors(std::size(runs));

@@ -154,6 +154,24 @@ public:
         }
     }
 
+    // ASCII bytes with RTF's escapes: a backslash before \\, { and }.
+    void RtfAscii(std::string_view bytes)
+    {
+        const char *p = bytes.data();
+        const char *const end = p + bytes.size();
+        while (p != end) {
+            const char *stop = p;
+            while (stop != end && *stop != '\\' && *stop != '{' && *stop != '}')
+                ++stop;
+            Ascii(p, stop - p);
+            if (stop == end)
+                break;
+            const char escaped[2] = {'\\', *stop};
+            Ascii(escaped, 2);
+            p = stop + 1;
+        }
+    }
+
     // A table field from bytes already in UTF-8: quoted, with its quotes
     // doubled, only when it holds the separator, a quote or a line break.
     void CsvField(std::string_view bytes)
@@ -480,8 +498,9 @@ private:
         return int((*catalog_.folders.Expanded())[std::size_t(k)].files.size());
     }
 
-    // Calls begin(path, opens) for each folder of the stretch from..to
-    // (opens: the stretch starts at the folder's first file), then
+    // Calls begin(path, files, opens) for each folder of the stretch
+    // from..to (files: the folder's number of files; opens: the stretch
+    // starts at the folder's first file), then
     // visit(file, i) for each of its files in the stretch, i being the
     // file's number in its folder; all in stored order.
     template <typename Begin, typename Visit>
@@ -493,8 +512,9 @@ private:
             const int first = k == from.folder ? from.file : 0;
             if (store && !store->appending()) {
                 store_ = store;
-                const int end = k == to.folder ? to.file : store->FileCount(k);
-                begin(store->FolderPath(k), first == 0);
+                const int files = store->FileCount(k);
+                const int end = k == to.folder ? to.file : files;
+                begin(store->FolderPath(k), files, first == 0);
                 const uint32_t firstNumber = store->FirstFile(k);
                 StoredFile stored;
                 for (int i = first; i < end; ++i) {
@@ -510,7 +530,7 @@ private:
                 decoded = DecodedFolder(catalog_, k);
             const FolderEntry &folder = expanded ? (*expanded)[std::size_t(k)] : decoded;
             const int end = k == to.folder ? to.file : int(folder.files.size());
-            begin(folder.path, first == 0);
+            begin(folder.path, int(folder.files.size()), first == 0);
             for (int i = first; i < end; ++i)
                 visit(FileRef{0, &folder.files[std::size_t(i)]}, i);
         }
@@ -528,7 +548,7 @@ private:
         case ExportFormat::Text: TextFolders(from, to); break;
         case ExportFormat::Csv: CsvFolders(from, to); break;
         case ExportFormat::Html: HtmlFolders(from, to); break;
-        case ExportFormat::Rtf: break; // writes its folders itself
+        case ExportFormat::Rtf: RtfFolders(from, to); break;
         }
     }
 
@@ -844,7 +864,7 @@ private:
         const QChar separator = PathSeparator(catalog_);
         ForEachFolder(
             from, to,
-            [&](const QString &path, bool opens) {
+            [&](const QString &path, int, bool opens) {
                 if (!opens)
                     return;
                 out_.Line();
@@ -932,7 +952,7 @@ private:
         ExportStream pathField(pathBuffer);
         ForEachFolder(
             from, to,
-            [&](const QString &folderPath, bool) {
+            [&](const QString &folderPath, int, bool) {
                 path.clear();
                 pathBuffer.seek(0);
                 CsvField(pathField, folderPath);
@@ -990,36 +1010,7 @@ private:
         out_.Line("\\par\\par\\par");
         out_.Line("\\b :: Disk Contents ::\\b0\\par");
         out_.Line("\\par\\par");
-        for (int k = 0, folders = catalog_.FolderCount(); k < folders; ++k) {
-            const FolderEntry folder = DecodedFolder(catalog_, k);
-            out_.Ascii("\\b[");
-            out_.Text(folder.path, Escape::Rtf);
-            out_.Line("]\\b0\\par");
-            out_.Line("\\par");
-            for (const FileEntry &file : folder.files) {
-                out_.Ascii("\\b ");
-                out_.Text(file.name, Escape::Rtf);
-                out_.Line("\\b0\\par");
-                out_.Line("---\\par");
-                for (int d = 1; d < kExportDetailCount; ++d) {
-                    if (!flags_.on[d])
-                        continue;
-                    out_.Ascii(kLabels[d].rtf);
-                    switch (static_cast<ExportDetail>(d)) {
-                    case ExportDetail::Size:
-                        numbers_.Write(out_, ParseSizeText(file.size), Escape::Rtf);
-                        out_.Line(" bytes\\par");
-                        continue;
-                    case ExportDetail::Date: out_.Text(DateText(file.date), Escape::Rtf); break;
-                    default: out_.Text(StoredText(file, d), Escape::Rtf); break;
-                    }
-                    out_.Line("\\par");
-                }
-                out_.Line("\\par");
-            }
-            if (!folder.files.empty())
-                out_.Line("\\pard\\nowidctlpar\\par\\par");
-        }
+        Contents(ExportFormat::Rtf);
         out_.Line("\\par");
         out_.Line("\\par");
         out_.Ascii(kDashes);
@@ -1029,6 +1020,56 @@ private:
         out_.Line(" ***\\par");
         out_.Line("\\par");
         out_.Line("}");
+    }
+
+    // A file's text with RTF's escapes, from its stored bytes where they
+    // are ASCII.
+    void RtfFileText(const FileRef &file, int index)
+    {
+        std::string_view bytes;
+        if (RawText(file, index, bytes) && IsAsciiBytes(bytes))
+            out_.RtfAscii(bytes);
+        else
+            out_.Text(FileString(file, index), Escape::Rtf);
+    }
+    void RtfFolders(Place from, Place to)
+    {
+        int folderFiles = 0;
+        ForEachFolder(
+            from, to,
+            [&](const QString &path, int files, bool opens) {
+                folderFiles = files;
+                if (!opens)
+                    return;
+                out_.Ascii("\\b[");
+                out_.Text(path, Escape::Rtf);
+                out_.Line("]\\b0\\par");
+                out_.Line("\\par");
+            },
+            [&](const FileRef &file, int i) {
+                out_.Ascii("\\b ");
+                RtfFileText(file, 0);
+                out_.Line("\\b0\\par");
+                out_.Line("---\\par");
+                for (int d = 1; d < kExportDetailCount; ++d) {
+                    if (!flags_.on[d])
+                        continue;
+                    out_.Ascii(kLabels[d].rtf);
+                    switch (static_cast<ExportDetail>(d)) {
+                    case ExportDetail::Size:
+                        numbers_.Write(out_, FileSize(file), Escape::Rtf);
+                        out_.Line(" bytes\\par");
+                        continue;
+                    case ExportDetail::Date: out_.Text(DateText(FileDate(file)), Escape::Rtf); break;
+                    default: RtfFileText(file, TextIndex(d)); break;
+                    }
+                    out_.Line("\\par");
+                }
+                out_.Line("\\par");
+                // A folder's files end with a paragraph of their own.
+                if (i == folderFiles - 1)
+                    out_.Line("\\pard\\nowidctlpar\\par\\par");
+            });
     }
 
     // ---- HTML
@@ -1129,7 +1170,7 @@ private:
     {
         ForEachFolder(
             from, to,
-            [&](const QString &path, bool opens) {
+            [&](const QString &path, int, bool opens) {
                 if (!opens)
                     return;
                 out_.Line("<tr>");

@@ -248,9 +248,10 @@ TEST(CatalogExport, CompactCatalogsExportAsTheirExpandedForm)
 }
 
 // A catalog of thousands of files is rendered in parts on several threads
-// when it goes to a file; the file must hold the bytes of one pass, also
-// where a part starts inside a folder (an odd row of the HTML table, a CSV
-// row that needs its folder's field) and for every way a catalog is held.
+// when it goes to a file; the file must hold the bytes of one pass over the
+// decoded entries, also where a part starts inside a folder (an odd row of
+// the HTML table, a CSV row that needs its folder's field, the end of an
+// RTF folder) and for every way a catalog is held.
 TEST(CatalogExport, LargeCatalogsWrittenToAFileAreTheBytesOfOnePass)
 {
     const CatalogRecord sample = SampleCatalog();
@@ -265,7 +266,7 @@ TEST(CatalogExport, LargeCatalogsWrittenToAFileAreTheBytesOfOnePass)
         folder.path = path;
         for (int i = 0; i < files; ++i) {
             FileEntry f = sample.folders[n % 3 == 2 ? 2 : 0].files[std::size_t(n % 3)];
-            f.name = QStringLiteral("%1 %2").arg(n).arg(f.name);
+            f.name = QStringLiteral("%1 {\\%2}").arg(n).arg(f.name); // RTF escapes these
             f.date += n / 7.0;
             ++n;
             folder.files.push_back(f);
@@ -302,10 +303,14 @@ TEST(CatalogExport, LargeCatalogsWrittenToAFileAreTheBytesOfOnePass)
         if (c.expand)
             catalog.folders = catalog.folders.ExpandedCopy();
         ASSERT_EQ(catalog.folders.Compact() == nullptr, c.expand);
+        // What one pass over the decoded entries writes to a device.
+        CatalogRecord decoded;
+        decoded.header = catalog.header;
+        decoded.folders = catalog.folders.ExpandedCopy();
         for (const ExportFormat format : {ExportFormat::Text, ExportFormat::Csv, ExportFormat::Rtf, ExportFormat::Html}) {
             QString error;
             ASSERT_TRUE(WriteExportFile(catalog, format, {}, Context(), path, &error)) << qPrintable(error);
-            const QByteArray onePass = Render(catalog, format);
+            const QByteArray onePass = Render(decoded, format);
             EXPECT_GT(onePass.size(), 1 << 20);
             EXPECT_TRUE(ReadAll(path) == onePass) << int(format);
         }
