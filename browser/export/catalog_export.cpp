@@ -132,8 +132,9 @@ public:
         }
     }
 
-    // Text already in UTF-8, with the HTML escapes (never RTF's, which
-    // take the text's characters).
+    // Text already in UTF-8 with the HTML escapes, or ASCII text with RTF's
+    // (a backslash before each \, { and }; RTF takes other characters through
+    // Text, as the text's characters).
     void Utf8(std::string_view bytes, Escape escape)
     {
         const char *p = bytes.data();
@@ -142,32 +143,23 @@ public:
             Ascii(p, end - p);
             return;
         }
+        const bool html = escape == Escape::Html;
+        auto special = [html](char c) {
+            return html ? c == '&' || c == '<' || c == '>' : c == '\\' || c == '{' || c == '}';
+        };
         while (p != end) {
             const char *stop = p;
-            while (stop != end && *stop != '&' && *stop != '<' && *stop != '>')
+            while (stop != end && !special(*stop))
                 ++stop;
             Ascii(p, stop - p);
             if (stop == end)
                 break;
-            Ascii(*stop == '&' ? "&amp;" : *stop == '<' ? "&lt;" : "&gt;");
-            p = stop + 1;
-        }
-    }
-
-    // ASCII bytes with RTF's escapes: a backslash before \\, { and }.
-    void RtfAscii(std::string_view bytes)
-    {
-        const char *p = bytes.data();
-        const char *const end = p + bytes.size();
-        while (p != end) {
-            const char *stop = p;
-            while (stop != end && *stop != '\\' && *stop != '{' && *stop != '}')
-                ++stop;
-            Ascii(p, stop - p);
-            if (stop == end)
-                break;
-            const char escaped[2] = {'\\', *stop};
-            Ascii(escaped, 2);
+            if (html) {
+                Ascii(*stop == '&' ? "&amp;" : *stop == '<' ? "&lt;" : "&gt;");
+            } else {
+                const char escaped[2] = {'\\', *stop};
+                Ascii(escaped, 2);
+            }
             p = stop + 1;
         }
     }
@@ -1028,7 +1020,7 @@ private:
     {
         std::string_view bytes;
         if (RawText(file, index, bytes) && IsAsciiBytes(bytes))
-            out_.RtfAscii(bytes);
+            out_.Utf8(bytes, Escape::Rtf);
         else
             out_.Text(FileString(file, index), Escape::Rtf);
     }
