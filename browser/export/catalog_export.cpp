@@ -492,9 +492,9 @@ private:
 
     // Calls begin(path, files, opens) for each folder of the stretch
     // from..to (files: the folder's number of files; opens: the stretch
-    // starts at the folder's first file), then
-    // visit(file, i) for each of its files in the stretch, i being the
-    // file's number in its folder; all in stored order.
+    // starts at the folder's first file), then visit(file, i) for each of
+    // its files in the stretch, i being the file's number in its folder;
+    // all in stored order.
     template <typename Begin, typename Visit>
     void ForEachFolder(Place from, Place to, Begin &&begin, Visit &&visit)
     {
